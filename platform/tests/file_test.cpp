@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file.h"
+
+namespace platform {
+namespace {
+
+std::filesystem::path Fresh(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / ("pf-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST(NativePath, ModesAndLongPrefix) {
+  EXPECT_EQ(NativePath("/a/b", kPathNarrow), "/a/b");
+  EXPECT_EQ(NativePath("\\\\?\\/a/b", kPathLongNarrow), "/a/b");
+  EXPECT_EQ(NativePath(u"\\\\?\\/a/日本", kPathWide), "/a/日本");
+  EXPECT_EQ(NativePath("/a", 7), "");
+  EXPECT_EQ(NativePath(nullptr, kPathNarrow), "");
+}
+
+TEST(AtomicWriter, ReplacesOnlyOnCommit) {
+  auto path = Fresh("keep.bin");
+  { std::ofstream(path) << "good"; }
+  {
+    AtomicWriter w(path.string());
+    ASSERT_TRUE(w.Write("partial", 7));
+    // dropped without Commit: an interrupted write
+  }
+  EXPECT_EQ(Slurp(path), "good");
+  {
+    AtomicWriter w(path.string());
+    ASSERT_TRUE(w.Write("new", 3));
+    ASSERT_TRUE(w.Commit());
+  }
+  EXPECT_EQ(Slurp(path), "new");
+  for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".keep.bin."), std::string::npos) << e.path();
+}
+
+TEST(AtomicWriter, UnwritableFolderFailsCleanly) {
+  AtomicWriter w("/nonexistent-folder/x.bin");
+  EXPECT_FALSE(w.ok());
+  EXPECT_FALSE(w.Write("x", 1));
+  EXPECT_FALSE(w.Commit());
+}
+
+TEST(ReadFile, ShortReadAtEnd) {
+  auto path = Fresh("short.bin");
+  { std::ofstream(path) << "abc"; }
+  ReadFile f(path.string());
+  ASSERT_TRUE(f.ok());
+  char buf[8] = {};
+  size_t got = 99;
+  EXPECT_TRUE(f.ReadFullAt(1, buf, 8, &got));
+  EXPECT_EQ(got, 2u);
+  EXPECT_EQ(std::string(buf), "bc");
+  EXPECT_FALSE(ReadFile(path.parent_path().string()).ok());  // a folder is no file
+}
+
+}  // namespace
+}  // namespace platform
