@@ -1,0 +1,74 @@
+// The per-user settings store shared by the programs: text values addressed by
+// section and key, keys compared without regard to case.
+//
+// Physical form: one UTF-8 INI file per application name. Several programs may
+// hold the same file open: writes are collected and flushed under a lock file
+// as read-modify-write of the current file, replaced atomically, so a crash
+// never leaves a half-written store and one program's flush does not drop the
+// keys another program wrote in between.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kelmarin {
+
+class SettingsStore {
+ public:
+  // The store of application `app` in the user's configuration folder.
+  static QString DefaultPath(const QString& app = QStringLiteral("KESTRIN"));
+
+  explicit SettingsStore(QString path);
+
+  const QString& path() const { return path_; }
+
+  // Re-reads the file; values written but not yet flushed stay in force.
+  // False when the file exists but cannot be read (the store then acts empty).
+  bool Reload();
+
+  std::optional<QString> Get(const QString& section, const QString& key) const;
+  QString Get(const QString& section, const QString& key, const QString& fallback) const;
+  void Set(const QString& section, const QString& key, const QString& value);
+  void Remove(const QString& section, const QString& key);
+
+  // Every key and value of a section in file order; nullopt when the section
+  // cannot be read (a store that failed to load).
+  std::optional<std::vector<std::pair<QString, QString>>> Section(const QString& section) const;
+
+  // Writes pending changes. False when the file cannot be written; the
+  // changes then stay pending and the file keeps every key it had.
+  bool Flush();
+  bool HasPending() const { return !pending_.empty(); }
+
+ private:
+  struct Entry {
+    QString key;
+    QString value;
+  };
+  struct Group {
+    QString name;
+    std::vector<Entry> entries;
+  };
+  struct Change {
+    QString section;
+    QString key;
+    std::optional<QString> value;  // nullopt: remove
+  };
+
+  static bool Parse(const QByteArray& text, std::vector<Group>& groups);
+  static QByteArray Format(const std::vector<Group>& groups);
+  static void Apply(std::vector<Group>& groups, const Change& change);
+  static const Entry* Find(const std::vector<Group>& groups, const QString& section,
+                           const QString& key);
+  bool ReadFile(std::vector<Group>& groups, bool* readable) const;
+
+  QString path_;
+  std::vector<Group> groups_;
+  std::vector<Change> pending_;
+  bool readable_ = true;
+};
+
+}  // namespace kelmarin

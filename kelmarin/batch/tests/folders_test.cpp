@@ -1,0 +1,104 @@
+#include "batch/folders.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "batch/debug_log.h"
+#include "batch/settings.h"
+#include "temp_folder.h"
+
+namespace kelmarin {
+namespace {
+
+using testing::TempFolder;
+
+TEST(FindFolders, MakesTheDataFolderUnderApplicationData) {
+  TempFolder app, data, docs, pics;
+  Folders f = FindFolders({app.path(), docs.path(), pics.path(), data.path()});
+  EXPECT_EQ(f.AppFolder, app.path());
+  EXPECT_EQ(f.DataFolder, data.path() + "KESTRIN/Kelmarin/");
+  EXPECT_TRUE(QFileInfo(f.DataFolder).isDir());
+  EXPECT_EQ(f.DefaultFolder, pics.path());
+}
+
+TEST(FindFolders, PlainFileInTheWayIsReplaced) {
+  TempFolder app, data;
+  data.Write("KESTRIN", "stray");
+  Folders f = FindFolders({app.path(), "", "", data.path()});
+  EXPECT_EQ(f.DataFolder, data.path() + "KESTRIN/Kelmarin/");
+}
+
+TEST(FindFolders, FallsBackToTheProgramFolder) {
+  TempFolder app, data, docs;
+  data.Write("blocker", "x");
+  Folders f = FindFolders({app.path(), docs.path(), "", data.file("blocker/sub")});
+  EXPECT_EQ(f.DataFolder, app.path());
+  EXPECT_EQ(f.Pictures, app.path());
+  EXPECT_EQ(f.DefaultFolder, docs.path());  // pictures gave the program folder
+  Folders none = FindFolders({app.path(), "", "", ""});
+  EXPECT_EQ(none.DataFolder, app.path());
+  EXPECT_EQ(none.DefaultFolder, app.path());
+}
+
+TEST(ResolveStartFolders, KeepsOnlyExistingFolders) {
+  TempFolder app, docs, kept;
+  Folders f = FindFolders({app.path(), docs.path(), "", ""});
+  ProgramSettings s;
+  s.Dir = kept.path() + "gone";  // a deleted folder
+  s.SaveDir = kept.path().chopped(1);  // no trailing separator
+  StartFolders sf = ResolveStartFolders(s, f);
+  EXPECT_EQ(sf.open, f.DefaultFolder);
+  EXPECT_EQ(sf.save, kept.path());
+  EXPECT_EQ(sf.user_open, f.DefaultFolder);
+}
+
+TEST(WorkFolder, FirstFreeNumberAndRemoval) {
+  TempFolder data;
+  QDir().mkdir(data.file("0"));
+  data.Write("1", "a plain file also takes the number");
+  const QString work = MakeWorkFolder(data.path());
+  EXPECT_EQ(work, data.path() + "2/");
+  QFile(work + "JTEMP.JPG").open(QIODevice::WriteOnly);
+  QFile(work + "FILELEN.JPG").open(QIODevice::WriteOnly);
+  RemoveWorkFolder(work);
+  EXPECT_FALSE(QFileInfo::exists(work));
+  TempFolder blocked;
+  blocked.Write("f", "x");
+  EXPECT_EQ(MakeWorkFolder(blocked.file("f")), "");
+}
+
+TEST(DebugLog, FirstFreeNumberAndHeader) {
+  TempFolder docs;
+  QDir().mkpath(docs.file("Zanto_Debug"));
+  for (const char* name : {"log0.txt", "log2.txt"}) docs.Write(QString("Zanto_Debug/") + name, "");
+  DebugLog log;
+  ASSERT_TRUE(log.Start(docs.path(), QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7))));
+  EXPECT_EQ(log.path(), docs.file("Zanto_Debug/log1.txt"));
+  log.In("LUCustomFlt");
+  log.Out("LUCustomFlt", "(True)");
+  log.Begin("LoadReg_Ren");
+  const QString text = QString::fromUtf8(docs.Read("Zanto_Debug/log1.txt"));
+  EXPECT_EQ(text,
+            "＝＝＝＝＝＝　ログ記録開始（2026/03/04 9:05:07)　＝＝＝＝＝＝\n"
+            "[LUCustomFlt] = IN =\n"
+            "[LUCustomFlt] = OUT(True) =\n"
+            "【LoadReg_Ren】開始\n");
+  DebugLog next;
+  ASSERT_TRUE(next.Start(docs.path()));
+  EXPECT_EQ(next.path(), docs.file("Zanto_Debug/log3.txt"));
+}
+
+TEST(DebugLog, OffOrUnwritableIsQuiet) {
+  DebugLog off;
+  off.Line("nothing happens");
+  EXPECT_FALSE(off.active());
+  TempFolder docs;
+  docs.Write("Zanto_Debug", "a file, not a folder");
+  DebugLog log;
+  EXPECT_FALSE(log.Start(docs.path()));
+  log.Line("still nothing");
+}
+
+}  // namespace
+}  // namespace kelmarin

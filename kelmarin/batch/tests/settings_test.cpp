@@ -1,0 +1,169 @@
+#include "batch/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace kelmarin {
+namespace {
+
+using testing::TempFolder;
+
+struct Stored {
+  TempFolder dir;
+  SettingsStore store{dir.file("s.ini")};
+  Stored& Set(const QString& key, const QString& value) {
+    store.Set(kMainSection, key, value);
+    return *this;
+  }
+};
+
+TEST(Parse, IntegersAndBooleans) {
+  EXPECT_EQ(ParseInt(" 80 "), 80);
+  EXPECT_EQ(ParseInt("-1"), -1);
+  EXPECT_EQ(ParseInt("007"), 7);
+  EXPECT_FALSE(ParseInt("8x").has_value());
+  EXPECT_FALSE(ParseInt("").has_value());
+  EXPECT_FALSE(ParseInt("99999999999").has_value());
+  EXPECT_EQ(ParseBool("True"), true);
+  EXPECT_EQ(ParseBool("false"), false);
+  EXPECT_EQ(ParseBool("0"), false);
+  EXPECT_EQ(ParseBool("-1"), true);
+  EXPECT_FALSE(ParseBool("yes").has_value());
+}
+
+struct RangeCase {
+  const char* key;
+  const char* stored;  // nullptr: absent
+  int32_t expected;
+};
+
+class BatchKeyRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(BatchKeyRange, FallsBackAsTheKeyTableSays) {
+  Stored s;
+  if (GetParam().stored) s.Set(GetParam().key, GetParam().stored);
+  BatchSettings b = LoadReg_Ren(s.store, "t_", 0);
+  const QString key = GetParam().key;
+  int32_t got = key == "MaxPixel"   ? b.MaxPixel
+                : key == "MaxRate"  ? b.MaxRate
+                : key == "dpiX_Ren" ? b.dpiX_Ren
+                : key == "CMethod"  ? b.CMethod
+                : key == "B_Red"    ? b.B_Red
+                : key == "Quality"  ? b.jpeg.Quality
+                                    : -999;
+  EXPECT_EQ(got, GetParam().expected) << GetParam().key << "=" << (GetParam().stored ? GetParam().stored : "(absent)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BatchKeyRange,
+    ::testing::Values(RangeCase{"MaxPixel", nullptr, 1600}, RangeCase{"MaxPixel", "50", 1024},
+                      RangeCase{"MaxPixel", "4000", 1024}, RangeCase{"MaxPixel", "3500", 3500},
+                      RangeCase{"MaxPixel", "junk", 1600}, RangeCase{"MaxRate", "0", 2},
+                      RangeCase{"MaxRate", "5", 2}, RangeCase{"MaxRate", "4", 4},
+                      RangeCase{"dpiX_Ren", "70000", 72}, RangeCase{"dpiX_Ren", "-1", 72},
+                      RangeCase{"dpiX_Ren", "0", 0}, RangeCase{"dpiX_Ren", "350", 350},
+                      RangeCase{"CMethod", "12", 0}, RangeCase{"CMethod", "13", 0},
+                      RangeCase{"CMethod", "-1", 0}, RangeCase{"CMethod", "11", 11},
+                      RangeCase{"B_Red", "256", 255}, RangeCase{"B_Red", "0", 0},
+                      RangeCase{"Quality", "0", 80}, RangeCase{"Quality", "100", 100}));
+
+TEST(LoadReg_Ren, JpegStartSetFollowsFJPEGoSet) {
+  Stored s;
+  s.Set("Quality", "90").Set("Quality2", "55").Set("CommentStr2", "last");
+  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 0).jpeg.Quality, 90);
+  s.Set("fJPEGoSet", "False");
+  BatchSettings b = LoadReg_Ren(s.store, "t_", 0);
+  EXPECT_EQ(b.jpeg.Quality, 55);
+  EXPECT_EQ(b.jpeg.CommentStr, "last");
+  Stored none;
+  none.Set("Quality2", "55");
+  EXPECT_EQ(LoadReg_Ren(none.store, "t_", 0).jpeg.Quality, 80);
+}
+
+TEST(LoadReg_Ren, AddedTextByPrefixMode) {
+  Stored s;
+  s.Set("FnPreFixRen", "small_");
+  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 0).AddedText, "t_");
+  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 1).AddedText, "small_");
+}
+
+TEST(LoadReg_Ren, SaveAndLoadRoundTrip) {
+  Stored s;
+  BatchSettings b;
+  b.CMethod = 5;
+  b.CV5 = 640;
+  b.CV52 = 480;
+  b.R_MkName = 2;
+  b.AddedText = "web_";
+  b.B_Red = 10;
+  b.fFixDensity_Ren = true;
+  b.dpiX_Ren = 300;
+  b.SFS_Create = true;
+  b.SFS_Name = "縮小";
+  b.jpeg.Quality = 65;
+  b.jpeg.fJPEGSzSet = true;
+  b.jpeg.JPEGSz = 200000;
+  SaveReg_Ren(s.store, b);
+  ASSERT_TRUE(s.store.Flush());
+  s.Set("fJPEGoSet", "False");
+  BatchSettings back = LoadReg_Ren(SettingsStore(s.dir.file("s.ini")), "t_", 1);
+  EXPECT_EQ(back.CMethod, 5);
+  EXPECT_EQ(back.CV5, 640);
+  EXPECT_EQ(back.CV52, 480);
+  EXPECT_EQ(back.R_MkName, 2);
+  EXPECT_EQ(back.AddedText, "web_");
+  EXPECT_EQ(back.B_Red, 10);
+  EXPECT_TRUE(back.fFixDensity_Ren);
+  EXPECT_EQ(back.dpiX_Ren, 300);
+  EXPECT_TRUE(back.SFS_Create);
+  EXPECT_EQ(back.SFS_Name, "縮小");
+  EXPECT_EQ(LoadJpegSettings(s.store, "2"), b.jpeg);
+  EXPECT_FALSE(s.store.Get(kMainSection, "Quality").has_value());  // only the "2" keys
+}
+
+TEST(SaveRuleValues, RuleTwelveWritesNoValue) {
+  Stored s;
+  BatchSettings b;
+  b.CMethod = 12;
+  SaveRuleValues(s.store, b);
+  EXPECT_FALSE(s.store.Get(kMainSection, "CV12").has_value());
+  EXPECT_FALSE(s.store.Get(kMainSection, "CV5").has_value());
+  b.CMethod = 9;
+  b.CV[9] = 512;
+  SaveRuleValues(s.store, b);
+  EXPECT_EQ(s.store.Get(kMainSection, "CV9", "x"), "512");
+}
+
+TEST(ProgramSettings, ListModeAndFileCopyAreAlwaysZero) {
+  Stored s;
+  s.Set("RenListMode", "1").Set("RenFileCopy", "1").Set("MFn_Mode", "0").Set("PreSelOverWt", "9");
+  ProgramSettings p;
+  LoadProgramKeys(s.store, p);
+  EXPECT_EQ(p.RenListMode, 0);
+  EXPECT_EQ(p.RenFileCopy, 0);
+  EXPECT_EQ(p.Mfn_Mode, 0);  // written by the customizer in another case
+  EXPECT_EQ(p.PreSelOverWt, 0);
+  SaveProgramSettings(s.store, p);
+  EXPECT_EQ(s.store.Get(kMainSection, "RenListMode", "x"), "0");
+  EXPECT_EQ(s.store.Get(kMainSection, "RenFileCopy", "x"), "0");
+}
+
+TEST(ProgramSettings, ResumeValuesWrittenOnlyWhenBothFlagsAreSet) {
+  Stored s;
+  ProgramSettings p;
+  p.SavPSc = 50;
+  p.SizeResume = true;
+  SaveProgramSettings(s.store, p);
+  EXPECT_FALSE(s.store.Get(kMainSection, "SavPSc").has_value());
+  p.fSizResume = true;
+  SaveProgramSettings(s.store, p);
+  EXPECT_EQ(s.store.Get(kMainSection, "SavPSc", "x"), "50");
+  ProgramSettings back;
+  LoadStartupKeys(s.store, back);
+  EXPECT_EQ(back.SavPSc, 50);
+  EXPECT_TRUE(back.fSizResume);
+}
+
+}  // namespace
+}  // namespace kelmarin
