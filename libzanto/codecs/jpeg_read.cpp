@@ -1,0 +1,219 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "decoders.h"
+#include "jpeg_error.h"
+#include "zanto.h"
+
+#include <jerror.h>
+
+namespace zanto::codecs {
+namespace {
+
+enum LoadCode : int32_t {
+  kLoaded = -1,
+  kCannotOpen = 0,
+  kDecoderError = 1,
+  kNoMemory = 2,
+  kUnsupportedColour = 3,
+};
+
+// A real encoder writes a dozen scans at most; thousands of tiny ones are a
+// way to make a small file decode for minutes.
+constexpr int kMaxScans = 500;
+
+struct Source {
+  jpeg_source_mgr manager;  // first, so the codec's source pointer leads back here
+  ByteSource* bytes;
+  bool start_of_file;
+  JOCTET buffer[64 * 1024];
+};
+
+// Everything the decode touches lives here, owned by the frame that destroys
+// the codec object, so a jump out of the codec leaves nothing behind.
+struct ReadJob {
+  jpeg_decompress_struct cinfo{};
+  JpegError error;
+  Source source{};
+  jpeg_progress_mgr progress{};
+  int32_t preview = 0;
+  DecodeLimits limits;
+  OwnedImage image;
+};
+
+void InitSource(j_decompress_ptr cinfo) {
+  reinterpret_cast<Source*>(cinfo->src)->start_of_file = true;
+}
+
+boolean FillInput(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<Source*>(cinfo->src);
+  size_t n = src->bytes->Read(src->buffer, sizeof src->buffer);
+  if (src->bytes->failed()) ERREXIT(cinfo, JERR_FILE_READ);
+  if (n == 0) {
+    if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    // Truncated data: end the picture here, as the standard source does.
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->buffer[0] = 0xFF;
+    src->buffer[1] = JPEG_EOI;
+    n = 2;
+  }
+  src->manager.next_input_byte = src->buffer;
+  src->manager.bytes_in_buffer = n;
+  src->start_of_file = false;
+  return TRUE;
+}
+
+void SkipInput(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr* src = cinfo->src;
+  if (count <= 0) return;
+  while (count > static_cast<long>(src->bytes_in_buffer)) {
+    count -= static_cast<long>(src->bytes_in_buffer);
+    FillInput(cinfo);
+  }
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void LimitScans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxScans) ERREXIT(cinfo, JERR_NOT_COMPILED);
+}
+
+int32_t PelsPerMeter(int unit, unsigned density) {
+  if (unit == 1) return static_cast<int32_t>(std::floor(density * 39.37 + 0.5));
+  if (unit == 2) return static_cast<int32_t>(density * 100);
+  return 0;
+}
+
+// The codec's own downscaling for a preview of about `preview` pixels.
+unsigned ScaleDenominator(JDIMENSION width, JDIMENSION height, int32_t preview) {
+  if (preview <= 0) return 1;
+  const int64_t m = std::max(width, height);
+  if (m < 2 * int64_t{preview}) return 1;
+  if (m < 4 * int64_t{preview}) return 2;
+  if (m < 8 * int64_t{preview}) return 4;
+  return 8;
+}
+
+uint8_t CmykChannel(int ink, int black) { return ink + black > 254 ? 0 : 255 - ink - black; }
+
+// Adobe files store CMYK inverted: 255 is no ink.
+void CmykRowToBgr(const JSAMPLE* in, uint8_t* out, JDIMENSION width) {
+  for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
+    const int c = 255 - in[0], m = 255 - in[1], y = 255 - in[2], k = 255 - in[3];
+    out[0] = CmykChannel(y, k);
+    out[1] = CmykChannel(m, k);
+    out[2] = CmykChannel(c, k);
+  }
+}
+
+// The only frame that the codec's error exit jumps to; its locals need no
+// clean-up, everything else is in the job.
+int32_t RunDecode(ReadJob& job) {
+  j_decompress_ptr cinfo = &job.cinfo;
+  if (setjmp(job.error.jump)) return kDecoderError;
+
+  jpeg_create_decompress(cinfo);
+  cinfo->src = &job.source.manager;
+  cinfo->progress = &job.progress;
+  jpeg_read_header(cinfo, TRUE);
+
+  bool cmyk = false;
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      // The decoder writes the DIB's blue-green-red order itself.
+      cinfo->out_color_space = JCS_EXT_BGR;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      cmyk = true;
+      break;
+    default:
+      return kUnsupportedColour;
+  }
+  cinfo->scale_num = 1;
+  cinfo->scale_denom = ScaleDenominator(cinfo->image_width, cinfo->image_height, job.preview);
+  jpeg_calc_output_dimensions(cinfo);
+  if (cinfo->output_components != (cmyk ? 4 : 3)) return kUnsupportedColour;
+
+  const JDIMENSION width = cinfo->output_width;
+  const JDIMENSION height = cinfo->output_height;
+  if (!WithinLimits(width, height, job.limits)) return kNoMemory;
+  if (!NewImage(static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr, job.image))
+    return kNoMemory;
+  BitmapInfoHeader h = ReadHeader(job.image.header());
+  h.biXPelsPerMeter = PelsPerMeter(cinfo->density_unit, cinfo->X_density);
+  h.biYPelsPerMeter = PelsPerMeter(cinfo->density_unit, cinfo->Y_density);
+  WriteHeader(job.image.header(), h);
+
+  jpeg_start_decompress(cinfo);
+  const int64_t stride = DibStride(width);
+  uint8_t* const bottom = job.image.pixels();
+  // The first scanline is the top row, stored last.
+  auto row_of = [&](JDIMENSION scanline) { return bottom + (height - 1 - scanline) * stride; };
+  if (cmyk) {
+    JSAMPARRAY sample = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                    JPOOL_IMAGE, width * 4, 1);
+    while (cinfo->output_scanline < height) {
+      const JDIMENSION row = cinfo->output_scanline;
+      if (jpeg_read_scanlines(cinfo, sample, 1) != 1) return kDecoderError;
+      CmykRowToBgr(sample[0], row_of(row), width);
+    }
+  } else {
+    // Rows straight into the picture, several per call as the decoder likes.
+    JSAMPROW rows[16];
+    while (cinfo->output_scanline < height) {
+      const JDIMENSION first = cinfo->output_scanline;
+      const JDIMENSION count = std::min<JDIMENSION>(16, height - first);
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = row_of(first + i);
+      if (jpeg_read_scanlines(cinfo, rows, count) == 0) return kDecoderError;
+    }
+  }
+  jpeg_finish_decompress(cinfo);
+  return kLoaded;
+}
+
+}  // namespace
+
+int32_t DecodeJpeg(ByteSource& source, int32_t preview, const DecodeLimits& limits,
+                   OwnedImage& out) {
+  std::unique_ptr<ReadJob> job(new (std::nothrow) ReadJob);
+  if (!job) return kNoMemory;
+  job->cinfo.err = InitJpegError(job->error);
+  job->source.bytes = &source;
+  job->source.manager.init_source = InitSource;
+  job->source.manager.fill_input_buffer = FillInput;
+  job->source.manager.skip_input_data = SkipInput;
+  job->source.manager.resync_to_restart = jpeg_resync_to_restart;
+  job->source.manager.term_source = TermSource;
+  job->progress.progress_monitor = LimitScans;
+  job->preview = preview;
+  job->limits = limits;
+
+  const int32_t code = RunDecode(*job);
+  jpeg_destroy_decompress(&job->cinfo);
+  if (code == kLoaded) out = std::move(job->image);
+  return code;
+}
+
+}  // namespace zanto::codecs
+
+extern "C" int32_t LoadJPEG(const void* path, int32_t path_mode, void** out_header,
+                            void** out_pixels, int32_t preview, int32_t offset) {
+  using namespace zanto::codecs;
+  if (!out_header || !out_pixels) return kCannotOpen;
+  platform::ReadFile file(platform::NativePath(path, path_mode));
+  if (!file.ok() || offset < 0) return kCannotOpen;
+  ByteSource source(file, static_cast<uint64_t>(offset));
+  zanto::OwnedImage image;
+  const int32_t code = DecodeJpeg(source, preview, DecodeLimits{}, image);
+  if (code == kLoaded) image.HandOver(out_header, out_pixels);
+  return code;
+}

@@ -1,0 +1,40 @@
+#include "picture_class.h"
+#include "zanto.h"
+
+namespace {
+
+using Loader = int32_t (*)(const void*, int32_t, void**, void**, int32_t, int32_t);
+
+// Tries the data at the start of the file, then after a 128-byte header; the
+// second failure's code comes back raised by `base`.
+int32_t TwoAttempts(Loader load, int32_t base, const void* path, int32_t path_mode,
+                    void** out_header, void** out_pixels, int32_t preview) {
+  if (load(path, path_mode, out_header, out_pixels, preview, 0) == -1) return -1;
+  const int32_t code = load(path, path_mode, out_header, out_pixels, preview, 128);
+  return code == -1 ? -1 : code + base;
+}
+
+}  // namespace
+
+extern "C" int32_t LoadPicFile(const void* path, int32_t path_mode, void** out_header,
+                               void** out_pixels, int32_t preview) {
+  using zanto::codecs::PictureClass;
+  switch (zanto::codecs::ClassifyPath(path, path_mode)) {
+    case PictureClass::kBmp:
+      return LoadBMP(path, path_mode, out_header, out_pixels, preview);
+    case PictureClass::kJpeg:
+      return TwoAttempts(LoadJPEG, 100, path, path_mode, out_header, out_pixels, preview);
+    case PictureClass::kGif:
+      return TwoAttempts(LoadGIF, 200, path, path_mode, out_header, out_pixels, preview);
+    case PictureClass::kPng:
+      return TwoAttempts(LoadPNG, 300, path, path_mode, out_header, out_pixels, preview);
+    case PictureClass::kOther: {
+      const int32_t code = GetSPIPicture(1, path, path_mode, out_header, out_pixels);
+      return code == -1 ? -1 : code + 400;
+    }
+    case PictureClass::kShortcut:
+    case PictureClass::kNone:
+      break;
+  }
+  return 4000;
+}
