@@ -1,0 +1,380 @@
+#include "batch_run.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "exif.h"
+#include "folders.h"
+#include "jpeg_output.h"
+#include "paths.h"
+#include "picture_steps.h"
+#include "settings_store.h"
+#include "tools/resize_modes.h"
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+const QString kCompleted = QStringLiteral("連続縮小処理完了");
+const QString kStopped = QStringLiteral("処理を中断しました");
+
+bool Exists(const QString& path) {
+  QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
+BatchRun::BatchRun(RunSettings settings, RunHost& host, SettingsStore& store)
+    : s_(std::move(settings)), host_(host), store_(store) {}
+
+RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
+  const QTime start = clock_();
+  const int64_t n = static_cast<int64_t>(entries.size());
+  log_.Begin(start, n, LogDestination(s_.same_folder, s_.save_folder_name, s_.fixed_folder));
+
+  saved_ = 0;
+  cancel_ = 0;
+  over_size_all_skip_ = all_resize_ = error_all_skip_ = overwrite_all_ = skip_all_ = false;
+  resize_mode_ = 0;
+  deferred_pass_ = false;
+  deferred_.clear();
+  created_files_.clear();
+  created_folders_.clear();
+  naming_ = {s_.naming_rule, s_.added_text, s_.start_number, n + s_.start_number - 1};
+  host_.Progress(0, 1);
+
+  work_folder_ = MakeWorkFolder(s_.data_folder.isEmpty() ? QDir::tempPath() : s_.data_folder);
+  modes_ = ResizeModeList(store_);
+
+  bool stopped = false;
+  for (int64_t i = 0; i < n && !stopped; ++i) {
+    const RunEntry& entry = entries[size_t(i)];
+    if (entry.excluded != 1) {
+      const std::shared_ptr<const PreparedEntry> prepared =
+          prepared_ ? prepared_(size_t(i)) : nullptr;
+      stopped = ProcessEntry(entry, prepared.get()) == Flow::Stop;
+    }
+    host_.Progress(i + 1, n);
+  }
+  if (!stopped && !deferred_.empty()) {
+    deferred_pass_ = true;
+    // The deferred list grows no further in this pass: defer now means ask.
+    const std::vector<RunEntry> deferred = deferred_;
+    for (const RunEntry& entry : deferred)
+      if (ProcessEntry(entry, nullptr) == Flow::Stop) {
+        stopped = true;
+        break;
+      }
+  }
+
+  RunResult r;
+  r.completed = !stopped;
+  r.status = stopped ? kStopped : kCompleted;
+  host_.Progress(n, n);
+  log_.End(clock_(), start, saved_);
+  r.saved = saved_;
+  r.problems = log_.problems();
+  r.summary = QStringLiteral("《") + r.status + QStringLiteral("》\n") + QString::number(saved_) +
+              QStringLiteral("個の画像が保存されました。");
+  r.log = log_.text();
+  r.created_files = created_files_;
+  r.created_folders = created_folders_;
+  RemoveWorkFolder(work_folder_);
+  cancel_ = 0;
+  return r;
+}
+
+std::vector<OutputTarget> OutputTargets(const RunSettings& s) {
+  std::vector<OutputTarget> targets;
+  if (s.rule != kMultiSizeRule) {
+    targets.push_back({s.rule, s.value1, s.value2, std::nullopt});
+    return targets;
+  }
+  for (const SizeRow& row : s.sizes.rows)
+    if (row.ticked && row.width > 0 && row.height > 0)
+      targets.push_back({7, row.width, row.height,
+                         SizeTextPlacement{row.text, s.sizes.text_position == 1}});
+  return targets;
+}
+
+BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry* prepared) {
+  const std::optional<QString> folder = DestinationFolder(entry.path);
+  if (!folder)
+    return DecideFailure(entry, QStringLiteral("連続縮小処理中に予期しないエラーが発生しました"),
+                         LogCode::OtherFailure);
+  host_.Title(QStringLiteral("連続縮小処理中 - ") + FolderPart(entry.path) + QStringLiteral(" >> ") +
+              *folder);
+  host_.StepLabel(entry.path + QStringLiteral("を読込み中…"));
+
+  const std::vector<OutputTarget> targets = OutputTargets(s_);
+  if (prepared && (!prepared->usable || prepared->outputs.size() != targets.size()))
+    prepared = nullptr;
+  DibImage source;
+  int32_t source_w = 0, source_h = 0;
+  if (prepared) {
+    source_w = prepared->source_width;
+    source_h = prepared->source_height;
+  } else {
+    if (!Load(entry.path, source))
+      return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
+                           LogCode::LoadFailed);
+    source_w = source.width();
+    source_h = source.height();
+  }
+
+  for (size_t t = 0; t < targets.size(); ++t) {
+    const OutputTarget& target = targets[t];
+    host_.ProcessEvents();
+    if (!CheckPoint()) return Flow::Stop;
+    Sizes sizes;
+    const SizeOutcome outcome =
+        GetAtoSize(target.rule, target.value1, target.value2, source_w, source_h, entry.rotation,
+                   [&](const Sizes&) { return DecideSmall(entry); }, sizes);
+    if (outcome == SizeOutcome::Stop) return Flow::Stop;
+    if (outcome == SizeOutcome::Skip) return Flow::Next;  // the later sizes are not made
+
+    host_.StepLabel(QStringLiteral("画像を縮小中…"));
+    DibImage working;
+    Output output;
+    const PreparedEntry::Output* ready = prepared ? &prepared->outputs[t] : nullptr;
+    if (ready && ready->sizes == sizes) {
+      // The worker did what Resize would have done; the mode is remembered as it would be.
+      if (s_.mode < modes_.size() - 1) WriteInt(store_, QStringLiteral("ModeNo"), s_.mode);
+      output = {nullptr, ready->file, ready->width, ready->height};
+    } else {
+      if (!source && !Load(entry.path, source))
+        return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
+                             LogCode::LoadFailed);
+      if (!Resize(entry, sizes, source, working))
+        return DecideFailure(entry, entry.path + QStringLiteral("の縮小に失敗しました。"),
+                             LogCode::ResizeFailed);
+      if (s_.fixed_dpi) SetBMPdpi(working.header(), s_.dpi_x, s_.dpi_y);
+      output = {&working, {}, working.width(), working.height()};
+    }
+
+    const QString name = OutputName(FileNamePart(entry.path), s_.format, naming_, target.size_text);
+    host_.StepLabel(QStringLiteral("画像を保存中… ") + *folder + name);
+    if (Save(entry, *folder, name, output, s_.rule == kMultiSizeRule) == Flow::Stop)
+      return Flow::Stop;
+  }
+  return Flow::Next;
+}
+
+bool BatchRun::CheckPoint() {
+  while (cancel_ == 2) {
+    host_.WaitWhilePaused();
+    host_.ProcessEvents();
+  }
+  if (cancel_ == 1) return !AbortQuestion();
+  return true;
+}
+
+bool BatchRun::AbortQuestion() {
+  const AbortAnswer a = host_.AskAbort();
+  if (a == AbortAnswer::Cancel) {
+    cancel_ = 0;
+    return false;
+  }
+  if (a == AbortAnswer::Yes) {
+    for (qsizetype i = created_files_.size() - 1; i >= 0; --i) DeleteFileAt(created_files_[i]);
+    for (qsizetype i = created_folders_.size() - 1; i >= 0; --i)
+      QDir().rmdir(created_folders_[i]);  // a folder that cannot go is passed over
+    saved_ = 0;
+    log_.Aborted();
+    log_.Deleted();
+  } else {
+    log_.Aborted();
+  }
+  return true;
+}
+
+void BatchRun::Defer(const RunEntry& entry) {
+  // The rotation mark goes along, so a deferred picture is turned like the others.
+  if (deferred_.empty() || deferred_.back().path != entry.path) deferred_.push_back(entry);
+}
+
+SmallChoice BatchRun::DecideSmall(const RunEntry& entry) {
+  static constexpr SmallChoice kByMode[] = {SmallChoice::Enlarge, SmallChoice::AddMargins,
+                                            SmallChoice::KeepSize};
+  static constexpr LogCode kLogByMode[] = {LogCode::Enlarged, LogCode::Margins, LogCode::KeptSize};
+  switch (s_.small_policy) {
+    case kSmallEnlarge:
+    case kSmallMargins:
+    case kSmallKeep: {
+      const int mode = s_.small_policy == kSmallEnlarge ? 0 : s_.small_policy == kSmallMargins ? 1 : 2;
+      log_.Entry(kLogByMode[mode], entry.path);
+      return kByMode[mode];
+    }
+    case kSmallSkip:
+      log_.Entry(LogCode::SmallSkipped, entry.path);
+      return SmallChoice::Skip;
+    case kSmallDefer:
+      if (!deferred_pass_) {
+        Defer(entry);
+        return SmallChoice::Skip;
+      }
+      break;
+    default:
+      break;
+  }
+  if (over_size_all_skip_) {
+    log_.Entry(LogCode::SmallSkipped, entry.path);
+    return SmallChoice::Skip;
+  }
+  if (all_resize_) {
+    log_.Entry(kLogByMode[resize_mode_], entry.path);
+    return kByMode[resize_mode_];
+  }
+  const SmallAnswer a = host_.AskSmallPicture(entry.path);
+  switch (a.button) {
+    case SmallAnswer::Enlarge:
+    case SmallAnswer::AddMargins:
+    case SmallAnswer::KeepSize:
+      resize_mode_ = a.button == SmallAnswer::Enlarge ? 0 : a.button == SmallAnswer::AddMargins ? 1 : 2;
+      all_resize_ = a.apply_to_all;
+      log_.Entry(kLogByMode[resize_mode_], entry.path);
+      return kByMode[resize_mode_];
+    case SmallAnswer::Skip:
+      over_size_all_skip_ = a.apply_to_all;
+      log_.Entry(LogCode::SmallSkipped, entry.path);
+      return SmallChoice::Skip;
+    case SmallAnswer::Stop:
+      log_.Entry(LogCode::SmallSkipped, entry.path);
+      return AbortQuestion() ? SmallChoice::Stop : SmallChoice::Skip;
+  }
+  return SmallChoice::Skip;
+}
+
+BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, const QString& message, LogCode code) {
+  if (s_.error_policy == kErrorSkip) {
+    log_.Entry(code, entry.path);
+    return Flow::Next;
+  }
+  if (s_.error_policy == kErrorDefer && !deferred_pass_) {
+    Defer(entry);
+    return Flow::Next;
+  }
+  if (error_all_skip_) {
+    log_.Entry(code, entry.path);
+    return Flow::Next;
+  }
+  const FailureAnswer a = host_.AskFailure(message);
+  log_.Entry(code, entry.path);
+  if (a == FailureAnswer::Stop) return AbortQuestion() ? Flow::Stop : Flow::Next;
+  error_all_skip_ = a == FailureAnswer::SkipAll;
+  return Flow::Next;
+}
+
+bool BatchRun::Load(const QString& path, DibImage& out) {
+  const QByteArray native = path.toUtf8();
+  DibImage image;
+  const int32_t code =
+      LoadPicFile(native.constData(), 0, image.header_slot(), image.pixels_slot(), 0);
+  if (code == -1) {
+    out = std::move(image);
+    return true;
+  }
+  return code == 5 && host_.LoadWithSystem(path, out) && out;
+}
+
+bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
+                      DibImage& out) {
+  ResizeModeContext context{&store_, &filter_slots_, &kernel_, s_.margin, nullptr};
+  bool rotation_failed = false;
+  if (!ResizeAndCorrect(s_, modes_, context, entry, sizes, source, out, &rotation_failed))
+    return false;
+  if (rotation_failed) host_.Notice(QStringLiteral("切り出しに失敗"));
+  return true;
+}
+
+BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, const QString& name,
+                              const Output& output, bool multi_size) {
+  QString target = folder + name;
+  bool policy_step = false;
+  while (Exists(target)) {
+    policy_step = true;
+    if (deferred_pass_ && multi_size) return Flow::Next;
+    const int p = s_.exists_policy;
+    if (p == kExistsNumbered) {
+      target = NumberedName(target);
+      log_.Entry(LogCode::Renamed, entry.path, FileNamePart(target));
+      continue;
+    }
+    if (p == kExistsSkip) {
+      log_.Entry(LogCode::NotSaved, entry.path);
+      return Flow::Next;
+    }
+    if (p == kExistsOverwrite) {
+      log_.Entry(LogCode::Overwritten, entry.path, FileNamePart(target));
+      break;
+    }
+    if (p == kExistsDefer && !deferred_pass_) {
+      Defer(entry);
+      return Flow::Next;
+    }
+    if (overwrite_all_) {
+      log_.Entry(LogCode::Overwritten, entry.path, FileNamePart(target));
+      break;
+    }
+    if (skip_all_) {
+      log_.Entry(LogCode::NotSaved, entry.path);
+      return Flow::Next;
+    }
+    const OverwriteAnswer a =
+        host_.AskOverwrite({target, FileNamePart(target), output.width, output.height});
+    bool overwrite = false;
+    switch (a.button) {
+      case OverwriteAnswer::OverwriteAll:
+        overwrite_all_ = true;
+        [[fallthrough]];
+      case OverwriteAnswer::Overwrite:
+        log_.Entry(LogCode::Overwritten, entry.path, FileNamePart(target));
+        overwrite = true;
+        break;
+      case OverwriteAnswer::SkipAll:
+        skip_all_ = true;
+        [[fallthrough]];
+      case OverwriteAnswer::Skip:
+        log_.Entry(LogCode::NotSaved, entry.path);
+        return Flow::Next;
+      case OverwriteAnswer::Stop:
+        log_.Entry(LogCode::NotSaved, entry.path);
+        return AbortQuestion() ? Flow::Stop : Flow::Next;
+      case OverwriteAnswer::Rename:
+        // A typed name may not leave the destination folder.
+        if (a.new_name.isEmpty() || !Chk_FileName(a.new_name)) continue;
+        target = folder + a.new_name;
+        log_.Entry(LogCode::Renamed, entry.path, a.new_name);
+        continue;
+    }
+    if (overwrite) break;
+  }
+  if (!Write(entry, target, output)) {
+    return DecideFailure(entry, folder + name + QStringLiteral("の保存に失敗しました。"),
+                         LogCode::SaveFailed);
+  }
+  ++saved_;
+  if (!policy_step) created_files_ << target;
+  return Flow::Next;
+}
+
+bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output& output) {
+  if (!output.prepared_file.isEmpty()) return PlacePreparedFile(output.prepared_file, target);
+  return EncodeTo(s_, entry.path, target, *output.image, work_folder_, [&] {
+    host_.Notice(QStringLiteral("ファイルサイズの計算中にエラーが発生しました。"));
+  });
+}
+
+std::optional<QString> BatchRun::DestinationFolder(const QString& path) {
+  if (!s_.same_folder) return s_.fixed_folder;
+  QString folder = FolderPart(path) + s_.save_folder_name;
+  folder = PutEnPath(folder);
+  if (!FolderExists(folder)) {
+    if (!QDir().mkdir(folder)) return std::nullopt;
+    created_folders_ << folder;
+  }
+  return folder;
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,224 @@
+// A batch run (Ren_Zanto): every picture of the run list loaded, resized,
+// corrected, turned and saved with one set of run settings, with the
+// small-picture, existing-file and failure policies, pause and abort, a
+// deferred second pass and the run log.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <atomic>
+#include <memory>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "dib_image.h"
+#include "multi_size.h"
+#include "naming.h"
+#include "resize_dispatch.h"
+#include "run_log.h"
+#include "settings.h"
+#include "size_rules.h"
+#include "tools/custom_filters.h"
+#include "tools/filter_kernel.h"
+
+namespace kelmarin {
+
+class SettingsStore;
+
+// One entry of the run list.
+struct RunEntry {
+  QString path;
+  int excluded = 0;  // 1: passed over without a log entry or a number
+  int rotation = 0;  // 0 none, 1 quarter turn right, 2 half turn, 3 quarter turn left
+};
+
+// Policy values as stored (PreSelOverSiz, PreSelOverWt, PreSelErr).
+enum SmallPolicyValue { kSmallAsk, kSmallEnlarge, kSmallMargins, kSmallSkip, kSmallKeep, kSmallDefer };
+enum ExistsPolicyValue { kExistsAsk, kExistsNumbered, kExistsSkip, kExistsOverwrite, kExistsDefer };
+enum ErrorPolicyValue { kErrorAsk, kErrorSkip, kErrorDefer };
+
+struct RunSettings {
+  int rule = 0;  // 0..12; 12 = the sizes of the size table
+  int32_t value1 = 100, value2 = 100;
+  int mode = 3;  // index of the resize mode list
+  OutputFormat format = OutputFormat::Jpeg;
+  int naming_rule = 0;
+  QString added_text = QStringLiteral("t_");
+  int64_t start_number = 0;
+  Rgb margin;
+  bool fixed_dpi = false;
+  int32_t dpi_x = 72, dpi_y = 72;
+  JpegSettings jpeg;
+  bool same_folder = false;
+  QString save_folder_name;  // new folder inside each source folder; empty for none
+  QString fixed_folder;      // with a trailing separator
+  int small_policy = kSmallAsk;
+  int exists_policy = kExistsAsk;
+  int error_policy = kErrorAsk;
+  int auto_level = 0;  // 0..3
+  int auto_color = 1;
+  int chroma = 0;      // 0..3
+  SizeTable sizes = SizeTable::Defaults();
+  QString data_folder;  // where the run's work folder is made
+};
+
+// Answers of the questions a run asks.
+struct SmallAnswer {
+  enum Button { Enlarge, AddMargins, KeepSize, Skip, Stop } button = Skip;
+  bool apply_to_all = false;  // the tick "この選択を小さい画像すべてに適用する(A)"
+};
+enum class FailureAnswer { Skip, SkipAll, Stop };
+struct OverwriteAnswer {
+  enum Button { OverwriteAll, Overwrite, Rename, Skip, SkipAll, Stop } button = Skip;
+  QString new_name;  // for Rename, as typed
+};
+enum class AbortAnswer { Yes, No, Cancel };
+
+struct OverwriteQuestion {
+  QString target;         // full path of the existing file
+  QString output_name;    // the name proposed for "別の名前を付けて保存"
+  int32_t new_width = 0;  // the picture about to be written
+  int32_t new_height = 0;
+};
+
+// What a run needs from its surroundings: the dialogs of the programs, the
+// terminal of the batch command, or a script in the tests.
+class RunHost {
+ public:
+  virtual ~RunHost() = default;
+  virtual SmallAnswer AskSmallPicture(const QString& path) = 0;
+  virtual FailureAnswer AskFailure(const QString& message) = 0;
+  virtual OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) = 0;
+  // "連続縮小処理を中断します。..." with Yes, No and Cancel.
+  virtual AbortAnswer AskAbort() = 0;
+  // A notice that needs no answer ("切り出しに失敗", probe failures).
+  virtual void Notice(const QString& text) { (void)text; }
+  // The progress window: title, step label, done k of total N.
+  virtual void Title(const QString& text) { (void)text; }
+  virtual void StepLabel(const QString& text) { (void)text; }
+  virtual void Progress(int64_t done, int64_t total) { (void)done, (void)total; }
+  // Lets the surroundings handle pending events; may call Abort, Pause, Resume.
+  virtual void ProcessEvents() {}
+  // Called repeatedly while the run is paused.
+  virtual void WaitWhilePaused() {}
+  // Pictures the library leaves to the system's own loader (result 5).
+  virtual bool LoadWithSystem(const QString& path, DibImage& out) {
+    (void)path, (void)out;
+    return false;
+  }
+};
+
+// An entry worked out ahead of the run by a prefetching worker: its outputs,
+// already resized, corrected and encoded into files of the worker's own. Only
+// entries whose every step went the plain way (no question, no failure) are
+// usable; the run does the others itself.
+struct PreparedEntry {
+  bool usable = false;
+  int32_t source_width = 0, source_height = 0;
+  struct Output {
+    Sizes sizes;
+    int32_t width = 0, height = 0;  // the picture written
+    QString file;
+  };
+  std::vector<Output> outputs;
+};
+
+struct RunResult {
+  bool completed = false;  // false: stopped
+  int64_t saved = 0;       // PicCount
+  int64_t problems = 0;    // pictures skipped or failed, one per "(x)" log entry
+  QString status;          // "連続縮小処理完了" or "処理を中断しました"
+  QString summary;         // "《" status "》" line break, count
+  QString log;             // RenLogStr
+  QStringList created_files;
+  QStringList created_folders;
+};
+
+class BatchRun {
+ public:
+  BatchRun(RunSettings settings, RunHost& host, SettingsStore& store);
+
+  // Runs the list. The clock is read for the log; tests may fix it.
+  RunResult Run(const std::vector<RunEntry>& entries);
+
+  // fRen_Cancel from the progress window's buttons.
+  void Abort() { cancel_ = 1; }
+  void Pause() { cancel_ = cancel_ == 1 ? 0 : 2; }  // pausing while an abort is pending cancels it
+  void Resume() { cancel_ = 0; }
+  int cancel_flag() const { return cancel_; }
+
+  void set_clock(std::function<QTime()> clock) { clock_ = std::move(clock); }
+
+  // Supplies prepared entries of the first pass by their list index; null or
+  // unusable ones are done by the run itself.
+  using PreparedSource = std::function<std::shared_ptr<const PreparedEntry>(size_t index)>;
+  void set_prepared(PreparedSource source) { prepared_ = std::move(source); }
+
+ private:
+  enum class Flow { Next, Stop };
+  // One output on its way to the destination: a picture to encode, or a
+  // file a worker prepared.
+  struct Output {
+    const DibImage* image = nullptr;
+    QString prepared_file;
+    int32_t width = 0, height = 0;
+  };
+
+  Flow ProcessEntry(const RunEntry& entry, const PreparedEntry* prepared);
+  bool CheckPoint();  // false: the run ends
+  // The abort question; true when the run stops (Yes or No), false on Cancel.
+  bool AbortQuestion();
+  void Defer(const RunEntry& entry);
+
+  // Policies.
+  SmallChoice DecideSmall(const RunEntry& entry);
+  Flow DecideFailure(const RunEntry& entry, const QString& message, LogCode code);
+
+  bool Load(const QString& path, DibImage& out);
+  bool Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source, DibImage& out);
+  // Saves one output; Stop when the run must end.
+  Flow Save(const RunEntry& entry, const QString& folder, const QString& name,
+            const Output& output, bool multi_size);
+  bool Write(const RunEntry& entry, const QString& target, const Output& output);
+  std::optional<QString> DestinationFolder(const QString& path);
+
+  RunSettings s_;
+  RunHost& host_;
+  SettingsStore& store_;
+  std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
+
+  std::atomic<int> cancel_{0};
+  RunLog log_;
+  int64_t saved_ = 0;
+  NamingState naming_;
+  QStringList created_files_, created_folders_;
+  std::vector<RunEntry> deferred_;
+  bool deferred_pass_ = false;
+  // Choices that stay in force for the rest of the run.
+  bool over_size_all_skip_ = false;  // fOverSizAllSkip
+  bool all_resize_ = false;          // fAllReSiz
+  int resize_mode_ = 0;              // ReSizMode: 0 enlarge, 1 margins, 2 keep
+  bool error_all_skip_ = false;      // fErrAllSkip
+  bool overwrite_all_ = false;
+  bool skip_all_ = false;
+  QString work_folder_;
+  QStringList modes_;
+  FilterSlots filter_slots_;
+  FilterKernel kernel_;
+  PreparedSource prepared_;
+};
+
+// The list of outputs of one picture: with the multi-size rule every ticked
+// row of the size table, otherwise the run's own rule.
+struct OutputTarget {
+  int rule;
+  int32_t value1, value2;
+  std::optional<SizeTextPlacement> size_text;
+};
+std::vector<OutputTarget> OutputTargets(const RunSettings& s);
+
+}  // namespace kelmarin

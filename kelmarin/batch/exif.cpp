@@ -1,0 +1,113 @@
+#include "exif.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+const QString kUnknownSize = QStringLiteral("( --- x --- x -- )");
+
+// Reads n bytes at the 1-based position; false when the file ends first.
+bool ReadAt(QIODevice& file, int64_t position, char* out, int64_t n) {
+  return file.seek(position - 1) && file.read(out, n) == n;
+}
+
+int BigEndian16(const char* p) {
+  return (static_cast<uint8_t>(p[0]) << 8) | static_cast<uint8_t>(p[1]);
+}
+
+}  // namespace
+
+int64_t FindMarker(QIODevice& file, uint8_t marker) {
+  const int64_t n = file.size();
+  if (!file.seek(0)) return -1;
+  int64_t p = 0;
+  char c;
+  // The first marker byte follows the first 0xFF.
+  for (int64_t pos = 1; pos <= n; ++pos) {
+    if (!file.getChar(&c)) return -1;
+    if (static_cast<uint8_t>(c) == 0xFF) {
+      p = pos + 1;
+      break;
+    }
+  }
+  if (p == 0) return -1;
+  while (p < n) {
+    char pair[2];
+    if (!ReadAt(file, p - 1, pair, 2) || static_cast<uint8_t>(pair[0]) != 0xFF) return -1;
+    const uint8_t m = static_cast<uint8_t>(pair[1]);
+    if (m == marker) return p;
+    if (m == 0xD8) {
+      p += 2;
+      continue;
+    }
+    char length[2];
+    if (!ReadAt(file, p + 1, length, 2)) return -1;
+    p += BigEndian16(length) + 2;
+  }
+  return -1;
+}
+
+bool HasExif(const QString& path) {
+  const QString tail = path.right(4).toLower();
+  if (tail != QStringLiteral(".jpg") && tail != QStringLiteral("jpeg")) return false;
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+  const int64_t at = FindMarker(file, 0xE1);
+  if (at < 0) return false;
+  char id[6];
+  return ReadAt(file, at + 3, id, 6) && QByteArray(id, 6) == QByteArray("Exif\0\0", 6);
+}
+
+QByteArray ReadExifBlock(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const int64_t at = FindMarker(file, 0xE1);
+  char length[2];
+  if (at < 0 || !ReadAt(file, at + 1, length, 2)) return {};
+  const int64_t size = BigEndian16(length) - 2;
+  if (size <= 0) return {};
+  QByteArray block(size, '\0');
+  if (!ReadAt(file, at + 3, block.data(), size)) return {};
+  return block;
+}
+
+QString PictureSizeText(const QString& path) {
+  const QString ext = path.right(4).toUpper();
+  QFile file(path);
+  if (ext == QStringLiteral(".BMP")) {
+    if (!file.open(QIODevice::ReadOnly)) return kUnknownSize;
+    char h[30];
+    if (!ReadAt(file, 1, h, 30)) return kUnknownSize;
+    int32_t w, hgt;
+    uint16_t bits;
+    std::memcpy(&w, h + 18, 4);
+    std::memcpy(&hgt, h + 22, 4);
+    std::memcpy(&bits, h + 28, 2);
+    return QStringLiteral("(%1x%2x%3)").arg(w).arg(hgt).arg(bits);
+  }
+  if (ext == QStringLiteral(".JPG") || ext == QStringLiteral("JPEG")) {
+    if (!file.open(QIODevice::ReadOnly)) return kUnknownSize;
+    if (file.size() == 0) return {};
+    for (uint8_t m : {0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF}) {
+      const int64_t at = FindMarker(file, m);
+      if (at < 0) continue;
+      char dims[4];
+      if (!ReadAt(file, at + 4, dims, 4)) return kUnknownSize;
+      return QStringLiteral("(%1x%2)").arg(BigEndian16(dims + 2)).arg(BigEndian16(dims));
+    }
+    return kUnknownSize;
+  }
+  char size[64] = {}, date[64] = {}, comment[4096] = {};
+  int32_t length = 0;
+  const QByteArray native = path.toUtf8();
+  if (GetPicXYD(native.constData(), 0, size, date, comment, &length) != 0) return kUnknownSize;
+  // "( wxhxd )" from the library; the tip shows it without the inner spaces.
+  return QString::fromUtf8(size).remove(u' ');
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,93 @@
+#include "picture_steps.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+
+#include "exif.h"
+#include "jpeg_output.h"
+#include "platform/file.h"
+#include "zanto.h"
+
+namespace kelmarin {
+
+bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeModeContext& context,
+                      const RunEntry& entry, const Sizes& sizes, const DibImage& source,
+                      DibImage& out, bool* rotation_failed) {
+  DibImage working;
+  if (ApplyResizeMode(context, s.mode, modes, sizes, source, working) != kModeDone) return false;
+
+  // Each correction replaces the picture only when it succeeds.
+  auto replace = [&](auto&& operation) {
+    DibImage next;
+    if (operation(next) != -1) return false;
+    working = std::move(next);
+    return true;
+  };
+  if (s.auto_level >= 1 && s.auto_level <= 3) {
+    static constexpr int32_t kStrength[] = {33, 66, 100};
+    replace([&](DibImage& next) {
+      return AutoColorAdjBits(working.header(), working.pixels(), kStrength[s.auto_level - 1],
+                              s.auto_color, 10, next.header_slot(), next.pixels_slot());
+    });
+  }
+  if (s.chroma >= 1 && s.chroma <= 3) {
+    static constexpr int32_t kSaturation[] = {120, 137, 155};
+    replace([&](DibImage& next) {
+      return ChangeSaturationBits(working.header(), working.pixels(), kSaturation[s.chroma - 1],
+                                  next.header_slot(), next.pixels_slot());
+    });
+  }
+  *rotation_failed = false;
+  if (entry.rotation >= 1 && entry.rotation <= 3)
+    *rotation_failed = !replace([&](DibImage& next) {
+      return RotateBits(working.header(), working.pixels(), entry.rotation, next.header_slot(),
+                        next.pixels_slot());
+    });
+  out = std::move(working);
+  return true;
+}
+
+bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& target,
+              const DibImage& image, const QString& work_folder,
+              const std::function<void()>& on_probe_failure) {
+  const QByteArray path = target.toUtf8();
+  if (s.format == OutputFormat::Bmp)
+    return SaveBMP(path.constData(), image.header(), image.pixels()) == -1;
+
+  QByteArray exif;
+  if (s.jpeg.fExif && HasExif(source_path)) exif = ReadExifBlock(source_path);
+  const JpegRecord record = BuildOptionsRecord(s.jpeg);
+  bool probe_failed = false;
+  const SizeSearch search = TargetSizeSearch(
+      s.jpeg.Quality, s.jpeg.fJPEGSzSet, s.jpeg.JPEGSz, s.jpeg.fJPEGSzFix, [&](int32_t q) {
+        const int64_t size = SizeProbe(image, record.options, q, exif, work_folder);
+        if (size == 0 && !probe_failed) {
+          probe_failed = true;
+          on_probe_failure();
+        }
+        return size;
+      });
+  zanto_jpeg_options options = record.options;
+  options.quality = search.quality;
+  const QByteArray temp = (work_folder + QStringLiteral("JTEMP.JPG")).toUtf8();
+  return SaveJPEG(path.constData(), temp.constData(), image.header(), image.pixels(), &options,
+                  search.padding, static_cast<int32_t>(exif.size()),
+                  exif.isEmpty() ? nullptr : exif.constData()) > 0;
+}
+
+bool PlacePreparedFile(const QString& prepared, const QString& target) {
+  const QByteArray from = prepared.toUtf8(), to = target.toUtf8();
+  if (std::rename(from.constData(), to.constData()) == 0) return true;
+  if (errno != EXDEV) return false;
+  // Another file system: copy beside the target, then rename there.
+  QFile in(prepared);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = in.readAll();
+  platform::AtomicWriter out(to.toStdString());
+  if (!out.Write(bytes.constData(), static_cast<size_t>(bytes.size())) || !out.Commit()) return false;
+  in.remove();
+  return true;
+}
+
+}  // namespace kelmarin

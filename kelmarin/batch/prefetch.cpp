@@ -1,0 +1,122 @@
+#include "prefetch.h"
+
+#include <QDir>
+
+#include "folders.h"
+#include "picture_steps.h"
+#include "tools/custom_filters.h"
+#include "zanto.h"
+
+namespace kelmarin {
+
+Prefetcher::Prefetcher(RunSettings settings, const SettingsStore& store,
+                       std::vector<RunEntry> entries, int workers)
+    : settings_(std::move(settings)),
+      store_(store),
+      entries_(std::move(entries)),
+      window_(static_cast<size_t>(std::max(1, workers))),
+      slots_(entries_.size()) {
+  SettingsStore listing = store_;
+  modes_ = ResizeModeList(listing);
+  const QString base = settings_.data_folder.isEmpty() ? QDir::tempPath() : settings_.data_folder;
+  for (int i = 0; i < workers; ++i) folders_.push_back(MakeWorkFolder(base));
+  for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
+}
+
+Prefetcher::~Prefetcher() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& t : threads_) t.join();
+  for (const QString& folder : folders_)
+    if (!folder.isEmpty()) QDir(folder).removeRecursively();
+}
+
+std::shared_ptr<const PreparedEntry> Prefetcher::Take(size_t index) {
+  if (index >= slots_.size() || entries_[index].excluded == 1) return nullptr;
+  std::unique_lock lock(mutex_);
+  position_ = index;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return slots_[index].state == Slot::Done || stop_; });
+  return std::move(slots_[index].result);
+}
+
+void Prefetcher::Work(int id) {
+  SettingsStore store = store_;
+  const QString folder = folders_[size_t(id)];
+  for (;;) {
+    size_t index;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] {
+        while (next_ < entries_.size() && entries_[next_].excluded == 1) ++next_;
+        return stop_ || (next_ < entries_.size() && next_ < position_ + window_);
+      });
+      if (stop_ || next_ >= entries_.size()) return;
+      index = next_++;
+      slots_[index].state = Slot::Working;
+    }
+    std::shared_ptr<PreparedEntry> result =
+        folder.isEmpty() ? std::make_shared<PreparedEntry>() : Prepare(index, folder, store);
+    {
+      std::lock_guard lock(mutex_);
+      slots_[index].result = std::move(result);
+      slots_[index].state = Slot::Done;
+    }
+    changed_.notify_all();
+  }
+}
+
+std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& folder,
+                                                   SettingsStore& store) {
+  auto prepared = std::make_shared<PreparedEntry>();
+  const RunEntry& entry = entries_[index];
+  DibImage source;
+  const QByteArray path = entry.path.toUtf8();
+  if (LoadPicFile(path.constData(), 0, source.header_slot(), source.pixels_slot(), 0) != -1)
+    return prepared;  // failures and the system's own loader stay with the run
+  prepared->source_width = source.width();
+  prepared->source_height = source.height();
+
+  FilterSlots filter_slots;
+  FilterKernel kernel;
+  ResizeModeContext context{&store, &filter_slots, &kernel, settings_.margin, nullptr};
+  const std::vector<OutputTarget> targets = OutputTargets(settings_);
+  for (size_t t = 0; t < targets.size(); ++t) {
+    const OutputTarget& target = targets[t];
+    bool small = false;
+    PreparedEntry::Output out;
+    const SizeOutcome outcome = GetAtoSize(
+        target.rule, target.value1, target.value2, source.width(), source.height(), entry.rotation,
+        [&](const Sizes&) {
+          small = true;  // a question for the run
+          return SmallChoice::Stop;
+        },
+        out.sizes);
+    if (small || outcome != SizeOutcome::Go) return prepared;
+    DibImage working;
+    bool rotation_failed = false;
+    if (!ResizeAndCorrect(settings_, modes_, context, entry, out.sizes, source, working,
+                          &rotation_failed) ||
+        rotation_failed)
+      return prepared;
+    if (settings_.fixed_dpi) SetBMPdpi(working.header(), settings_.dpi_x, settings_.dpi_y);
+    out.width = working.width();
+    out.height = working.height();
+    out.file = folder + QStringLiteral("prepared_%1_%2%3")
+                            .arg(index)
+                            .arg(t)
+                            .arg(FormatExtension(settings_.format));
+    bool probe_failed = false;
+    if (!EncodeTo(settings_, entry.path, out.file, working, folder, [&] { probe_failed = true; }) ||
+        probe_failed)
+      return prepared;
+    prepared->outputs.push_back(std::move(out));
+  }
+  prepared->usable = true;
+  return prepared;
+}
+
+}  // namespace kelmarin

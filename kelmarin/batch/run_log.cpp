@@ -1,0 +1,81 @@
+#include "run_log.h"
+
+namespace kelmarin {
+namespace {
+
+const QString kBreak = QStringLiteral("\n");
+
+QString Clock(const QTime& t) {
+  return QStringLiteral("( %1時 %2分 %3秒 )").arg(t.hour()).arg(t.minute()).arg(t.second());
+}
+
+QString EntryText(LogCode code, const QString& new_name) {
+  switch (code) {
+    case LogCode::Enlarged: return QStringLiteral("(!)指定されたサイズより小さい為、引き伸ばされました。");
+    case LogCode::Margins: return QStringLiteral("(!)指定されたサイズより小さい為、余白が付けられました。");
+    case LogCode::KeptSize: return QStringLiteral("(!)指定されたサイズより小さい為、リサイズされませんでした。");
+    case LogCode::SmallSkipped:
+      return QStringLiteral("(x)指定されたサイズより小さい為、処理されませんでした。（スキップ）");
+    case LogCode::Renamed:
+      return QStringLiteral("(!)保存処理時に同名のファイルが存在していた為、[ ") + new_name +
+             QStringLiteral(" ] に名前を変更して保存されました。");
+    case LogCode::Overwritten:
+      return QStringLiteral("(!)保存処理時に同名のファイルが存在していた為、[ ") + new_name +
+             QStringLiteral(" ] に上書きされました。");
+    case LogCode::NotSaved:
+      return QStringLiteral("(x)保存処理時に同名のファイルが存在していた為、縮小した画像は保存されませんでした。（スキップ）");
+    case LogCode::LoadFailed:
+      return QStringLiteral("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。");
+    case LogCode::ResizeFailed:
+      return QStringLiteral("(x)画像の縮小中にエラーが発生した為、処理できませんでした。");
+    case LogCode::SaveFailed:
+      return QStringLiteral("(x)画像の保存中にエラーが発生した為、処理できませんでした。");
+    default:
+      return QStringLiteral("(x)予期せぬエラーが発生した為、処理できませんでした。");
+  }
+}
+
+}  // namespace
+
+QString LogDestination(bool same_folder, const QString& new_folder, const QString& fixed) {
+  if (!same_folder) return fixed;
+  QString d = QStringLiteral("(元になる画像と同じフォルダ)");
+  if (!new_folder.isEmpty()) d += u'/' + new_folder;
+  return d;
+}
+
+void RunLog::Begin(const QTime& now, int64_t entries, const QString& destination) {
+  problems_ = 0;
+  text_ = Clock(now) + QStringLiteral(" 連続縮小処理 =開始=") + kBreak +
+          QStringLiteral("画像のリストアップ方法 : ファイル単位") + kBreak +
+          QStringLiteral("対象ファイル数 : ") + QString::number(entries) + kBreak +
+          QStringLiteral("保存先 : ") + destination + kBreak + kBreak;
+}
+
+void RunLog::Entry(LogCode code, const QString& path, const QString& new_name) {
+  const int c = static_cast<int>(code);
+  if (c == 4 || c == 7 || c >= 11) ++problems_;
+  text_ += QStringLiteral("●対象ファイル : ") + path + kBreak + EntryText(code, new_name) + kBreak +
+           kBreak;
+}
+
+void RunLog::Aborted() { text_ += QStringLiteral("(!)連続縮小処理を中断しました。") + kBreak + kBreak; }
+
+void RunLog::Deleted() {
+  text_ += QStringLiteral("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。") +
+           kBreak + kBreak;
+}
+
+void RunLog::End(const QTime& now, const QTime& start, int64_t saved) {
+  int seconds = start.secsTo(now);
+  seconds = ((seconds % 86400) + 86400) % 86400;
+  const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+  QString took = QStringLiteral("実行時間( ");
+  if (h) took += QString::number(h) + QStringLiteral("時間 ");
+  if (m) took += QString::number(m) + QStringLiteral("分 ");
+  took += QString::number(s) + QStringLiteral("秒 )");
+  text_ += Clock(now) + QStringLiteral(" 連続縮小処理 =終了=") + kBreak + took + kBreak +
+           QString::number(saved) + QStringLiteral("個の画像が保存されました。") + kBreak;
+}
+
+}  // namespace kelmarin

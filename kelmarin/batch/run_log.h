@@ -1,0 +1,55 @@
+// The run log text (RenLogStr) that a batch run builds entry by entry.
+#pragma once
+
+#include <QString>
+#include <QTime>
+#include <cstdint>
+
+namespace kelmarin {
+
+enum class LogCode {
+  Start = 0,
+  Enlarged = 1,
+  Margins = 2,
+  KeptSize = 3,
+  SmallSkipped = 4,
+  Renamed = 5,
+  Overwritten = 6,
+  NotSaved = 7,
+  LoadFailed = 11,
+  ResizeFailed = 12,
+  SaveFailed = 13,
+  OtherFailure = 15,
+  Aborted = 16,
+  Deleted = 17,
+  End = 18,
+};
+
+class RunLog {
+ public:
+  // Code 0: replaces any earlier text. entries counts excluded ones too.
+  void Begin(const QTime& now, int64_t entries, const QString& destination);
+  // Codes 1 to 15 for the picture at path; new_name for codes 5 and 6.
+  void Entry(LogCode code, const QString& path, const QString& new_name = {});
+  void Aborted();
+  void Deleted();
+  // Code 18; the run time is taken modulo one day.
+  void End(const QTime& now, const QTime& start, int64_t saved);
+
+  const QString& text() const { return text_; }
+  // Entries of pictures that were skipped or failed ("(x)" entries).
+  int64_t problems() const { return problems_; }
+  void Clear() {
+    text_.clear();
+    problems_ = 0;
+  }
+
+ private:
+  QString text_;
+  int64_t problems_ = 0;
+};
+
+// "(元になる画像と同じフォルダ)" with the new folder's name, or the fixed folder.
+QString LogDestination(bool same_folder, const QString& new_folder, const QString& fixed);
+
+}  // namespace kelmarin

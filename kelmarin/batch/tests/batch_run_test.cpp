@@ -1,0 +1,433 @@
+#include "batch/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <deque>
+#include <random>
+
+#include "batch/jpeg_output.h"
+#include "batch/prefetch.h"
+#include "batch/settings_store.h"
+#include "temp_folder.h"
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+using testing::TempFolder;
+
+// A picture with the smooth areas and fine noise of a photograph, so that
+// JPEG sizes behave as they do on real pictures.
+DibImage Photo(int32_t w, int32_t h, uint32_t seed) {
+  DibImage image;
+  int32_t stride;
+  CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr);
+  std::mt19937 rng(seed);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = image.pixels() + size_t(y) * stride + 3 * x;
+      const int noise = int(rng() % 24) - 12;
+      p[0] = uint8_t(std::clamp(int(128 + 100 * std::sin(x * 0.02 + seed)) + noise, 0, 255));
+      p[1] = uint8_t(std::clamp(int(255 * y / h) + noise, 0, 255));
+      p[2] = uint8_t(std::clamp(int((x ^ y) & 0xFF) / 2 + 60 + noise, 0, 255));
+    }
+  return image;
+}
+
+void WriteJpeg(const QString& path, int32_t w, int32_t h, uint32_t seed = 1) {
+  DibImage image = Photo(w, h, seed);
+  JpegRecord record = BuildOptionsRecord(JpegSettings{});
+  record.options.quality = 90;
+  record.options.merge_tables = 0;  // no temporary file needed
+  ASSERT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(),
+                     &record.options, 0, 0, nullptr),
+            0)
+      << path.toStdString();
+}
+
+struct Loaded {
+  int32_t code = 0;
+  int32_t width = 0, height = 0;
+};
+
+Loaded Probe(const QString& path) {
+  DibImage image;
+  Loaded r;
+  r.code = LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0);
+  if (r.code == -1) r.width = image.width(), r.height = image.height();
+  return r;
+}
+
+QByteArray Digest(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Answers the run's questions from a script and records what was asked.
+struct ScriptedHost : RunHost {
+  std::deque<SmallAnswer> small;
+  std::deque<FailureAnswer> failures;
+  std::deque<OverwriteAnswer> overwrites;
+  std::deque<AbortAnswer> aborts;
+  QStringList asked;
+  int events = 0;
+  int waits = 0;
+  std::function<void(int)> on_event;
+  std::function<void(const OverwriteQuestion&)> on_overwrite;
+
+  template <typename T>
+  T Next(std::deque<T>& answers, const QString& what, T fallback) {
+    asked << what;
+    if (answers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << what.toStdString();
+      return fallback;
+    }
+    T a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  SmallAnswer AskSmallPicture(const QString& path) override {
+    return Next(small, "small " + QFileInfo(path).fileName(), SmallAnswer{});
+  }
+  FailureAnswer AskFailure(const QString& message) override {
+    return Next(failures, "failure " + message, FailureAnswer::Skip);
+  }
+  OverwriteAnswer AskOverwrite(const OverwriteQuestion& q) override {
+    if (on_overwrite) on_overwrite(q);
+    return Next(overwrites, "overwrite " + QFileInfo(q.target).fileName(), OverwriteAnswer{});
+  }
+  AbortAnswer AskAbort() override { return Next(aborts, QStringLiteral("abort"), AbortAnswer::Cancel); }
+  void ProcessEvents() override {
+    ++events;
+    if (on_event) on_event(events);
+  }
+  void WaitWhilePaused() override { ++waits; }
+};
+
+struct Fixture : ::testing::Test {
+  TempFolder src, out, data;
+  SettingsStore store{data.file("settings.ini")};
+  ScriptedHost host;
+  RunSettings settings;
+
+  void SetUp() override {
+    settings.fixed_folder = out.path();
+    settings.data_folder = data.path();
+    settings.mode = 0;  // medium quality keeps the tests quick
+    settings.rule = 1;
+    settings.value1 = 64;
+  }
+  QString Source(const QString& name, int32_t w = 160, int32_t h = 120, uint32_t seed = 1) {
+    WriteJpeg(src.file(name), w, h, seed);
+    return src.file(name);
+  }
+  BatchRun* current_run = nullptr;
+
+  RunResult RunList(const std::vector<RunEntry>& entries) {
+    BatchRun run(settings, host, store);
+    current_run = &run;
+    RunResult r = run.Run(entries);
+    current_run = nullptr;
+    return r;
+  }
+  QStringList OutFiles() const {
+    return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+};
+
+TEST_F(Fixture, AllEntriesExcluded) {
+  RunResult r = RunList({{Source("a.jpg"), 1, 0}, {Source("b.jpg"), 1, 0}});
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.saved, 0);
+  EXPECT_EQ(r.summary, "《連続縮小処理完了》\n0個の画像が保存されました。");
+  EXPECT_FALSE(r.log.contains("●対象ファイル"));
+  EXPECT_TRUE(r.log.contains("対象ファイル数 : 2"));
+  EXPECT_TRUE(r.log.contains("=終了="));
+  EXPECT_TRUE(OutFiles().isEmpty());
+  EXPECT_EQ(host.events, 0);
+}
+
+TEST_F(Fixture, SavesEveryPictureWithItsNameAndSize) {
+  const QString a = Source("IMG_0001.JPG", 200, 100);
+  const QByteArray before = Digest(a);
+  settings.naming_rule = 0;
+  RunResult r = RunList({{a, 0, 0}, {Source("b.jpeg", 90, 180), 0, 1}});
+  ASSERT_TRUE(r.completed);
+  EXPECT_EQ(r.saved, 2);
+  EXPECT_EQ(OutFiles(), (QStringList{"t_IMG_0001.jpg", "t_b.jpg"}));
+  Loaded first = Probe(out.file("t_IMG_0001.jpg"));
+  EXPECT_EQ(first.width, 64);
+  EXPECT_EQ(first.height, 32);
+  // The quarter turn: the rule sees 180 x 90 and the output stands 64 x 32.
+  Loaded turned = Probe(out.file("t_b.jpg"));
+  EXPECT_EQ(turned.width, 64);
+  EXPECT_EQ(turned.height, 32);
+  EXPECT_EQ(Digest(a), before);  // sources are never touched
+  EXPECT_EQ(r.created_files.size(), 2);
+  EXPECT_TRUE(host.asked.isEmpty());
+}
+
+TEST_F(Fixture, AbortYesAfterThreeSavesDeletesWhatTheRunMade) {
+  TempFolder src2;
+  QDir().mkdir(src.file("resize"));
+  const QString a = Source("a.jpg"), b = Source("b.jpg");
+  WriteJpeg(src2.file("c.jpg"), 160, 120);
+  WriteJpeg(src2.file("d.jpg"), 160, 120);
+  QFile(src.file("resize/t_a.jpg")).open(QIODevice::WriteOnly);  // overwritten, not made
+  settings.same_folder = true;
+  settings.save_folder_name = "resize";
+  settings.exists_policy = kExistsOverwrite;
+  host.on_event = [&](int n) {
+    if (n == 4) current_run->Abort();
+  };
+  host.aborts = {AbortAnswer::Yes};
+  RunResult r = RunList({{a, 0, 0}, {b, 0, 0}, {src2.file("c.jpg"), 0, 0}, {src2.file("d.jpg"), 0, 0}});
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.status, "処理を中断しました");
+  EXPECT_EQ(r.saved, 0);
+  EXPECT_TRUE(QFileInfo::exists(src.file("resize/t_a.jpg")));
+  EXPECT_GT(QFileInfo(src.file("resize/t_a.jpg")).size(), 0);
+  EXPECT_FALSE(QFileInfo::exists(src.file("resize/t_b.jpg")));
+  EXPECT_FALSE(QFileInfo::exists(src2.file("resize")));
+  EXPECT_TRUE(QFileInfo::exists(src.file("resize")));  // it was there before the run
+  EXPECT_TRUE(r.log.contains("(!)連続縮小処理を中断しました。"));
+  EXPECT_TRUE(r.log.contains("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。"));
+  EXPECT_EQ(host.asked, QStringList{"abort"});
+}
+
+TEST_F(Fixture, AbortCancelGoesOnAndNoKeepsTheFiles) {
+  const QString a = Source("a.jpg"), b = Source("b.jpg");
+  host.on_event = [&](int n) {
+    if (n == 1 || n == 2) current_run->Abort();
+  };
+  host.aborts = {AbortAnswer::Cancel, AbortAnswer::No};
+  RunResult r = RunList({{a, 0, 0}, {b, 0, 0}});
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(OutFiles(), QStringList{"t_a.jpg"});  // a was saved after the Cancel, b never
+  EXPECT_EQ(r.saved, 1);
+  EXPECT_FALSE(r.log.contains("削除しました"));
+}
+
+TEST_F(Fixture, PauseWaitsUntilResumed) {
+  const QString a = Source("a.jpg");
+  host.on_event = [&](int n) {
+    if (n == 1) current_run->Pause();
+    if (host.waits >= 3) current_run->Resume();
+  };
+  RunResult r = RunList({{a, 0, 0}});
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(host.waits, 3);
+  EXPECT_EQ(r.saved, 1);
+}
+
+TEST_F(Fixture, LoadFailureWithSkipGivesOneEntryAndGoesOn) {
+  src.Write("broken.jpg", "not a picture at all");
+  settings.error_policy = kErrorSkip;
+  RunResult r = RunList({{src.file("broken.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}});
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.saved, 1);
+  EXPECT_EQ(r.log.count("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"), 1);
+  EXPECT_TRUE(host.asked.isEmpty());
+}
+
+TEST_F(Fixture, FailureDeferredFailsAgainAndAsksThen) {
+  src.Write("broken.jpg", "not a picture");
+  settings.error_policy = kErrorDefer;
+  host.failures = {FailureAnswer::Skip};
+  RunResult r = RunList({{src.file("broken.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}});
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(host.asked, QStringList{"failure " + src.file("broken.jpg") + "の読込みに失敗しました。"});
+  EXPECT_EQ(r.log.count("読み込みに失敗"), 1);
+  // The entry comes after the saved picture's run: it was made in the deferred pass.
+  EXPECT_EQ(OutFiles(), QStringList{"t_b.jpg"});
+}
+
+TEST_F(Fixture, ExistingNameDeferredIsProcessedAfterAllOthers) {
+  out.Write("t_b.jpg", "old");
+  settings.exists_policy = kExistsDefer;
+  host.on_overwrite = [&](const OverwriteQuestion& q) {
+    EXPECT_TRUE(QFileInfo::exists(out.file("t_c.jpg"))) << "asked before the others were done";
+    EXPECT_EQ(q.new_width, 64);
+  };
+  host.overwrites = {{OverwriteAnswer::Overwrite, {}}};
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}, {Source("c.jpg"), 0, 0}});
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.saved, 3);
+  EXPECT_EQ(host.asked, QStringList{"overwrite t_b.jpg"});
+  EXPECT_GT(QFileInfo(out.file("t_b.jpg")).size(), 3);
+  EXPECT_EQ(r.log.count("に上書きされました。"), 1);
+}
+
+TEST_F(Fixture, NumberedNameSkipsTakenNumbers) {
+  out.Write("t_a.jpg", "x");
+  out.Write("t_a(1).jpg", "x");
+  settings.exists_policy = kExistsNumbered;
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}});
+  EXPECT_TRUE(QFileInfo::exists(out.file("t_a(2).jpg")));
+  EXPECT_TRUE(r.log.contains("[ t_a(2).jpg ] に名前を変更して保存されました。"));
+  EXPECT_TRUE(r.created_files.isEmpty());  // a policy step was taken
+}
+
+TEST_F(Fixture, OverwriteAllAndRenameAnswers) {
+  out.Write("t_a.jpg", "x");
+  out.Write("t_b.jpg", "x");
+  out.Write("t_c.jpg", "x");
+  out.Write("other.jpg", "x");
+  host.overwrites = {{OverwriteAnswer::Rename, "other.jpg"},  // taken too: asked again
+                     {OverwriteAnswer::Rename, "a/../x.jpg"},  // refused, asked again
+                     {OverwriteAnswer::Rename, "new_a.jpg"},
+                     {OverwriteAnswer::OverwriteAll, {}}};
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}, {Source("c.jpg"), 0, 0}});
+  EXPECT_EQ(host.asked, (QStringList{"overwrite t_a.jpg", "overwrite other.jpg", "overwrite other.jpg",
+                                     "overwrite t_b.jpg"}));
+  EXPECT_TRUE(QFileInfo::exists(out.file("new_a.jpg")));
+  EXPECT_EQ(r.log.count("に上書きされました。"), 2);
+  EXPECT_EQ(r.saved, 3);
+}
+
+TEST_F(Fixture, SmallPictureAnswerWithTickHoldsForTheRest) {
+  settings.value1 = 400;  // larger than every source
+  host.small = {{SmallAnswer::AddMargins, true}};
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}});
+  EXPECT_EQ(host.asked, QStringList{"small a.jpg"});
+  EXPECT_EQ(r.log.count("余白が付けられました。"), 2);
+  Loaded b = Probe(out.file("t_b.jpg"));
+  EXPECT_EQ(b.width, 400);
+  EXPECT_EQ(b.height, 300);
+}
+
+TEST_F(Fixture, SmallPictureSkipStopsItsOtherSizes) {
+  settings.rule = kMultiSizeRule;
+  settings.sizes = SizeTable::Defaults();
+  settings.sizes.rows[0] = {true, 300, 200, "_big"};
+  settings.sizes.rows[1] = {true, 80, 60, "_small"};
+  settings.small_policy = kSmallSkip;
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}});
+  EXPECT_TRUE(OutFiles().isEmpty());
+  EXPECT_EQ(r.log.count("（スキップ）"), 1);
+}
+
+TEST_F(Fixture, MultiSizeNamesAndSizes) {
+  settings.rule = kMultiSizeRule;
+  settings.sizes = SizeTable::Defaults();
+  settings.sizes.rows[3] = {true, 120, 90, "_m"};
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}});
+  EXPECT_EQ(OutFiles(), (QStringList{"a_80.jpg", "a_m.jpg"}));
+  EXPECT_EQ(Probe(out.file("a_80.jpg")).height, 107);
+  EXPECT_EQ(Probe(out.file("a_m.jpg")).width, 120);
+}
+
+TEST_F(Fixture, NumberedNamesAcrossTheRun) {
+  settings.naming_rule = 3;
+  settings.start_number = 8;
+  std::vector<RunEntry> entries;
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) entries.push_back({Source(n), 0, 0});
+  entries[1].excluded = 1;  // consumes no number
+  RunList(entries);
+  EXPECT_EQ(OutFiles(), (QStringList{"t_08.jpg", "t_09.jpg", "t_10.jpg", "t_11.jpg"}));
+}
+
+TEST_F(Fixture, BmpOutputWithFixedResolution) {
+  settings.format = OutputFormat::Bmp;
+  settings.fixed_dpi = true;
+  settings.dpi_x = 300;
+  settings.dpi_y = 150;
+  RunList({{Source("a.jpg"), 0, 0}});
+  DibImage image;
+  ASSERT_EQ(LoadBMP(out.file("t_a.bmp").toUtf8().constData(), 0, image.header_slot(),
+                    image.pixels_slot(), 0),
+            -1);
+  int32_t x = 0, y = 0;
+  GetBMPdpi(image.header(), &x, &y);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 150);
+}
+
+TEST_F(Fixture, TargetSizeBelowAndExactlyOnTheLimit) {
+  const QString a = Source("a.jpg", 1200, 900, 7);
+  settings.value1 = 1000;
+  settings.jpeg.Quality = 95;
+  settings.jpeg.fJPEGSzSet = true;
+  settings.jpeg.JPEGSz = 60000;
+  RunList({{a, 0, 0}});
+  const qint64 below = QFileInfo(out.file("t_a.jpg")).size();
+  EXPECT_LE(below, 60000);
+  EXPECT_GT(below, 30000);  // not needlessly small
+  settings.jpeg.fJPEGSzFix = true;
+  settings.exists_policy = kExistsOverwrite;
+  RunList({{a, 0, 0}});
+  EXPECT_EQ(QFileInfo(out.file("t_a.jpg")).size(), 60000);
+  EXPECT_EQ(Probe(out.file("t_a.jpg")).code, -1);
+}
+
+TEST_F(Fixture, ExifIsCarriedOver) {
+  // A source with an Exif block: the writer puts the block in and the run copies it.
+  DibImage image = Photo(160, 120, 3);
+  JpegRecord record = BuildOptionsRecord(JpegSettings{});
+  record.options.merge_tables = 0;
+  const QByteArray exif = QByteArray("Exif\0\0MM\0*\0\0\0\x08\0\0", 16);
+  ASSERT_GT(SaveJPEG(src.file("e.jpg").toUtf8().constData(), nullptr, image.header(),
+                     image.pixels(), &record.options, 0, int32_t(exif.size()), exif.constData()),
+            0);
+  settings.jpeg.fExif = true;
+  RunList({{src.file("e.jpg"), 0, 0}});
+  QFile f(out.file("t_e.jpg"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains(exif));
+}
+
+// Workers ahead of the run change nothing: the same files with the same bytes
+// and the same log, questions and numbers, whatever the mix of plain
+// pictures, small ones, failures, clashes and turns.
+TEST_F(Fixture, PreparedRunMatchesTheSequentialRun) {
+  std::vector<RunEntry> entries;
+  for (int i = 0; i < 9; ++i) {
+    const QString name = QString("p%1.jpg").arg(i);
+    entries.push_back({Source(name, i == 4 ? 50 : 160 + 8 * i, 120, uint32_t(i)), 0, i % 4});
+  }
+  src.Write("p9.jpg", "broken");
+  entries.push_back({src.file("p9.jpg"), 0, 0});
+  entries[6].excluded = 1;
+  settings.mode = 3;
+  settings.naming_rule = 3;
+  settings.start_number = 5;
+  settings.jpeg.fJPEGSzSet = true;
+  settings.jpeg.JPEGSz = 2500;
+  settings.error_policy = kErrorSkip;
+  settings.exists_policy = kExistsNumbered;
+
+  auto run_into = [&](const QString& folder, int workers) {
+    QDir().mkpath(folder);
+    QFile(folder + "t_00007.jpg").open(QIODevice::WriteOnly);  // a clash
+    settings.fixed_folder = folder;
+    ScriptedHost h;
+    h.small = {{SmallAnswer::AddMargins, false}};
+    BatchRun run(settings, h, store);
+    std::unique_ptr<Prefetcher> prefetch;
+    if (workers > 0) {
+      prefetch = std::make_unique<Prefetcher>(settings, store, entries, workers);
+      run.set_prepared([&](size_t i) { return prefetch->Take(i); });
+    }
+    run.set_clock([] { return QTime(12, 0, 0); });
+    RunResult r = run.Run(entries);
+    return std::make_pair(r, h.asked);
+  };
+  const auto [sequential, asked_sequential] = run_into(out.path() + "seq/", 0);
+  const auto [prepared, asked_prepared] = run_into(out.path() + "par/", 2);
+  EXPECT_EQ(asked_prepared, asked_sequential);
+  EXPECT_EQ(QString(prepared.log).replace("/par/", "/seq/"), sequential.log);
+  EXPECT_EQ(prepared.saved, sequential.saved);
+  EXPECT_EQ(sequential.saved, 8);
+  const QStringList files = QDir(out.path() + "seq").entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(QDir(out.path() + "par").entryList(QDir::Files, QDir::Name), files);
+  for (const QString& f : files)
+    EXPECT_EQ(Digest(out.path() + "par/" + f), Digest(out.path() + "seq/" + f)) << f.toStdString();
+  // Nothing of the workers is left behind.
+  EXPECT_EQ(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
+}  // namespace
+}  // namespace kelmarin

@@ -1,0 +1,211 @@
+#include "options.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <map>
+
+namespace kelmarin {
+namespace {
+
+std::optional<int> Number(const QString& text, qint64 lo, qint64 hi) {
+  bool ok = false;
+  const qint64 v = text.toLongLong(&ok);
+  if (!ok || v < lo || v > hi) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+const std::map<QString, int> kSmall = {{"ask", 0}, {"enlarge", 1}, {"margins", 2},
+                                       {"skip", 3}, {"keep", 4},   {"defer", 5}};
+const std::map<QString, int> kExists = {
+    {"ask", 0}, {"rename", 1}, {"skip", 2}, {"overwrite", 3}, {"defer", 4}};
+const std::map<QString, int> kError = {{"ask", 0}, {"skip", 1}, {"defer", 2}};
+
+const QStringList kPictureSuffixes = {"bmp", "jpg", "jpeg", "png", "gif"};
+
+}  // namespace
+
+const QString& UsageText() {
+  static const QString text = QStringLiteral(
+      "Usage: kelbatch [options] PICTURE|FOLDER...\n"
+      "\n"
+      "Shrinks every picture given (folders: their picture files, no sub-folders)\n"
+      "with one set of run settings and writes the results, then prints the run log.\n"
+      "Settings come from the per-user settings store (the batch form's last values);\n"
+      "every option below overrides one of them for this run only. Nothing is\n"
+      "written back to the store.\n"
+      "\n"
+      "Input and output:\n"
+      "  --settings FILE       read the run settings from FILE instead of the store\n"
+      "  --out DIR             write into DIR (made if missing)\n"
+      "  --same-folder[=NAME]  write beside each source picture, or into a new\n"
+      "                        folder NAME inside each source folder\n"
+      "  --format jpeg|bmp     output format (default jpeg)\n"
+      "\n"
+      "Size:\n"
+      "  --rule N              size rule 0..12:\n"
+      "                         0 percent (--value P)       1 width V     2 height V\n"
+      "                         3 longer side V             4 shorter side V\n"
+      "                         5 fit in W x H              6 fit in W x H with margins\n"
+      "                         7 exactly W x H             8 area of V x V\n"
+      "                         9 square cut V x V          10 cut to W x H\n"
+      "                         11 cover W x H              12 the multi-size table\n"
+      "  --value V --value2 V  the rule's values (W and H for rules 5, 6, 7, 10, 11)\n"
+      "  --mode N              resize mode: 0 medium quality, 1 soft, 2 natural,\n"
+      "                        3 general (default), 4 sharp, then custom filters\n"
+      "\n"
+      "JPEG:\n"
+      "  --quality Q           1..100\n"
+      "  --max-size BYTES      keep every file at or below BYTES (500..50000000)\n"
+      "  --exact-size          make every file exactly --max-size bytes\n"
+      "  --exif, --no-exif     carry the source's Exif block over, or not\n"
+      "\n"
+      "Names:\n"
+      "  --name-rule N         0 text before the name, 1 text after it,\n"
+      "                        2 text and a number, 3 text and a zero-filled number\n"
+      "  --name-text TEXT      the added text (no \\ / : * ? \" < > |)\n"
+      "  --start N             first number of rules 2 and 3 (0..999998)\n"
+      "\n"
+      "Policies (ask: on a terminal the question is asked; without one the safe\n"
+      "choice is taken and reported: skip, or a numbered name):\n"
+      "  --on-small ask|enlarge|margins|skip|keep|defer   picture below the target\n"
+      "  --on-exists ask|rename|skip|overwrite|defer      target file exists\n"
+      "  --on-error ask|skip|defer                        a picture fails\n"
+      "\n"
+      "Other:\n"
+      "  --log FILE            also save the run log to FILE\n"
+      "  --jobs N              pictures decoded and encoded in parallel (results,\n"
+      "                        names, numbers and log as in a sequential run)\n"
+      "  --quiet               no progress bar and no log on the terminal\n"
+      "  --help                this text\n"
+      "\n"
+      "Exit status: 0 every picture was processed, 1 some were skipped or failed,\n"
+      "2 the run was stopped, 64 a usage error.\n");
+  return text;
+}
+
+std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error) {
+  BatchOptions o;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    QString arg = args[i];
+    QString value;
+    bool has_inline = false;
+    if (arg.startsWith(QStringLiteral("--")) && arg.contains(u'=')) {
+      value = arg.mid(arg.indexOf(u'=') + 1);
+      arg = arg.left(arg.indexOf(u'='));
+      has_inline = true;
+    }
+    auto next = [&]() -> std::optional<QString> {
+      if (has_inline) return value;
+      if (i + 1 >= args.size()) {
+        error = arg + QStringLiteral(" needs a value");
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    auto number = [&](qint64 lo, qint64 hi) -> std::optional<int> {
+      auto v = next();
+      if (!v) return std::nullopt;
+      auto n = Number(*v, lo, hi);
+      if (!n) error = arg + QStringLiteral(": expected a number from %1 to %2").arg(lo).arg(hi);
+      return n;
+    };
+    auto choice = [&](const std::map<QString, int>& names) -> std::optional<int> {
+      auto v = next();
+      if (!v) return std::nullopt;
+      auto it = names.find(*v);
+      if (it == names.end()) {
+        QStringList known;
+        for (const auto& [k, _] : names) known << k;
+        error = arg + QStringLiteral(": one of ") + known.join(u'|');
+        return std::nullopt;
+      }
+      return it->second;
+    };
+#define KB_TAKE(field, expr)   \
+  {                            \
+    auto v = (expr);           \
+    if (!v) return std::nullopt; \
+    o.field = *v;              \
+  }
+    if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) o.help = true;
+    else if (arg == QStringLiteral("--settings")) KB_TAKE(settings_file, next())
+    else if (arg == QStringLiteral("--rule")) KB_TAKE(rule, number(0, 12))
+    else if (arg == QStringLiteral("--value")) KB_TAKE(value, number(1, 1000000))
+    else if (arg == QStringLiteral("--value2")) KB_TAKE(value2, number(1, 1000000))
+    else if (arg == QStringLiteral("--mode")) KB_TAKE(mode, number(0, 100000))
+    else if (arg == QStringLiteral("--quality")) KB_TAKE(quality, number(1, 100))
+    else if (arg == QStringLiteral("--max-size")) KB_TAKE(max_size, number(500, 50000000))
+    else if (arg == QStringLiteral("--exact-size")) o.exact_size = true;
+    else if (arg == QStringLiteral("--exif")) o.exif = true;
+    else if (arg == QStringLiteral("--no-exif")) o.exif = false;
+    else if (arg == QStringLiteral("--format")) {
+      auto v = next();
+      if (!v) return std::nullopt;
+      if (*v != QStringLiteral("jpeg") && *v != QStringLiteral("bmp")) {
+        error = QStringLiteral("--format: jpeg or bmp");
+        return std::nullopt;
+      }
+      o.bmp = *v == QStringLiteral("bmp");
+    } else if (arg == QStringLiteral("--out")) KB_TAKE(out, next())
+    else if (arg == QStringLiteral("--same-folder")) o.same_folder = has_inline ? value : QString();
+    else if (arg == QStringLiteral("--name-rule")) KB_TAKE(name_rule, number(0, 3))
+    else if (arg == QStringLiteral("--name-text")) KB_TAKE(name_text, next())
+    else if (arg == QStringLiteral("--start")) KB_TAKE(start, number(0, 999998))
+    else if (arg == QStringLiteral("--on-small")) KB_TAKE(on_small, choice(kSmall))
+    else if (arg == QStringLiteral("--on-exists")) KB_TAKE(on_exists, choice(kExists))
+    else if (arg == QStringLiteral("--on-error")) KB_TAKE(on_error, choice(kError))
+    else if (arg == QStringLiteral("--log")) KB_TAKE(log_file, next())
+    else if (arg == QStringLiteral("--jobs")) KB_TAKE(jobs, number(1, 64))
+    else if (arg == QStringLiteral("--quiet") || arg == QStringLiteral("-q")) o.quiet = true;
+    else if (arg == QStringLiteral("--")) {
+      o.inputs += args.mid(i + 1);
+      break;
+    } else if (arg.startsWith(u'-') && arg.size() > 1) {
+      error = QStringLiteral("unknown option ") + arg;
+      return std::nullopt;
+    } else {
+      o.inputs << args[i];
+    }
+#undef KB_TAKE
+  }
+  if (o.out && o.same_folder) {
+    error = QStringLiteral("--out and --same-folder exclude each other");
+    return std::nullopt;
+  }
+  if (o.exact_size && !o.max_size) {
+    error = QStringLiteral("--exact-size needs --max-size");
+    return std::nullopt;
+  }
+  if (!o.help && o.inputs.isEmpty()) {
+    error = QStringLiteral("no pictures given");
+    return std::nullopt;
+  }
+  return o;
+}
+
+QStringList GatherPictures(const QStringList& inputs, QStringList& missing) {
+  QStringList paths;
+  for (const QString& input : inputs) {
+    const QFileInfo info(input);
+    if (info.isDir()) {
+      const QDir dir(info.absoluteFilePath());
+      for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (kPictureSuffixes.contains(f.suffix().toLower())) paths << f.absoluteFilePath();
+    } else if (info.isFile()) {
+      paths << info.absoluteFilePath();
+    } else {
+      missing << input;
+    }
+  }
+  // Sorted without regard to case; names that differ only in case are
+  // different files here, so only identical paths are dropped.
+  std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
+}  // namespace kelmarin
