@@ -9,6 +9,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/folders.h"
+#include "batch/form_texts.h"
 #include "batch/multi_size.h"
 #include "batch/paths.h"
 #include "batch/prefetch.h"
@@ -137,10 +138,9 @@ int Main(const QStringList& args) {
   Err(result.summary);
   int status = !result.completed ? 2 : (result.problems > 0 || !missing.isEmpty()) ? 1 : 0;
   if (!o.log_file.isEmpty()) {
-    QSaveFile file(o.log_file);
-    const QByteArray bytes = (result.log + u'\n').toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-      Err(QStringLiteral("ログファイルの保存に失敗しました。 ") + o.log_file);
+    const SavedLog saved = SaveRunLog(o.log_file, result.log);
+    if (!saved.ok) {
+      Err(saved.message + u' ' + o.log_file);
       if (status == 0) status = 1;
     }
   }

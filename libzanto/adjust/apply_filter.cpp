@@ -28,11 +28,9 @@ extern "C" int32_t ApplyFilter(const void* header, const void* pixels, int32_t m
   // The stride follows the width argument, as the caller's rows do.
   const Picture p{width, height, DibStride(width)};
   const int32_t first = inner3 ? 1 : 0, last = inner3 ? 3 : 4;
-  const auto weights = WindowWeights(p, first, last, 2, 1, [&](int32_t k, int32_t l) {
-    return kernel[k * 5 + l];
-  });
-  Filter(p, static_cast<const uint8_t*>(pixels), image.pixels(), Rect{0, 0, width, height},
-         weights,
+  const auto weights =
+      WindowWeights(p, first, last, 2, 1, [&](int32_t k, int32_t l) { return kernel[k * 5 + l]; });
+  Filter(p, static_cast<const uint8_t*>(pixels), image.pixels(), Rect{0, 0, width, height}, weights,
          Settings(mode, divisor, strength, threshold, red_offset, green_offset, blue_offset),
          progress, stages, start, height);
   image.HandOver(out_header, out_pixels);
@@ -43,9 +41,8 @@ extern "C" int32_t ApplyFilterEx(const void* header, const void* src_pixels, int
                                  const int32_t* kernel, int32_t divisor, int32_t strength,
                                  int32_t threshold, int32_t red_offset, int32_t green_offset,
                                  int32_t blue_offset, int32_t x, int32_t y, int32_t rect_width,
-                                 int32_t rect_height, void* dst_pixels, int32_t shape,
-                                 int32_t step, zanto_surface* progress, int32_t stages,
-                                 int32_t start) {
+                                 int32_t rect_height, void* dst_pixels, int32_t shape, int32_t step,
+                                 zanto_surface* progress, int32_t stages, int32_t start) {
   Picture p;
   Rect r;
   if (!src_pixels || !dst_pixels || src_pixels == dst_pixels || !kernel ||
@@ -59,12 +56,10 @@ extern "C" int32_t ApplyFilterEx(const void* header, const void* src_pixels, int
   } else {
     // The kernel is the lower-left quarter of a symmetric 9 x 9 window.
     auto fold = [](int32_t i) { return i <= 4 ? i : 8 - i; };
-    weights = WindowWeights(p, 0, 8, 4, step, [&](int32_t k, int32_t l) {
-      return kernel[fold(k) * 5 + fold(l)];
-    });
+    weights = WindowWeights(p, 0, 8, 4, step,
+                            [&](int32_t k, int32_t l) { return kernel[fold(k) * 5 + fold(l)]; });
   }
-  Filter(p, static_cast<const uint8_t*>(src_pixels), static_cast<uint8_t*>(dst_pixels), r,
-         weights,
+  Filter(p, static_cast<const uint8_t*>(src_pixels), static_cast<uint8_t*>(dst_pixels), r, weights,
          Settings(mode, divisor, strength, threshold, red_offset, green_offset, blue_offset),
          progress, stages, start, p.height);
   return -1;

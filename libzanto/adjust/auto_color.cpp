@@ -49,8 +49,7 @@ void ForEachPixel(const Picture& p, const uint8_t* pixels, Visit&& visit) {
 // The colour of the picture's white: the mean of the pixels between a lower
 // bound and the white level of the luminance histogram. channels, when given,
 // receives the per-channel histograms of the same pass (blue, green, red).
-Rgb EstimateWhite(const Picture& p, const uint8_t* pixels, const Counts& k,
-                  Histogram* channels) {
+Rgb EstimateWhite(const Picture& p, const uint8_t* pixels, const Counts& k, Histogram* channels) {
   static const Luminance luma;
   Histogram y;
   ForEachPixel(p, pixels, [&](const uint8_t* q) {
@@ -139,8 +138,10 @@ extern "C" int32_t AutoColorAdjBits(const void* header, const void* pixels, int3
   // Black and white points: clip more when the ends lie far inside.
   int32_t white_score = 0, black_score = 0;
   for (const Histogram& h : bgr) {
-    if (h.Reach(n - 6 * e) < 155) white_score = std::max(white_score, h.Reach(n - 3 * e) < 155 ? 2 : 1);
-    if (h.Reach(6 * e + 1) > 100) black_score = std::max(black_score, h.Reach(3 * e + 1) > 100 ? 2 : 1);
+    if (h.Reach(n - 6 * e) < 155)
+      white_score = std::max(white_score, h.Reach(n - 3 * e) < 155 ? 2 : 1);
+    if (h.Reach(6 * e + 1) > 100)
+      black_score = std::max(black_score, h.Reach(3 * e + 1) > 100 ? 2 : 1);
   }
   const int64_t white_clip[3] = {6 * e, 3 * e, e}, black_clip[3] = {6 * e, 3 * e, e};
   std::array<LevelTriple, 3> rgb;
@@ -163,8 +164,7 @@ extern "C" int32_t AutoColorAdjBits(const void* header, const void* pixels, int3
     Rgb again = EstimateWhite(p, first.pixels(), k, nullptr);
     if (Cast(again) > 0.03) {
       // Still a cast: balance with the mean of both white estimates.
-      const std::array<double, 3> balanced{(white.r + again.r) / 511.0,
-                                           (white.g + again.g) / 511.0,
+      const std::array<double, 3> balanced{(white.r + again.r) / 511.0, (white.g + again.g) / 511.0,
                                            (white.b + again.b) / 511.0};
       first = OwnedImage();
       if (!ChangeLevels(header, in, p, rgb, balanced, strength, separate != 0, first)) return 0;

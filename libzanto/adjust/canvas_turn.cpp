@@ -18,10 +18,18 @@ extern "C" int32_t SetRotateBits(zanto_canvas* canvas, int32_t turn, const void*
       const uint8_t* q = row + 3 * x;
       const uint32_t rgb = q[2] | uint32_t{q[1]} << 8 | uint32_t{q[0]} << 16;
       switch (turn) {
-        case 0: canvas->set_pixel(canvas->user, x, y, rgb); break;
-        case 1: canvas->set_pixel(canvas->user, H - 1 - y, x, rgb); break;
-        case 2: canvas->set_pixel(canvas->user, W - 1 - x, H - 1 - y, rgb); break;
-        case 3: canvas->set_pixel(canvas->user, y, W - 1 - x, rgb); break;
+        case 0:
+          canvas->set_pixel(canvas->user, x, y, rgb);
+          break;
+        case 1:
+          canvas->set_pixel(canvas->user, H - 1 - y, x, rgb);
+          break;
+        case 2:
+          canvas->set_pixel(canvas->user, W - 1 - x, H - 1 - y, rgb);
+          break;
+        case 3:
+          canvas->set_pixel(canvas->user, y, W - 1 - x, rgb);
+          break;
       }
     }
   }

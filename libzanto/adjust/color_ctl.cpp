@@ -7,10 +7,9 @@ using namespace zanto::adjust;
 
 extern "C" int32_t ColorCtlClip(const void* header, const void* src_pixels, int32_t red_offset,
                                 int32_t green_offset, int32_t blue_offset, int32_t red_contrast,
-                                int32_t green_contrast, int32_t blue_contrast, int32_t x,
-                                int32_t y, int32_t rect_width, int32_t rect_height,
-                                void* dst_pixels, zanto_surface* progress, int32_t stages,
-                                int32_t start) {
+                                int32_t green_contrast, int32_t blue_contrast, int32_t x, int32_t y,
+                                int32_t rect_width, int32_t rect_height, void* dst_pixels,
+                                zanto_surface* progress, int32_t stages, int32_t start) {
   Picture p;
   Rect r;
   if (!src_pixels || !dst_pixels || !ReadPicture(header, p) ||

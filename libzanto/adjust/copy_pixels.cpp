@@ -10,9 +10,9 @@ namespace {
 // the width x height block read from (canvas_left, canvas_top) whose target
 // lies in the picture.
 template <typename Put>
-void ForEachCovered(zanto_canvas* canvas, const Picture& p, int32_t target_left,
-                    int32_t target_top, int32_t canvas_left, int32_t canvas_top, int32_t width,
-                    int32_t height, Put&& put) {
+void ForEachCovered(zanto_canvas* canvas, const Picture& p, int32_t target_left, int32_t target_top,
+                    int32_t canvas_left, int32_t canvas_top, int32_t width, int32_t height,
+                    Put&& put) {
   // Only the part of the block that lands in the picture is read.
   const int64_t j0 = std::max<int64_t>(0, -int64_t{target_left});
   const int64_t j1 = std::min<int64_t>(width, int64_t{p.width} - target_left);

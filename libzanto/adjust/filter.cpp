@@ -39,7 +39,6 @@ struct Tables {
   double offsets[kChunk];          // the channel offsets along a run
 };
 
-
 // Writes the new bytes of a run; a pixel whose three new values all lie
 // strictly within the threshold of the old ones keeps the old.
 void Settle(const uint8_t* own, const uint8_t* fresh, uint8_t* out, int32_t bytes,
@@ -61,8 +60,10 @@ class RowFilter {
   RowFilter(std::span<const int32_t> weights, const Arithmetic& arithmetic, int64_t low,
             int64_t high, int32_t threshold)
       : weights_(weights), arithmetic_(arithmetic), low_(low), threshold_(threshold) {
-    if (high - low + 1 <= kMaxTable) BuildTables(high);
-    else wide_ = std::max(-low, high) > std::numeric_limits<int32_t>::max() ? 64 : 32;
+    if (high - low + 1 <= kMaxTable)
+      BuildTables(high);
+    else
+      wide_ = std::max(-low, high) > std::numeric_limits<int32_t>::max() ? 64 : 32;
   }
 
   void operator()(const uint8_t* const* taps, const uint8_t* own, uint8_t* out, int32_t bytes) {
@@ -135,8 +136,8 @@ class RowFilter {
 }  // namespace
 
 void Filter(const Picture& p, const uint8_t* src, uint8_t* dst, const Rect& rect,
-            std::span<const Weight> taps, const FilterSettings& settings,
-            zanto_surface* progress, int32_t stages, int32_t start, int32_t progress_rows) {
+            std::span<const Weight> taps, const FilterSettings& settings, zanto_surface* progress,
+            int32_t stages, int32_t start, int32_t progress_rows) {
   std::vector<Offset> offsets;
   std::vector<int32_t> weights;
   int64_t low = 0, high = 0;  // the range of the weighted sums

@@ -8,9 +8,9 @@
 namespace zanto::adjust {
 
 struct FilterSettings {
-  int32_t mode = 0;       // 1 subtractive, anything else direct
-  int32_t divisor = 1;    // 0 stands for 0.000001
-  int32_t strength = 100; // percent, subtractive mode only
+  int32_t mode = 0;        // 1 subtractive, anything else direct
+  int32_t divisor = 1;     // 0 stands for 0.000001
+  int32_t strength = 100;  // percent, subtractive mode only
   int32_t threshold = 0;
   int32_t offset[3] = {0, 0, 0};  // blue, green, red
 };

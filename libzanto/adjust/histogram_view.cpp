@@ -32,11 +32,10 @@ bool DrawBars(const void* header, const Counts& counts, double scale, int32_t he
 using namespace zanto;
 using namespace zanto::adjust;
 
-extern "C" int32_t CreateHistViewGrp(const void* header, const void* pixels,
-                                     int32_t graph_height, void** out_red_header,
-                                     void** out_red_pixels, void** out_green_header,
-                                     void** out_green_pixels, void** out_blue_header,
-                                     void** out_blue_pixels) {
+extern "C" int32_t CreateHistViewGrp(const void* header, const void* pixels, int32_t graph_height,
+                                     void** out_red_header, void** out_red_pixels,
+                                     void** out_green_header, void** out_green_pixels,
+                                     void** out_blue_header, void** out_blue_pixels) {
   Picture p;
   if (!pixels || graph_height < 1 || !out_red_header || !out_red_pixels || !out_green_header ||
       !out_green_pixels || !out_blue_header || !out_blue_pixels || !ReadPicture(header, p))

@@ -67,9 +67,8 @@ extern "C" int32_t MakeHLSBitmapFromRGB(const void* header, const void* pixels, 
 }
 
 extern "C" int32_t MakeRGBBitmapFromHLS(const double* h, const double* l, const double* s,
-                                        int32_t width, int32_t height,
-                                        const void* reference_header, void** out_header,
-                                        void** out_pixels) {
+                                        int32_t width, int32_t height, const void* reference_header,
+                                        void** out_header, void** out_pixels) {
   if (!h || !l || !s || !out_header || !out_pixels) return 0;
   OwnedImage image;
   if (!NewImage(width, height, reference_header, image)) return 0;

@@ -94,12 +94,11 @@ extern "C" int32_t CreateLevelChangeBMP(const void* header, const void* pixels, 
   return -1;
 }
 
-extern "C" int32_t LevelChangeBMP_Clip(const void* header, const void* src_pixels,
-                                       int32_t red_low, int32_t red_mid, int32_t red_high,
-                                       int32_t green_low, int32_t green_mid, int32_t green_high,
-                                       int32_t blue_low, int32_t blue_mid, int32_t blue_high,
-                                       int32_t x, int32_t y, int32_t rect_width,
-                                       int32_t rect_height, void* dst_pixels) {
+extern "C" int32_t LevelChangeBMP_Clip(const void* header, const void* src_pixels, int32_t red_low,
+                                       int32_t red_mid, int32_t red_high, int32_t green_low,
+                                       int32_t green_mid, int32_t green_high, int32_t blue_low,
+                                       int32_t blue_mid, int32_t blue_high, int32_t x, int32_t y,
+                                       int32_t rect_width, int32_t rect_height, void* dst_pixels) {
   const std::array<LevelTriple, 3> bgr{{{blue_low, blue_mid, blue_high},
                                         {green_low, green_mid, green_high},
                                         {red_low, red_mid, red_high}}};

@@ -48,10 +48,10 @@ class Neighbourhood {
   Picture pic_;
   const uint8_t* src_;
   std::vector<Offset> offsets_;
-  std::vector<int64_t> rows_;     // distinct row offsets
-  std::vector<size_t> slot_of_;   // offset index -> index into rows_
+  std::vector<int64_t> rows_;    // distinct row offsets
+  std::vector<size_t> slot_of_;  // offset index -> index into rows_
   int64_t col_min_ = 0, col_max_ = 0;
-  std::vector<uint8_t> padded_;   // one padded row per slot
+  std::vector<uint8_t> padded_;  // one padded row per slot
   int64_t padded_stride_ = 0;
   std::vector<const uint8_t*> taps_;
 };

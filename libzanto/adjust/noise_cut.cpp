@@ -17,8 +17,8 @@ extern "C" int32_t NoiseCut(const void* header, const void* src_pixels, const in
                             int32_t stages, int32_t start) {
   Picture p;
   Rect r;
-  if (!src_pixels || !dst_pixels || src_pixels == dst_pixels || !mask ||
-      !ReadPicture(header, p) || !CutRect(p, x, y, rect_width, rect_height, r))
+  if (!src_pixels || !dst_pixels || src_pixels == dst_pixels || !mask || !ReadPicture(header, p) ||
+      !CutRect(p, x, y, rect_width, rect_height, r))
     return 0;
   const int32_t first = inner3 ? 1 : 0, last = inner3 ? 3 : 4;
   std::vector<Offset> offsets;

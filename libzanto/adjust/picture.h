@@ -44,8 +44,7 @@ inline bool CutRect(const Picture& p, int32_t x, int32_t y, int32_t w, int32_t h
 
 // A rectangle that must lie wholly inside the picture.
 inline bool InsideRect(const Picture& p, int32_t x, int32_t y, int32_t w, int32_t h, Rect& out) {
-  if (x < 0 || y < 0 || w < 1 || h < 1 || int64_t{x} + w > p.width ||
-      int64_t{y} + h > p.height)
+  if (x < 0 || y < 0 || w < 1 || h < 1 || int64_t{x} + w > p.width || int64_t{y} + h > p.height)
     return false;
   out = {x, y, x + w, y + h};
   return true;

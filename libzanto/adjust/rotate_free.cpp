@@ -81,8 +81,8 @@ inline void InsideScalar(const Sampling& s, double X, double Z, int64_t ix, int6
   const uint8_t* p = s.src + s.pic.at(ix, iz);
   const uint8_t* q = p + s.pic.stride;
   for (int c = 0; c < 3; ++c) {
-    const double v = (1 - fx) * ((1 - fz) * p[c] + fz * q[c]) +
-                     fx * ((1 - fz) * p[3 + c] + fz * q[3 + c]) + 0.5;
+    const double v =
+        (1 - fx) * ((1 - fz) * p[c] + fz * q[c]) + fx * ((1 - fz) * p[3 + c] + fz * q[3 + c]) + 0.5;
     out[c] = static_cast<uint8_t>(static_cast<int32_t>(v));
   }
 }
@@ -131,8 +131,7 @@ __attribute__((target("avx2"))) void RotateRowAvx2(const Sampling& s, const RowA
     const uint8_t* p = s.src + s.pic.at(ix, iz);
     const uint8_t* q = p + s.pic.stride;
     const __m256d gz = _mm256_sub_pd(one, fz);
-    const __m256d a =
-        _mm256_add_pd(_mm256_mul_pd(gz, Channels(p)), _mm256_mul_pd(fz, Channels(q)));
+    const __m256d a = _mm256_add_pd(_mm256_mul_pd(gz, Channels(p)), _mm256_mul_pd(fz, Channels(q)));
     const __m256d b =
         _mm256_add_pd(_mm256_mul_pd(gz, Channels(p + 3)), _mm256_mul_pd(fz, Channels(q + 3)));
     const __m256d v = _mm256_add_pd(
@@ -161,8 +160,7 @@ using namespace zanto::adjust;
 
 extern "C" int32_t GetRotateSize(int32_t width, int32_t height, int32_t angle, int32_t size_mode,
                                  int32_t* out_width, int32_t* out_height) {
-  if (width < 1 || height < 1 || std::abs(int64_t{angle}) > kMaxAngle || !out_width ||
-      !out_height)
+  if (width < 1 || height < 1 || std::abs(int64_t{angle}) > kMaxAngle || !out_width || !out_height)
     return 0;
   int64_t w = width, h = height;
   if (size_mode != 1) {
@@ -217,7 +215,8 @@ extern "C" int32_t RotateBitsFree(const void* src_header, const void* src_pixels
   const double c = std::cos(theta), s = std::sin(theta);
   const int64_t cx = dst.width / 2, cy = dst.height / 2;  // (size - 1) / 2 rounded half up
   const double hw = src.width / 2, hh = src.height / 2;
-  const Sampling sampling{static_cast<const uint8_t*>(src_pixels), src,
+  const Sampling sampling{static_cast<const uint8_t*>(src_pixels),
+                          src,
                           {double(margin_blue), double(margin_green), double(margin_red)}};
 
   // The products with dx do not change from row to row.

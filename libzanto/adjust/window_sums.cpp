@@ -27,8 +27,8 @@ V Load(const uint8_t* p) {
 namespace {
 
 // Blocks of 32 bytes keep two accumulators in registers across all taps.
-void Sums16Portable(const uint8_t* const* taps, const int32_t* weights, size_t count,
-                    int32_t bytes, uint16_t* out) {
+void Sums16Portable(const uint8_t* const* taps, const int32_t* weights, size_t count, int32_t bytes,
+                    uint16_t* out) {
   int32_t b = 0;
   for (; b + 32 <= bytes; b += 32) {
     U16x16 a0 = {}, a1 = {};
@@ -50,9 +50,8 @@ void Sums16Portable(const uint8_t* const* taps, const int32_t* weights, size_t c
 
 #if defined(__x86_64__)
 // Four accumulators of 16 lanes: 64 bytes a pass over the taps.
-__attribute__((target("avx2"))) void Sums16Avx2(const uint8_t* const* taps,
-                                                const int32_t* weights, size_t count,
-                                                int32_t bytes, uint16_t* out) {
+__attribute__((target("avx2"))) void Sums16Avx2(const uint8_t* const* taps, const int32_t* weights,
+                                                size_t count, int32_t bytes, uint16_t* out) {
   int32_t b = 0;
   for (; b + 64 <= bytes; b += 64) {
     __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
@@ -86,8 +85,8 @@ __attribute__((target("avx2"))) void Sums16Avx2(const uint8_t* const* taps,
 
 }  // namespace
 
-void WindowSums16(const uint8_t* const* taps, const int32_t* weights, size_t count,
-                  int32_t bytes, uint16_t* out) {
+void WindowSums16(const uint8_t* const* taps, const int32_t* weights, size_t count, int32_t bytes,
+                  uint16_t* out) {
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) return Sums16Avx2(taps, weights, count, bytes, out);
@@ -95,9 +94,12 @@ void WindowSums16(const uint8_t* const* taps, const int32_t* weights, size_t cou
   Sums16Portable(taps, weights, count, bytes, out);
 }
 
-__attribute__((target_clones("avx2", "default"))) void WindowSums32(
-    const uint8_t* const* taps, const int32_t* weights, size_t count, int32_t bytes,
-    int32_t* out) {
+namespace {
+
+// Built twice: once for the baseline and once inside an AVX2 function.
+__attribute__((always_inline)) inline void Sums32Body(const uint8_t* const* taps,
+                                                      const int32_t* weights, size_t count,
+                                                      int32_t bytes, int32_t* out) {
   int32_t b = 0;
   for (; b + 16 <= bytes; b += 16) {
     I32x8 a0 = {}, a1 = {};
@@ -116,8 +118,31 @@ __attribute__((target_clones("avx2", "default"))) void WindowSums32(
   }
 }
 
-void WindowSums64(const uint8_t* const* taps, const int32_t* weights, size_t count,
-                  int32_t bytes, int64_t* out) {
+void Sums32Portable(const uint8_t* const* taps, const int32_t* weights, size_t count, int32_t bytes,
+                    int32_t* out) {
+  Sums32Body(taps, weights, count, bytes, out);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void Sums32Avx2(const uint8_t* const* taps, const int32_t* weights,
+                                                size_t count, int32_t bytes, int32_t* out) {
+  Sums32Body(taps, weights, count, bytes, out);
+}
+#endif
+
+}  // namespace
+
+void WindowSums32(const uint8_t* const* taps, const int32_t* weights, size_t count, int32_t bytes,
+                  int32_t* out) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return Sums32Avx2(taps, weights, count, bytes, out);
+#endif
+  Sums32Portable(taps, weights, count, bytes, out);
+}
+
+void WindowSums64(const uint8_t* const* taps, const int32_t* weights, size_t count, int32_t bytes,
+                  int64_t* out) {
   for (int32_t b = 0; b < bytes; ++b) {
     int64_t a = 0;
     for (size_t t = 0; t < count; ++t) a += int64_t{weights[t]} * taps[t][b];
@@ -143,8 +168,8 @@ void FadePortable(const uint8_t* own, const uint16_t* index, double s, const dou
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void FadeAvx2(const uint8_t* own, const uint16_t* index,
-                                              double s, const double* fade, const double* offset,
+__attribute__((target("avx2"))) void FadeAvx2(const uint8_t* own, const uint16_t* index, double s,
+                                              const double* fade, const double* offset,
                                               int32_t bytes, uint8_t* fresh) {
   const __m256d scale = _mm256_set1_pd(s), half = _mm256_set1_pd(0.5);
   const __m256d zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255.0);
@@ -154,8 +179,8 @@ __attribute__((target("avx2"))) void FadeAvx2(const uint8_t* own, const uint16_t
     std::memcpy(&own4, own + b, 4);
     const __m256d o = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(own4)));
     // Four loads beat a gather instruction on the machines measured.
-    const __m256d f = _mm256_set_pd(fade[index[b + 3]], fade[index[b + 2]], fade[index[b + 1]],
-                                    fade[index[b]]);
+    const __m256d f =
+        _mm256_set_pd(fade[index[b + 3]], fade[index[b + 2]], fade[index[b + 1]], fade[index[b]]);
     __m256d v = _mm256_sub_pd(_mm256_mul_pd(scale, o), f);
     v = _mm256_add_pd(v, _mm256_loadu_pd(offset + b));
     v = _mm256_min_pd(_mm256_max_pd(_mm256_add_pd(v, half), zero), top);
@@ -180,8 +205,8 @@ void FadeBytes(const uint8_t* own, const uint16_t* index, double s, const double
 }
 
 namespace baseline {
-void WindowSums16(const uint8_t* const* taps, const int32_t* weights, size_t count,
-                  int32_t bytes, uint16_t* out) {
+void WindowSums16(const uint8_t* const* taps, const int32_t* weights, size_t count, int32_t bytes,
+                  uint16_t* out) {
   Sums16Portable(taps, weights, count, bytes, out);
 }
 void FadeBytes(const uint8_t* own, const uint16_t* index, double s, const double* fade,

@@ -49,8 +49,7 @@ inline bool InArea(const Area& a, int32_t x, int32_t y) {
 // A canvas of colours 0x00BBGGRR, row 0 at the top.
 class MemoryCanvas {
  public:
-  MemoryCanvas(int32_t w, int32_t h, uint32_t fill = 0)
-      : w_(w), h_(h), px_(size_t(w) * h, fill) {
+  MemoryCanvas(int32_t w, int32_t h, uint32_t fill = 0) : w_(w), h_(h), px_(size_t(w) * h, fill) {
     canvas_.user = this;
     canvas_.get_pixel = [](void* u, int32_t x, int32_t y) {
       auto* self = static_cast<MemoryCanvas*>(u);

@@ -64,9 +64,12 @@ White ReferenceWhite(const TestImage& img, int64_t E, Paths& paths) {
   if (W - A + 1 > 200) {
     ++paths.lowered;
     const int B = int(std::floor((W - A + 1) * 0.15)), d = v - A;
-    if (d < B) W = P8;
-    else if (d < 2 * B) W = P8 + int(std::floor((1 - double(d - B) / B) * (P4 - P8)));
-    else if (d < 3 * B) W = P4 + int(std::floor((1 - double(d - 2 * B) / B) * (W - P4)));
+    if (d < B)
+      W = P8;
+    else if (d < 2 * B)
+      W = P8 + int(std::floor((1 - double(d - B) / B) * (P4 - P8)));
+    else if (d < 3 * B)
+      W = P4 + int(std::floor((1 - double(d - 2 * B) / B) * (W - P4)));
   }
   const int64_t T = int64_t(std::floor(N * 0.0002));
   int Lo = -1;
@@ -119,9 +122,10 @@ TestImage ReferenceAuto(const TestImage& in, int32_t strength, int32_t separate,
     int L1, L3, L6, Mid, H6, H3, H1;
   } lv[3];
   for (int c = 0; c < 3; ++c) {
-    const Walk w =
-        WalkUp(hist[c], {E + 1, 3 * E + 1, 6 * E + 1, N - 6 * E, N - 3 * E, N - E}, (N - 2 * E) / 2);
-    lv[c] = {w.levels[0], w.levels[1], w.levels[2], w.middle, w.levels[3], w.levels[4], w.levels[5]};
+    const Walk w = WalkUp(hist[c], {E + 1, 3 * E + 1, 6 * E + 1, N - 6 * E, N - 3 * E, N - E},
+                          (N - 2 * E) / 2);
+    lv[c] = {w.levels[0], w.levels[1], w.levels[2], w.middle,
+             w.levels[3], w.levels[4], w.levels[5]};
   }
   int ws = 0, bs = 0;
   for (auto& l : lv) {
@@ -137,7 +141,7 @@ TestImage ReferenceAuto(const TestImage& in, int32_t strength, int32_t separate,
     if (low[c] == 0 && hist[c][0] > 2 * E && hist[c][0] > hist[c][1]) low[c] = 1;
     bias[c] = high[c] / 255.0;
   }
-  auto make = [&](const double (&b)[3]) {
+  auto make = [&](const double(&b)[3]) {
     void *oh, *op;
     EXPECT_EQ(CreateLevelChangeBMP(in.header(), in.pixels(), low[0], lv[0].Mid, high[0], b[0],
                                    low[1], lv[1].Mid, high[1], b[1], low[2], lv[2].Mid, high[2],
@@ -174,16 +178,25 @@ TestImage Picture(int kind, int32_t w, int32_t h, std::mt19937& rng) {
       };
       Bgr p;
       switch (kind) {
-        case 0: p = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())}; break;
-        case 1: p.r = p.g = p.b = level(60, 140, 1); break;                       // dull grey
-        case 2: p = {level(0, 120, 1), level(20, 200, 1), level(40, 255, 1)}; break;  // warm cast
-        case 3: p = {level(0, 255, 3), level(0, 255, 3), level(0, 255, 3)}; break;    // dark
+        case 0:
+          p = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+          break;
+        case 1:
+          p.r = p.g = p.b = level(60, 140, 1);
+          break;  // dull grey
+        case 2:
+          p = {level(0, 120, 1), level(20, 200, 1), level(40, 255, 1)};
+          break;  // warm cast
+        case 3:
+          p = {level(0, 255, 3), level(0, 255, 3), level(0, 255, 3)};
+          break;   // dark
         case 4: {  // blown highlights and crushed shadows
           const uint8_t v = rng() % 4 == 0 ? 255 : rng() % 4 == 0 ? 0 : level(0, 255, 1);
           p = {v, uint8_t(v / 2 + 60), v};
           break;
         }
-        default: p = {level(150, 255, 0.5), level(120, 230, 0.5), level(110, 200, 0.5)};  // bright, cool
+        default:
+          p = {level(150, 255, 0.5), level(120, 230, 0.5), level(110, 200, 0.5)};  // bright, cool
       }
       img.set(x, y, p);
     }
@@ -257,7 +270,8 @@ TEST(AutoColorAdjBits, ClipFractionZeroStretchesTheOccupiedRange) {
   // Levels 50..200 in every channel, spread evenly: the ends become 0 and 255.
   TestImage in(151, 3);
   for (int32_t y = 0; y < 3; ++y)
-    for (int32_t x = 0; x < 151; ++x) in.set(x, y, {uint8_t(50 + x), uint8_t(50 + x), uint8_t(50 + x)});
+    for (int32_t x = 0; x < 151; ++x)
+      in.set(x, y, {uint8_t(50 + x), uint8_t(50 + x), uint8_t(50 + x)});
   void *oh, *op;
   ASSERT_EQ(AutoColorAdjBits(in.header(), in.pixels(), 100, 1, 0, &oh, &op), -1);
   TestImage out = TestImage::Adopt(oh, op);

@@ -54,9 +54,9 @@ TEST(DrawTrimBox, InvertsTheOutlineAndCopiesTheRest) {
     // Frames may reach outside the picture.
     const int32_t fl = int32_t(rng() % (w + 4)) - 2, fr = int32_t(rng() % (h + 4)) - 2;
     const int32_t fw = int32_t(rng() % (w + 3)), fh = int32_t(rng() % (h + 3));
-    ASSERT_EQ(DrawTrimBox(src.header(), src.pixels(), fl, fr, fw, fh, a.x, a.y, a.w, a.h,
-                          dst.pixels()),
-              -1);
+    ASSERT_EQ(
+        DrawTrimBox(src.header(), src.pixels(), fl, fr, fw, fh, a.x, a.y, a.w, a.h, dst.pixels()),
+        -1);
     for (int32_t r = 0; r < h; ++r)
       for (int32_t x = 0; x < w; ++x) {
         if (!InArea(a, x, r)) {
@@ -86,8 +86,7 @@ TEST(SetRotateBits, DrawsWhatRotateBitsMakes) {
     for (int32_t y = 0; y < 7; ++y)
       for (int32_t x = 0; x < 7; ++x) {
         const bool covered = x < turned.width() && y < turned.height();
-        const uint32_t want =
-            covered ? Colorref(turned.at(x, turned.height() - 1 - y)) : 0xABCDEFu;
+        const uint32_t want = covered ? Colorref(turned.at(x, turned.height() - 1 - y)) : 0xABCDEFu;
         ASSERT_EQ(canvas.at(x, y), want) << "code " << code << " at " << x << "," << y;
       }
   }
@@ -187,7 +186,7 @@ TEST(CopyPixelsEX, HalfCoverageMixesHalfAndHalfAndCopiesTheResolution) {
   EXPECT_EQ(dst.at(0, 0), (Bgr{50 + 99, 49, 127}));
   EXPECT_EQ(dst.at(1, 0), (Bgr{0, 0, 0})) << "black canvas pixels leave the destination";
   int32_t ppm[2];
-  std::memcpy(ppm, static_cast<uint8_t*>(dst.header()) + 24, 8);
+  std::memcpy(ppm, static_cast<uint8_t *>(dst.header()) + 24, 8);
   EXPECT_EQ(ppm[0], 3780);
   EXPECT_EQ(ppm[1], 2835);
   EXPECT_EQ(CopyPixelsEX(src.header(), src.pixels(), canvas.canvas(), 0, 0, 2, 1, 256, 0, 0,

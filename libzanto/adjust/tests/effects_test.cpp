@@ -65,7 +65,8 @@ void ReferenceMedian(const TestImage& src, TestImage& dst, const Mask& mask, boo
 
 // The masks of the noise tool, and random ones.
 Mask ToolMask(int strength) {
-  const int levels[25] = {0, 1, 2, 1, 0, 1, 3, 4, 3, 1, 2, 4, 4, 4, 2, 1, 3, 4, 3, 1, 0, 1, 2, 1, 0};
+  const int levels[25] = {0, 1, 2, 1, 0, 1, 3, 4, 3, 1, 2, 4, 4,
+                          4, 2, 1, 3, 4, 3, 1, 0, 1, 2, 1, 0};
   Mask m;
   for (size_t i = 0; i < 25; ++i) m[i] = levels[i] > 4 - strength ? 1 : 0;
   return m;
@@ -105,9 +106,9 @@ TEST(NoiseCut, FourSamplesGiveTheSecondSmallest) {
   src.set(0, 1, {20, 30, 100});
   src.set(2, 1, {30, 20, 150});
   src.set(1, 0, {40, 10, 250});
-  ASSERT_EQ(NoiseCut(src.header(), src.pixels(), mask.data(), 1, 1, 1, 1, dst.pixels(), 1,
-                     nullptr, 1, 0),
-            -1);
+  ASSERT_EQ(
+      NoiseCut(src.header(), src.pixels(), mask.data(), 1, 1, 1, 1, dst.pixels(), 1, nullptr, 1, 0),
+      -1);
   EXPECT_EQ(dst.at(1, 1), (Bgr{20, 20, 150}));  // channels chosen on their own
 }
 
@@ -115,9 +116,9 @@ TEST(NoiseCut, RefusesAnEmptyMask) {
   Mask mask{};
   mask[0] = 1;  // outside the inner 3 x 3
   TestImage src(3, 3), dst(3, 3);
-  EXPECT_EQ(NoiseCut(src.header(), src.pixels(), mask.data(), 0, 0, 3, 3, dst.pixels(), 1, nullptr,
-                     1, 0),
-            0);
+  EXPECT_EQ(
+      NoiseCut(src.header(), src.pixels(), mask.data(), 0, 0, 3, 3, dst.pixels(), 1, nullptr, 1, 0),
+      0);
 }
 
 // ---- MosaicBitmap ----
@@ -170,16 +171,16 @@ TEST(MosaicBitmap, TilesStartAtTheCornerAndAreCut) {
 TEST(MosaicBitmap, BlockOfOneCopiesAndProgressFollowsBands) {
   TestImage src = TestImage::Random(9, 9, 3), dst(9, 9);
   ProgressLog log;
-  ASSERT_EQ(MosaicBitmap(src.header(), src.pixels(), 1, 0, 0, 9, 9, dst.pixels(), &log.surface, 1,
-                         0),
-            -1);
+  ASSERT_EQ(
+      MosaicBitmap(src.header(), src.pixels(), 1, 0, 0, 9, 9, dst.pixels(), &log.surface, 1, 0),
+      -1);
   EXPECT_EQ(Compare(dst, src).over, 0);
   EXPECT_EQ(log.calls, 9);
   log = {};
   log.surface.user = &log;
-  ASSERT_EQ(MosaicBitmap(src.header(), src.pixels(), 4, 0, 1, 9, 8, dst.pixels(), &log.surface, 1,
-                         0),
-            -1);
+  ASSERT_EQ(
+      MosaicBitmap(src.header(), src.pixels(), 4, 0, 1, 9, 8, dst.pixels(), &log.surface, 1, 0),
+      -1);
   EXPECT_EQ(log.calls, 2);
   EXPECT_EQ(log.last_right, 12 + 400 * 5 / 9);  // the second band starts at row 5
 }
@@ -193,21 +194,21 @@ TEST(ColInvBitmap, InvertsTheRectangleAndTwiceRestoresIt) {
     TestImage src = TestImage::Random(w, h, rng()), dst = TestImage::Random(w, h, rng());
     TestImage before = dst.Clone();
     const Area a = RandomArea(rng, w, h, true);
-    ASSERT_EQ(ColInvBitmap(src.header(), src.pixels(), a.x, a.y, a.w, a.h, dst.pixels(), nullptr,
-                           1, 0),
-              -1);
+    ASSERT_EQ(
+        ColInvBitmap(src.header(), src.pixels(), a.x, a.y, a.w, a.h, dst.pixels(), nullptr, 1, 0),
+        -1);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         const Bgr s = src.at(x, y);
-        const Bgr want = InArea(a, x, y) ? Bgr{uint8_t(255 - s.b), uint8_t(255 - s.g),
-                                               uint8_t(255 - s.r)}
-                                         : before.at(x, y);
+        const Bgr want = InArea(a, x, y)
+                             ? Bgr{uint8_t(255 - s.b), uint8_t(255 - s.g), uint8_t(255 - s.r)}
+                             : before.at(x, y);
         ASSERT_EQ(dst.at(x, y), want);
       }
     TestImage back = src.Clone();
-    ASSERT_EQ(ColInvBitmap(dst.header(), dst.pixels(), a.x, a.y, a.w, a.h, back.pixels(), nullptr,
-                           1, 0),
-              -1);
+    ASSERT_EQ(
+        ColInvBitmap(dst.header(), dst.pixels(), a.x, a.y, a.w, a.h, back.pixels(), nullptr, 1, 0),
+        -1);
     EXPECT_EQ(Compare(back, src).over, 0);
   }
 }

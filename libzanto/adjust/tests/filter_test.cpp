@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "adjust/window_sums.h"
 #include "adjust_testing.h"
 #include "zanto.h"
 
@@ -56,8 +57,10 @@ void ReferenceFilter(const TestImage& src, TestImage& dst, const Kernel& kernel,
       bool keep = true;
       for (int c = 0; c < 3; ++c)
         keep = keep && o[c] - q.threshold < n[c] && n[c] < o[c] + q.threshold;
-      if (!keep) dst.set(j, i, {uint8_t(n[0]), uint8_t(n[1]), uint8_t(n[2])});
-      else dst.set(j, i, own);
+      if (!keep)
+        dst.set(j, i, {uint8_t(n[0]), uint8_t(n[1]), uint8_t(n[2])});
+      else
+        dst.set(j, i, own);
     }
 }
 
@@ -65,8 +68,7 @@ void ReferenceFilter(const TestImage& src, TestImage& dst, const Kernel& kernel,
 // 64-bit sums).
 Kernel RandomKernel(std::mt19937& rng, int32_t scale) {
   Kernel k;
-  for (auto& w : k)
-    w = rng() % 3 == 0 ? 0 : int32_t(rng() % uint32_t(2 * scale + 1)) - scale / 3;
+  for (auto& w : k) w = rng() % 3 == 0 ? 0 : int32_t(rng() % uint32_t(2 * scale + 1)) - scale / 3;
   return k;
 }
 
@@ -94,14 +96,14 @@ TEST(ApplyFilterEx, MatchesTheReferenceOnRandomPicturesKernelsAndRectangles) {
     TestImage src = TestImage::Random(w, h, rng()), dst = TestImage::Random(w, h, rng());
     TestImage want = dst.Clone();
     const Area a = RandomArea(rng, w, h, true);
-    ASSERT_EQ(ApplyFilterEx(src.header(), src.pixels(), q.mode, kernel.data(), q.divisor,
-                            q.strength, q.threshold, q.offset_bgr[2], q.offset_bgr[1],
-                            q.offset_bgr[0], a.x, a.y, a.w, a.h, dst.pixels(), q.shape, q.step,
-                            nullptr, 1, 0),
-              -1);
+    ASSERT_EQ(
+        ApplyFilterEx(src.header(), src.pixels(), q.mode, kernel.data(), q.divisor, q.strength,
+                      q.threshold, q.offset_bgr[2], q.offset_bgr[1], q.offset_bgr[0], a.x, a.y, a.w,
+                      a.h, dst.pixels(), q.shape, q.step, nullptr, 1, 0),
+        -1);
     ReferenceFilter(src, want, kernel, q, a);
-    ASSERT_EQ(Compare(dst, want).over, 0) << "case " << i << " " << w << "x" << h << " shape "
-                                          << q.shape << " mode " << q.mode;
+    ASSERT_EQ(Compare(dst, want).over, 0)
+        << "case " << i << " " << w << "x" << h << " shape " << q.shape << " mode " << q.mode;
   }
 }
 
@@ -115,9 +117,9 @@ TEST(ApplyFilter, MatchesTheReferenceOnWholePictures) {
     TestImage src = TestImage::Random(w, h, rng());
     SetResolution(src, 3780, 2835);
     void *oh, *op;
-    ASSERT_EQ(ApplyFilter(src.header(), src.pixels(), q.mode, kernel.data(), q.divisor,
-                          q.strength, q.threshold, q.offset_bgr[2], q.offset_bgr[1],
-                          q.offset_bgr[0], w, h, &oh, &op, q.shape, nullptr, 1, 0),
+    ASSERT_EQ(ApplyFilter(src.header(), src.pixels(), q.mode, kernel.data(), q.divisor, q.strength,
+                          q.threshold, q.offset_bgr[2], q.offset_bgr[1], q.offset_bgr[0], w, h, &oh,
+                          &op, q.shape, nullptr, 1, 0),
               -1);
     TestImage out = TestImage::Adopt(oh, op);
     TestImage want(w, h);
@@ -134,8 +136,8 @@ TEST(ApplyFilter, NewHeaderCarriesSizeAndResolution) {
   SetResolution(src, 3780, 2835);
   const Kernel k{};
   void *oh, *op;
-  ASSERT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 6, 4, &oh,
-                        &op, 0, nullptr, 1, 0),
+  ASSERT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 6, 4, &oh, &op,
+                        0, nullptr, 1, 0),
             -1);
   TestImage out = TestImage::Adopt(oh, op);
   int32_t f[11];
@@ -199,10 +201,10 @@ TEST(ApplyFilter, ThresholdKeepsSmallChangesAndWritesAllThreeOfALargeOne) {
   };
   for (const ThresholdCase& c : cases) {
     void *oh, *op;
-    ASSERT_EQ(ApplyFilter(src.header(), src.pixels(), 0, identity.data(), 1, 100, 10,
-                          c.offset_bgr[2], c.offset_bgr[1], c.offset_bgr[0], 1, 1, &oh, &op, 1,
-                          nullptr, 1, 0),
-              -1);
+    ASSERT_EQ(
+        ApplyFilter(src.header(), src.pixels(), 0, identity.data(), 1, 100, 10, c.offset_bgr[2],
+                    c.offset_bgr[1], c.offset_bgr[0], 1, 1, &oh, &op, 1, nullptr, 1, 0),
+        -1);
     EXPECT_EQ(TestImage::Adopt(oh, op).at(0, 0), c.want) << c.offset_bgr[0];
   }
 }
@@ -213,8 +215,8 @@ TEST(ApplyFilter, CornerRepeatsItsOwnRowAndColumn) {
   k[0] = 1;
   TestImage src = TestImage::Random(5, 5, 3);
   void *oh, *op;
-  ASSERT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 5, 5, &oh,
-                        &op, 0, nullptr, 1, 0),
+  ASSERT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 5, 5, &oh, &op,
+                        0, nullptr, 1, 0),
             -1);
   TestImage out = TestImage::Adopt(oh, op);
   EXPECT_EQ(out.at(0, 0), src.at(0, 0));
@@ -229,8 +231,8 @@ TEST(ApplyFilterEx, SpreadWindowReachesTwelvePixelsWithStepThree) {
   k[0] = 1;
   TestImage src(30, 30), dst(30, 30);
   src.set(3, 3, {0, 0, 250});
-  ASSERT_EQ(ApplyFilterEx(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 15, 15, 1,
-                          1, dst.pixels(), 2, 3, nullptr, 1, 0),
+  ASSERT_EQ(ApplyFilterEx(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 15, 15, 1, 1,
+                          dst.pixels(), 2, 3, nullptr, 1, 0),
             -1);
   EXPECT_EQ(dst.at(15, 15), (Bgr{0, 0, 250}));
 }
@@ -239,25 +241,56 @@ TEST(ApplyFilterEx, ProgressCountsRowsOfTheImage) {
   TestImage src = TestImage::Random(8, 10, 1), dst(8, 10);
   const Kernel k{};
   ProgressLog log;
-  ASSERT_EQ(ApplyFilterEx(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 1, 2, 3,
-                          4, dst.pixels(), 0, 1, &log.surface, 2, 50),
+  ASSERT_EQ(ApplyFilterEx(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 1, 2, 3, 4,
+                          dst.pixels(), 0, 1, &log.surface, 2, 50),
             -1);
   EXPECT_EQ(log.calls, 4);
   EXPECT_EQ(log.last_right, 12 + 400 * 5 / 10 / 2 + 200);  // row 5 of 10, second half
+}
+
+TEST(WindowSums, VectorFormsEqualThePortableOnes) {
+  std::mt19937 rng(23);
+  std::vector<uint8_t> data(4096);
+  for (auto& b : data) b = uint8_t(rng());
+  for (int trial = 0; trial < 50; ++trial) {
+    const size_t count = 1 + rng() % 81;
+    const int32_t bytes = 1 + int32_t(rng() % 1000);
+    std::vector<const uint8_t*> taps(count);
+    std::vector<int32_t> weights(count);
+    for (size_t t = 0; t < count; ++t) {
+      taps[t] = data.data() + rng() % 3000;
+      weights[t] = int32_t(rng() % 2001) - 1000;
+    }
+    std::vector<uint16_t> a(static_cast<size_t>(bytes)), b(static_cast<size_t>(bytes));
+    adjust::WindowSums16(taps.data(), weights.data(), count, bytes, a.data());
+    adjust::baseline::WindowSums16(taps.data(), weights.data(), count, bytes, b.data());
+    ASSERT_EQ(a, b);
+
+    std::vector<double> fade(65536), offset(static_cast<size_t>(bytes));
+    for (auto& f : fade) f = (int32_t(rng() % 200000) - 100000) / 97.0;
+    for (auto& o : offset) o = int32_t(rng() % 101) - 50;
+    std::vector<uint8_t> fa(static_cast<size_t>(bytes)), fb(static_cast<size_t>(bytes));
+    const double strength = (int32_t(rng() % 500) - 100) / 100.0;
+    adjust::FadeBytes(data.data(), a.data(), strength, fade.data(), offset.data(), bytes,
+                      fa.data());
+    adjust::baseline::FadeBytes(data.data(), a.data(), strength, fade.data(), offset.data(), bytes,
+                                fb.data());
+    ASSERT_EQ(fa, fb);
+  }
 }
 
 TEST(ApplyFilter, RefusesBadArguments) {
   TestImage src = TestImage::Random(6, 4, 1);
   const Kernel k{};
   void *oh, *op;
-  EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 7, 4, &oh,
-                        &op, 0, nullptr, 1, 0),
+  EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 7, 4, &oh, &op,
+                        0, nullptr, 1, 0),
             0);
-  EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 0, 4, &oh,
-                        &op, 0, nullptr, 1, 0),
+  EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 0, 4, &oh, &op,
+                        0, nullptr, 1, 0),
             0);
-  EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), 0, nullptr, 1, 100, 0, 0, 0, 0, 6, 4, &oh,
-                        &op, 0, nullptr, 1, 0),
+  EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), 0, nullptr, 1, 100, 0, 0, 0, 0, 6, 4, &oh, &op,
+                        0, nullptr, 1, 0),
             0);
 }
 

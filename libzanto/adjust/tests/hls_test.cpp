@@ -21,9 +21,12 @@ HlsValue ReferenceHls(int r8, int g8, int b8) {
   const double d = mx - mn;
   v.s = v.l <= 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
   const double rc = (mx - r) / d, gc = (mx - g) / d, bc = (mx - b) / d;
-  if (r == mx) v.h = bc - gc;
-  else if (g == mx) v.h = 2 + rc - bc;
-  else v.h = 4 + gc - rc;
+  if (r == mx)
+    v.h = bc - gc;
+  else if (g == mx)
+    v.h = 2 + rc - bc;
+  else
+    v.h = 4 + gc - rc;
   v.h *= 60;
   if (v.h < 0) v.h += 360;
   return v;
@@ -31,10 +34,14 @@ HlsValue ReferenceHls(int r8, int g8, int b8) {
 
 int ReferenceChannel(double m1, double m2, double hue) {
   double v;
-  if (hue < 60) v = m1 + (m2 - m1) * hue / 60;
-  else if (hue < 180) v = m2;
-  else if (hue < 240) v = m1 + (m2 - m1) * (240 - hue) / 60;
-  else v = m1;
+  if (hue < 60)
+    v = m1 + (m2 - m1) * hue / 60;
+  else if (hue < 180)
+    v = m2;
+  else if (hue < 240)
+    v = m1 + (m2 - m1) * (240 - hue) / 60;
+  else
+    v = m1;
   return int(std::clamp(std::trunc(v * 255), 0.0, 255.0));
 }
 
@@ -56,9 +63,9 @@ struct Known {
 };
 
 TEST(RGBtoHLS, KnownColours) {
-  const Known cases[] = {{255, 0, 0, 0, 0.5, 1},       {0, 0, 255, 240, 0.5, 1},
-                         {0, 255, 0, 120, 0.5, 1},     {128, 128, 128, 0, 128 / 255.0, 0},
-                         {255, 255, 255, 0, 1, 0},     {0, 0, 0, 0, 0, 0},
+  const Known cases[] = {{255, 0, 0, 0, 0.5, 1},    {0, 0, 255, 240, 0.5, 1},
+                         {0, 255, 0, 120, 0.5, 1},  {128, 128, 128, 0, 128 / 255.0, 0},
+                         {255, 255, 255, 0, 1, 0},  {0, 0, 0, 0, 0, 0},
                          {255, 0, 255, 300, 0.5, 1}};
   for (const Known& c : cases) {
     double h, l, s;
@@ -152,8 +159,8 @@ TEST(HLSPlanes, StartingExtremesHoldForAGreyPicture) {
   TestImage in(2, 2);  // black: H 0, L 0, S 0
   void *hp, *lp, *sp;
   double ext[6];
-  ASSERT_EQ(MakeHLSBitmapFromRGB(in.header(), in.pixels(), &hp, &lp, &sp, &ext[0], &ext[1],
-                                 &ext[2], &ext[3], &ext[4], &ext[5]),
+  ASSERT_EQ(MakeHLSBitmapFromRGB(in.header(), in.pixels(), &hp, &lp, &sp, &ext[0], &ext[1], &ext[2],
+                                 &ext[3], &ext[4], &ext[5]),
             -1);
   EXPECT_EQ(ext[0], 0);
   EXPECT_EQ(ext[1], 0);
@@ -173,8 +180,10 @@ TestImage ReferenceSaturation(const TestImage& in, int32_t percent) {
       const Bgr p = in.at(x, y);
       const HlsValue v = ReferenceHls(p.r, p.g, p.b);
       double k = f;
-      if (f > 1 && v.s > 0.5) k = (f - 1) * (1.5 - v.s) + 1;
-      else if (f < 1 && v.s < 0.5) k = 1 - (1 - f) * (v.s + 0.5);
+      if (f > 1 && v.s > 0.5)
+        k = (f - 1) * (1.5 - v.s) + 1;
+      else if (f < 1 && v.s < 0.5)
+        k = 1 - (1 - f) * (v.s + 0.5);
       out.set(x, y, ReferenceRgb(v.h, v.l, std::clamp(v.s * k, 0.0, 1.0)));
     }
   return out;

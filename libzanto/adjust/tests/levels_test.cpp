@@ -63,8 +63,8 @@ TEST(LevelChangeBMP_Clip, MatchesTheReferenceForRandomTriplesAndRectangles) {
     if (i % 2) std::sort(&t[0].low, &t[0].low + 3);
     const Area a = RandomArea(rng, w, h, false);
     ASSERT_EQ(LevelChangeBMP_Clip(src.header(), src.pixels(), t[0].low, t[0].mid, t[0].high,
-                                  t[1].low, t[1].mid, t[1].high, t[2].low, t[2].mid, t[2].high,
-                                  a.x, a.y, a.w, a.h, dst.pixels()),
+                                  t[1].low, t[1].mid, t[1].high, t[2].low, t[2].mid, t[2].high, a.x,
+                                  a.y, a.w, a.h, dst.pixels()),
               -1);
     const auto red = ReferenceTable(t[0], true), green = ReferenceTable(t[1], false),
                blue = ReferenceTable(t[2], false);
@@ -84,8 +84,12 @@ TEST(LevelChangeBMP_Clip, RefusesRectanglesOutsideAndLevelsOutOfRange) {
     return LevelChangeBMP_Clip(src.header(), src.pixels(), low, 127, 255, 0, 127, 255, 0, 127, 255,
                                x, y, w, h, dst.pixels());
   };
-  for (auto [x, y, w, h] : {std::array{0, 0, 6, 4}, {0, 0, 5, 5}, {-1, 0, 2, 2}, {0, -1, 2, 2},
-                            {4, 3, 2, 1}, {0, 0, 0, 1}})
+  for (auto [x, y, w, h] : {std::array{0, 0, 6, 4},
+                            {0, 0, 5, 5},
+                            {-1, 0, 2, 2},
+                            {0, -1, 2, 2},
+                            {4, 3, 2, 1},
+                            {0, 0, 0, 1}})
     EXPECT_EQ(call(0, x, y, w, h), 0) << x << "," << y << " " << w << "x" << h;
   EXPECT_EQ(call(-1, 0, 0, 5, 4), 0);
   EXPECT_EQ(call(256, 0, 0, 5, 4), 0);
@@ -154,16 +158,16 @@ TEST(CreateLevelChangeBMP, MatchesTheReference) {
 TEST(CreateLevelChangeBMP, StrengthZeroCopiesAndBadLevelsFail) {
   TestImage src = TestImage::Random(7, 5, 3);
   void *oh, *op;
-  ASSERT_EQ(CreateLevelChangeBMP(src.header(), src.pixels(), 30, 90, 200, 0.5, 10, 100, 220, 0.7,
-                                 0, 127, 255, 1.0, 0, 1, &oh, &op),
+  ASSERT_EQ(CreateLevelChangeBMP(src.header(), src.pixels(), 30, 90, 200, 0.5, 10, 100, 220, 0.7, 0,
+                                 127, 255, 1.0, 0, 1, &oh, &op),
             -1);
   EXPECT_EQ(Compare(TestImage::Adopt(oh, op), src).over, 0);
-  EXPECT_EQ(CreateLevelChangeBMP(src.header(), src.pixels(), 30, 90, 300, 0.5, 10, 100, 220, 0.7,
-                                 0, 127, 255, 1.0, 100, 1, &oh, &op),
+  EXPECT_EQ(CreateLevelChangeBMP(src.header(), src.pixels(), 30, 90, 300, 0.5, 10, 100, 220, 0.7, 0,
+                                 127, 255, 1.0, 100, 1, &oh, &op),
             0);
   // A bias that is no number falls back to the centre of the range.
-  ASSERT_EQ(CreateLevelChangeBMP(src.header(), src.pixels(), 0, 127, 255, std::nan(""), 0, 127,
-                                 255, HUGE_VAL, 0, 127, 255, 1.0, 100, 1, &oh, &op),
+  ASSERT_EQ(CreateLevelChangeBMP(src.header(), src.pixels(), 0, 127, 255, std::nan(""), 0, 127, 255,
+                                 HUGE_VAL, 0, 127, 255, 1.0, 100, 1, &oh, &op),
             -1);
   TestImage freed = TestImage::Adopt(oh, op);
 }
@@ -259,8 +263,7 @@ TEST(CreateHistViewGrpALL, OneGreyFillsOneColumn) {
   ASSERT_EQ(CreateHistViewGrpALL(src.header(), src.pixels(), 20, &oh, &op), -1);
   TestImage g = TestImage::Adopt(oh, op);
   for (int32_t i = 0; i < 20; ++i)
-    for (int32_t j = 0; j < 256; ++j)
-      ASSERT_EQ(g.at(j, i), (j == 77 ? Bgr{255, 255, 255} : Bgr{}));
+    for (int32_t j = 0; j < 256; ++j) ASSERT_EQ(g.at(j, i), (j == 77 ? Bgr{255, 255, 255} : Bgr{}));
   EXPECT_EQ(CreateHistViewGrpALL(src.header(), src.pixels(), 0, &oh, &op), 0);
 }
 

@@ -17,16 +17,16 @@ using RegionOp = std::function<int32_t(const TestImage& src, TestImage& dst, con
 struct RegionCase {
   const char* name;
   RegionOp op;
-  bool cuts;  // cut at the right and top rather than refused
+  bool cuts;                    // cut at the right and top rather than refused
   bool degenerate_one = false;  // answers 1 for a picture 1 pixel wide or high
 };
 
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
 
-const std::array<int32_t, 25> kKernel{1, 2, 3, 2, 1, 2, -4, 6, -4, 2, 3, 6, 20, 6, 3,
-                                      2, -4, 6, -4, 2, 1, 2, 3, 2, 1};
-const std::array<int32_t, 25> kMask{0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                    1, 1, 1, 1, 1, 0, 1, 1, 1, 0};
+const std::array<int32_t, 25> kKernel{1, 2, 3, 2,  1, 2,  -4, 6, -4, 2, 3, 6, 20,
+                                      6, 3, 2, -4, 6, -4, 2,  1, 2,  3, 2, 1};
+const std::array<int32_t, 25> kMask{0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                    1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0};
 
 std::vector<RegionCase> Cases() {
   return {
@@ -67,14 +67,13 @@ std::vector<RegionCase> Cases() {
        true},
       {"ColInvBitmap",
        [](const TestImage& s, TestImage& d, const Area& a) {
-         return ColInvBitmap(s.header(), s.pixels(), a.x, a.y, a.w, a.h, d.pixels(), nullptr, 1,
-                             0);
+         return ColInvBitmap(s.header(), s.pixels(), a.x, a.y, a.w, a.h, d.pixels(), nullptr, 1, 0);
        },
        true},
       {"LevelChangeBMP_Clip",
        [](const TestImage& s, TestImage& d, const Area& a) {
-         return LevelChangeBMP_Clip(s.header(), s.pixels(), 10, 100, 240, 0, 90, 200, 20, 127,
-                                    255, a.x, a.y, a.w, a.h, d.pixels());
+         return LevelChangeBMP_Clip(s.header(), s.pixels(), 10, 100, 240, 0, 90, 200, 20, 127, 255,
+                                    a.x, a.y, a.w, a.h, d.pixels());
        },
        false},
       {"ColorCtlClip",
@@ -120,7 +119,7 @@ TEST_P(Region, RefusesRectanglesItCannotTakeWithoutWriting) {
   const TestImage src = TestImage::Random(9, 7, 1);
   TestImage live = TestImage::Random(9, 7, 2);
   const TestImage before = live.Clone();
-  std::vector<Area> bad{{-1, 0, 3, 3}, {0, -1, 3, 3}, {0, 0, 0, 3}, {0, 0, 3, 0},
+  std::vector<Area> bad{{-1, 0, 3, 3}, {0, -1, 3, 3}, {0, 0, 0, 3},  {0, 0, 3, 0},
                         {9, 0, 1, 1},  {0, 7, 1, 1},  {0, 0, -5, 3}, {INT32_MAX, 0, 1, 1}};
   if (!GetParam().cuts) bad.insert(bad.end(), {{0, 0, 10, 7}, {0, 0, 9, 8}, {8, 6, 2, 1}});
   for (const Area& a : bad)
@@ -132,21 +131,20 @@ TEST_P(Region, RefusesRectanglesItCannotTakeWithoutWriting) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, Region, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Operations, Region, ::testing::ValuesIn(Cases()), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
 
 TEST(Region, WindowOperationsRefuseToWorkInPlace) {
   TestImage img = TestImage::Random(6, 6, 3);
   EXPECT_EQ(ApplyFilterEx(img.header(), img.pixels(), 0, kKernel.data(), 1, 100, 0, 0, 0, 0, 0, 0,
                           6, 6, img.pixels(), 0, 1, nullptr, 1, 0),
             0);
-  EXPECT_EQ(NoiseCut(img.header(), img.pixels(), kMask.data(), 0, 0, 6, 6, img.pixels(), 0,
-                     nullptr, 1, 0),
+  EXPECT_EQ(NoiseCut(img.header(), img.pixels(), kMask.data(), 0, 0, 6, 6, img.pixels(), 0, nullptr,
+                     1, 0),
             0);
   EXPECT_EQ(DrawTrimBox(img.header(), img.pixels(), 0, 0, 3, 3, 0, 0, 6, 6, img.pixels()), 0);
 }

@@ -1,3 +1,5 @@
+#include "adjust/rotate_free.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,18 +52,16 @@ TEST_P(RotateSize, GivesTheKnownSizes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RotateSize,
-    ::testing::Values(SizeCase{640, 480, 0, 0, 640, 480, -1}, SizeCase{640, 480, 0, 1, 640, 480, -1},
-                      SizeCase{640, 480, 0, 2, 640, 480, -1},
-                      SizeCase{640, 480, 90000, 2, 480, 640, -1},
-                      SizeCase{640, 480, 90000, 1, 640, 480, -1},
-                      SizeCase{640, 480, -90000, 7, 480, 640, -1},
-                      // A long thin picture turned far: nothing is left after the cut.
-                      SizeCase{1000, 1, 90000, 0, 1, 1000, 1}, SizeCase{1, 1, 0, 1, 1, 1, 1},
-                      SizeCase{1, 5, 0, 0, 1, 5, 1},
-                      // Angles beyond the tool's range and empty pictures are refused.
-                      SizeCase{640, 480, 360000, 2, 0, 0, 0},
-                      SizeCase{640, 480, -360000, 2, 0, 0, 0}, SizeCase{0, 480, 0, 2, 0, 0, 0},
-                      SizeCase{640, -1, 0, 2, 0, 0, 0}));
+    ::testing::Values(
+        SizeCase{640, 480, 0, 0, 640, 480, -1}, SizeCase{640, 480, 0, 1, 640, 480, -1},
+        SizeCase{640, 480, 0, 2, 640, 480, -1}, SizeCase{640, 480, 90000, 2, 480, 640, -1},
+        SizeCase{640, 480, 90000, 1, 640, 480, -1}, SizeCase{640, 480, -90000, 7, 480, 640, -1},
+        // A long thin picture turned far: nothing is left after the cut.
+        SizeCase{1000, 1, 90000, 0, 1, 1000, 1}, SizeCase{1, 1, 0, 1, 1, 1, 1},
+        SizeCase{1, 5, 0, 0, 1, 5, 1},
+        // Angles beyond the tool's range and empty pictures are refused.
+        SizeCase{640, 480, 360000, 2, 0, 0, 0}, SizeCase{640, 480, -360000, 2, 0, 0, 0},
+        SizeCase{0, 480, 0, 2, 0, 0, 0}, SizeCase{640, -1, 0, 2, 0, 0, 0}));
 
 TEST(RotateSize, MatchesTheCornerRuleForRandomArguments) {
   std::mt19937 rng(3);
@@ -77,8 +77,8 @@ TEST(RotateSize, MatchesTheCornerRuleForRandomArguments) {
 }
 
 // Bilinear turn of one destination pixel, straight from the definition.
-void ReferencePixel(const TestImage& src, int32_t angle, const int32_t margin_bgr[3],
-                    int32_t col, int32_t row, int32_t Wd, int32_t Hd, uint8_t out[3]) {
+void ReferencePixel(const TestImage& src, int32_t angle, const int32_t margin_bgr[3], int32_t col,
+                    int32_t row, int32_t Wd, int32_t Hd, uint8_t out[3]) {
   const double t = Theta(angle);
   const int64_t W = src.width(), H = src.height();
   const int64_t cx = std::llround((Wd - 1) / 2.0), cy = std::llround((Hd - 1) / 2.0);
@@ -102,12 +102,23 @@ void ReferencePixel(const TestImage& src, int32_t angle, const int32_t margin_bg
     const double s10 = get(ix + 1, iz, ix < W - 1 && iz >= 0);
     const double s01 = get(ix, iz + 1, ix >= 0 && iz < H - 1);
     const double s11 = get(ix + 1, iz + 1, ix < W - 1 && iz < H - 1);
-    out[c] = uint8_t(
-        (1 - fx) * ((1 - fz) * s00 + fz * s01) + fx * ((1 - fz) * s10 + fz * s11) + 0.5);
+    out[c] =
+        uint8_t((1 - fx) * ((1 - fz) * s00 + fz * s01) + fx * ((1 - fz) * s10 + fz * s11) + 0.5);
   }
 }
 
-TEST(RotateBitsFree, MatchesTheReferenceOnRandomPicturesAndRectangles) {
+// Both forms of the rows: the vector one where the processor has it, and the
+// portable one.
+class RotateForms : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { adjust::UseBaselineRotation(GetParam()); }
+  void TearDown() override { adjust::UseBaselineRotation(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RotateForms, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Portable" : "Dispatched"; });
+
+TEST_P(RotateForms, MatchesTheReferenceOnRandomPicturesAndRectangles) {
   std::mt19937 rng(11);
   for (int i = 0; i < 400; ++i) {
     const auto [w, h] = OddSizes()[rng() % OddSizes().size()];
@@ -120,9 +131,8 @@ TEST(RotateBitsFree, MatchesTheReferenceOnRandomPicturesAndRectangles) {
     TestImage before = dst.Clone();
     const Area a = RandomArea(rng, dw, dh, true);
     const int32_t margin[3] = {int32_t(rng() % 256), int32_t(rng() % 256), int32_t(rng() % 256)};
-    ASSERT_EQ(RotateBitsFree(src.header(), src.pixels(), angle, 0, margin[2], margin[1],
-                             margin[0], a.x, a.y, a.w, a.h, dst.header(), dst.pixels(), nullptr,
-                             1, 0),
+    ASSERT_EQ(RotateBitsFree(src.header(), src.pixels(), angle, 0, margin[2], margin[1], margin[0],
+                             a.x, a.y, a.w, a.h, dst.header(), dst.pixels(), nullptr, 1, 0),
               -1);
     for (int32_t r = 0; r < dh; ++r)
       for (int32_t x = 0; x < dw; ++x) {
@@ -172,8 +182,8 @@ TEST(RotateBitsFree, CopiesTheResolutionAndPaintsProgress) {
               8);
   TestImage dst(12, 9);
   ProgressLog log;
-  ASSERT_EQ(RotateBitsFree(src.header(), src.pixels(), 15000, 2, 0, 0, 0, 0, 0, 12, 9,
-                           dst.header(), dst.pixels(), &log.surface, 1, 0),
+  ASSERT_EQ(RotateBitsFree(src.header(), src.pixels(), 15000, 2, 0, 0, 0, 0, 0, 12, 9, dst.header(),
+                           dst.pixels(), &log.surface, 1, 0),
             -1);
   int32_t ppm[2];
   std::memcpy(ppm, static_cast<uint8_t*>(dst.header()) + 24, 8);

@@ -8,8 +8,7 @@
 namespace zanto::testing {
 namespace {
 
-
-TestImage Turn(const TestImage& in, int32_t code) {
+TestImage Turn(const TestImage &in, int32_t code) {
   void *h = nullptr, *p = nullptr;
   EXPECT_EQ(RotateBits(in.header(), in.pixels(), code, &h, &p), -1);
   return TestImage::Adopt(h, p);
@@ -18,10 +17,14 @@ TestImage Turn(const TestImage& in, int32_t code) {
 // Where source pixel (x, r) lands, straight from the table of turn codes.
 std::pair<int32_t, int32_t> Destination(int32_t code, int32_t x, int32_t r, int32_t W, int32_t H) {
   switch (code) {
-    case 0: return {x, r};
-    case 1: return {r, W - 1 - x};
-    case 2: return {W - 1 - x, H - 1 - r};
-    default: return {H - 1 - r, x};
+    case 0:
+      return {x, r};
+    case 1:
+      return {r, W - 1 - x};
+    case 2:
+      return {W - 1 - x, H - 1 - r};
+    default:
+      return {H - 1 - r, x};
   }
 }
 
@@ -61,7 +64,7 @@ TEST(RotateBits, KeepsTheResolution) {
   TestImage in(3, 2, 3780, 2835);
   TestImage out = Turn(in, 1);
   int32_t ppm[2];
-  std::memcpy(ppm, static_cast<uint8_t*>(out.header()) + 24, 8);
+  std::memcpy(ppm, static_cast<uint8_t *>(out.header()) + 24, 8);
   EXPECT_EQ(ppm[0], 3780);
   EXPECT_EQ(ppm[1], 2835);
 }

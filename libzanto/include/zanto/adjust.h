@@ -107,10 +107,10 @@ ZANTO_API int32_t CopyPixels(zanto_canvas* canvas, int32_t target_left, int32_t 
  * Source and destination have the size of dst_header; src_header only gives
  * the resolution, which is copied into dst_header. The text colour is
  * 0..255 each. */
-ZANTO_API int32_t CopyPixelsEX(const void* src_header, const void* src_pixels,
-                               zanto_canvas* canvas, int32_t target_left, int32_t target_top,
-                               int32_t width, int32_t height, int32_t red, int32_t green,
-                               int32_t blue, void* dst_header, void* dst_pixels);
+ZANTO_API int32_t CopyPixelsEX(const void* src_header, const void* src_pixels, zanto_canvas* canvas,
+                               int32_t target_left, int32_t target_top, int32_t width,
+                               int32_t height, int32_t red, int32_t green, int32_t blue,
+                               void* dst_header, void* dst_pixels);
 
 /* A new image whose every byte (padding included) is first - second + 128
  * modulo 256; both blocks have the size of header. Returns the mean absolute
@@ -146,9 +146,9 @@ ZANTO_API int32_t SynthBits(const void* header, const void* pixels, const void* 
 ZANTO_API int32_t ApplyFilter(const void* header, const void* pixels, int32_t mode,
                               const int32_t* kernel, int32_t divisor, int32_t strength,
                               int32_t threshold, int32_t red_offset, int32_t green_offset,
-                              int32_t blue_offset, int32_t width, int32_t height,
-                              void** out_header, void** out_pixels, int32_t inner3,
-                              zanto_surface* progress, int32_t stages, int32_t start);
+                              int32_t blue_offset, int32_t width, int32_t height, void** out_header,
+                              void** out_pixels, int32_t inner3, zanto_surface* progress,
+                              int32_t stages, int32_t start);
 
 /* Filters the cut rectangle into dst_pixels. shape 0: 5 x 5; 1: central 3 x 3;
  * any other: 9 x 9 window whose samples lie step pixels apart, weighted by the
@@ -233,9 +233,8 @@ ZANTO_API int32_t CreateHistViewGrp(const void* header, const void* pixels, int3
 
 /* One white-on-black histogram of all three channels together (each pixel
  * counts three times; bars scaled by pixels * 3). */
-ZANTO_API int32_t CreateHistViewGrpALL(const void* header, const void* pixels,
-                                       int32_t graph_height, void** out_header,
-                                       void** out_pixels);
+ZANTO_API int32_t CreateHistViewGrpALL(const void* header, const void* pixels, int32_t graph_height,
+                                       void** out_header, void** out_pixels);
 
 /* Hexcone conversion: H in degrees 0 <= H < 360, L and S in 0..1. */
 ZANTO_API void RGBtoHLS(int32_t red, int32_t green, int32_t blue, double* out_h, double* out_l,
@@ -257,9 +256,8 @@ ZANTO_API int32_t MakeHLSBitmapFromRGB(const void* header, const void* pixels, v
 /* A new width x height image from H, L and S planes of width * height doubles;
  * the resolution comes from reference_header (NULL: none). */
 ZANTO_API int32_t MakeRGBBitmapFromHLS(const double* h, const double* l, const double* s,
-                                       int32_t width, int32_t height,
-                                       const void* reference_header, void** out_header,
-                                       void** out_pixels);
+                                       int32_t width, int32_t height, const void* reference_header,
+                                       void** out_header, void** out_pixels);
 
 /* A new image with the saturation scaled by percent: above 100 already
  * saturated pixels gain less, below 100 pale pixels lose less. */
