@@ -10,7 +10,7 @@ target_sources(zanto_objects PRIVATE ${ZANTO_RESAMPLE_SOURCES})
 # The row loops need the vectoriser's full cost model, which -O2 leaves out;
 # it more than halves the time of the shrinks in optimised builds.
 set_property(SOURCE ${ZANTO_RESAMPLE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
-  $<$<NOT:$<CONFIG:Debug>>:-ftree-vectorize -fvect-cost-model=dynamic>)
+  "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-ftree-vectorize;-fvect-cost-model=dynamic>")
 # The bilinear result must match its double-precision rule to the bit, so no
 # multiply-add may be fused where the target has FMA.
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/resample_m2a.cpp APPEND PROPERTY COMPILE_OPTIONS

@@ -156,14 +156,8 @@ ZANTO_API int32_t DoReSizePV(const void* src_header, const void* src_pixels,
 #endif
 
 /* The other areas of the library, each in a header of its own. */
-#if __has_include("zanto/resample.h")
 #include "zanto/resample.h"
-#endif
-#if __has_include("zanto/codecs.h")
 #include "zanto/codecs.h"
-#endif
-#if __has_include("zanto/adjust.h")
 #include "zanto/adjust.h"
-#endif
 
 #endif
