@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "debug_log.h"
+#include "dib_image.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -108,6 +112,71 @@ QString PictureSizeText(const QString& path) {
   if (GetPicXYD(native.constData(), 0, size, date, comment, &length) != 0) return kUnknownSize;
   // "( wxhxd )" from the library; the tip shows it without the inner spaces.
   return QString::fromUtf8(size).remove(u' ');
+}
+
+namespace {
+
+struct ThumbnailGeometry {
+  int32_t width, height, x, y;
+};
+
+// Fits w x h into 80 x 80, halves to even as the size rules round.
+ThumbnailGeometry FitThumbnail(int32_t w, int32_t h) {
+  ThumbnailGeometry g;
+  if (h < w) {
+    g.width = 80;
+    g.height = static_cast<int32_t>(std::nearbyint(80.0 / w * h));
+  } else {
+    g.height = 80;
+    g.width = static_cast<int32_t>(std::nearbyint(80.0 / h * w));
+  }
+  g.width = std::max(1, g.width);  // a thread-thin picture still shows
+  g.height = std::max(1, g.height);
+  g.x = static_cast<int32_t>(std::nearbyint((80.0 - g.width) / 2));
+  g.y = static_cast<int32_t>(std::nearbyint((80.0 - g.height) / 2));
+  return g;
+}
+
+bool LoadForThumbnail(const QString& path, const SystemLoader& system_loader, DibImage& out) {
+  const QByteArray native = path.toUtf8();
+  DibImage image;
+  const int32_t code =
+      LoadPicFile(native.constData(), 0, image.header_slot(), image.pixels_slot(), 80);
+  if (code == -1) {
+    out = std::move(image);
+    return true;
+  }
+  return code == 5 && system_loader && system_loader(path, out) && out;
+}
+
+}  // namespace
+
+DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader) {
+  Dbg().Line(QStringLiteral("【LoadMemPVPic】(") + path + QStringLiteral(" )"));
+  DibImage picture;
+  if (!LoadForThumbnail(path, system_loader, picture)) return {};
+  const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
+  DibImage thumbnail;
+  if (DoReSizeM0(picture.header(), picture.pixels(), thumbnail.header_slot(),
+                 thumbnail.pixels_slot(), picture.width(), picture.height(), g.width, g.height, g.x,
+                 g.y) != -1)
+    return {};
+  return thumbnail;
+}
+
+bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& system_loader) {
+  Dbg().Line(QStringLiteral("【LoadPVPic】(") + path + QStringLiteral(" )"));
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  DibImage picture;
+  if (!LoadForThumbnail(path, system_loader, picture)) return false;
+  const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
+  DibImage copy;
+  if (DoReSizeM0(picture.header(), picture.pixels(), copy.header_slot(), copy.pixels_slot(),
+                 picture.width(), picture.height(), g.width, g.height, 0, 0) != -1)
+    return false;
+  box.Clear();
+  box.Draw(copy, g.x, g.y);
+  return true;
 }
 
 }  // namespace kelmarin

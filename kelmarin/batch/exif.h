@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+#include "dib_image.h"
 
 class QIODevice;
 
@@ -24,5 +27,23 @@ QByteArray ReadExifBlock(const QString& path);
 // "(w x h x bits)" of a BMP, "(w x h)" of a JPEG, "( --- x --- x -- )" when it
 // cannot be read. Other files are asked of the plug-in host.
 QString PictureSizeText(const QString& path);
+
+// The thumbnail of a picture file: shrunk to fit 80 x 80 with its aspect kept
+// and centred in a white frame (an 80-pixel square, give or take a pixel of
+// rounding). system_loader takes the pictures the library leaves to the
+// system. Empty when the picture cannot be loaded.
+using SystemLoader = std::function<bool(const QString& path, DibImage& out)>;
+DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader = {});
+
+// The box LoadPVPic draws into.
+class ThumbnailBox {
+ public:
+  virtual ~ThumbnailBox() = default;
+  virtual void Clear() = 0;
+  virtual void Draw(const DibImage& picture, int32_t x, int32_t y) = 0;  // 1:1 at (x, y)
+};
+// Draws the thumbnail of path into box (without the white frame, at its
+// offsets); false when the file is missing or cannot be loaded.
+bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& system_loader = {});
 
 }  // namespace kelmarin

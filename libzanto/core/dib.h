@@ -98,6 +98,15 @@ class OwnedImage {
 // (when given); false when it cannot be had or is too large.
 bool NewImage(int32_t width, int32_t height, const void* template_header, OwnedImage& out);
 
+}  // namespace zanto
+namespace platform {
+struct OsVersion;
+}
+namespace zanto {
+
+// The number GetWinVer answers for a version query.
+int32_t WinVerOf(const platform::OsVersion& version);
+
 // The pixel block size that a header describes, or -1 for a header that
 // describes no 24-bit picture the library can work on.
 int64_t PixelBytesOf(const void* header);

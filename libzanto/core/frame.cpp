@@ -1,15 +1,43 @@
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #include "dib.h"
 #include "platform/system.h"
 #include "zanto.h"
 
 namespace zanto {
+namespace {
+
+// A camera picture is tens of megabytes; in 4 KiB pages the kernel spends
+// more time faulting in and zeroing it (and unmapping it again) than the
+// decoder spends filling it. Large pages cut that to a few percent, and the
+// row-to-row walks of the resamplers miss the TLB far less.
+void PreferLargePages(void* block, size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr size_t kLargePage = size_t{2} << 20;
+  if (size < 2 * kLargePage) return;
+  const uintptr_t page = 4096;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+  // Only a hint: where the kernel has no large pages it uses small ones.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)size;
+#endif
+}
+
+}  // namespace
 
 bool NewImage(int32_t width, int32_t height, const void* template_header, OwnedImage& out) {
   if (!FitsPixelLimit(width, height)) return false;
   OwnedImage image(BlockAlloc(kHeaderBlockSize), nullptr);
   if (!image.header()) return false;
-  image.ResetPixels(BlockAlloc(static_cast<size_t>(DibStride(width) * height)));
+  const size_t bytes = static_cast<size_t>(DibStride(width) * height);
+  image.ResetPixels(BlockAlloc(bytes));
   if (!image.pixels()) return false;
+  PreferLargePages(image.pixels(), bytes);
   BitmapInfoHeader h{};
   h.biSize = 40;
   h.biWidth = width;
@@ -24,6 +52,15 @@ bool NewImage(int32_t width, int32_t height, const void* template_header, OwnedI
   WriteHeader(image.header(), h);
   out = std::move(image);
   return true;
+}
+
+int32_t WinVerOf(const platform::OsVersion& v) {
+  if (!v.ok) return -1;
+  if (v.platform == 1) {
+    if (v.major != 4) return 0;
+    return v.minor == 0 ? 1 : 2;
+  }
+  return v.platform == 2 ? v.major : 0;
 }
 
 int64_t PixelBytesOf(const void* header) {
@@ -47,15 +84,7 @@ void* g_instance = nullptr;  // handed to dialogs as the owner of their template
 
 extern "C" {
 
-int32_t GetWinVer(void) {
-  platform::OsVersion v = platform::QueryOsVersion();
-  if (!v.ok) return -1;
-  if (v.platform == 1) {
-    if (v.major != 4) return 0;
-    return v.minor == 0 ? 1 : 2;
-  }
-  return v.platform == 2 ? v.major : 0;
-}
+int32_t GetWinVer(void) { return zanto::WinVerOf(platform::QueryOsVersion()); }
 
 int32_t CreateFullColorBitmap(void** out_header, void** out_pixels, int32_t width, int32_t height,
                               int32_t* out_stride, const void* template_header) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/dib.h"
+#include "platform/system.h"
 #include "test_image.h"
 
 namespace zanto {
@@ -64,6 +65,18 @@ TEST(CreateFullColorBitmap, RefusesDegenerateAndOverflowingSizes) {
 }
 
 TEST(GetWinVer, AnswersAsCurrentNtFamily) { EXPECT_GE(GetWinVer(), 6); }
+
+TEST(GetWinVer, VersionTable) {
+  struct Case {
+    platform::OsVersion v;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{{false, 2, 5, 1}, -1}, Case{{true, 1, 4, 0}, 1},   // 95
+                        Case{{true, 1, 4, 10}, 2}, Case{{true, 1, 4, 90}, 2},   // 98, Me
+                        Case{{true, 1, 5, 0}, 0}, Case{{true, 2, 5, 1}, 5},     // XP
+                        Case{{true, 2, 6, 1}, 6}, Case{{true, 3, 10, 0}, 0}})
+    EXPECT_EQ(WinVerOf(c.v), c.expected) << c.v.platform << " " << c.v.major << "." << c.v.minor;
+}
 
 TEST(Progress, BandProportions) {
   struct Rect {
