@@ -1,6 +1,6 @@
 #include "terminal_host.h"
 
-#include <QImage>
+#include <QCoreApplication>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "batch/naming.h"
 #include "batch/paths.h"
+#include "platform/system.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -178,24 +179,18 @@ void TerminalHost::ProcessEvents() {
 void TerminalHost::WaitWhilePaused() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
 
 bool TerminalHost::LoadWithSystem(const QString& path, DibImage& out) {
-  QImage image(path);
-  if (image.isNull()) return false;
-  image = image.convertToFormat(QImage::Format_RGB888);
-  DibImage dib;
-  int32_t stride = 0;
-  if (CreateFullColorBitmap(dib.header_slot(), dib.pixels_slot(), image.width(), image.height(),
-                            &stride, nullptr) != -1)
-    return false;
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* in = image.constScanLine(image.height() - 1 - y);
-    uint8_t* o = dib.pixels() + size_t(y) * stride;
-    for (int x = 0; x < image.width(); ++x) {
-      o[3 * x] = in[3 * x + 2];
-      o[3 * x + 1] = in[3 * x + 1];
-      o[3 * x + 2] = in[3 * x];
-    }
-  }
-  out = std::move(dib);
+  // The system's picture loader lives in a module of its own, loaded on first
+  // need, so the command starts without the graphics libraries behind it.
+  static platform::LateBound entry(
+      (QCoreApplication::applicationDirPath() + QStringLiteral("/libkelsysload.so")).toStdString(),
+      "kelbatch_system_load");
+  using Load = int32_t (*)(const char*, void**, void**);
+  auto load = reinterpret_cast<Load>(entry.Get());
+  if (!load) return false;
+  DibImage image;
+  const QByteArray native = path.toUtf8();
+  if (load(native.constData(), image.header_slot(), image.pixels_slot()) != -1) return false;
+  out = std::move(image);
   return true;
 }
 

@@ -69,8 +69,8 @@ const QString& WorkingFilterEntry() {
 bool ListCustomFilters(SettingsStore& store, const QString& name, QStringList* modes) {
   const DebugLog& log = Dbg();
   log.In(QStringLiteral("LUCustomFlt"));
+  // The section exists from now on; the program writes the store at its own save points.
   store.Set(kCustomFilterSection, kPlaceholderKey, QStringLiteral("0"));
-  store.Flush();  // the section exists from now on; a failed write changes nothing here
   log.Line(QStringLiteral("ダミーのキーを作成"));
   if (name.isEmpty() && modes) {
     *modes = BuiltInModeNames();

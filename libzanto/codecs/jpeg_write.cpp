@@ -20,7 +20,8 @@ namespace {
 
 struct Destination {
   jpeg_destination_mgr manager;  // first, so the codec's pointer leads back here
-  platform::AtomicWriter* out;
+  platform::AtomicWriter* file;  // the output goes to file, or else to memory
+  std::vector<uint8_t>* memory;
   int64_t written;
   JOCTET buffer[64 * 1024];
 };
@@ -31,6 +32,7 @@ struct WriteJob {
   jpeg_compress_struct cinfo{};
   JpegError error;
   Destination destination{};
+  std::vector<uint8_t> encoded;  // the output when it is not written to a file
   BitmapInfoHeader header{};
   const uint8_t* pixels = nullptr;
   zanto_jpeg_options options{};
@@ -45,9 +47,22 @@ void InitDestination(j_compress_ptr cinfo) {
   d->manager.free_in_buffer = sizeof d->buffer;
 }
 
+// Appends n bytes; false past the 2 GiB a file size can report, or when
+// memory runs out (no exception may cross the codec's C frames).
+bool Append(std::vector<uint8_t>& memory, const JOCTET* data, size_t n) {
+  if (n > static_cast<size_t>(INT32_MAX) - memory.size()) return false;
+  try {
+    memory.insert(memory.end(), data, data + n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 void Flush(j_compress_ptr cinfo, size_t n) {
   auto* d = reinterpret_cast<Destination*>(cinfo->dest);
-  if (!d->out->Write(d->buffer, n)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  const bool ok = d->file ? d->file->Write(d->buffer, n) : Append(*d->memory, d->buffer, n);
+  if (!ok) ERREXIT(cinfo, JERR_FILE_WRITE);
   d->written += static_cast<int64_t>(n);
 }
 
@@ -136,39 +151,44 @@ bool RunEncode(WriteJob& job) {
   return true;
 }
 
-// Encodes into a file at path; the encoded size, or -1.
-int64_t EncodeTo(const std::string& path, WriteJob& job) {
-  platform::AtomicWriter out(path);
-  if (!out.ok()) return -1;
-  job.destination.out = &out;
+void InitJob(WriteJob& job, platform::AtomicWriter* file) {
+  job.destination.file = file;
+  job.destination.memory = &job.encoded;
   job.destination.written = 0;
   job.destination.manager.init_destination = InitDestination;
   job.destination.manager.empty_output_buffer = EmptyOutput;
   job.destination.manager.term_destination = TermDestination;
   job.cinfo.err = InitJpegError(job.error);
+}
+
+// Encodes into a file at path; the encoded size, or -1.
+int64_t EncodeTo(const std::string& path, WriteJob& job) {
+  platform::AtomicWriter out(path);
+  if (!out.ok()) return -1;
+  InitJob(job, &out);
   const bool encoded = RunEncode(job);
   jpeg_destroy_compress(&job.cinfo);
   if (!encoded || job.destination.written > INT32_MAX || !out.Commit()) return -1;
   return job.destination.written;
 }
 
-// Rewrites the encoder's file at temp into path with merged table segments;
-// the size of the new file, or -1 (path then stays as it was).
-int64_t MergeInto(const std::string& temp, const std::string& path) {
-  platform::ReadFile in(temp);
-  if (!in.ok()) return -1;
-  const int64_t size = in.Size();
-  if (size < 0 || size > INT32_MAX) return -1;
-  std::vector<uint8_t> data;
+// Encodes into job.encoded.
+bool EncodeToMemory(WriteJob& job) {
+  InitJob(job, nullptr);
+  const bool encoded = RunEncode(job);
+  jpeg_destroy_compress(&job.cinfo);
+  return encoded;
+}
+
+// Writes the encoder's output to path with merged table segments; the size of
+// the new file, or -1 (path then stays as it was).
+int64_t WriteMerged(const std::vector<uint8_t>& encoded, const std::string& path) {
+  std::vector<uint8_t> merged;
   try {
-    data.resize(static_cast<size_t>(size));
+    if (!MergeTableSegments(encoded, merged) || merged.size() > INT32_MAX) return -1;
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  size_t got = 0;
-  if (!in.ReadFullAt(0, data.data(), data.size(), &got) || got != data.size()) return -1;
-  std::vector<uint8_t> merged;
-  if (!MergeTableSegments(data, merged) || merged.size() > INT32_MAX) return -1;
   platform::AtomicWriter out(path);
   if (!out.Write(merged.data(), merged.size()) || !out.Commit()) return -1;
   return static_cast<int64_t>(merged.size());
@@ -203,12 +223,17 @@ extern "C" int32_t SaveJPEG(const char* path, const char* temp_path, const void*
     return size < 0 ? 0 : static_cast<int32_t>(size);
   }
   const std::string temp = platform::NativePath(temp_path, platform::kPathNarrow);
-  const int64_t encoded = EncodeTo(temp, *job);
-  if (encoded < 0) return 0;
-  if (options->merge_tables != 1) return static_cast<int32_t>(encoded);
+  if (options->merge_tables != 1) {
+    const int64_t encoded = EncodeTo(temp, *job);
+    return encoded < 0 ? 0 : static_cast<int32_t>(encoded);
+  }
+  // The merge works on the encoder's output in memory, so the file is written
+  // once rather than written, read back and written again; the temporary path
+  // ends up as it did when the output went through it: removed.
+  if (!EncodeToMemory(*job)) return 0;
   // A failed rewrite keeps an existing file at path rather than putting the
   // unmerged one in its place.
-  const int64_t size = MergeInto(temp, final_path);
+  const int64_t size = WriteMerged(job->encoded, final_path);
   ::unlink(temp.c_str());
   return size < 0 ? 0 : static_cast<int32_t>(size);
 }

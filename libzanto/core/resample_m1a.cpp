@@ -82,43 +82,31 @@ ColumnTable BuildColumns(const Placement& p, const Region& r) {
   return t;
 }
 
-// A row of cells `height` source rows high whose first row is y.
+// The row sums built for AVX2: twice the lanes for the bulk of the reads.
 template <typename Acc>
-void AverageRow(const Placement& p, const ColumnTable& t, int64_t y, int64_t height,
-                std::vector<Acc>& acc, std::vector<RoundedMean>& means, uint8_t* out) {
+__attribute__((target("avx2"), flatten)) void SumRowsAvx2(const uint8_t* first, int64_t stride,
+                                                          int64_t rows, size_t n, Acc* acc) {
+  SumRows(first, stride, rows, n, acc);
+}
+
+template <typename Acc>
+using RowSummer = void (*)(const uint8_t*, int64_t, int64_t, size_t, Acc*);
+
+// The cells of one row from the column sums acc. kNarrowest is the width of
+// the narrowest cell when known at compile time (0: t.narrowest).
+template <int64_t kNarrowest, typename Acc>
+void AverageCells(const Placement& p, const ColumnTable& t, int64_t height, const Acc* acc,
+                  const std::vector<RoundedMean>& means, uint8_t* out) {
+  const int64_t narrowest = kNarrowest ? kNarrowest : t.narrowest;
   const uint8_t* bg = p.background;
-  if (height == 0) {
-    // No rows to average: an area comes out 0, and a one-column piece is
-    // background when its column lies outside the source.
-    for (const CellColumn& c : t.cells) {
-      const bool background = c.narrow && c.begin == c.end;
-      for (int k = 0; k < 3; ++k) out[k] = background ? bg[k] : 0;
-      out += 3;
-    }
-    return;
-  }
-  const int64_t row_begin = std::clamp<int64_t>(y, 0, p.src_h);
-  const int64_t row_end = std::clamp<int64_t>(y + height, 0, p.src_h);
-  const int64_t rows_outside = height - (row_end - row_begin);
-  const size_t n = static_cast<size_t>(t.span_end - t.span_begin) * 3;
-  SumRows(p.src + row_begin * p.src_stride + t.span_begin * 3, p.src_stride,
-          row_end - row_begin, n, acc.data());
-  if (rows_outside > 0) {
-    for (size_t k = 0; k < n; k += 3)
-      for (int ch = 0; ch < 3; ++ch) acc[k + ch] += static_cast<Acc>(rows_outside * bg[ch]);
-  }
-
-  means.clear();
-  for (int64_t w : t.widths) means.emplace_back(static_cast<uint64_t>(w * height));
-
   for (const CellColumn& c : t.cells) {
     uint64_t sum[3] = {0, 0, 0};
-    const Acc* a = acc.data() + (c.begin - t.span_begin) * 3;
+    const Acc* a = acc + (c.begin - t.span_begin) * 3;
     if (c.beyond_narrowest >= 0) {
       // Widths alternate between r and r + 1 without a pattern a branch
       // predictor could learn: a fixed count of columns, then the extra one
       // weighted by 0 or 1 (the accumulator has a spare column at its end).
-      for (int64_t x = 0; x < t.narrowest; ++x, a += 3) {
+      for (int64_t x = 0; x < narrowest; ++x, a += 3) {
         sum[0] += a[0];
         sum[1] += a[1];
         sum[2] += a[2];
@@ -140,6 +128,45 @@ void AverageRow(const Placement& p, const ColumnTable& t, int64_t y, int64_t hei
   }
 }
 
+// A row of cells `height` source rows high whose first row is y.
+template <typename Acc>
+void AverageRow(const Placement& p, const ColumnTable& t, int64_t y, int64_t height,
+                RowSummer<Acc> sum_rows, std::vector<Acc>& acc, std::vector<RoundedMean>& means,
+                uint8_t* out) {
+  const uint8_t* bg = p.background;
+  if (height == 0) {
+    // No rows to average: an area comes out 0, and a one-column piece is
+    // background when its column lies outside the source.
+    for (const CellColumn& c : t.cells) {
+      const bool background = c.narrow && c.begin == c.end;
+      for (int k = 0; k < 3; ++k) out[k] = background ? bg[k] : 0;
+      out += 3;
+    }
+    return;
+  }
+  const int64_t row_begin = std::clamp<int64_t>(y, 0, p.src_h);
+  const int64_t row_end = std::clamp<int64_t>(y + height, 0, p.src_h);
+  const int64_t rows_outside = height - (row_end - row_begin);
+  const size_t n = static_cast<size_t>(t.span_end - t.span_begin) * 3;
+  sum_rows(p.src + row_begin * p.src_stride + t.span_begin * 3, p.src_stride,
+           row_end - row_begin, n, acc.data());
+  if (rows_outside > 0) {
+    for (size_t k = 0; k < n; k += 3)
+      for (int ch = 0; ch < 3; ++ch) acc[k + ch] += static_cast<Acc>(rows_outside * bg[ch]);
+  }
+
+  means.clear();
+  for (int64_t w : t.widths) means.emplace_back(static_cast<uint64_t>(w * height));
+  // Cells of 1 to 4 columns (shrinks by up to 4) add a fixed count each.
+  switch (t.narrowest) {
+    case 1: return AverageCells<1>(p, t, height, acc.data(), means, out);
+    case 2: return AverageCells<2>(p, t, height, acc.data(), means, out);
+    case 3: return AverageCells<3>(p, t, height, acc.data(), means, out);
+    case 4: return AverageCells<4>(p, t, height, acc.data(), means, out);
+    default: return AverageCells<0>(p, t, height, acc.data(), means, out);
+  }
+}
+
 template <typename Acc>
 void ShrinkRows(const Placement& p, const Region& r, const ColumnTable& columns,
                 OwnedImage& canvas, zanto_surface* progress, int32_t stages, int32_t start) {
@@ -147,10 +174,12 @@ void ShrinkRows(const Placement& p, const Region& r, const ColumnTable& columns,
   const int64_t stride = DibStride(p.canvas_w);
   std::vector<Acc> acc(static_cast<size_t>(columns.span_end - columns.span_begin + 1) * 3);
   std::vector<RoundedMean> means;
+  const RowSummer<Acc> sum_rows = __builtin_cpu_supports("avx2") ? SumRowsAvx2<Acc> : SumRows<Acc>;
   int64_t y = FirstCell(p.offset_y, ry);
   for (int64_t i = r.row_begin; i < r.row_end; ++i) {
     const int64_t h = CellExtent(i + p.offset_y, ry);
-    AverageRow(p, columns, y, h, acc, means, canvas.pixels() + i * stride + r.col_begin * 3);
+    AverageRow(p, columns, y, h, sum_rows, acc, means,
+               canvas.pixels() + i * stride + r.col_begin * 3);
     y += h;
     PaintProgress(progress, stages, start, static_cast<int32_t>(i),
                   static_cast<int32_t>(p.canvas_h));

@@ -1,9 +1,11 @@
 // High-quality shrink by exact area coverage. On each axis scaled pixel k
-// covers the source interval [k s/d, (k+1) s/d); measured in units of 1/d of
-// a source pixel its bounds are the integers k s and (k+1) s, so every
-// coverage weight is an integer and the average is an exact fraction with
-// denominator src_w × src_h. The rows are weighted into one accumulator row,
-// then each footprint weights its columns of that row.
+// covers the source interval [k s/d, (k+1) s/d); measured in units of g/d of
+// a source pixel, g = gcd(s, d), its bounds are the integers k s/g and
+// (k+1) s/g, so every coverage weight is an integer and the average is an
+// exact fraction with denominator (src_w/g_w) × (src_h/g_h). The rows are
+// weighted into one accumulator row, then each scaled pixel weights its
+// columns of that row through a table of taps.
+#include <numeric>
 #include <vector>
 
 #include "resample_common.h"
@@ -12,6 +14,20 @@
 namespace zanto {
 namespace {
 
+// One axis in its smallest whole units: s source pixels to d scaled ones. The
+// bounds k s and the pixel edges (multiples of d) are all multiples of
+// gcd(s, d), so dividing both by it keeps every footprint and scales every
+// weight down alike; the smaller weights keep the sums in narrower integers
+// (4000 to 1600 weighs by 5 and 2 instead of 4000 and 1600).
+struct Axis {
+  int64_t s = 1, d = 1;
+};
+
+Axis Reduced(int64_t s, int64_t d) {
+  const int64_t g = std::gcd(s, d);
+  return {s / g, d / g};
+}
+
 // The source pixels a scaled pixel covers on one axis, with the weights of
 // the two end pixels; the pixels between are covered whole (weight d).
 struct Footprint {
@@ -19,18 +35,18 @@ struct Footprint {
   uint32_t first_weight = 0, last_weight = 0;
 };
 
-// Footprint of scaled pixel k of d over a source of s pixels; 0 <= k < d.
-Footprint FootprintOf(int64_t k, int64_t s, int64_t d) {
-  const int64_t lo = k * s;
-  const int64_t hi = lo + s;
+// Footprint of scaled pixel k (0 <= k < scaled size) on the axis.
+Footprint FootprintOf(int64_t k, Axis a) {
+  const int64_t lo = k * a.s;
+  const int64_t hi = lo + a.s;
   Footprint f;
-  f.first = static_cast<int32_t>(lo / d);
-  f.last = static_cast<int32_t>((hi - 1) / d);
+  f.first = static_cast<int32_t>(lo / a.d);
+  f.last = static_cast<int32_t>((hi - 1) / a.d);
   if (f.first == f.last) {
-    f.first_weight = static_cast<uint32_t>(s);
+    f.first_weight = static_cast<uint32_t>(a.s);
   } else {
-    f.first_weight = static_cast<uint32_t>((f.first + 1) * d - lo);
-    f.last_weight = static_cast<uint32_t>(hi - f.last * d);
+    f.first_weight = static_cast<uint32_t>((f.first + 1) * a.d - lo);
+    f.last_weight = static_cast<uint32_t>(hi - f.last * a.d);
   }
   return f;
 }
@@ -38,59 +54,146 @@ Footprint FootprintOf(int64_t k, int64_t s, int64_t d) {
 // acc = Σ weight × row over the footprint's rows, for n bytes from column
 // `begin` of each row.
 template <typename Acc>
-void WeighRows(const Placement& p, const Footprint& f, int64_t begin, size_t n, Acc* acc) {
+void WeighRows(const Placement& p, Axis rows, const Footprint& f, int64_t begin, size_t n,
+               Acc* acc) {
   const uint8_t* first = p.src + f.first * p.src_stride + begin * 3;
   const Acc first_weight = static_cast<Acc>(f.first_weight);
   if (f.first == f.last) {
-    for (size_t k = 0; k < n; ++k) acc[k] = first_weight * first[k];
+    for (size_t k = 0; k < n; ++k) acc[k] = static_cast<Acc>(first_weight * first[k]);
     return;
   }
   // The whole rows between take one multiplication in all.
   SumRows(first + p.src_stride, p.src_stride, f.last - f.first - 1, n, acc);
   const uint8_t* last = p.src + f.last * p.src_stride + begin * 3;
-  const Acc whole = static_cast<Acc>(p.scaled_h);
+  const Acc whole = static_cast<Acc>(rows.d);
   const Acc last_weight = static_cast<Acc>(f.last_weight);
   for (size_t k = 0; k < n; ++k)
-    acc[k] = acc[k] * whole + first_weight * first[k] + last_weight * last[k];
+    acc[k] = static_cast<Acc>(acc[k] * whole + first_weight * first[k] + last_weight * last[k]);
+}
+
+// The same loops built for AVX2, where 32-bit products and twice the lanes
+// make the weighing of a row close to twice as fast.
+template <typename Acc>
+__attribute__((target("avx2"), flatten)) void WeighRowsAvx2(const Placement& p, Axis rows,
+                                                            const Footprint& f, int64_t begin,
+                                                            size_t n, Acc* acc) {
+  WeighRows(p, rows, f, begin, n, acc);
 }
 
 template <typename Acc>
-void ShrinkRows(const Placement& p, const Region& r, OwnedImage& canvas, zanto_surface* progress,
-                int32_t stages, int32_t start) {
-  std::vector<Footprint> columns;
-  columns.reserve(static_cast<size_t>(r.col_end - r.col_begin));
-  for (int64_t j = r.col_begin; j < r.col_end; ++j)
-    columns.push_back(FootprintOf(j - p.offset_x, p.src_w, p.scaled_w));
-  const int64_t span_begin = columns.empty() ? 0 : columns.front().first;
-  const int64_t span_end = columns.empty() ? 0 : columns.back().last + 1;
-  const size_t n = static_cast<size_t>(span_end - span_begin) * 3;
-  std::vector<Acc> acc(n);
+using RowWeigher = void (*)(const Placement&, Axis, const Footprint&, int64_t, size_t, Acc*);
 
-  const RoundedMean mean(static_cast<uint64_t>(p.src_w * p.src_h));
-  const uint64_t whole = static_cast<uint64_t>(p.scaled_w);
+template <typename Acc>
+RowWeigher<Acc> PickRowWeigher() {
+  return __builtin_cpu_supports("avx2") ? WeighRowsAvx2<Acc> : WeighRows<Acc>;
+}
+
+// The column footprints as taps: scaled pixel j reads `taps` accumulator
+// pixels from first[j] with weights weight[j × taps ...], zero past its own
+// footprint, so every pixel runs the same loop whatever its footprint.
+template <typename Sum>
+struct ColumnTaps {
+  std::vector<int64_t> first;  // accumulator pixel, from the span's start
+  std::vector<Sum> weight;
+  size_t taps = 1;
+  int64_t span_begin = 0, span_end = 0;  // source columns read
+};
+
+template <typename Sum>
+ColumnTaps<Sum> BuildTaps(const Placement& p, const Region& r, Axis columns) {
+  ColumnTaps<Sum> t;
+  std::vector<Footprint> f;
+  f.reserve(static_cast<size_t>(r.col_end - r.col_begin));
+  for (int64_t j = r.col_begin; j < r.col_end; ++j) f.push_back(FootprintOf(j - p.offset_x, columns));
+  if (f.empty()) return t;
+  t.span_begin = f.front().first;
+  t.span_end = f.back().last + 1;
+  for (const Footprint& c : f) t.taps = std::max(t.taps, static_cast<size_t>(c.last - c.first + 1));
+  t.first.reserve(f.size());
+  t.weight.assign(f.size() * t.taps, 0);
+  Sum* w = t.weight.data();
+  for (const Footprint& c : f) {
+    t.first.push_back(c.first - t.span_begin);
+    w[0] = c.first_weight;
+    if (c.first != c.last) {
+      for (int32_t x = 1; x < c.last - c.first; ++x) w[x] = static_cast<Sum>(columns.d);
+      w[c.last - c.first] = c.last_weight;
+    }
+    w += t.taps;
+  }
+  return t;
+}
+
+// One row of scaled pixels from the weighted row acc; kTaps is the tap count
+// when known at compile time (0: t.taps).
+template <size_t kTaps, typename Acc, typename Sum>
+void WeighColumns(const ColumnTaps<Sum>& t, const Acc* acc, const RoundedMean& mean, uint8_t* out) {
+  const size_t taps = kTaps ? kTaps : t.taps;
+  const Sum* w = t.weight.data();
+  for (const int64_t first : t.first) {
+    const Acc* a = acc + first * 3;
+    Sum sum[3] = {0, 0, 0};
+    for (size_t k = 0; k < taps; ++k, a += 3) {
+      sum[0] += w[k] * a[0];
+      sum[1] += w[k] * a[1];
+      sum[2] += w[k] * a[2];
+    }
+    for (int ch = 0; ch < 3; ++ch) out[ch] = mean(sum[ch]);
+    out += 3;
+    w += taps;
+  }
+}
+
+template <typename Acc, typename Sum>
+void ShrinkRows(const Placement& p, const Region& r, Axis columns, Axis rows, OwnedImage& canvas,
+                zanto_surface* progress, int32_t stages, int32_t start) {
+  const ColumnTaps<Sum> t = BuildTaps<Sum>(p, r, columns);
+  const size_t n = static_cast<size_t>(t.span_end - t.span_begin) * 3;
+  // Taps past a footprint read the zeros after the span.
+  std::vector<Acc> acc(n + t.taps * 3);
+  // Shrinks by up to 4 (three to five taps) unroll fully.
+  auto weigh_columns = t.taps == 3   ? WeighColumns<3, Acc, Sum>
+                       : t.taps == 4 ? WeighColumns<4, Acc, Sum>
+                       : t.taps == 5 ? WeighColumns<5, Acc, Sum>
+                                     : WeighColumns<0, Acc, Sum>;
+
+  const RowWeigher<Acc> weigh_rows = PickRowWeigher<Acc>();
+
+  const RoundedMean mean(static_cast<uint64_t>(columns.s * rows.s));
   const int64_t stride = DibStride(p.canvas_w);
   for (int64_t i = r.row_begin; i < r.row_end; ++i) {
     if (n > 0) {
-      WeighRows(p, FootprintOf(i - p.offset_y, p.src_h, p.scaled_h), span_begin, n, acc.data());
-      uint8_t* out = canvas.pixels() + i * stride + r.col_begin * 3;
-      for (const Footprint& f : columns) {
-        const Acc* a = acc.data() + (f.first - span_begin) * 3;
-        uint64_t sum[3] = {0, 0, 0};
-        if (f.first != f.last) {
-          for (const Acc* c = a + 3; c < a + (f.last - f.first) * 3; c += 3) {
-            sum[0] += c[0];
-            sum[1] += c[1];
-            sum[2] += c[2];
-          }
-          const Acc* l = a + (f.last - f.first) * 3;
-          for (int ch = 0; ch < 3; ++ch) sum[ch] = sum[ch] * whole + uint64_t{f.last_weight} * l[ch];
-        }
-        for (int ch = 0; ch < 3; ++ch) out[ch] = mean(sum[ch] + uint64_t{f.first_weight} * a[ch]);
-        out += 3;
-      }
+      weigh_rows(p, rows, FootprintOf(i - p.offset_y, rows), t.span_begin, n, acc.data());
+      weigh_columns(t, acc.data(), mean, canvas.pixels() + i * stride + r.col_begin * 3);
     }
     PaintProgress(progress, stages, start, static_cast<int32_t>(i),
                   static_cast<int32_t>(p.canvas_h));
+  }
+}
+
+// Runs the shrink with the narrowest integers that hold its sums: a weighted
+// row holds up to 255 × rows.s, a pixel's sum 255 × rows.s × columns.s.
+void ShrinkWithFittingTypes(const Placement& p, const Region& r, OwnedImage& canvas,
+                            zanto_surface* progress, int32_t stages, int32_t start) {
+  const Axis columns = Reduced(p.src_w, p.scaled_w);
+  const Axis rows = Reduced(p.src_h, p.scaled_h);
+  const uint64_t row_most = 255 * static_cast<uint64_t>(rows.s);
+  const bool narrow_sum = row_most * static_cast<uint64_t>(columns.s) <= UINT32_MAX;
+  auto run = [&](auto acc, auto sum) {
+    ShrinkRows<decltype(acc), decltype(sum)>(p, r, columns, rows, canvas, progress, stages, start);
+  };
+  if (row_most <= UINT16_MAX) {
+    if (narrow_sum)
+      run(uint16_t{}, uint32_t{});
+    else
+      run(uint16_t{}, uint64_t{});
+  } else if (row_most <= UINT32_MAX) {
+    if (narrow_sum)
+      run(uint32_t{}, uint32_t{});
+    else
+      run(uint32_t{}, uint64_t{});
+  } else {
+    run(uint64_t{}, uint64_t{});
   }
 }
 
@@ -122,11 +225,7 @@ extern "C" int32_t DoZantoM2b(const void* src_header, const void* src_pixels, vo
   return Guarded([&] {
     OwnedImage canvas;
     if (!MakeCanvas(p, r, src_header, canvas)) return false;
-    // Row weights add up to src_h, so a weighted row holds 255 × src_h.
-    if (255 * p.src_h <= int64_t{UINT32_MAX})
-      ShrinkRows<uint32_t>(p, r, canvas, progress, stages, start);
-    else
-      ShrinkRows<uint64_t>(p, r, canvas, progress, stages, start);
+    ShrinkWithFittingTypes(p, r, canvas, progress, stages, start);
     canvas.HandOver(out_header, out_pixels);
     return true;
   });

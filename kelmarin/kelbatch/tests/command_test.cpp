@@ -114,6 +114,18 @@ TEST_F(Command, SmallPictureWithoutTerminalIsSkipped) {
   EXPECT_TRUE(r.err.contains("保存しない（スキップ）"));
 }
 
+TEST_F(Command, RunLengthBmpGoesThroughTheSystemLoader) {
+  ASSERT_TRUE(QFile::copy(RLE_BMP_FIXTURE, src.filePath("rle.bmp")));
+  Outcome r = Run({"--out", out.path(), "--rule", "0", "--value", "200", "--format", "bmp",
+                   "--on-small", "enlarge", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  DibImage image;
+  ASSERT_EQ(LoadBMP(QDir(out.path()).filePath("t_rle.bmp").toUtf8().constData(), 0,
+                    image.header_slot(), image.pixels_slot(), 0), -1);
+  EXPECT_EQ(image.width(), 34);
+  EXPECT_EQ(image.height(), 22);
+}
+
 TEST_F(Command, UsageErrors) {
   Picture("a.jpg", 100, 80);
   EXPECT_EQ(Run({"--rule", "99", "x.jpg"}).status, 64);

@@ -381,6 +381,31 @@ TEST(SaveJPEG, MergedTablesAreOneSegmentEachAndSixteenBytesShorter) {
   EXPECT_EQ(Compare(a.image, b.image).over, 0);
 }
 
+TEST(SaveJPEG, MergingNeedsNoWritableTemporaryPathAndLeavesNothingThere) {
+  TestImage src = Smooth(64, 48);
+  zanto_jpeg_options o = Options();
+  o.merge_tables = 1;
+  const std::string merged = TempPath("merged_direct.jpg");
+  const std::string stale = TempPath("JTEMP_stale.JPG");
+  WriteBytes(stale, {'o', 'l', 'd'});
+  for (const std::string& temp : {TempPath("no_such_folder/JTEMP.JPG"), stale}) {
+    SCOPED_TRACE(temp);
+    const int32_t size =
+        SaveJPEG(merged.c_str(), temp.c_str(), src.header(), src.pixels(), &o, 0, 0, nullptr);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(static_cast<int32_t>(ReadBytes(merged).size()), size);
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    const auto m = Markers(Segments(ReadBytes(merged)));
+    EXPECT_EQ(std::count(m.begin(), m.end(), 0xDB), 1);
+    EXPECT_EQ(std::count(m.begin(), m.end(), 0xC4), 1);
+  }
+  // An encoder error writes nothing: the last file stays.
+  const std::vector<uint8_t> before = ReadBytes(merged);
+  o.y_h = 5;
+  EXPECT_EQ(SaveJPEG(merged.c_str(), stale.c_str(), src.header(), src.pixels(), &o, 0, 0, nullptr), 0);
+  EXPECT_EQ(ReadBytes(merged), before);
+}
+
 TEST(SaveJPEG, OtherMergeValuesLeaveTheFileAtTheTemporaryPath) {
   TestImage src = Smooth(16, 16);
   zanto_jpeg_options o = Options();

@@ -54,8 +54,9 @@ typedef struct zanto_jpeg_options {
  * per inch when both resolution fields are above 0); APP1 with the exif_length
  * bytes of exif exactly; APP13 of `padding` zero bytes when 0 < padding <
  * 65534; COM with the comment when its length is 1..65533; the frame; EOI.
- * With merge_tables 1, temp_path receives the encoder's output, the merged
- * file goes to path and temp_path is removed; any other non-zero value leaves
+ * With merge_tables 1 the merged file goes to path and, once the picture is
+ * encoded, any file at temp_path is removed (the encoder's output is merged in
+ * memory, so temp_path need not be writable); any other non-zero value leaves
  * the encoder's output at temp_path and path untouched. Returns the size of
  * the written file in bytes, 0 on failure (an encoder error such as an Exif
  * block above 65,533 bytes, bad sampling factors, a file that cannot be

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "resample_test_util.h"
@@ -168,6 +169,20 @@ TEST(CoverageShrink, EqualSizeCopiesEveryPixel) {
   const TestImage got = Resample(DoZantoM2b, src, {"", 37, 19, 37, 19}, {37, 19, 0, 0, {}});
   for (int32_t y = 0; y < 19; ++y)
     for (int32_t x = 0; x < 37; ++x) ASSERT_EQ(got.at(x, y), src.at(x, y));
+}
+
+// 16843 and 1001 share no factor with 3 and 2, so the weights cannot be
+// reduced and a white pixel's sum, 255 × 16843 × 1001, passes 32 bits.
+TEST(CoverageShrink, SumsPastThirtyTwoBitsStayExact) {
+  TestImage src(16843, 1001);
+  std::memset(src.pixels(), 255, src.bytes());
+  std::mt19937 rng(21);
+  for (int i = 0; i < 2000; ++i)
+    src.set(int32_t(rng() % 16843), int32_t(rng() % 1001),
+            {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+  const Scale s{"", 16843, 1001, 3, 2};
+  const Layout l = Fill(s);
+  ExpectExact(Resample(DoZantoM2b, src, s, l), ArgsFor(src, s, l), l.background);
 }
 
 TEST(CoverageShrink, EnlargingRepeatsPixelsWholeFootprintsCover) {
