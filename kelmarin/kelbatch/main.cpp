@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <cstdio>
 
 #include "batch/batch_run.h"
@@ -126,8 +127,11 @@ int Main(const QStringList& args) {
   BatchRun run(s, host, store);
   host.set_run(&run);
   std::unique_ptr<Prefetcher> prefetch;
-  if (o.jobs > 1) {
-    prefetch = std::make_unique<Prefetcher>(s, store, entries, o.jobs);
+  // Two pictures at once keep both cores busy and stay within the memory of
+  // three decoded pictures; more would only add memory.
+  const int jobs = o.jobs > 0 ? o.jobs : std::min(2, QThread::idealThreadCount());
+  if (jobs > 1 && entries.size() > 1) {
+    prefetch = std::make_unique<Prefetcher>(s, store, entries, jobs);
     run.set_prepared([&](size_t index) { return prefetch->Take(index); });
   }
   const RunResult result = run.Run(entries);

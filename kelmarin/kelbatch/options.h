@@ -20,7 +20,7 @@ struct BatchOptions {
   std::optional<QString> same_folder;  // set: same folder; the text names a new subfolder
   std::optional<QString> name_text;
   QString log_file;
-  int jobs = 1;
+  int jobs = 0;  // 0: as many as the machine has cores, at most two
   bool quiet = false;
   bool help = false;
   QStringList inputs;
