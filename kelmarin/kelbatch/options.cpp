@@ -15,8 +15,8 @@ std::optional<int> Number(const QString& text, qint64 lo, qint64 hi) {
   return static_cast<int>(v);
 }
 
-const std::map<QString, int> kSmall = {{"ask", 0}, {"enlarge", 1}, {"margins", 2},
-                                       {"skip", 3}, {"keep", 4},   {"defer", 5}};
+const std::map<QString, int> kSmall = {{"ask", 0},  {"enlarge", 1}, {"margins", 2},
+                                       {"skip", 3}, {"keep", 4},    {"defer", 5}};
 const std::map<QString, int> kExists = {
     {"ask", 0}, {"rename", 1}, {"skip", 2}, {"overwrite", 3}, {"defer", 4}};
 const std::map<QString, int> kError = {{"ask", 0}, {"skip", 1}, {"defer", 2}};
@@ -125,23 +125,33 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       }
       return it->second;
     };
-#define KB_TAKE(field, expr)   \
-  {                            \
-    auto v = (expr);           \
-    if (!v) return std::nullopt; \
-    o.field = *v;              \
-  }
-    if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) o.help = true;
-    else if (arg == QStringLiteral("--settings")) KB_TAKE(settings_file, next())
-    else if (arg == QStringLiteral("--rule")) KB_TAKE(rule, number(0, 12))
-    else if (arg == QStringLiteral("--value")) KB_TAKE(value, number(1, 1000000))
-    else if (arg == QStringLiteral("--value2")) KB_TAKE(value2, number(1, 1000000))
-    else if (arg == QStringLiteral("--mode")) KB_TAKE(mode, number(0, 100000))
-    else if (arg == QStringLiteral("--quality")) KB_TAKE(quality, number(1, 100))
-    else if (arg == QStringLiteral("--max-size")) KB_TAKE(max_size, number(500, 50000000))
-    else if (arg == QStringLiteral("--exact-size")) o.exact_size = true;
-    else if (arg == QStringLiteral("--exif")) o.exif = true;
-    else if (arg == QStringLiteral("--no-exif")) o.exif = false;
+    // Stores a parsed value; false when parsing failed (error says why).
+    auto take = [](auto& field, const auto& value) {
+      if (value) field = *value;
+      return value.has_value();
+    };
+    if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h"))
+      o.help = true;
+    else if (arg == QStringLiteral("--settings")) {
+      if (!take(o.settings_file, next())) return std::nullopt;
+    } else if (arg == QStringLiteral("--rule")) {
+      if (!take(o.rule, number(0, 12))) return std::nullopt;
+    } else if (arg == QStringLiteral("--value")) {
+      if (!take(o.value, number(1, 1000000))) return std::nullopt;
+    } else if (arg == QStringLiteral("--value2")) {
+      if (!take(o.value2, number(1, 1000000))) return std::nullopt;
+    } else if (arg == QStringLiteral("--mode")) {
+      if (!take(o.mode, number(0, 100000))) return std::nullopt;
+    } else if (arg == QStringLiteral("--quality")) {
+      if (!take(o.quality, number(1, 100))) return std::nullopt;
+    } else if (arg == QStringLiteral("--max-size")) {
+      if (!take(o.max_size, number(500, 50000000))) return std::nullopt;
+    } else if (arg == QStringLiteral("--exact-size"))
+      o.exact_size = true;
+    else if (arg == QStringLiteral("--exif"))
+      o.exif = true;
+    else if (arg == QStringLiteral("--no-exif"))
+      o.exif = false;
     else if (arg == QStringLiteral("--format")) {
       auto v = next();
       if (!v) return std::nullopt;
@@ -150,17 +160,28 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
         return std::nullopt;
       }
       o.bmp = *v == QStringLiteral("bmp");
-    } else if (arg == QStringLiteral("--out")) KB_TAKE(out, next())
-    else if (arg == QStringLiteral("--same-folder")) o.same_folder = has_inline ? value : QString();
-    else if (arg == QStringLiteral("--name-rule")) KB_TAKE(name_rule, number(0, 3))
-    else if (arg == QStringLiteral("--name-text")) KB_TAKE(name_text, next())
-    else if (arg == QStringLiteral("--start")) KB_TAKE(start, number(0, 999998))
-    else if (arg == QStringLiteral("--on-small")) KB_TAKE(on_small, choice(kSmall))
-    else if (arg == QStringLiteral("--on-exists")) KB_TAKE(on_exists, choice(kExists))
-    else if (arg == QStringLiteral("--on-error")) KB_TAKE(on_error, choice(kError))
-    else if (arg == QStringLiteral("--log")) KB_TAKE(log_file, next())
-    else if (arg == QStringLiteral("--jobs")) KB_TAKE(jobs, number(1, 64))
-    else if (arg == QStringLiteral("--quiet") || arg == QStringLiteral("-q")) o.quiet = true;
+    } else if (arg == QStringLiteral("--out")) {
+      if (!take(o.out, next())) return std::nullopt;
+    } else if (arg == QStringLiteral("--same-folder"))
+      o.same_folder = has_inline ? value : QString();
+    else if (arg == QStringLiteral("--name-rule")) {
+      if (!take(o.name_rule, number(0, 3))) return std::nullopt;
+    } else if (arg == QStringLiteral("--name-text")) {
+      if (!take(o.name_text, next())) return std::nullopt;
+    } else if (arg == QStringLiteral("--start")) {
+      if (!take(o.start, number(0, 999998))) return std::nullopt;
+    } else if (arg == QStringLiteral("--on-small")) {
+      if (!take(o.on_small, choice(kSmall))) return std::nullopt;
+    } else if (arg == QStringLiteral("--on-exists")) {
+      if (!take(o.on_exists, choice(kExists))) return std::nullopt;
+    } else if (arg == QStringLiteral("--on-error")) {
+      if (!take(o.on_error, choice(kError))) return std::nullopt;
+    } else if (arg == QStringLiteral("--log")) {
+      if (!take(o.log_file, next())) return std::nullopt;
+    } else if (arg == QStringLiteral("--jobs")) {
+      if (!take(o.jobs, number(1, 64))) return std::nullopt;
+    } else if (arg == QStringLiteral("--quiet") || arg == QStringLiteral("-q"))
+      o.quiet = true;
     else if (arg == QStringLiteral("--")) {
       o.inputs += args.mid(i + 1);
       break;
@@ -170,7 +191,6 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
     } else {
       o.inputs << args[i];
     }
-#undef KB_TAKE
   }
   if (o.out && o.same_folder) {
     error = QStringLiteral("--out and --same-folder exclude each other");
