@@ -2,7 +2,8 @@
 // is one area-average shrink of the same picture (DoZantoM1a to 1500 x 1000)
 // and, beside it, a plain 4 x 4 box average that reads every source byte
 // once: the 5 x 5 filter and the rotation are meant to stay within four
-// times the shrink.
+// times the shrink. The filters and the rotation share their rows among the
+// cores, so these and the yardsticks are timed by the wall clock.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -87,7 +88,7 @@ void BM_AreaAverageShrink(benchmark::State& state) {
   }
   SetMegapixels(state);
 }
-BENCHMARK(BM_AreaAverageShrink)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaAverageShrink)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every source byte read once, summed into 4 x 4 boxes.
 void BM_BoxAverageLoop(benchmark::State& state) {
@@ -111,7 +112,7 @@ void BM_BoxAverageLoop(benchmark::State& state) {
   }
   SetMegapixels(state);
 }
-BENCHMARK(BM_BoxAverageLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxAverageLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Kernel filters ----
 
@@ -129,7 +130,7 @@ void BM_ApplyFilter5x5(benchmark::State& state) {
   }
   SetMegapixels(state);
 }
-BENCHMARK(BM_ApplyFilter5x5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyFilter5x5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Weights too large for the table of sums: every value is divided.
 void BM_ApplyFilter5x5LargeWeights(benchmark::State& state) {
@@ -144,7 +145,7 @@ void BM_ApplyFilter5x5LargeWeights(benchmark::State& state) {
   }
   SetMegapixels(state);
 }
-BENCHMARK(BM_ApplyFilter5x5LargeWeights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyFilter5x5LargeWeights)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The blur effect at its strongest spread: 9 x 9 samples, step 4.
 void BM_ApplyFilterExBlur9x9(benchmark::State& state) {
@@ -157,7 +158,7 @@ void BM_ApplyFilterExBlur9x9(benchmark::State& state) {
                   dst.pixels, 2, 4, nullptr, 1, 0);
   SetMegapixels(state);
 }
-BENCHMARK(BM_ApplyFilterExBlur9x9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyFilterExBlur9x9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Median ----
 
@@ -192,7 +193,7 @@ void BM_RotateBitsFree3_5Degrees(benchmark::State& state) {
                    dst.pixels, nullptr, 1, 0);
   SetMegapixels(state);
 }
-BENCHMARK(BM_RotateBitsFree3_5Degrees)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateBitsFree3_5Degrees)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RotateBitsQuarterTurn(benchmark::State& state) {
   const Picture& src = Source();

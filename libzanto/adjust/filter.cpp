@@ -1,9 +1,11 @@
 #include "adjust/filter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
+#include "adjust/row_bands.h"
 #include "adjust/window_sums.h"
 
 namespace zanto::adjust {
@@ -37,6 +39,7 @@ struct Tables {
   std::vector<uint8_t> direct[3];  // per channel: index -> byte
   std::vector<double> fade;        // index -> (s - 1) * f
   double offsets[kChunk];          // the channel offsets along a run
+  bool no_offsets = false;         // adding 0 changes no byte
 };
 
 // Writes the new bytes of a run; a pixel whose three new values all lie
@@ -55,15 +58,37 @@ void Settle(const uint8_t* own, const uint8_t* fresh, uint8_t* out, int32_t byte
   }
 }
 
+// The tables for a range of at most 65536 sums, or none: computed once and
+// shared by the threads.
+std::unique_ptr<const Tables> MakeTables(const Arithmetic& arithmetic, int64_t low, int64_t high) {
+  if (high - low + 1 > kMaxTable) return nullptr;
+  auto t = std::make_unique<Tables>();
+  t->low = static_cast<uint16_t>(low);
+  const size_t size = static_cast<size_t>(high - low + 1);
+  if (arithmetic.subtractive) {
+    for (int32_t b = 0; b < kChunk; ++b) t->offsets[b] = arithmetic.offset[b % 3];
+    t->no_offsets = std::all_of(std::begin(arithmetic.offset), std::end(arithmetic.offset),
+                                [](double o) { return o == 0; });
+    t->fade.resize(size);
+    for (size_t i = 0; i < size; ++i)
+      t->fade[i] = (arithmetic.s - 1) * arithmetic.Filtered(low + int64_t(i));
+  } else {
+    for (int c = 0; c < 3; ++c) {
+      t->direct[c].resize(size);
+      for (size_t i = 0; i < size; ++i) t->direct[c][i] = arithmetic(low + int64_t(i), 0, c);
+    }
+  }
+  return t;
+}
+
+// The filter of runs of one row; one for each thread, as it keeps the sums of
+// the current run.
 class RowFilter {
  public:
-  RowFilter(std::span<const int32_t> weights, const Arithmetic& arithmetic, int64_t low,
-            int64_t high, int32_t threshold)
-      : weights_(weights), arithmetic_(arithmetic), low_(low), threshold_(threshold) {
-    if (high - low + 1 <= kMaxTable)
-      BuildTables(high);
-    else
-      wide_ = std::max(-low, high) > std::numeric_limits<int32_t>::max() ? 64 : 32;
+  RowFilter(std::span<const int32_t> weights, const Arithmetic& arithmetic, const Tables* tables,
+            int64_t low, int64_t high, int32_t threshold)
+      : weights_(weights), arithmetic_(arithmetic), tables_(tables), threshold_(threshold) {
+    if (!tables_) wide_ = std::max(-low, high) > std::numeric_limits<int32_t>::max() ? 64 : 32;
   }
 
   void operator()(const uint8_t* const* taps, const uint8_t* own, uint8_t* out, int32_t bytes) {
@@ -91,24 +116,6 @@ class RowFilter {
   }
 
  private:
-  void BuildTables(int64_t high) {
-    tables_ = std::make_unique<Tables>();
-    Tables& t = *tables_;
-    t.low = static_cast<uint16_t>(low_);
-    const size_t size = static_cast<size_t>(high - low_ + 1);
-    if (arithmetic_.subtractive) {
-      for (int32_t b = 0; b < kChunk; ++b) t.offsets[b] = arithmetic_.offset[b % 3];
-      t.fade.resize(size);
-      for (size_t i = 0; i < size; ++i)
-        t.fade[i] = (arithmetic_.s - 1) * arithmetic_.Filtered(low_ + int64_t(i));
-    } else {
-      for (int c = 0; c < 3; ++c) {
-        t.direct[c].resize(size);
-        for (size_t i = 0; i < size; ++i) t.direct[c][i] = arithmetic_(low_ + int64_t(i), 0, c);
-      }
-    }
-  }
-
   void MapTables(const uint8_t* own, uint8_t* fresh, int32_t n) const {
     const Tables& t = *tables_;
     auto at = [&](int32_t b) { return static_cast<uint16_t>(sums16_[b] - t.low); };
@@ -119,14 +126,14 @@ class RowFilter {
     }
     uint16_t index[kChunk];
     for (int32_t b = 0; b < n; ++b) index[b] = static_cast<uint16_t>(sums16_[b] - t.low);
-    FadeBytes(own, index, arithmetic_.s, t.fade.data(), t.offsets, n, fresh);
+    FadeBytes(own, index, arithmetic_.s, t.fade.data(), t.no_offsets ? nullptr : t.offsets, n,
+              fresh);
   }
 
   std::span<const int32_t> weights_;
   Arithmetic arithmetic_;
-  int64_t low_;
+  const Tables* tables_;
   int32_t threshold_;
-  std::unique_ptr<Tables> tables_;
   int wide_ = 0;
   uint16_t sums16_[kChunk];
   int32_t sums32_[kChunk];
@@ -138,10 +145,15 @@ class RowFilter {
 void Filter(const Picture& p, const uint8_t* src, uint8_t* dst, const Rect& rect,
             std::span<const Weight> taps, const FilterSettings& settings, zanto_surface* progress,
             int32_t stages, int32_t start, int32_t progress_rows) {
+  // Equal weights side by side, so that their samples are added before one
+  // multiplication.
+  std::vector<Weight> sorted(taps.begin(), taps.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Weight& a, const Weight& b) { return a.weight < b.weight; });
   std::vector<Offset> offsets;
   std::vector<int32_t> weights;
-  int64_t low = 0, high = 0;  // the range of the weighted sums
-  for (const Weight& t : taps) {
+  int64_t low = 0, high = 0;  // the range of the weighted sums, whatever the order
+  for (const Weight& t : sorted) {
     offsets.push_back(t.offset);
     weights.push_back(t.weight);
     (t.weight < 0 ? low : high) += int64_t{t.weight} * 255;
@@ -151,12 +163,25 @@ void Filter(const Picture& p, const uint8_t* src, uint8_t* dst, const Rect& rect
       settings.strength / 100.0,
       settings.mode == 1,
       {double(settings.offset[0]), double(settings.offset[1]), double(settings.offset[2])}};
-  Neighbourhood hood(p, src, offsets);
-  auto row_filter = std::make_unique<RowFilter>(weights, arithmetic, low, high, settings.threshold);
-  for (int32_t row = rect.y; row < rect.y_end; ++row) {
-    hood.Row(row, rect.x, rect.x_end, dst, *row_filter);
-    PaintProgress(progress, stages, start, row, progress_rows);
-  }
+  const auto tables = MakeTables(arithmetic, low, high);
+  struct Worker {
+    Neighbourhood hood;
+    RowFilter filter;
+  };
+  std::vector<std::unique_ptr<Worker>> workers(
+      static_cast<size_t>(WorkersFor(int64_t{rect.width()} * rect.height())));
+  for (auto& w : workers)
+    w = std::make_unique<Worker>(
+        Worker{Neighbourhood(p, src, offsets),
+               RowFilter(weights, arithmetic, tables.get(), low, high, settings.threshold)});
+  RunRowBands(
+      rect.y, rect.y_end, static_cast<int32_t>(workers.size()),
+      [&](int32_t worker, int32_t first, int32_t end) {
+        Worker& w = *workers[static_cast<size_t>(worker)];
+        for (int32_t row = first; row < end; ++row)
+          w.hood.Row(row, rect.x, rect.x_end, dst, w.filter);
+      },
+      [&](int32_t row) { PaintProgress(progress, stages, start, row, progress_rows); });
 }
 
 }  // namespace zanto::adjust

@@ -22,7 +22,8 @@ void WindowSums64(const uint8_t* const* taps, const int32_t* weights, size_t cou
                   int64_t* out);
 
 // fresh[b] = byte of (s * own[b] - fade[index[b]]) + offset[b], each step in
-// double, rounded half away from zero and clamped; the values are finite.
+// double, rounded half away from zero and clamped; the values are finite. A
+// null offset adds nothing.
 void FadeBytes(const uint8_t* own, const uint16_t* index, double s, const double* fade,
                const double* offset, int32_t bytes, uint8_t* fresh);
 

@@ -1,14 +1,17 @@
 // Shared pieces of the adjustment tests: odd picture sizes, random
-// rectangles, a canvas in memory and a progress recorder.
+// rectangles, a canvas in memory, a progress recorder and a fixed number of
+// threads.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "adjust/row_bands.h"
 #include "platform/draw_surface.h"
 #include "test_image.h"
 
@@ -87,17 +90,33 @@ inline TestImage& SetResolution(TestImage& img, int32_t x, int32_t y) {
 
 inline uint32_t Colorref(Bgr c) { return c.r | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; }
 
-// Counts the progress band's paintings and keeps the last filled length.
+// Counts the progress band's paintings and keeps the filled lengths, and
+// whether any painting came from a thread other than the one that made it.
 struct ProgressLog {
   int calls = 0;
   int32_t last_right = -1;
+  std::vector<int32_t> rights;
+  std::thread::id owner = std::this_thread::get_id();
+  bool other_thread = false;
   zanto_surface surface{this, [](void* u, int32_t, int32_t, int32_t right, int32_t, uint32_t rgb) {
                           auto* self = static_cast<ProgressLog*>(u);
+                          if (std::this_thread::get_id() != self->owner) self->other_thread = true;
                           if (rgb == 0xFFFFC0) {
                             ++self->calls;
                             self->last_right = right;
+                            self->rights.push_back(right);
                           }
                         }};
+};
+
+// The operations split their rows among this many threads while it lives,
+// whatever the picture's size and the machine.
+class ForcedWorkers {
+ public:
+  explicit ForcedWorkers(int32_t count) { adjust::ForceWorkers(count); }
+  ~ForcedWorkers() { adjust::ForceWorkers(0); }
+  ForcedWorkers(const ForcedWorkers&) = delete;
+  ForcedWorkers& operator=(const ForcedWorkers&) = delete;
 };
 
 }  // namespace zanto::testing

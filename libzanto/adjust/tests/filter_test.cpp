@@ -279,6 +279,113 @@ TEST(WindowSums, VectorFormsEqualThePortableOnes) {
   }
 }
 
+// The rows are shared among threads in bands; the bytes must not depend on
+// the split.
+TEST(ApplyFilter, ThreadsGiveTheSameBytesAsOneThread) {
+  std::mt19937 rng(24);
+  const int32_t w = 203, h = 150;
+  const TestImage src = TestImage::Random(w, h, 5);
+  for (int i = 0; i < 16; ++i) {
+    const Kernel kernel = RandomKernel(rng, kScales[i % 4]);
+    const Params q = RandomParams(rng, kScales[i % 4]);
+    auto whole = [&](int32_t workers) {
+      ForcedWorkers forced(workers);
+      void *oh, *op;
+      EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), q.mode, kernel.data(), q.divisor,
+                            q.strength, q.threshold, q.offset_bgr[2], q.offset_bgr[1],
+                            q.offset_bgr[0], w, h, &oh, &op, q.shape % 2, nullptr, 1, 0),
+                -1);
+      return TestImage::Adopt(oh, op);
+    };
+    const Area a = RandomArea(rng, w, h, true);
+    auto part = [&](int32_t workers) {
+      ForcedWorkers forced(workers);
+      TestImage dst = TestImage::Random(w, h, 9);
+      EXPECT_EQ(
+          ApplyFilterEx(src.header(), src.pixels(), q.mode, kernel.data(), q.divisor, q.strength,
+                        q.threshold, q.offset_bgr[2], q.offset_bgr[1], q.offset_bgr[0], a.x, a.y,
+                        a.w, a.h, dst.pixels(), q.shape, q.step, nullptr, 1, 0),
+          -1);
+      return dst;
+    };
+    ASSERT_EQ(Compare(whole(3), whole(1)).over, 0) << "case " << i;
+    ASSERT_EQ(Compare(part(2), part(1)).over, 0) << "case " << i << " shape " << q.shape;
+  }
+}
+
+TEST(ApplyFilter, LargePictureSplitByItselfEqualsOneThread) {
+  // Large enough for the automatic choice to use every core there is; the
+  // unsharp mask of the sharpening step after a resize.
+  const Kernel unsharp{1,  4, 6, 4,  1,  4,  16, 24, 16, 4, 6, 24, 36,
+                       24, 6, 4, 16, 24, 16, 4,  1,  4,  6, 4, 1};
+  const TestImage src = TestImage::Random(1500, 1400, 6);
+  auto filter = [&]() {
+    void *oh, *op;
+    EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), 1, unsharp.data(), 256, 180, 0, 0, 0, 0, 1500,
+                          1400, &oh, &op, 0, nullptr, 1, 0),
+              -1);
+    return TestImage::Adopt(oh, op);
+  };
+  const TestImage automatic = filter();
+  ForcedWorkers forced(1);
+  EXPECT_EQ(Compare(automatic, filter()).over, 0);
+}
+
+TEST(ApplyFilter, ThreadsPaintProgressRowByRowFromTheCaller) {
+  const TestImage src = TestImage::Random(60, 90, 3);
+  Kernel k{};
+  k[12] = 1;
+  auto paint = [&](int32_t workers) {
+    ForcedWorkers forced(workers);
+    ProgressLog log;
+    void *oh, *op;
+    EXPECT_EQ(ApplyFilter(src.header(), src.pixels(), 0, k.data(), 1, 100, 0, 0, 0, 0, 60, 90, &oh,
+                          &op, 0, &log.surface, 3, 20),
+              -1);
+    TestImage::Adopt(oh, op);
+    EXPECT_FALSE(log.other_thread);
+    return log.rights;
+  };
+  const std::vector<int32_t> one = paint(1);
+  EXPECT_EQ(one.size(), 90u);
+  EXPECT_EQ(paint(3), one);
+}
+
+TEST(WindowSums, RunsOfEqualWeightsAndFadesWithoutOffsetsEqualThePortableForms) {
+  // The filter puts equal weights side by side; the vector sums add a run's
+  // samples before multiplying.
+  std::mt19937 rng(25);
+  std::vector<uint8_t> data(4096);
+  for (auto& b : data) b = uint8_t(rng());
+  const int32_t few[] = {-300, -1, 1, 1, 4, 6, 36, 1000};
+  for (int trial = 0; trial < 50; ++trial) {
+    const size_t count = 1 + rng() % 81;
+    const int32_t bytes = 1 + int32_t(rng() % 1000);
+    std::vector<const uint8_t*> taps(count);
+    std::vector<int32_t> weights(count);
+    for (size_t t = 0; t < count; ++t) {
+      taps[t] = data.data() + rng() % 3000;
+      weights[t] = few[rng() % 8];
+    }
+    if (trial % 2) std::sort(weights.begin(), weights.end());
+    std::vector<uint16_t> a(static_cast<size_t>(bytes)), b(static_cast<size_t>(bytes));
+    adjust::WindowSums16(taps.data(), weights.data(), count, bytes, a.data());
+    adjust::baseline::WindowSums16(taps.data(), weights.data(), count, bytes, b.data());
+    ASSERT_EQ(a, b) << "trial " << trial;
+
+    // Fades far beyond a byte either way, and no offsets.
+    const double scales[] = {1, 1e5, 1e12, 3e300};
+    std::vector<double> fade(65536);
+    for (auto& f : fade) f = (int32_t(rng() % 200001) - 100000) / 97.0 * scales[rng() % 4];
+    const double strength = (int32_t(rng() % 500) - 100) / 100.0 * scales[rng() % 3];
+    std::vector<uint8_t> fa(static_cast<size_t>(bytes)), fb(static_cast<size_t>(bytes));
+    adjust::FadeBytes(data.data(), a.data(), strength, fade.data(), nullptr, bytes, fa.data());
+    adjust::baseline::FadeBytes(data.data(), a.data(), strength, fade.data(), nullptr, bytes,
+                                fb.data());
+    ASSERT_EQ(fa, fb) << "trial " << trial;
+  }
+}
+
 TEST(ApplyFilter, RefusesBadArguments) {
   TestImage src = TestImage::Random(6, 4, 1);
   const Kernel k{};

@@ -149,6 +149,86 @@ TEST_P(RotateForms, MatchesTheReferenceOnRandomPicturesAndRectangles) {
   }
 }
 
+// Widths that are multiples of 4 have rows without padding: the reads for
+// the last pixels of the top row end exactly at the end of the block.
+TEST_P(RotateForms, ReadsStayInsidePicturesWithoutPadding) {
+  const int32_t margin[3] = {1, 2, 3};
+  for (const auto& [w, h] : {std::pair{4, 4}, {8, 2}, {12, 5}, {16, 16}, {20, 3}}) {
+    const TestImage src = TestImage::Random(w, h, uint32_t(w * h));
+    for (const int32_t angle : {0, 300, -300, 2000, 90000, 180000, -179700}) {
+      TestImage dst(w, h);
+      ASSERT_EQ(RotateBitsFree(src.header(), src.pixels(), angle, 1, margin[2], margin[1],
+                               margin[0], 0, 0, w, h, dst.header(), dst.pixels(), nullptr, 1, 0),
+                -1);
+      for (int32_t r = 0; r < h; ++r)
+        for (int32_t x = 0; x < w; ++x) {
+          uint8_t want[3];
+          ReferencePixel(src, angle, margin, x, r, w, h, want);
+          ASSERT_EQ(dst.at(x, r), (Bgr{want[0], want[1], want[2]}))
+              << w << "x" << h << " angle " << angle << " at " << x << "," << r;
+        }
+    }
+  }
+}
+
+// The rows are shared among threads in bands; the bytes must not depend on
+// the split, whatever the angle and the rectangle.
+TEST_P(RotateForms, ThreadsGiveTheSameBytesAsOneThread) {
+  std::mt19937 rng(12);
+  const TestImage src = TestImage::Random(301, 187, 4);
+  for (const int32_t angle : {3500, -3500, 12345, 45000, -90000, 181234, 0}) {
+    int32_t dw, dh;
+    ASSERT_EQ(GetRotateSize(301, 187, angle, 2, &dw, &dh), -1);
+    const Area a = rng() % 2 ? Area{0, 0, dw, dh} : RandomArea(rng, dw, dh, true);
+    auto turn = [&](int32_t workers) {
+      ForcedWorkers forced(workers);
+      TestImage dst = TestImage::Random(dw, dh, 7);
+      EXPECT_EQ(RotateBitsFree(src.header(), src.pixels(), angle, 2, 10, 20, 30, a.x, a.y, a.w, a.h,
+                               dst.header(), dst.pixels(), nullptr, 1, 0),
+                -1);
+      return dst;
+    };
+    const TestImage one = turn(1);
+    for (const int32_t workers : {2, 3, 7})
+      ASSERT_EQ(Compare(turn(workers), one).over, 0) << "angle " << angle << ", " << workers;
+  }
+}
+
+TEST(RotateBitsFree, LargePictureSplitByItselfEqualsOneThread) {
+  // Large enough for the automatic choice to use every core there is.
+  const TestImage src = TestImage::Random(1500, 1400, 8);
+  int32_t dw, dh;
+  ASSERT_EQ(GetRotateSize(1500, 1400, -3500, 2, &dw, &dh), -1);
+  TestImage automatic(dw, dh), one(dw, dh);
+  ASSERT_EQ(RotateBitsFree(src.header(), src.pixels(), -3500, 2, 255, 255, 255, 0, 0, dw, dh,
+                           automatic.header(), automatic.pixels(), nullptr, 1, 0),
+            -1);
+  {
+    ForcedWorkers forced(1);
+    ASSERT_EQ(RotateBitsFree(src.header(), src.pixels(), -3500, 2, 255, 255, 255, 0, 0, dw, dh,
+                             one.header(), one.pixels(), nullptr, 1, 0),
+              -1);
+  }
+  EXPECT_EQ(Compare(automatic, one).over, 0);
+}
+
+TEST(RotateBitsFree, ThreadsPaintProgressRowByRowFromTheCaller) {
+  const TestImage src = TestImage::Random(90, 70, 2);
+  auto paint = [&](int32_t workers) {
+    ForcedWorkers forced(workers);
+    TestImage dst(100, 80);
+    ProgressLog log;
+    EXPECT_EQ(RotateBitsFree(src.header(), src.pixels(), 7000, 2, 0, 0, 0, 0, 3, 100, 70,
+                             dst.header(), dst.pixels(), &log.surface, 2, 10),
+              -1);
+    EXPECT_FALSE(log.other_thread);
+    return log.rights;
+  };
+  const std::vector<int32_t> one = paint(1);
+  EXPECT_EQ(one.size(), 70u);
+  EXPECT_EQ(paint(4), one);
+}
+
 TEST(RotateBitsFree, AngleZeroReproducesTheSource) {
   TestImage src = TestImage::Random(31, 20, 5);
   TestImage dst(31, 20);
