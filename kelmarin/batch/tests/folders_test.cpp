@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "batch/debug_log.h"
+#include "batch/startup.h"
 #include "batch/settings.h"
 #include "temp_folder.h"
 
@@ -98,6 +99,27 @@ TEST(DebugLog, OffOrUnwritableIsQuiet) {
   DebugLog log;
   EXPECT_FALSE(log.Start(docs.path()));
   log.Line("still nothing");
+}
+
+TEST(StartUp, DebugLogWhenAskedAndTheStartFolders) {
+  TempFolder app, docs, pics, data, kept;
+  SettingsStore store(data.file("s.ini"));
+  store.Set(kMainSection, "DbgMode", "1");
+  store.Set(kMainSection, "SaveDir", kept.path());
+  store.Set(kMainSection, "RenFileCopy", "1");
+  const QString before = QDir::currentPath();
+  StartUpState s = LoadAtStartUp(store, {app.path(), docs.path(), pics.path(), data.path()},
+                                 QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+  QDir::setCurrent(before);
+  EXPECT_EQ(s.start.save, kept.path());
+  EXPECT_EQ(s.start.open, pics.path());
+  EXPECT_EQ(s.settings.RenFileCopy, 0);
+  ASSERT_TRUE(Dbg().active());
+  const QString log = QString::fromUtf8(docs.Read("Zanto_Debug/log0.txt"));
+  Dbg().Stop();
+  EXPECT_TRUE(log.startsWith("＝＝＝＝＝＝　ログ記録開始（2026/01/02 3:04:05)　＝＝＝＝＝＝\n"));
+  EXPECT_TRUE(log.contains("【Set_SUDir】開始\n"));
+  EXPECT_TRUE(log.contains("SavePath=" + kept.path() + "\n"));
 }
 
 }  // namespace

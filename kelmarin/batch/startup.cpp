@@ -1,0 +1,24 @@
+#include "startup.h"
+
+#include <QDir>
+
+#include "debug_log.h"
+
+namespace kelmarin {
+
+StartUpState LoadAtStartUp(const SettingsStore& store, const FolderLookup& lookup,
+                           const QDateTime& now) {
+  StartUpState s;
+  s.folders = FindFolders(lookup);
+  LoadStartupKeys(store, s.settings);
+  if (s.settings.DbgMode != 0) Dbg().Start(s.folders.Documents, now);
+  LoadProgramKeys(store, s.settings);
+  Dbg().Begin(QStringLiteral("Set_SUDir"));
+  QDir::setCurrent(s.folders.AppFolder);
+  s.start = ResolveStartFolders(s.settings, s.folders);
+  Dbg().Line(QStringLiteral("LoadPath=") + s.start.open);
+  Dbg().Line(QStringLiteral("SavePath=") + s.start.save);
+  return s;
+}
+
+}  // namespace kelmarin
