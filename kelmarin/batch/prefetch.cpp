@@ -89,7 +89,8 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     bool small = false;
     PreparedEntry::Output out;
     const SizeOutcome outcome = GetAtoSize(
-        target.rule, target.value1, target.value2, source.width(), source.height(), entry.rotation,
+        target.rule, target.value1, target.value2, prepared->source_width, prepared->source_height,
+        entry.rotation,
         [&](const Sizes&) {
           small = true;  // a question for the run
           return SmallChoice::Stop;
@@ -102,13 +103,15 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
                           &rotation_failed) ||
         rotation_failed)
       return prepared;
+    // The decoded picture is the largest thing a worker holds: let it go
+    // before the last encode, so two workers stay within three pictures.
+    if (t + 1 == targets.size()) source.Reset();
     if (settings_.fixed_dpi) SetBMPdpi(working.header(), settings_.dpi_x, settings_.dpi_y);
     out.width = working.width();
     out.height = working.height();
-    out.file = folder + QStringLiteral("prepared_%1_%2%3")
-                            .arg(index)
-                            .arg(t)
-                            .arg(FormatExtension(settings_.format));
+    out.file =
+        folder +
+        QStringLiteral("prepared_%1_%2%3").arg(index).arg(t).arg(FormatExtension(settings_.format));
     bool probe_failed = false;
     if (!EncodeTo(settings_, entry.path, out.file, working, folder, [&] { probe_failed = true; }) ||
         probe_failed)

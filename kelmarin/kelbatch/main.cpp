@@ -1,4 +1,5 @@
 // kelbatch: the batch engine on the command line.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -155,6 +156,10 @@ int Main(const QStringList& args) {
 }  // namespace kelmarin
 
 int main(int argc, char** argv) {
+  // Pictures come and go in blocks of megabytes: keep every block of a
+  // megabyte or more in its own mapping, so that a freed picture goes back to
+  // the system at once instead of staying in the allocator's heap.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   QCoreApplication app(argc, argv);
   return kelmarin::Main(app.arguments().mid(1));
 }
