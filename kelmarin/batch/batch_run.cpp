@@ -6,6 +6,7 @@
 #include "exif.h"
 #include "folders.h"
 #include "jpeg_output.h"
+#include "load_picture.h"
 #include "paths.h"
 #include "picture_steps.h"
 #include "settings_store.h"
@@ -267,15 +268,9 @@ BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, const QString& mes
 }
 
 bool BatchRun::Load(const QString& path, DibImage& out) {
-  const QByteArray native = path.toUtf8();
-  DibImage image;
-  const int32_t code =
-      LoadPicFile(native.constData(), 0, image.header_slot(), image.pixels_slot(), 0);
-  if (code == -1) {
-    out = std::move(image);
-    return true;
-  }
-  return code == 5 && host_.LoadWithSystem(path, out) && out;
+  return LoadPicture(
+      path, 0, [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); },
+      out);
 }
 
 bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source,

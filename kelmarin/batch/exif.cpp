@@ -137,24 +137,12 @@ ThumbnailGeometry FitThumbnail(int32_t w, int32_t h) {
   return g;
 }
 
-bool LoadForThumbnail(const QString& path, const SystemLoader& system_loader, DibImage& out) {
-  const QByteArray native = path.toUtf8();
-  DibImage image;
-  const int32_t code =
-      LoadPicFile(native.constData(), 0, image.header_slot(), image.pixels_slot(), 80);
-  if (code == -1) {
-    out = std::move(image);
-    return true;
-  }
-  return code == 5 && system_loader && system_loader(path, out) && out;
-}
-
 }  // namespace
 
 DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader) {
   Dbg().Line(QStringLiteral("【LoadMemPVPic】(") + path + QStringLiteral(" )"));
   DibImage picture;
-  if (!LoadForThumbnail(path, system_loader, picture)) return {};
+  if (!LoadPicture(path, 80, system_loader, picture)) return {};
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
   DibImage thumbnail;
   if (DoReSizeM0(picture.header(), picture.pixels(), thumbnail.header_slot(),
@@ -168,7 +156,7 @@ bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& syste
   Dbg().Line(QStringLiteral("【LoadPVPic】(") + path + QStringLiteral(" )"));
   if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
   DibImage picture;
-  if (!LoadForThumbnail(path, system_loader, picture)) return false;
+  if (!LoadPicture(path, 80, system_loader, picture)) return false;
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
   DibImage copy;
   if (DoReSizeM0(picture.header(), picture.pixels(), copy.header_slot(), copy.pixels_slot(),

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "dib_image.h"
+#include "load_picture.h"
 
 class QIODevice;
 
@@ -32,7 +33,6 @@ QString PictureSizeText(const QString& path);
 // and centred in a white frame (an 80-pixel square, give or take a pixel of
 // rounding). system_loader takes the pictures the library leaves to the
 // system. Empty when the picture cannot be loaded.
-using SystemLoader = std::function<bool(const QString& path, DibImage& out)>;
 DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader = {});
 
 // The box LoadPVPic draws into.

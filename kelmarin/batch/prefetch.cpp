@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "folders.h"
+#include "load_picture.h"
 #include "picture_steps.h"
 #include "tools/custom_filters.h"
 #include "zanto.h"
@@ -74,8 +75,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
   auto prepared = std::make_shared<PreparedEntry>();
   const RunEntry& entry = entries_[index];
   DibImage source;
-  const QByteArray path = entry.path.toUtf8();
-  if (LoadPicFile(path.constData(), 0, source.header_slot(), source.pixels_slot(), 0) != -1)
+  if (!LoadPicture(entry.path, 0, {}, source))
     return prepared;  // failures and the system's own loader stay with the run
   prepared->source_width = source.width();
   prepared->source_height = source.height();

@@ -59,8 +59,7 @@ bool ForEachSampledRow(const platform::ReadFile& file, uint64_t offset, int64_t 
 }
 
 int32_t LoadIndexed(const platform::ReadFile& file, const BitmapInfoHeader& h, bool core,
-                    uint32_t off_bits, int64_t width, const Sampling& s,
-                    void* header_block, OwnedImage& out) {
+                    uint32_t off_bits, int64_t width, const Sampling& s, OwnedImage& out) {
   const int bits = h.biBitCount;
   const int32_t entry_size = core ? 3 : 4;
   const int32_t full_table = 1 << bits;
@@ -93,12 +92,14 @@ int32_t LoadIndexed(const platform::ReadFile& file, const BitmapInfoHeader& h, b
                                 });
     if (!ok) return kReadFailed;
   }
+  // The expansion makes the image's own header; this one only describes the rows.
   BitmapInfoHeader ih = h;
   ih.biWidth = s.width;
   ih.biHeight = s.height;
-  WriteHeader(header_block, ih);
-  if (!ExpandPalette(header_block, table.data(), entry_size, entries, rows.data(), out))
+  OwnedImage expanded;
+  if (!ExpandPalette(&ih, table.data(), entry_size, entries, rows.data(), expanded))
     return kPaletteFailed;
+  out = std::move(expanded);
   return kLoaded;
 }
 
@@ -196,7 +197,7 @@ int32_t Load(const void* path, int32_t path_mode, int32_t preview, OwnedImage& r
 
   int32_t code;
   if (bits <= 8) {
-    code = LoadIndexed(file, h, core, off_bits, width, s, image.header(), image);
+    code = LoadIndexed(file, h, core, off_bits, width, s, image);
   } else {
     h.biHeight = static_cast<int32_t>(height);
     if (s.step > 1) {

@@ -13,7 +13,7 @@
 
 namespace zanto::testing {
 
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 1;
   int32_t height = 1;  // negative: rows stored top-down
   uint16_t bits = 24;
@@ -28,7 +28,7 @@ struct BmpSpec {
 inline void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) { std::memcpy(&v[at], &x, 2); }
 inline void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) { std::memcpy(&v[at], &x, 4); }
 
-inline std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+inline std::vector<uint8_t> MakeBmp(const BmpLayout& s) {
   const size_t header = s.core_header ? 12 : 40;
   const size_t off = 14 + header + s.table.size();
   std::vector<uint8_t> f(off);

@@ -11,7 +11,7 @@
 namespace zanto {
 namespace {
 
-using testing::BmpSpec;
+using testing::BmpLayout;
 using testing::Bgr;
 using testing::MakeBmp;
 using testing::ReadBytes;
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(BitCounts, ForeignBmp,
 // ---- hand-built files for the rules ----
 
 TEST(LoadBMP, OneBitWidth13TakesTopBitFirst) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 13;
   s.height = 1;
   s.bits = 1;
@@ -78,7 +78,7 @@ TEST(LoadBMP, OneBitWidth13TakesTopBitFirst) {
 }
 
 TEST(LoadBMP, ClrUsedLimitsTheTableRead) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 4;
   s.bits = 8;
   s.clr_used = 2;
@@ -92,7 +92,7 @@ TEST(LoadBMP, ClrUsedLimitsTheTableRead) {
 }
 
 TEST(LoadBMP, IndexPastTheTableIsBlack) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.bits = 8;
   s.clr_used = 1;
@@ -105,7 +105,7 @@ TEST(LoadBMP, IndexPastTheTableIsBlack) {
 }
 
 TEST(LoadBMP, CoreHeaderReadsThreeByteTableFrom26) {
-  BmpSpec s;
+  BmpLayout s;
   s.core_header = true;
   s.width = 3;
   s.bits = 8;
@@ -121,7 +121,7 @@ TEST(LoadBMP, CoreHeaderReadsThreeByteTableFrom26) {
 }
 
 TEST(LoadBMP, SixteenBitsAre555) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 3;
   s.bits = 16;
   s.rows = {0xFF, 0x7F, 0xFF, 0xFF, 0x1F, 0x7C, 0, 0};  // 0x7FFF, 0xFFFF (bit 15 ignored), red-only
@@ -134,7 +134,7 @@ TEST(LoadBMP, SixteenBitsAre555) {
 }
 
 TEST(LoadBMP, TopDownComesBackBottomUp) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 1;
   s.height = -3;
   s.rows = {1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0};  // first stored row is the top
@@ -148,7 +148,7 @@ TEST(LoadBMP, TopDownComesBackBottomUp) {
 }
 
 TEST(LoadBMP, TruncatedRowsReadAsZero) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.height = 2;
   s.rows = {1, 2, 3, 4, 5, 6};  // the rest of the first row and the second row are missing
@@ -160,12 +160,12 @@ TEST(LoadBMP, TruncatedRowsReadAsZero) {
 
 struct FailureCase {
   const char* name;
-  BmpSpec spec;
+  BmpLayout layout;
   int32_t code;
 };
 
-BmpSpec With(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0) {
-  BmpSpec s;
+BmpLayout With(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0) {
+  BmpLayout s;
   s.width = w;
   s.height = h;
   s.bits = bits;
@@ -177,7 +177,7 @@ class LoadFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(LoadFailure, GivesItsCode) {
   const FailureCase& c = GetParam();
-  Loaded r = Load(WriteFile(std::string(c.name) + ".bmp", MakeBmp(c.spec)));
+  Loaded r = Load(WriteFile(std::string(c.name) + ".bmp", MakeBmp(c.layout)));
   EXPECT_EQ(r.code, c.code);
 }
 
@@ -214,7 +214,7 @@ TEST(LoadBMP, UnreadableAndEmptyFiles) {
 }
 
 TEST(LoadBMP, WidePathMode) {
-  BmpSpec s = With(1, 1, 24);
+  BmpLayout s = With(1, 1, 24);
   s.rows = {1, 2, 3, 0};
   std::string path = WriteFile("ワイド.bmp", MakeBmp(s));
   void* w = StrConvAtoW(path.c_str(), 0);
@@ -252,7 +252,7 @@ class Preview24 : public ::testing::TestWithParam<PreviewCase> {};
 TEST_P(Preview24, SamplesEveryStepthPixel) {
   const PreviewCase& c = GetParam();
   TestImage full;
-  BmpSpec s = With(c.w, c.h, 24);
+  BmpLayout s = With(c.w, c.h, 24);
   s.rows = Rows24(c.w, c.h, 7, &full);
   Loaded r = Load(WriteFile("preview.bmp", MakeBmp(s)), c.preview);
   ASSERT_EQ(r.code, -1);
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Preview24,
 
 TEST(LoadBMP, PreviewOf8BitsSamplesWholeBytes) {
   const int32_t w = 400, h = 10, preview = 100;  // step 4: 100 × 2
-  BmpSpec s = With(w, h, 8);
+  BmpLayout s = With(w, h, 8);
   s.table.resize(1024);
   for (int i = 0; i < 256; ++i) s.table[4 * i] = static_cast<uint8_t>(i);
   s.rows.resize(size_t(w) * h);
@@ -289,7 +289,7 @@ TEST(LoadBMP, PreviewOf8BitsSamplesWholeBytes) {
 TEST(LoadBMP, PreviewOf16And32Bits) {
   for (uint16_t bits : {16, 32}) {
     const int32_t w = 640, h = 480;
-    BmpSpec s = With(w, h, bits);
+    BmpLayout s = With(w, h, bits);
     const int32_t bpp = bits / 8;
     const int32_t stride = ((w * bpp) + 3) & ~3;
     s.rows.resize(size_t(stride) * h);
