@@ -55,7 +55,8 @@ bool Convert(PlugInBlocks& blocks, OwnedImage& out) {
   const BitmapInfoHeader h = ReadHeader(blocks.info);
   const int bits = h.biBitCount;
   if (h.biSize < 40 || h.biSize > info_size || h.biCompression != 0) return false;
-  if (!FitsPixelLimit(h.biWidth, h.biHeight)) return false;
+  if (!FitsPixelLimit(h.biWidth, h.biHeight) || !WithinPicturePixels(h.biWidth, h.biHeight))
+    return false;
   if (PackedStride(h.biWidth, bits) > static_cast<int64_t>(bits_size) / h.biHeight) return false;
   const auto* rows = static_cast<const uint8_t*>(blocks.bits);
   switch (bits) {

@@ -193,7 +193,9 @@ int32_t Load(const void* path, int32_t path_mode, int32_t preview, OwnedImage& r
   if (width < 1 || height < 1) return kUnsupported;
 
   const Sampling s = ChooseSampling(width, height, preview);
-  if (!FitsPixelLimit(s.width, s.height)) return kNoMemory;
+  // A reduced load is checked by what it makes: it reads only the sampled pixels.
+  if (!FitsPixelLimit(s.width, s.height) || !WithinPicturePixels(s.width, s.height))
+    return kNoMemory;
 
   int32_t code;
   if (bits <= 8) {

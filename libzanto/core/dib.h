@@ -55,6 +55,11 @@ constexpr bool FitsPixelLimit(int64_t width, int64_t height) {
          DibStride(width) <= kMaxPixelBytes / height;
 }
 
+// The most pixels one decoded picture may have (SetMaxPixels), and whether a
+// width × height picture stays within it.
+int64_t MaxPicturePixels();
+bool WithinPicturePixels(int64_t width, int64_t height);
+
 // A header and a pixel block that are released together unless handed over.
 class OwnedImage {
  public:

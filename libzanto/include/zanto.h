@@ -77,6 +77,17 @@ ZANTO_API void* ConvPathNameWtoA(const uint16_t* path);
 /* The address of path past a leading long-path prefix; nothing is allocated. */
 ZANTO_API const uint16_t* CutLongPathMark(const uint16_t* path);
 
+/* The limit on the pixels of one decoded picture, checked by every loader
+ * (LoadBMP, LoadJPEG, LoadPNG, LoadGIF, plug-in pictures and so LoadPicFile)
+ * before it allocates the picture: a picture above it fails with the loader's
+ * out-of-memory code (LoadBMP, LoadJPEG, LoadPNG and LoadGIF 2; plug-in
+ * pictures 0, cannot be converted). A reduced load of LoadBMP or LoadJPEG
+ * checks the size it makes, not the size the file declares. megapixels >= 1
+ * sets the limit to megapixels * 1,000,000 pixels; a value <= 0 leaves it as
+ * it is. Returns the limit in force after the call, in megapixels (200 until
+ * set). Safe to call while other threads load pictures. */
+ZANTO_API int32_t SetMaxPixels(int32_t megapixels);
+
 /* Kept for callers that bind every entry: stores the module handle on reason 1
  * and returns 1. */
 ZANTO_API int32_t DllMain(void* instance, int32_t reason, void* reserved);
