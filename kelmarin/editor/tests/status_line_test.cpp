@@ -1,0 +1,69 @@
+#include "editor/status_line.h"
+
+#include <gtest/gtest.h>
+
+namespace kelmarin {
+namespace {
+
+const QString kWait = QStringLiteral("しばらくお待ち下さい。");
+
+TEST(StatusMessages, TextsWithTheirEndings) {
+  EXPECT_EQ(StatusMessageOf(0).text,
+            QStringLiteral("縮小後の画像サイズ（比率）等を指定して「実行(M)」ボタンをクリックして下さい。"));
+  EXPECT_EQ(StatusMessageOf(1032).text, QStringLiteral("ケルマリンを終了しています。") + kWait);
+  EXPECT_EQ(StatusMessageOf(1007).text, QStringLiteral("画像をリストに追加しています… ") + kWait);
+  EXPECT_EQ(StatusMessageOf(1012).text, QStringLiteral("クリップボードの画像を読み込み中です..."));
+  EXPECT_EQ(StatusMessageOf(1002, QStringLiteral("/p/a.jpg")).text,
+            QStringLiteral("元になる画像ファイル : /p/a.jpg"));
+  EXPECT_EQ(StatusMessageOf(1004).kind, StatusKind::Timed);
+  EXPECT_EQ(StatusMessageOf(1003).kind, StatusKind::Busy);
+  EXPECT_FALSE(StatusMessageOf(1038).known);
+  EXPECT_TRUE(StatusMessageOf(1038).text.isEmpty());
+}
+
+// Ticks the line n times and returns the text after the last tick.
+QString TickTimes(StatusLine& line, int n) {
+  for (int i = 0; i < n; ++i) line.Tick();
+  return line.text();
+}
+
+TEST(StatusLine, TimedMessageStaysTenTicksThenTheSteadyOneReturns) {
+  StatusLine line;
+  line.Show(1000);
+  line.Show(1010);
+  EXPECT_EQ(TickTimes(line, 9), StatusMessageOf(1010).text);
+  EXPECT_EQ(TickTimes(line, 1), StatusMessageOf(1000).text);
+  EXPECT_EQ(line.countdown(), 0);
+}
+
+TEST(StatusLine, SecondTimedMessageRunsItsOwnFiveSeconds) {
+  StatusLine line;
+  line.Show(1009);
+  line.Show(1014);
+  TickTimes(line, 6);
+  line.Show(1015);
+  EXPECT_EQ(TickTimes(line, 9), StatusMessageOf(1015).text);
+  EXPECT_EQ(TickTimes(line, 1), StatusMessageOf(1009).text);
+}
+
+TEST(StatusLine, BusyMessageIsNeverCalledBack) {
+  StatusLine line;
+  line.Show(1002, QStringLiteral("a.jpg"));
+  line.Show(1003);
+  EXPECT_EQ(line.text(), StatusMessageOf(1003).text);
+  line.Show(StatusLine::kComeBack);
+  EXPECT_EQ(line.text(), StatusMessageOf(1002, QStringLiteral("a.jpg")).text);
+}
+
+TEST(StatusLine, ComeBackWhileTimedRunsShowsTheTimedMessage) {
+  StatusLine line;
+  line.Show(1000);
+  line.Show(1016);
+  line.Show(1001);  // a busy message over the timed one
+  line.Show(StatusLine::kComeBack);
+  EXPECT_EQ(line.text(), StatusMessageOf(1016).text);
+  EXPECT_EQ(TickTimes(line, 10), StatusMessageOf(1000).text);
+}
+
+}  // namespace
+}  // namespace kelmarin
