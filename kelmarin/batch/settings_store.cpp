@@ -6,6 +6,12 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelmarin {
 namespace {
@@ -14,33 +20,54 @@ bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Backslash escapes keep keys and values on one line and keep a key's "="
-// apart from the separator.
-QString Escape(const QString& text, bool key) {
-  QString out;
-  out.reserve(text.size());
-  for (QChar c : text) {
-    if (c == u'\\') out += QStringLiteral("\\\\");
-    else if (c == u'\n') out += QStringLiteral("\\n");
-    else if (c == u'\r') out += QStringLiteral("\\r");
-    else if (key && (c == u'=' || c == u'[' || c == u';')) { out += u'\\'; out += c; }
-    else out += c;
-  }
-  return out;
-}
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-QString Unescape(QStringView text) {
+// Backslash escapes keep keys and values on one line, keep a key's "=" apart
+// from the separator, and keep the spaces at either end, which the reader
+// otherwise drops as it drops the spaces around "=".
+QString Escape(const QString& text, bool key) {
+  qsizetype first = 0, last = text.size() - 1;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  while (last >= first && IsBlank(text[last])) --last;
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    QChar c = text[i];
-    if (c == u'\\' && i + 1 < text.size()) {
-      QChar n = text[++i];
-      out += n == u'n' ? QChar(u'\n') : n == u'r' ? QChar(u'\r') : n;
+    const QChar c = text[i];
+    if (c == u'\\') out += QStringLiteral("\\\\");
+    else if (c == u'\n') out += QStringLiteral("\\n");
+    else if (c == u'\r') out += QStringLiteral("\\r");
+    else if ((key && (c == u'=' || c == u'[' || c == u';' || c == u'#')) ||
+             (IsBlank(c) && (i < first || i > last))) {
+      out += u'\\';
+      out += c;
     } else {
       out += c;
     }
   }
+  return out;
+}
+
+// The text of a key or value without the escapes and without the spaces and
+// tabs around it that are not escaped.
+QString Unescape(QStringView text) {
+  qsizetype i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  QString out;
+  out.reserve(text.size() - i);
+  qsizetype kept = 0;  // length up to the last escaped character
+  for (; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\\' && i + 1 < text.size()) {
+      const QChar n = text[++i];
+      out += n == u'n' ? QChar(u'\n') : n == u'r' ? QChar(u'\r') : n;
+      kept = out.size();
+    } else {
+      out += c;
+    }
+  }
+  qsizetype end = out.size();
+  while (end > kept && IsBlank(out[end - 1])) --end;
+  out.truncate(end);
   return out;
 }
 
@@ -53,6 +80,8 @@ qsizetype Separator(QStringView line) {
   return -1;
 }
 
+QString Folded(const QString& name) { return name.toCaseFolded(); }
+
 }  // namespace
 
 QString SettingsStore::DefaultPath(const QString& app) {
@@ -62,25 +91,47 @@ QString SettingsStore::DefaultPath(const QString& app) {
 
 SettingsStore::SettingsStore(QString path) : path_(std::move(path)) { Reload(); }
 
-bool SettingsStore::ReadFile(std::vector<Group>& groups, bool* readable) const {
+bool SettingsStore::ReadFile(std::vector<Group>& groups, bool* readable, QString* error) const {
   groups.clear();
-  QFile file(path_);
-  if (!file.exists()) {
-    *readable = true;
-    return true;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
+  error->clear();
+  auto refuse = [&](const QString& why) {
     *readable = false;
+    *error = why;
     return false;
+  };
+  // Non-blocking, so that a FIFO in the store's place cannot hang the open.
+  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      *readable = true;
+      return true;
+    }
+    return refuse(QStringLiteral("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno)));
   }
-  *readable = Parse(file.readAll(), groups);
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return refuse(QStringLiteral("cannot be read"));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return refuse(QStringLiteral("cannot be read"));
+  if (S_ISDIR(st.st_mode)) return refuse(QStringLiteral("is a folder, not a settings file"));
+  if (!S_ISREG(st.st_mode)) return refuse(QStringLiteral("is not a regular file"));
+  const QString too_large =
+      QStringLiteral("is larger than %1 MiB, too large for a settings file").arg(kMaxFileSize >> 20);
+  if (st.st_size > kMaxFileSize) return refuse(too_large);
+  // The file may grow after the check: read no more than the limit allows.
+  const QByteArray bytes = file.read(kMaxFileSize + 1);
+  if (file.error() != QFileDevice::NoError) return refuse(QStringLiteral("cannot be read"));
+  if (bytes.size() > kMaxFileSize) return refuse(too_large);
+  *readable = Parse(bytes, groups);
   return *readable;
 }
 
 bool SettingsStore::Reload() {
   std::vector<Group> groups;
   bool readable = true;
-  ReadFile(groups, &readable);
+  ReadFile(groups, &readable, &error_);
   for (const Change& c : pending_) Apply(groups, c);
   groups_ = std::move(groups);
   readable_ = readable;
@@ -89,28 +140,28 @@ bool SettingsStore::Reload() {
 
 bool SettingsStore::Parse(const QByteArray& text, std::vector<Group>& groups) {
   const QString all = QString::fromUtf8(text);
+  QHash<QString, size_t> group_at;  // case-folded name -> index, so that each line costs the same
   Group* current = nullptr;
   for (QStringView line : QStringView(all).split(u'\n')) {
     if (line.endsWith(u'\r')) line.chop(1);
+    while (!line.isEmpty() && IsBlank(line.front())) line = line.mid(1);
     if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
-    if (line.startsWith(u'[') && line.endsWith(u']')) {
-      QString name = Unescape(line.mid(1, line.size() - 2));
-      auto it = std::find_if(groups.begin(), groups.end(),
-                             [&](const Group& g) { return SameName(g.name, name); });
-      if (it == groups.end()) {
-        groups.push_back({name, {}});
-        current = &groups.back();
-      } else {
-        current = &*it;
+    QStringView trimmed = line;
+    while (!trimmed.isEmpty() && IsBlank(trimmed.back())) trimmed.chop(1);
+    if (trimmed.startsWith(u'[') && trimmed.endsWith(u']') && trimmed.size() >= 2) {
+      const QString name = Unescape(trimmed.mid(1, trimmed.size() - 2));
+      const QString folded = Folded(name);
+      auto it = group_at.constFind(folded);
+      if (it == group_at.cend()) {
+        it = group_at.insert(folded, groups.size());
+        groups.push_back({name, {}, {}});
       }
+      current = &groups[*it];
       continue;
     }
     const qsizetype eq = Separator(line);
     if (eq < 0 || !current) continue;  // not a key line: ignored, as a hand edit might leave
-    Change c{current->name, Unescape(line.left(eq)), Unescape(line.mid(eq + 1))};
-    Apply(groups, c);
-    current = &*std::find_if(groups.begin(), groups.end(),
-                             [&](const Group& g) { return SameName(g.name, c.section); });
+    Put(*current, Unescape(line.left(eq)), Unescape(line.mid(eq + 1)));
   }
   return true;
 }
@@ -126,31 +177,42 @@ QByteArray SettingsStore::Format(const std::vector<Group>& groups) {
   return out.toUtf8();
 }
 
+void SettingsStore::Put(Group& group, const QString& key, const QString& value) {
+  const QString folded = Folded(key);
+  auto it = group.index.constFind(folded);
+  if (it != group.index.cend()) {
+    group.entries[*it].value = value;
+  } else {
+    group.index.insert(folded, group.entries.size());
+    group.entries.push_back({key, value});
+  }
+}
+
 void SettingsStore::Apply(std::vector<Group>& groups, const Change& change) {
   auto g = std::find_if(groups.begin(), groups.end(),
                         [&](const Group& x) { return SameName(x.name, change.section); });
   if (g == groups.end()) {
     if (!change.value) return;
-    groups.push_back({change.section, {}});
+    groups.push_back({change.section, {}, {}});
     g = groups.end() - 1;
   }
-  auto e = std::find_if(g->entries.begin(), g->entries.end(),
-                        [&](const Entry& x) { return SameName(x.key, change.key); });
-  if (!change.value) {
-    if (e != g->entries.end()) g->entries.erase(e);
-  } else if (e == g->entries.end()) {
-    g->entries.push_back({change.key, *change.value});
-  } else {
-    e->value = *change.value;
+  if (change.value) {
+    Put(*g, change.key, *change.value);
+    return;
   }
+  auto it = g->index.constFind(Folded(change.key));
+  if (it == g->index.cend()) return;
+  g->entries.erase(g->entries.begin() + qsizetype(*it));
+  g->index.clear();
+  for (size_t i = 0; i < g->entries.size(); ++i) g->index.insert(Folded(g->entries[i].key), i);
 }
 
 const SettingsStore::Entry* SettingsStore::Find(const std::vector<Group>& groups,
                                                 const QString& section, const QString& key) {
   for (const Group& g : groups) {
     if (!SameName(g.name, section)) continue;
-    for (const Entry& e : g.entries)
-      if (SameName(e.key, key)) return &e;
+    auto it = g.index.constFind(Folded(key));
+    return it == g.index.cend() ? nullptr : &g.entries[*it];
   }
   return nullptr;
 }
@@ -199,7 +261,8 @@ bool SettingsStore::Flush() {
   // Another program may have written since this one read: start from the file.
   std::vector<Group> groups;
   bool readable = true;
-  if (!ReadFile(groups, &readable)) return false;  // never overwrite what could not be read
+  QString error;
+  if (!ReadFile(groups, &readable, &error)) return false;  // never overwrite what could not be read
   for (const Change& c : pending_) Apply(groups, c);
 
   QSaveFile out(path_);
@@ -209,6 +272,7 @@ bool SettingsStore::Flush() {
   pending_.clear();
   groups_ = std::move(groups);
   readable_ = true;
+  error_.clear();
   return true;
 }
 

@@ -5,9 +5,11 @@
 // hold the same file open: writes are collected and flushed under a lock file
 // as read-modify-write of the current file, replaced atomically, so a crash
 // never leaves a half-written store and one program's flush does not drop the
-// keys another program wrote in between.
+// keys another program wrote in between. Only a regular file of at most
+// kMaxFileSize bytes is read, in time linear in its size.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,13 +23,20 @@ class SettingsStore {
   // The store of application `app` in the user's configuration folder.
   static QString DefaultPath(const QString& app = QStringLiteral("KESTRIN"));
 
+  // Settings files are small; anything larger is not one.
+  static constexpr qint64 kMaxFileSize = qint64{4} << 20;
+
   explicit SettingsStore(QString path);
 
   const QString& path() const { return path_; }
 
   // Re-reads the file; values written but not yet flushed stay in force.
-  // False when the file exists but cannot be read (the store then acts empty).
+  // False when the file exists but cannot be read (the store then acts empty
+  // and error() says why).
   bool Reload();
+  // Why the file could not be read, in one line; empty when it could (or
+  // does not exist).
+  const QString& error() const { return error_; }
 
   std::optional<QString> Get(const QString& section, const QString& key) const;
   QString Get(const QString& section, const QString& key, const QString& fallback) const;
@@ -51,6 +60,7 @@ class SettingsStore {
   struct Group {
     QString name;
     std::vector<Entry> entries;
+    QHash<QString, size_t> index;  // case-folded key -> position in entries
   };
   struct Change {
     QString section;
@@ -61,14 +71,16 @@ class SettingsStore {
   static bool Parse(const QByteArray& text, std::vector<Group>& groups);
   static QByteArray Format(const std::vector<Group>& groups);
   static void Apply(std::vector<Group>& groups, const Change& change);
+  static void Put(Group& group, const QString& key, const QString& value);
   static const Entry* Find(const std::vector<Group>& groups, const QString& section,
                            const QString& key);
-  bool ReadFile(std::vector<Group>& groups, bool* readable) const;
+  bool ReadFile(std::vector<Group>& groups, bool* readable, QString* error) const;
 
   QString path_;
   std::vector<Group> groups_;
   std::vector<Change> pending_;
   bool readable_ = true;
+  QString error_;
 };
 
 }  // namespace kelmarin

@@ -1,6 +1,9 @@
 #include "batch/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFileInfo>
 
 #include "temp_folder.h"
 
@@ -91,6 +94,98 @@ TEST(SettingsStore, GarbageLinesAreIgnored) {
   store.Set("QVT", "OptiCode", "0");
   ASSERT_TRUE(store.Flush());
   EXPECT_EQ(SettingsStore(dir.file("s.ini")).Get("QVT", "Quality", "x"), "90");
+}
+
+TEST(SettingsStore, OnlyRegularFilesAreRead) {
+  TempFolder dir;
+  QDir().mkdir(dir.file("folder.ini"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.file("fifo.ini")).constData(), 0600), 0);
+  struct Case {
+    QString path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"/dev/zero", "not a regular file"},
+                        Case{dir.file("fifo.ini"), "not a regular file"},
+                        Case{dir.file("folder.ini"), "folder"}}) {
+    SettingsStore store(c.path);  // neither reads forever nor waits for a writer
+    EXPECT_FALSE(store.Reload()) << c.path.toStdString();
+    EXPECT_TRUE(store.error().contains(c.reason)) << store.error().toStdString();
+    EXPECT_EQ(store.Get("QVT", "Quality", "80"), "80");
+    store.Set("QVT", "Quality", "70");
+    EXPECT_FALSE(store.Flush());
+  }
+  SettingsStore missing(dir.file("none.ini"));
+  EXPECT_TRUE(missing.Reload());
+  EXPECT_TRUE(missing.error().isEmpty());
+}
+
+TEST(SettingsStore, FilesAboveTheSizeLimitAreRefused) {
+  TempFolder dir;
+  QByteArray at_limit("[QVT]\nQuality=90\n;");
+  at_limit.append(SettingsStore::kMaxFileSize - at_limit.size(), 'x');
+  dir.Write("limit.ini", at_limit);
+  SettingsStore fits(dir.file("limit.ini"));
+  EXPECT_TRUE(fits.error().isEmpty());
+  EXPECT_EQ(fits.Get("QVT", "Quality", "x"), "90");
+
+  dir.Write("big.ini", at_limit + "x");
+  SettingsStore big(dir.file("big.ini"));
+  EXPECT_FALSE(big.Reload());
+  EXPECT_TRUE(big.error().contains("4 MiB")) << big.error().toStdString();
+  EXPECT_EQ(big.Get("QVT", "Quality", "x"), "x");
+  big.Set("QVT", "Quality", "70");
+  EXPECT_FALSE(big.Flush());  // what could not be read is never overwritten
+  EXPECT_EQ(QFileInfo(dir.file("big.ini")).size(), SettingsStore::kMaxFileSize + 1);
+}
+
+TEST(SettingsStore, ManyKeysAreAllReadAndTheLastOfAKeyWins) {
+  TempFolder dir;
+  constexpr int kKeys = 40000;
+  QByteArray text = "[QVT]\n";
+  for (int i = 0; i < kKeys; ++i) text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\n";
+  text += "[CustomFilter]\nF=1\n[qvt]\nKEY5=again\n";
+  dir.Write("s.ini", text);
+  SettingsStore store(dir.file("s.ini"));
+  const auto section = store.Section("QVT");
+  ASSERT_TRUE(section);
+  ASSERT_EQ(section->size(), size_t(kKeys));
+  for (int i = 0; i < kKeys; ++i) {
+    const auto& [key, value] = (*section)[size_t(i)];
+    ASSERT_EQ(key, "Key" + QString::number(i));
+    if (i != 5) {
+      ASSERT_EQ(value, QString::number(i * 7)) << i;
+    }
+  }
+  EXPECT_EQ(store.Get("Qvt", "key5", "x"), "again");  // same key, any case: one entry, the last value
+  EXPECT_EQ(store.Get("CustomFilter", "f", "x"), "1");
+  store.Remove("QVT", "Key0");
+  EXPECT_EQ(store.Get("QVT", "Key39999", "x"), QString::number(39999 * 7));
+  EXPECT_FALSE(store.Get("QVT", "Key0").has_value());
+}
+
+TEST(SettingsStore, SpacesAroundTheSeparatorAreNotPartOfKeyOrValue) {
+  TempFolder dir;
+  dir.Write("s.ini", "  [QVT]  \nQuality = 70\n\tCMethod\t=\t3 \r\n  CommentStr =\n  ; a comment\n"
+                     "FnPreFix=\\ a b\\ \n");
+  SettingsStore store(dir.file("s.ini"));
+  EXPECT_EQ(store.Get("QVT", "Quality", "x"), "70");
+  EXPECT_EQ(store.Get("QVT", "CMethod", "x"), "3");
+  EXPECT_EQ(store.Get("QVT", "CommentStr", "x"), "");
+  EXPECT_EQ(store.Get("QVT", "FnPreFix", "x"), " a b ");  // escaped spaces stay
+  EXPECT_EQ(store.Section("QVT")->size(), 4u);
+}
+
+TEST(SettingsStore, SpacesAtTheEndsAndCommentMarksRoundTrip) {
+  TempFolder dir;
+  const std::pair<QString, QString> pairs[] = {
+      {" lead", "  two  "}, {"#hash", "\t tab"}, {";semi", "x=y "}, {"plain", " "}};
+  {
+    SettingsStore store(dir.file("s.ini"));
+    for (const auto& [k, v] : pairs) store.Set("CustomFilter", k, v);
+    ASSERT_TRUE(store.Flush());
+  }
+  SettingsStore store(dir.file("s.ini"));
+  for (const auto& [k, v] : pairs) EXPECT_EQ(store.Get("CustomFilter", k, "x"), v) << k.toStdString();
 }
 
 TEST(SettingsStore, FlushLeavesNoTemporaryFiles) {
