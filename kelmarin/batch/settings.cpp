@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kelmarin {
@@ -192,16 +193,24 @@ int32_t ReadMaxRate(const SettingsStore& store) {
   return ReadIntIn(store, QStringLiteral("MaxRate"), 2, 1, 4);
 }
 
+int32_t LimitRuleValue(int32_t value, int32_t max) { return value <= 0 ? 1 : std::min(value, max); }
+
+int32_t RuleValueMax(int rule, int32_t max_pixel, int32_t max_rate) {
+  return rule == 0 ? max_rate * 100 : max_pixel;
+}
+
 BatchSettings LoadReg_Ren(const SettingsStore& store, const QString& fn_prefix,
                           int32_t ren_prefix_mode) {
   BatchSettings b;
   b.CMethod = ReadIntIn(store, QStringLiteral("CMethod"), 0, 0, 11);  // 12 opens as rule 0
-  for (int rule : kOwnValueRules)
-    b.CV[rule] = ReadInt(store, QStringLiteral("CV") + QString::number(rule), 100);
-  b.CV5 = ReadInt(store, QStringLiteral("CV5"), 100);
-  b.CV52 = ReadInt(store, QStringLiteral("CV52"), 100);
   b.MaxPixel = ReadMaxPixel(store);
   b.MaxRate = ReadMaxRate(store);
+  for (int rule : kOwnValueRules)
+    b.CV[size_t(rule)] =
+        LimitRuleValue(ReadInt(store, QStringLiteral("CV") + QString::number(rule), 100),
+                       RuleValueMax(rule, b.MaxPixel, b.MaxRate));
+  b.CV5 = LimitRuleValue(ReadInt(store, QStringLiteral("CV5"), 100), b.MaxPixel);
+  b.CV52 = LimitRuleValue(ReadInt(store, QStringLiteral("CV52"), 100), b.MaxPixel);
   b.R_MkName = ReadIntIn(store, QStringLiteral("R_MkName"), 0, 0, 3);
   b.AddedText = ren_prefix_mode != 0
                     ? ReadText(store, QStringLiteral("FnPreFixRen"), QStringLiteral("t_"))

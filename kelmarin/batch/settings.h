@@ -66,6 +66,7 @@ struct BatchSettings {
   int32_t CMethod = 0;
   // Values of the size rules: CV0 (percent), CV1..CV4, CV8, CV9 (dots) by
   // rule index; CV5 and CV52 are the width and height of rules 5, 6, 7, 10, 11.
+  // Loaded within their sliders' ranges (LimitRuleValue).
   std::array<int32_t, 12> CV = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
   int32_t CV5 = 100;
   int32_t CV52 = 100;
@@ -135,5 +136,12 @@ void SaveProgramSettings(SettingsStore& store, const ProgramSettings& s);
 // Slider limits of the batch form.
 int32_t ReadMaxPixel(const SettingsStore& store);
 int32_t ReadMaxRate(const SettingsStore& store);
+
+// A size rule's value as its slider holds it: lowered to max, raised to 1
+// when not positive.
+int32_t LimitRuleValue(int32_t value, int32_t max);
+// The largest value of a rule: MaxRate x 100 percent for rule 0, MaxPixel
+// dots for the others.
+int32_t RuleValueMax(int rule, int32_t max_pixel, int32_t max_rate);
 
 }  // namespace kelmarin

@@ -117,19 +117,18 @@ SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_
 ValueControls SetUpValueControls(int rule, const SettingsStore& store) {
   const int32_t max_pixel = ReadMaxPixel(store);
   const int32_t max_rate = ReadMaxRate(store);
-  auto bounded = [](int32_t v, int32_t hi) { return v <= 0 ? 1 : std::min(v, hi); };
   ValueControls c;
   if (rule == 0) {
     c.first_label = QStringLiteral("比率％(&V)");
-    c.first_max = max_rate * 100;
-    c.first_value = bounded(ReadInt(store, QStringLiteral("CV0"), 100), c.first_max);
+    c.first_max = RuleValueMax(0, max_pixel, max_rate);
+    c.first_value = LimitRuleValue(ReadInt(store, QStringLiteral("CV0"), 100), c.first_max);
   } else if (HasTwoValues(rule)) {
     c.first_label = QStringLiteral("横幅(&X)");
     c.first_max = c.second_max = max_pixel;
-    c.first_value = bounded(ReadInt(store, QStringLiteral("CV5"), 100), max_pixel);
+    c.first_value = LimitRuleValue(ReadInt(store, QStringLiteral("CV5"), 100), max_pixel);
     c.second_shown = true;
     c.second_label = QStringLiteral("高さ(&Y)");
-    c.second_value = bounded(ReadInt(store, QStringLiteral("CV52"), 100), max_pixel);
+    c.second_value = LimitRuleValue(ReadInt(store, QStringLiteral("CV52"), 100), max_pixel);
   } else if (rule == kMultiSizeRule) {
     c.first_shown = false;
     c.naming_enabled = false;
@@ -137,7 +136,7 @@ ValueControls SetUpValueControls(int rule, const SettingsStore& store) {
     c.first_label = QStringLiteral("ドット数(&V)");
     c.first_max = max_pixel;
     c.first_value =
-        bounded(ReadInt(store, QStringLiteral("CV") + QString::number(rule), 100), max_pixel);
+        LimitRuleValue(ReadInt(store, QStringLiteral("CV") + QString::number(rule), 100), max_pixel);
   }
   return c;
 }

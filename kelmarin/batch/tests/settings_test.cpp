@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "batch/size_rules.h"
 #include "temp_folder.h"
 
 namespace kelmarin {
@@ -120,6 +121,39 @@ TEST(LoadReg_Ren, SaveAndLoadRoundTrip) {
   EXPECT_EQ(back.SFS_Name, "縮小");
   EXPECT_EQ(LoadJpegSettings(s.store, "2"), b.jpeg);
   EXPECT_FALSE(s.store.Get(kMainSection, "Quality").has_value());  // only the "2" keys
+}
+
+struct RuleValueCase {
+  std::vector<std::pair<const char*, const char*>> stored;
+  int rule;
+  int32_t value1, value2;
+};
+
+// The stored values come within the limits of the sliders whatever the store holds.
+TEST(LoadReg_Ren, RuleValuesKeepTheirLimits) {
+  const RuleValueCase cases[] = {
+      {{{"CV1", "2000"}}, 1, 1600, 0},                         // MaxPixel absent: 1600
+      {{{"CV1", "2000"}, {"MaxPixel", "50"}}, 1, 1024, 0},     // MaxPixel out of range: 1024
+      {{{"CV9", "1200"}, {"MaxPixel", "1000"}}, 9, 1000, 0},
+      {{{"CV3", "1000"}, {"MaxPixel", "1000"}}, 3, 1000, 0},   // at the limit stays
+      {{{"CV0", "300"}, {"MaxRate", "2"}}, 0, 200, 0},
+      {{{"CV0", "300"}, {"MaxRate", "4"}}, 0, 300, 0},
+      {{{"CV0", "0"}}, 0, 1, 0},
+      {{{"CV0", "-5"}}, 0, 1, 0},
+      {{{"CV8", "-2147483648"}}, 8, 1, 0},
+      {{{"CV5", "5000"}, {"CV52", "-3"}}, 5, 1600, 1},
+      {{{"CV5", "0"}, {"CV52", "2147483647"}, {"MaxPixel", "3500"}}, 11, 1, 3500},
+      {{{"CV4", "junk"}}, 4, 100, 0},
+  };
+  for (const RuleValueCase& c : cases) {
+    Stored s;
+    for (const auto& [key, value] : c.stored) s.Set(key, value);
+    s.Set("CMethod", QString::number(c.rule));
+    int32_t v1 = -1, v2 = -1;
+    RuleValues(LoadReg_Ren(s.store, "t_", 0), v1, v2);
+    EXPECT_EQ(v1, c.value1) << c.stored[0].first << "=" << c.stored[0].second;
+    EXPECT_EQ(v2, c.value2) << c.stored[0].first << "=" << c.stored[0].second;
+  }
 }
 
 TEST(SaveRuleValues, RuleTwelveWritesNoValue) {
