@@ -1,0 +1,18 @@
+// What every window program sets up before its first window: Japanese
+// texts on Qt's own buttons and the Japanese fonts the windows name.
+#pragma once
+
+class QApplication;
+
+namespace kelmarin {
+
+// The face the windows are designed in; it maps to an installed Japanese
+// font so no text shows as empty boxes.
+inline constexpr const char16_t* kDesignFont = u"ＭＳ Ｐゴシック";
+
+// Loads Qt's Japanese translations (whatever the system's locale, since every
+// text of the programs is Japanese), substitutes the design font and makes
+// it the application font. False when the translations are missing.
+bool SetUpJapaneseFrame(QApplication& app);
+
+}  // namespace kelmarin

@@ -1,0 +1,58 @@
+#include "scripted_dialogs.h"
+
+namespace kelmarin {
+
+template <typename T>
+T ScriptedDialogs::Next(std::deque<T>& queue, T fallback) {
+  if (queue.empty()) {
+    ++unexpected_;
+    return fallback;
+  }
+  T next = std::move(queue.front());
+  queue.pop_front();
+  return next;
+}
+
+Answer ScriptedDialogs::Message(QWidget*, const MessageRequest& request) {
+  asked_ << request.text;
+  messages_.push_back(request);
+  Answer cautious = Answer::Ok;
+  switch (request.buttons) {
+    case MessageButtons::Ok: cautious = Answer::Ok; break;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel: cautious = Answer::Cancel; break;
+    case MessageButtons::YesNo: cautious = Answer::No; break;
+  }
+  // A plain notice needs no scripted answer.
+  if (request.buttons == MessageButtons::Ok && answers_.empty()) return Answer::Ok;
+  return Next(answers_, cautious);
+}
+
+std::optional<OpenFileResult> ScriptedDialogs::OpenFile(QWidget*, const OpenFileRequest& request) {
+  asked_ << QStringLiteral("open");
+  open_requests_.push_back(request);
+  return Next(opens_, std::optional<OpenFileResult>{});
+}
+
+std::optional<SaveFileResult> ScriptedDialogs::SaveFile(QWidget*, const SaveFileRequest& request) {
+  asked_ << QStringLiteral("save");
+  save_requests_.push_back(request);
+  return Next(saves_, std::optional<SaveFileResult>{});
+}
+
+std::optional<QString> ScriptedDialogs::ChooseFolder(QWidget*, const QString&, const QString&) {
+  asked_ << QStringLiteral("folder");
+  return Next(folders_, std::optional<QString>{});
+}
+
+std::optional<QString> ScriptedDialogs::InputText(QWidget*, const QString& prompt, const QString&,
+                                                  const QString&) {
+  asked_ << QStringLiteral("input: ") + prompt;
+  return Next(inputs_, std::optional<QString>{});
+}
+
+int ScriptedDialogs::left_over() const {
+  return int(answers_.size() + opens_.size() + saves_.size() + folders_.size() + inputs_.size());
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,91 @@
+// The shared widgets on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "widgets/app_frame.h"
+#include "widgets/numeric_boxes.h"
+#include "widgets/scripted_dialogs.h"
+
+namespace kelmarin {
+namespace {
+
+TEST(JapaneseFrame, StandardButtonsReadInJapanese) {
+  QMessageBox box(QMessageBox::Question, kProgramTitle, QStringLiteral("?"),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  QStringList texts;
+  for (QAbstractButton* b : box.buttons()) texts << b->text();
+  const QString joined = texts.join(u'|');
+  EXPECT_TRUE(joined.contains(QStringLiteral("はい"))) << joined.toStdString();
+  EXPECT_TRUE(joined.contains(QStringLiteral("いいえ"))) << joined.toStdString();
+  EXPECT_TRUE(joined.contains(QStringLiteral("キャンセル"))) << joined.toStdString();
+}
+
+TEST(JapaneseFrame, DesignFontMapsToAnInstalledJapaneseFont) {
+  const QFontInfo info(QFont(QString::fromUtf16(kDesignFont)));
+  EXPECT_TRUE(info.family().contains(QStringLiteral("IPA"))) << info.family().toStdString();
+}
+
+TEST(ScrollPair, BoxAndBarFollowEachOther) {
+  QLineEdit box;
+  QScrollBar bar(Qt::Horizontal);
+  bar.setRange(1, 100);
+  bar.setValue(10);
+  ScrollPair pair(&box, &bar);
+  box.setText(QStringLiteral("40"));
+  EXPECT_EQ(bar.value(), 40);
+  bar.setValue(75);
+  EXPECT_EQ(box.text(), QStringLiteral("75"));
+  box.setText(QStringLiteral("abc"));
+  EXPECT_EQ(box.text(), QStringLiteral("75"));
+  box.setText(QStringLiteral("500"));
+  EXPECT_EQ(bar.value(), 75);
+  EXPECT_EQ(box.text(), QStringLiteral("500"));
+  QEvent focus_out(QEvent::FocusOut);
+  QApplication::sendEvent(&box, &focus_out);
+  EXPECT_EQ(box.text(), QStringLiteral("75"));
+}
+
+TEST(NumericBox, ValidChangesReachThePreviewAndFocusLossRestoresTheDefault) {
+  QLineEdit box;
+  std::vector<int> previews;
+  NumericBox rule(&box, {1, 3500, 640}, [&](int v) { previews.push_back(v); });
+  box.setText(QStringLiteral("800"));
+  box.setText(QStringLiteral("9000"));
+  box.setText(QStringLiteral("12.5"));
+  EXPECT_EQ(previews, (std::vector<int>{800, 12}));
+  QEvent focus_out(QEvent::FocusOut);
+  box.setText(QStringLiteral("0"));
+  QApplication::sendEvent(&box, &focus_out);
+  EXPECT_EQ(box.text(), QStringLiteral("640"));
+}
+
+TEST(ScriptedDialogs, AnswersInOrderAndCountsSurprises) {
+  ScriptedDialogs script;
+  script.QueueAnswer(Answer::No);
+  EXPECT_EQ(script.Message(nullptr, {QStringLiteral("a"), MessageIcon::Question, MessageButtons::YesNo}),
+            Answer::No);
+  EXPECT_EQ(script.Message(nullptr, {QStringLiteral("b"), MessageIcon::Question, MessageButtons::YesNoCancel}),
+            Answer::Cancel);
+  EXPECT_EQ(script.unexpected(), 1);
+  EXPECT_FALSE(script.OpenFile(nullptr, {}));
+  EXPECT_EQ(script.asked(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("open")}));
+  EXPECT_EQ(MessageText(QStringLiteral("x\r\ny\rz")), QStringLiteral("x\ny\nz"));
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kelmarin::SetUpJapaneseFrame(app);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
