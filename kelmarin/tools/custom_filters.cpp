@@ -1,5 +1,7 @@
 #include "custom_filters.h"
 
+#include <algorithm>
+
 #include "batch/debug_log.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
@@ -9,7 +11,40 @@ namespace {
 
 const QString kPlaceholderKey = QStringLiteral("|Filter|");
 
+struct Range {
+  int32_t lo, hi;
+};
+
+// The ranges of the filter editor's boxes, by field.
+Range FieldRange(int field) {
+  using F = CustomFilterRecord;
+  if (field >= F::kKernel && field < F::kKernel + 25) return {-999, 999};
+  switch (field) {
+    case F::kMode:
+    case F::kFamily:
+    case F::kOwnDivisor: return {0, 1};
+    case F::kStrength: return {0, 1000};
+    case F::kCorrection: return {0, 200};
+    case F::kDivisor: return {-9999, 9999};
+    default: return {0, 255};  // threshold and the three offsets
+  }
+}
+
 }  // namespace
+
+CustomFilterRecord CustomFilterRecord::WithinRanges() const {
+  CustomFilterRecord r = *this;
+  for (int n = 0; n < kFieldCount; ++n) {
+    int32_t& v = r.f[size_t(n)];
+    // The switches keep the meaning they have in the filter step: only 1 is
+    // the subtractive mode, any non-zero family or flag is on.
+    if (n == kMode) v = v == 1 ? 1 : 0;
+    if ((n == kFamily || n == kOwnDivisor) && v != 0) v = 1;
+    const Range range = FieldRange(n);
+    v = std::clamp(v, range.lo, range.hi);
+  }
+  return r;
+}
 
 CustomFilterRecord CustomFilterRecord::Defaults() {
   CustomFilterRecord r;
@@ -35,7 +70,7 @@ bool LoadCustomFilter(const SettingsStore& store, const QString& name, FilterSlo
   CustomFilterRecord r;
   for (int n = 0; n < CustomFilterRecord::kFieldCount; ++n)
     r.f[size_t(n)] = ParseInt(ReadStoredField(value, n)).value_or(0);  // unreadable reads as 0
-  slots.slot1 = r;
+  slots.slot1 = r.WithinRanges();
   return true;
 }
 

@@ -32,6 +32,10 @@ struct CustomFilterRecord {
 
   // The working filter as the program starts with it.
   static CustomFilterRecord Defaults();
+  // Every field within the range the filter editor accepts (a set flag
+  // reads as 1), so that a hand-edited or foreign value cannot overflow the
+  // filter step's arithmetic.
+  CustomFilterRecord WithinRanges() const;
   bool operator==(const CustomFilterRecord&) const = default;
 };
 
@@ -45,7 +49,8 @@ struct FilterSlots {
 // Field n (from 0) of a "|"-joined text, or "0" when there are fewer fields.
 QString ReadStoredField(const QString& text, int n);
 
-// Fills slot 1 from the stored filter; false when its value is missing or empty.
+// Fills slot 1 from the stored filter, each field within its range; false
+// when its value is missing or empty.
 bool LoadCustomFilter(const SettingsStore& store, const QString& name, FilterSlots& slots);
 
 // Stores the fields as typed (leading zeros kept) under name, replacing any

@@ -36,7 +36,9 @@ int32_t StrengthCorrection(int32_t base, int32_t correction, int64_t source_w, i
   const double area = double(source_w) * double(source_h);
   double r = area > 0 ? std::sqrt(double(target_w) * double(target_h) / area) : 1.0;
   r = std::min(r, 1.0);
-  return static_cast<int32_t>(std::nearbyint(base + (0.5 - r) * base * correction / 100.0 * 2));
+  const double v = std::nearbyint(base + (0.5 - r) * base * correction / 100.0 * 2);
+  // Saturated: a result beyond 32 bits is no strength at all, and casting it would be undefined.
+  return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace kelmarin

@@ -1,5 +1,7 @@
 #include "resize_modes.h"
 
+#include <optional>
+
 #include "batch/settings.h"
 #include "batch/settings_store.h"
 #include "zanto.h"
@@ -53,12 +55,12 @@ int ApplyResizeMode(ResizeModeContext& c, int mode, const QStringList& modes, Si
     s.Yf = s.Ren_AtoY;
   }
 
-  const CustomFilterRecord* record = nullptr;
+  std::optional<CustomFilterRecord> record;
   if (mode == last) {
-    record = &c.slots->slot0;
+    record = c.slots->slot0.WithinRanges();
   } else if (mode >= kBuiltInModes) {
     if (!LoadCustomFilter(*c.store, modes[mode], *c.slots)) return kModeFilterMissing;
-    record = &c.slots->slot1;
+    record = c.slots->slot1.WithinRanges();
   }
   using F = CustomFilterRecord;
   const bool high_quality = record ? record->f[F::kFamily] != 0 : mode != 0;

@@ -4,6 +4,8 @@
 #include "temp_folder.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
+#include "tools/resize_modes.h"
+#include "zanto.h"
 
 namespace kelmarin {
 namespace {
@@ -86,6 +88,113 @@ TEST(CustomFilters, MissingFieldsReadAsZero) {
   EXPECT_FALSE(LoadCustomFilter(store, "empty", slots));
   EXPECT_EQ(ReadStoredField("a|b", 1), "b");
   EXPECT_EQ(ReadStoredField("a|b", 2), "0");
+}
+
+TEST(StrengthCorrection, SaturatesInsteadOfOverflowing) {
+  EXPECT_EQ(StrengthCorrection(2147483647, 2147483647, 1000000, 1000000, 1, 1), 2147483647);
+  EXPECT_EQ(StrengthCorrection(-2147483647 - 1, 2147483647, 1000000, 1000000, 1, 1),
+            -2147483647 - 1);
+}
+
+TEST(CustomFilters, StoredValuesAreReadWithinTheEditorsRanges) {
+  TempFolder dir;
+  SettingsStore store(dir.file("s.ini"));
+  QStringList high, low;
+  for (int n = 0; n < CustomFilterRecord::kFieldCount; ++n) {
+    high << "2147483647";
+    low << "-2147483648";
+  }
+  store.Set(kCustomFilterSection, "high", high.join(u'|'));
+  store.Set(kCustomFilterSection, "low", low.join(u'|'));
+  FilterSlots slots;
+  ASSERT_TRUE(LoadCustomFilter(store, "high", slots));
+  using F = CustomFilterRecord;
+  // mode: only 1 is subtractive; the family and the own-divisor flag are on when not 0
+  EXPECT_EQ(slots.slot1.f[F::kMode], 0);
+  EXPECT_EQ(slots.slot1.f[F::kFamily], 1);
+  EXPECT_EQ(slots.slot1.f[F::kStrength], 1000);
+  EXPECT_EQ(slots.slot1.f[F::kThreshold], 255);
+  EXPECT_EQ(slots.slot1.f[F::kCorrection], 200);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(slots.slot1.f[size_t(F::kKernel + i)], 999);
+  EXPECT_EQ(slots.slot1.f[F::kOwnDivisor], 1);
+  EXPECT_EQ(slots.slot1.f[F::kDivisor], 9999);
+  for (int n : {F::kRedOffset, F::kGreenOffset, F::kBlueOffset}) EXPECT_EQ(slots.slot1.f[size_t(n)], 255);
+  ASSERT_TRUE(LoadCustomFilter(store, "low", slots));
+  EXPECT_EQ(slots.slot1.f[F::kMode], 0);
+  EXPECT_EQ(slots.slot1.f[F::kFamily], 1);
+  EXPECT_EQ(slots.slot1.f[F::kStrength], 0);
+  EXPECT_EQ(slots.slot1.f[F::kThreshold], 0);
+  EXPECT_EQ(slots.slot1.f[F::kCorrection], 0);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(slots.slot1.f[size_t(F::kKernel + i)], -999);
+  EXPECT_EQ(slots.slot1.f[F::kDivisor], -9999);
+  EXPECT_EQ(slots.slot1.f[F::kRedOffset], 0);
+  // Values within the ranges are kept as they are.
+  EXPECT_EQ(CustomFilterRecord::Defaults().WithinRanges(), CustomFilterRecord::Defaults());
+}
+
+// Stored filters with values at the ends of 32 bits go through a resize mode
+// without overflowing anywhere (the sanitizer build stops on any overflow).
+TEST(CustomFilters, ExtremeStoredValuesRunThroughAResizeMode) {
+  using F = CustomFilterRecord;
+  struct Extreme {
+    const char* name;
+    std::vector<std::pair<int, int32_t>> fields;  // field, value over the defaults
+  };
+  constexpr int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+  std::vector<std::pair<int, int32_t>> kernel_max, kernel_mixed;
+  for (int i = 0; i < 25; ++i) {
+    kernel_max.push_back({F::kKernel + i, kMax});
+    kernel_mixed.push_back({F::kKernel + i, i % 2 ? kMin : kMax});
+  }
+  const Extreme table[] = {
+      {"strength", {{F::kStrength, kMax}}},
+      {"strength and correction", {{F::kStrength, kMax}, {F::kCorrection, kMax}}},
+      {"negative strength", {{F::kStrength, kMin}, {F::kCorrection, kMax}}},
+      {"kernel", kernel_max},
+      {"mixed kernel", kernel_mixed},
+      {"own divisor", {{F::kOwnDivisor, kMax}, {F::kDivisor, kMin}}},
+      {"zero divisor", {{F::kOwnDivisor, 1}, {F::kDivisor, 0}}},
+      {"threshold and offsets",
+       {{F::kThreshold, kMin}, {F::kRedOffset, kMax}, {F::kGreenOffset, kMin}, {F::kBlueOffset, kMax}}},
+      {"switches", {{F::kMode, kMax}, {F::kFamily, kMin}}},
+  };
+  DibImage source;
+  int32_t stride = 0;
+  ASSERT_EQ(CreateFullColorBitmap(source.header_slot(), source.pixels_slot(), 40, 30, &stride, nullptr), -1);
+  for (int32_t i = 0; i < stride * 30; ++i) source.pixels()[i] = uint8_t(i * 37);
+  Sizes sizes;
+  sizes.Ren_MotoX = 40;
+  sizes.Ren_MotoY = 30;
+  sizes.Ren_AtoX = sizes.Xf = 20;
+  sizes.Ren_AtoY = sizes.Yf = 15;
+
+  TempFolder dir;
+  SettingsStore store(dir.file("s.ini"));
+  for (const Extreme& e : table) {
+    F record = F::Defaults();
+    for (const auto& [field, value] : e.fields) record.f[size_t(field)] = value;
+    WriteCustomFilter(store, e.name, FieldsOf(record));
+  }
+  const QStringList modes = ResizeModeList(store);
+  FilterSlots slots;
+  FilterKernel kernel;
+  ResizeModeContext context;
+  context.store = &store;
+  context.slots = &slots;
+  context.kernel = &kernel;
+  for (const Extreme& e : table) {
+    const int mode = int(modes.indexOf(e.name));
+    ASSERT_GE(mode, kBuiltInModes) << e.name;
+    DibImage out;
+    ASSERT_EQ(ApplyResizeMode(context, mode, modes, sizes, source, out), kModeDone) << e.name;
+    EXPECT_EQ(out.width(), 20) << e.name;
+    EXPECT_EQ(out.height(), 15) << e.name;
+    // The same values in the working filter are held to the same ranges.
+    for (const auto& [field, value] : e.fields) slots.slot0.f[size_t(field)] = value;
+    ASSERT_EQ(ApplyResizeMode(context, int(modes.size()) - 1, modes, sizes, source, out), kModeDone)
+        << e.name;
+    slots.slot0 = F::Defaults();
+  }
 }
 
 TEST(CustomFilters, WriteKeepsFieldsAsTypedAndNormalisesTheFlag) {
