@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&h, data + 22, 4);
     if (std::llabs(int64_t{w}) * std::llabs(int64_t{h}) > (int64_t{1} << 22)) return 0;
   }
-  const std::string path = FuzzFile(data, size, ".bmp");
+  const FuzzFile file(data, size, ".bmp");
   for (int32_t preview : {0, 40}) {
     void* header = nullptr;
     void* pixels = nullptr;
-    if (LoadPicFile(path.c_str(), 0, &header, &pixels, preview) == -1) {
+    if (LoadPicFile(file.path(), 0, &header, &pixels, preview) == -1) {
       BlockFree(header);
       BlockFree(pixels);
     }

@@ -6,6 +6,7 @@
 #include "adjust/histogram.h"
 #include "adjust/levels.h"
 #include "zanto/adjust.h"
+#include "core/boundary.h"
 
 namespace zanto::adjust {
 namespace {
@@ -121,55 +122,57 @@ using namespace zanto::adjust;
 extern "C" int32_t AutoColorAdjBits(const void* header, const void* pixels, int32_t strength,
                                     int32_t separate, int32_t clip_fraction, void** out_header,
                                     void** out_pixels) {
-  Picture p;
-  if (!pixels || !out_header || !out_pixels || clip_fraction < 0 || clip_fraction > 10000 ||
-      !ReadPicture(header, p))
-    return 0;
-  auto* in = static_cast<const uint8_t*>(pixels);
-  Counts k;
-  k.n = int64_t{p.width} * p.height;
-  k.e = k.n * clip_fraction / 10000;
-  const int64_t n = k.n, e = k.e;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    Picture p;
+    if (!pixels || !out_header || !out_pixels || clip_fraction < 0 || clip_fraction > 10000 ||
+        !ReadPicture(header, p))
+      return 0;
+    auto* in = static_cast<const uint8_t*>(pixels);
+    Counts k;
+    k.n = int64_t{p.width} * p.height;
+    k.e = k.n * clip_fraction / 10000;
+    const int64_t n = k.n, e = k.e;
 
-  Histogram bgr[3];
-  Rgb white = EstimateWhite(p, in, k, bgr);
-  const bool neutral = Cast(white) < 1;
+    Histogram bgr[3];
+    Rgb white = EstimateWhite(p, in, k, bgr);
+    const bool neutral = Cast(white) < 1;
 
-  // Black and white points: clip more when the ends lie far inside.
-  int32_t white_score = 0, black_score = 0;
-  for (const Histogram& h : bgr) {
-    if (h.Reach(n - 6 * e) < 155)
-      white_score = std::max(white_score, h.Reach(n - 3 * e) < 155 ? 2 : 1);
-    if (h.Reach(6 * e + 1) > 100)
-      black_score = std::max(black_score, h.Reach(3 * e + 1) > 100 ? 2 : 1);
-  }
-  const int64_t white_clip[3] = {6 * e, 3 * e, e}, black_clip[3] = {6 * e, 3 * e, e};
-  std::array<LevelTriple, 3> rgb;
-  std::array<double, 3> bias;
-  for (size_t c = 0; c < 3; ++c) {
-    const Histogram& h = bgr[2 - c];
-    LevelTriple& t = rgb[c];
-    t.low = h.Reach(black_clip[black_score] + 1);
-    t.mid = h.Middle((n - 2 * e) / 2);
-    t.high = h.Reach(n - white_clip[white_score]);
-    // A spike at an end is left out of the range.
-    if (t.high == 255 && h.count[255] > 2 * e && h.count[255] > h.count[254]) t.high = 254;
-    if (t.low == 0 && h.count[0] > 2 * e && h.count[0] > h.count[1]) t.low = 1;
-    bias[c] = t.high / 255.0;
-  }
-
-  OwnedImage first;
-  if (!ChangeLevels(header, in, p, rgb, bias, strength, separate != 0, first)) return 0;
-  if (!neutral) {
-    Rgb again = EstimateWhite(p, first.pixels(), k, nullptr);
-    if (Cast(again) > 0.03) {
-      // Still a cast: balance with the mean of both white estimates.
-      const std::array<double, 3> balanced{(white.r + again.r) / 511.0, (white.g + again.g) / 511.0,
-                                           (white.b + again.b) / 511.0};
-      first = OwnedImage();
-      if (!ChangeLevels(header, in, p, rgb, balanced, strength, separate != 0, first)) return 0;
+    // Black and white points: clip more when the ends lie far inside.
+    int32_t white_score = 0, black_score = 0;
+    for (const Histogram& h : bgr) {
+      if (h.Reach(n - 6 * e) < 155)
+        white_score = std::max(white_score, h.Reach(n - 3 * e) < 155 ? 2 : 1);
+      if (h.Reach(6 * e + 1) > 100)
+        black_score = std::max(black_score, h.Reach(3 * e + 1) > 100 ? 2 : 1);
     }
-  }
-  first.HandOver(out_header, out_pixels);
-  return -1;
+    const int64_t white_clip[3] = {6 * e, 3 * e, e}, black_clip[3] = {6 * e, 3 * e, e};
+    std::array<LevelTriple, 3> rgb;
+    std::array<double, 3> bias;
+    for (size_t c = 0; c < 3; ++c) {
+      const Histogram& h = bgr[2 - c];
+      LevelTriple& t = rgb[c];
+      t.low = h.Reach(black_clip[black_score] + 1);
+      t.mid = h.Middle((n - 2 * e) / 2);
+      t.high = h.Reach(n - white_clip[white_score]);
+      // A spike at an end is left out of the range.
+      if (t.high == 255 && h.count[255] > 2 * e && h.count[255] > h.count[254]) t.high = 254;
+      if (t.low == 0 && h.count[0] > 2 * e && h.count[0] > h.count[1]) t.low = 1;
+      bias[c] = t.high / 255.0;
+    }
+
+    OwnedImage first;
+    if (!ChangeLevels(header, in, p, rgb, bias, strength, separate != 0, first)) return 0;
+    if (!neutral) {
+      Rgb again = EstimateWhite(p, first.pixels(), k, nullptr);
+      if (Cast(again) > 0.03) {
+        // Still a cast: balance with the mean of both white estimates.
+        const std::array<double, 3> balanced{(white.r + again.r) / 511.0, (white.g + again.g) / 511.0,
+                                             (white.b + again.b) / 511.0};
+        first = OwnedImage();
+        if (!ChangeLevels(header, in, p, rgb, balanced, strength, separate != 0, first)) return 0;
+      }
+    }
+    first.HandOver(out_header, out_pixels);
+    return -1;
+  });
 }

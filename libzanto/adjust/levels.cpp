@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zanto/adjust.h"
+#include "core/boundary.h"
 
 namespace zanto::adjust {
 
@@ -50,6 +51,12 @@ bool ChangeLevels(const void* header, const uint8_t* pixels, const Picture& p,
   const double s = strength / 100.0;
   LevelTable mixed[3];
   for (size_t c = 0; c < 3; ++c) {
+    // A channel without a range (one level, as in a flat picture) has no
+    // curve: left as it is, rather than sent to 0 or 255.
+    if (t[2 - c].low >= t[2 - c].high) {
+      for (int32_t o = 0; o < 256; ++o) mixed[c][size_t(o)] = static_cast<uint8_t>(o);
+      continue;
+    }
     const LevelTable level = MakeLevelTable(t[2 - c], c == 2);
     for (int32_t o = 0; o < 256; ++o) {
       const double kept = std::floor(o * (1 - s)), moved = std::floor(s * level[size_t(o)]);
@@ -79,19 +86,21 @@ extern "C" int32_t CreateLevelChangeBMP(const void* header, const void* pixels, 
                                         double green_bias, int32_t blue_low, int32_t blue_mid,
                                         int32_t blue_high, double blue_bias, int32_t strength,
                                         int32_t separate, void** out_header, void** out_pixels) {
-  const std::array<LevelTriple, 3> rgb{{{red_low, red_mid, red_high},
-                                        {green_low, green_mid, green_high},
-                                        {blue_low, blue_mid, blue_high}}};
-  Picture p;
-  if (!pixels || !out_header || !out_pixels || !ReadPicture(header, p) ||
-      !std::all_of(rgb.begin(), rgb.end(), IsTriple))
-    return 0;
-  OwnedImage image;
-  if (!ChangeLevels(header, static_cast<const uint8_t*>(pixels), p, rgb,
-                    {red_bias, green_bias, blue_bias}, strength, separate != 0, image))
-    return 0;
-  image.HandOver(out_header, out_pixels);
-  return -1;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    const std::array<LevelTriple, 3> rgb{{{red_low, red_mid, red_high},
+                                          {green_low, green_mid, green_high},
+                                          {blue_low, blue_mid, blue_high}}};
+    Picture p;
+    if (!pixels || !out_header || !out_pixels || !ReadPicture(header, p) ||
+        !std::all_of(rgb.begin(), rgb.end(), IsTriple))
+      return 0;
+    OwnedImage image;
+    if (!ChangeLevels(header, static_cast<const uint8_t*>(pixels), p, rgb,
+                      {red_bias, green_bias, blue_bias}, strength, separate != 0, image))
+      return 0;
+    image.HandOver(out_header, out_pixels);
+    return -1;
+  });
 }
 
 extern "C" int32_t LevelChangeBMP_Clip(const void* header, const void* src_pixels, int32_t red_low,
@@ -99,21 +108,23 @@ extern "C" int32_t LevelChangeBMP_Clip(const void* header, const void* src_pixel
                                        int32_t green_mid, int32_t green_high, int32_t blue_low,
                                        int32_t blue_mid, int32_t blue_high, int32_t x, int32_t y,
                                        int32_t rect_width, int32_t rect_height, void* dst_pixels) {
-  const std::array<LevelTriple, 3> bgr{{{blue_low, blue_mid, blue_high},
-                                        {green_low, green_mid, green_high},
-                                        {red_low, red_mid, red_high}}};
-  Picture p;
-  Rect r;
-  if (!src_pixels || !dst_pixels || !ReadPicture(header, p) ||
-      !InsideRect(p, x, y, rect_width, rect_height, r) ||
-      !std::all_of(bgr.begin(), bgr.end(), IsTriple))
-    return 0;
-  const LevelTable table[3] = {MakeLevelTable(bgr[0], false), MakeLevelTable(bgr[1], false),
-                               MakeLevelTable(bgr[2], true)};
-  auto* in = static_cast<const uint8_t*>(src_pixels);
-  auto* out = static_cast<uint8_t*>(dst_pixels);
-  for (int32_t row = r.y; row < r.y_end; ++row)
-    for (int64_t i = p.at(r.x, row); i < p.at(r.x_end, row); i += 3)
-      for (int c = 0; c < 3; ++c) out[i + c] = table[c][in[i + c]];
-  return -1;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    const std::array<LevelTriple, 3> bgr{{{blue_low, blue_mid, blue_high},
+                                          {green_low, green_mid, green_high},
+                                          {red_low, red_mid, red_high}}};
+    Picture p;
+    Rect r;
+    if (!src_pixels || !dst_pixels || !ReadPicture(header, p) ||
+        !InsideRect(p, x, y, rect_width, rect_height, r) ||
+        !std::all_of(bgr.begin(), bgr.end(), IsTriple))
+      return 0;
+    const LevelTable table[3] = {MakeLevelTable(bgr[0], false), MakeLevelTable(bgr[1], false),
+                                 MakeLevelTable(bgr[2], true)};
+    auto* in = static_cast<const uint8_t*>(src_pixels);
+    auto* out = static_cast<uint8_t*>(dst_pixels);
+    for (int32_t row = r.y; row < r.y_end; ++row)
+      for (int64_t i = p.at(r.x, row); i < p.at(r.x_end, row); i += 3)
+        for (int c = 0; c < 3; ++c) out[i + c] = table[c][in[i + c]];
+    return -1;
+  });
 }

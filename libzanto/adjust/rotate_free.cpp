@@ -11,10 +11,9 @@
 #include "adjust/rotate_rows.h"
 #include "adjust/row_bands.h"
 #include "zanto/adjust.h"
+#include "core/boundary.h"
 
 namespace {
-
-constexpr int32_t kMaxAngle = 359999;  // thousandths of a degree
 
 double Radians(int32_t angle) { return angle / 1000.0 * 6.283185307 / 360; }
 
@@ -25,8 +24,7 @@ using namespace zanto::adjust;
 
 extern "C" int32_t GetRotateSize(int32_t width, int32_t height, int32_t angle, int32_t size_mode,
                                  int32_t* out_width, int32_t* out_height) {
-  if (width < 1 || height < 1 || std::abs(int64_t{angle}) > kMaxAngle || !out_width || !out_height)
-    return 0;
+  if (width < 1 || height < 1 || !out_width || !out_height) return 0;
   int64_t w = width, h = height;
   if (size_mode != 1) {
     const double theta = Radians(angle);
@@ -61,46 +59,47 @@ extern "C" int32_t RotateBitsFree(const void* src_header, const void* src_pixels
                                   int32_t margin_blue, int32_t x, int32_t y, int32_t rect_width,
                                   int32_t rect_height, void* dst_header, void* dst_pixels,
                                   zanto_surface* progress, int32_t stages, int32_t start) {
-  Picture src, dst;
-  if (!src_pixels || !dst_pixels || src_pixels == dst_pixels || !ReadPicture(src_header, src) ||
-      !ReadPicture(dst_header, dst) || std::abs(int64_t{angle}) > kMaxAngle ||
-      !IsByte(margin_red) || !IsByte(margin_green) || !IsByte(margin_blue))
-    return 0;
-  if (dst.width - 1 <= 0 || dst.height <= 1) return 1;
-  Rect r;
-  if (!CutRect(dst, x, y, rect_width, rect_height, r)) return 0;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    Picture src, dst;
+    if (!src_pixels || !dst_pixels || src_pixels == dst_pixels || !ReadPicture(src_header, src) ||
+        !ReadPicture(dst_header, dst) || !IsByte(margin_red) || !IsByte(margin_green) || !IsByte(margin_blue))
+      return 0;
+    if (dst.width - 1 <= 0 || dst.height <= 1) return 1;
+    Rect r;
+    if (!CutRect(dst, x, y, rect_width, rect_height, r)) return 0;
 
-  BitmapInfoHeader dh = ReadHeader(dst_header);
-  const BitmapInfoHeader sh = ReadHeader(src_header);
-  dh.biXPelsPerMeter = sh.biXPelsPerMeter;
-  dh.biYPelsPerMeter = sh.biYPelsPerMeter;
-  WriteHeader(dst_header, dh);
+    BitmapInfoHeader dh = ReadHeader(dst_header);
+    const BitmapInfoHeader sh = ReadHeader(src_header);
+    dh.biXPelsPerMeter = sh.biXPelsPerMeter;
+    dh.biYPelsPerMeter = sh.biYPelsPerMeter;
+    WriteHeader(dst_header, dh);
 
-  const double theta = Radians(angle);
-  const double c = std::cos(theta), s = std::sin(theta);
-  const int64_t cx = dst.width / 2, cy = dst.height / 2;  // (size - 1) / 2 rounded half up
-  const double hw = src.width / 2, hh = src.height / 2;
-  const Sampling sampling{static_cast<const uint8_t*>(src_pixels),
-                          src,
-                          {double(margin_blue), double(margin_green), double(margin_red)}};
+    const double theta = Radians(angle);
+    const double c = std::cos(theta), s = std::sin(theta);
+    const int64_t cx = dst.width / 2, cy = dst.height / 2;  // (size - 1) / 2 rounded half up
+    const double hw = src.width / 2, hh = src.height / 2;
+    const Sampling sampling{static_cast<const uint8_t*>(src_pixels),
+                            src,
+                            {double(margin_blue), double(margin_green), double(margin_red)}};
 
-  // The products with dx do not change from row to row.
-  std::vector<double> cos_dx(static_cast<size_t>(r.width())), sin_dx(cos_dx.size());
-  for (int32_t col = r.x; col < r.x_end; ++col) {
-    const double dx = static_cast<double>(col - cx);
-    cos_dx[size_t(col - r.x)] = c * dx;
-    sin_dx[size_t(col - r.x)] = s * dx;
-  }
-  auto* out = static_cast<uint8_t*>(dst_pixels);
-  RunRowBands(
-      r.y, r.y_end, WorkersFor(int64_t{r.width()} * r.height()),
-      [&](int32_t, int32_t first, int32_t end) {
-        for (int32_t row = first; row < end; ++row) {
-          const double dy = static_cast<double>(row - cy);
-          const RowArgs args{cos_dx.data(), sin_dx.data(), cos_dx.size(), s * dy, c * dy, hw, hh};
-          RotateRow(sampling, args, out + dst.at(r.x, row));
-        }
-      },
-      [&](int32_t row) { PaintProgress(progress, stages, start, row, dst.height - 1); });
-  return -1;
+    // The products with dx do not change from row to row.
+    std::vector<double> cos_dx(static_cast<size_t>(r.width())), sin_dx(cos_dx.size());
+    for (int32_t col = r.x; col < r.x_end; ++col) {
+      const double dx = static_cast<double>(col - cx);
+      cos_dx[size_t(col - r.x)] = c * dx;
+      sin_dx[size_t(col - r.x)] = s * dx;
+    }
+    auto* out = static_cast<uint8_t*>(dst_pixels);
+    RunRowBands(
+        r.y, r.y_end, WorkersFor(int64_t{r.width()} * r.height()),
+        [&](int32_t, int32_t first, int32_t end) {
+          for (int32_t row = first; row < end; ++row) {
+            const double dy = static_cast<double>(row - cy);
+            const RowArgs args{cos_dx.data(), sin_dx.data(), cos_dx.size(), s * dy, c * dy, hw, hh};
+            RotateRow(sampling, args, out + dst.at(r.x, row));
+          }
+        },
+        [&](int32_t row) { PaintProgress(progress, stages, start, row, dst.height - 1); });
+    return -1;
+  });
 }

@@ -2,6 +2,7 @@
 // new image is read at base + d * row_step + c * col_step of the old one.
 #include "adjust/picture.h"
 #include "zanto/adjust.h"
+#include "core/boundary.h"
 
 namespace zanto::adjust {
 namespace {
@@ -53,37 +54,43 @@ using namespace zanto::adjust;
 
 extern "C" int32_t RotateBits(const void* header, const void* pixels, int32_t turn,
                               void** out_header, void** out_pixels) {
-  Picture p;
-  if (!Accept(header, pixels, out_header, out_pixels, p)) return 0;
-  const int64_t W = p.width, H = p.height, s = p.stride;
-  switch (turn) {
-    case 0:  // (x, r) -> (x, r)
-      return Remap(header, pixels, {p.width, p.height, 0, s, 3}, out_header, out_pixels);
-    case 1:  // (x, r) -> (r, W - 1 - x)
-      return Remap(header, pixels, {p.height, p.width, 3 * (W - 1), -3, s}, out_header, out_pixels);
-    case 2:  // (x, r) -> (W - 1 - x, H - 1 - r)
-      return Remap(header, pixels, {p.width, p.height, (H - 1) * s + 3 * (W - 1), -s, -3},
-                   out_header, out_pixels);
-    case 3:  // (x, r) -> (H - 1 - r, x)
-      return Remap(header, pixels, {p.height, p.width, (H - 1) * s, 3, -s}, out_header, out_pixels);
-    default:
-      // A black picture would pass for a turned one; callers only mean 0 to 3.
-      return 0;
-  }
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    Picture p;
+    if (!Accept(header, pixels, out_header, out_pixels, p)) return 0;
+    const int64_t W = p.width, H = p.height, s = p.stride;
+    switch (turn) {
+      case 0:  // (x, r) -> (x, r)
+        return Remap(header, pixels, {p.width, p.height, 0, s, 3}, out_header, out_pixels);
+      case 1:  // (x, r) -> (r, W - 1 - x)
+        return Remap(header, pixels, {p.height, p.width, 3 * (W - 1), -3, s}, out_header, out_pixels);
+      case 2:  // (x, r) -> (W - 1 - x, H - 1 - r)
+        return Remap(header, pixels, {p.width, p.height, (H - 1) * s + 3 * (W - 1), -s, -3},
+                     out_header, out_pixels);
+      case 3:  // (x, r) -> (H - 1 - r, x)
+        return Remap(header, pixels, {p.height, p.width, (H - 1) * s, 3, -s}, out_header, out_pixels);
+      default:
+        // A black picture would pass for a turned one; callers only mean 0 to 3.
+        return 0;
+    }
+  });
 }
 
 extern "C" int32_t RevTBBits(const void* header, const void* pixels, void** out_header,
                              void** out_pixels) {
-  Picture p;
-  if (!Accept(header, pixels, out_header, out_pixels, p)) return 0;
-  return Remap(header, pixels, {p.width, p.height, (p.height - 1) * p.stride, -p.stride, 3},
-               out_header, out_pixels);
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    Picture p;
+    if (!Accept(header, pixels, out_header, out_pixels, p)) return 0;
+    return Remap(header, pixels, {p.width, p.height, (p.height - 1) * p.stride, -p.stride, 3},
+                 out_header, out_pixels);
+  });
 }
 
 extern "C" int32_t RevLRBits(const void* header, const void* pixels, void** out_header,
                              void** out_pixels) {
-  Picture p;
-  if (!Accept(header, pixels, out_header, out_pixels, p)) return 0;
-  return Remap(header, pixels, {p.width, p.height, 3 * (int64_t{p.width} - 1), p.stride, -3},
-               out_header, out_pixels);
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    Picture p;
+    if (!Accept(header, pixels, out_header, out_pixels, p)) return 0;
+    return Remap(header, pixels, {p.width, p.height, 3 * (int64_t{p.width} - 1), p.stride, -3},
+                 out_header, out_pixels);
+  });
 }

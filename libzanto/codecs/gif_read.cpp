@@ -6,6 +6,7 @@
 
 #include "decoders.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -138,14 +139,16 @@ int32_t DecodeGif(ByteSource& source, const DecodeLimits& limits, OwnedImage& ou
 
 extern "C" int32_t LoadGIF(const void* path, int32_t path_mode, void** out_header,
                            void** out_pixels, int32_t, int32_t) {
-  using namespace zanto::codecs;
-  if (!out_header || !out_pixels) return kCannotOpen;
-  platform::ReadFile file(platform::NativePath(path, path_mode));
-  if (!file.ok()) return kCannotOpen;
-  // GIF files are read from their start; a leading header is not looked past.
-  ByteSource source(file, 0);
-  zanto::OwnedImage image;
-  const int32_t code = DecodeGif(source, DecodeLimits{}, image);
-  if (code == kLoaded) image.HandOver(out_header, out_pixels);
-  return code;
+  return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    if (!out_header || !out_pixels) return kCannotOpen;
+    platform::ReadFile file(platform::NativePath(path, path_mode));
+    if (!file.ok()) return kCannotOpen;
+    // GIF files are read from their start; a leading header is not looked past.
+    ByteSource source(file, 0);
+    zanto::OwnedImage image;
+    const int32_t code = DecodeGif(source, DecodeLimits{}, image);
+    if (code == kLoaded) image.HandOver(out_header, out_pixels);
+    return code;
+  });
 }

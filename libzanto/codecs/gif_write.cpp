@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "quantize.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -45,15 +46,17 @@ bool Encode(platform::AtomicWriter& out, int32_t width, int32_t height, int bits
 
 extern "C" int32_t SaveGIF(const char* path, const void* header, const void* pixels, int32_t bits,
                            int32_t diffusion) {
-  using namespace zanto;
-  using namespace zanto::codecs;
-  if (!path || !header || !pixels || bits < 1 || bits > 8 || PixelBytesOf(header) < 0) return 0;
-  const BitmapInfoHeader h = ReadHeader(header);
-  // Screen and image sizes are 16-bit fields.
-  if (h.biWidth > 65535 || h.biHeight > 65535) return 0;
-  Quantized q;
-  if (!Quantize(header, pixels, bits, diffusion, q)) return 0;
-  platform::AtomicWriter out(platform::NativePath(path, platform::kPathNarrow));
-  if (!out.ok() || !Encode(out, h.biWidth, h.biHeight, bits, q)) return 0;
-  return out.Commit() ? -1 : 0;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    using namespace zanto;
+    using namespace zanto::codecs;
+    if (!path || !header || !pixels || bits < 1 || bits > 8 || PixelBytesOf(header) < 0) return 0;
+    const BitmapInfoHeader h = ReadHeader(header);
+    // Screen and image sizes are 16-bit fields.
+    if (h.biWidth > 65535 || h.biHeight > 65535) return 0;
+    Quantized q;
+    if (!Quantize(header, pixels, bits, diffusion, q)) return 0;
+    platform::AtomicWriter out(platform::NativePath(path, platform::kPathNarrow));
+    if (!out.ok() || !Encode(out, h.biWidth, h.biHeight, bits, q)) return 0;
+    return out.Commit() ? -1 : 0;
+  });
 }

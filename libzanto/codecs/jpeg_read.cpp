@@ -8,6 +8,7 @@
 #include "zanto.h"
 
 #include <jerror.h>
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -207,13 +208,15 @@ int32_t DecodeJpeg(ByteSource& source, int32_t preview, const DecodeLimits& limi
 
 extern "C" int32_t LoadJPEG(const void* path, int32_t path_mode, void** out_header,
                             void** out_pixels, int32_t preview, int32_t offset) {
-  using namespace zanto::codecs;
-  if (!out_header || !out_pixels) return kCannotOpen;
-  platform::ReadFile file(platform::NativePath(path, path_mode));
-  if (!file.ok() || offset < 0) return kCannotOpen;
-  ByteSource source(file, static_cast<uint64_t>(offset));
-  zanto::OwnedImage image;
-  const int32_t code = DecodeJpeg(source, preview, DecodeLimits{}, image);
-  if (code == kLoaded) image.HandOver(out_header, out_pixels);
-  return code;
+  return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    if (!out_header || !out_pixels) return kCannotOpen;
+    platform::ReadFile file(platform::NativePath(path, path_mode));
+    if (!file.ok() || offset < 0) return kCannotOpen;
+    ByteSource source(file, static_cast<uint64_t>(offset));
+    zanto::OwnedImage image;
+    const int32_t code = DecodeJpeg(source, preview, DecodeLimits{}, image);
+    if (code == kLoaded) image.HandOver(out_header, out_pixels);
+    return code;
+  });
 }

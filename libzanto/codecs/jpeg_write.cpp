@@ -14,6 +14,7 @@
 #include "zanto.h"
 
 #include <jerror.h>
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -200,40 +201,42 @@ int64_t WriteMerged(const std::vector<uint8_t>& encoded, const std::string& path
 extern "C" int32_t SaveJPEG(const char* path, const char* temp_path, const void* header,
                             const void* pixels, const zanto_jpeg_options* options,
                             int32_t padding, int32_t exif_length, const void* exif) {
-  using namespace zanto;
-  using namespace zanto::codecs;
-  if (!path || !header || !pixels || !options) return 0;
-  if (PixelBytesOf(header) < 0) return 0;
-  if (exif_length != 0 && !exif) return 0;
-  const bool through_temp = options->merge_tables != 0;
-  if (through_temp && !temp_path) return 0;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    using namespace zanto;
+    using namespace zanto::codecs;
+    if (!path || !header || !pixels || !options) return 0;
+    if (PixelBytesOf(header) < 0) return 0;
+    if (exif_length != 0 && !exif) return 0;
+    const bool through_temp = options->merge_tables != 0;
+    if (through_temp && !temp_path) return 0;
 
-  std::unique_ptr<WriteJob> job(new (std::nothrow) WriteJob);
-  if (!job) return 0;
-  job->header = ReadHeader(header);
-  job->pixels = static_cast<const uint8_t*>(pixels);
-  job->options = *options;
-  job->padding = padding;
-  job->exif_length = exif_length;
-  job->exif = static_cast<const uint8_t*>(exif);
+    std::unique_ptr<WriteJob> job(new (std::nothrow) WriteJob);
+    if (!job) return 0;
+    job->header = ReadHeader(header);
+    job->pixels = static_cast<const uint8_t*>(pixels);
+    job->options = *options;
+    job->padding = padding;
+    job->exif_length = exif_length;
+    job->exif = static_cast<const uint8_t*>(exif);
 
-  const std::string final_path = platform::NativePath(path, platform::kPathNarrow);
-  if (!through_temp) {
-    const int64_t size = EncodeTo(final_path, *job);
+    const std::string final_path = platform::NativePath(path, platform::kPathNarrow);
+    if (!through_temp) {
+      const int64_t size = EncodeTo(final_path, *job);
+      return size < 0 ? 0 : static_cast<int32_t>(size);
+    }
+    const std::string temp = platform::NativePath(temp_path, platform::kPathNarrow);
+    if (options->merge_tables != 1) {
+      const int64_t encoded = EncodeTo(temp, *job);
+      return encoded < 0 ? 0 : static_cast<int32_t>(encoded);
+    }
+    // The merge works on the encoder's output in memory, so the file is written
+    // once rather than written, read back and written again; the temporary path
+    // ends up as it did when the output went through it: removed.
+    if (!EncodeToMemory(*job)) return 0;
+    // A failed rewrite keeps an existing file at path rather than putting the
+    // unmerged one in its place.
+    const int64_t size = WriteMerged(job->encoded, final_path);
+    ::unlink(temp.c_str());
     return size < 0 ? 0 : static_cast<int32_t>(size);
-  }
-  const std::string temp = platform::NativePath(temp_path, platform::kPathNarrow);
-  if (options->merge_tables != 1) {
-    const int64_t encoded = EncodeTo(temp, *job);
-    return encoded < 0 ? 0 : static_cast<int32_t>(encoded);
-  }
-  // The merge works on the encoder's output in memory, so the file is written
-  // once rather than written, read back and written again; the temporary path
-  // ends up as it did when the output went through it: removed.
-  if (!EncodeToMemory(*job)) return 0;
-  // A failed rewrite keeps an existing file at path rather than putting the
-  // unmerged one in its place.
-  const int64_t size = WriteMerged(job->encoded, final_path);
-  ::unlink(temp.c_str());
-  return size < 0 ? 0 : static_cast<int32_t>(size);
+  });
 }

@@ -1,5 +1,6 @@
 #include "picture_class.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace {
 
@@ -18,23 +19,25 @@ int32_t TwoAttempts(Loader load, int32_t base, const void* path, int32_t path_mo
 
 extern "C" int32_t LoadPicFile(const void* path, int32_t path_mode, void** out_header,
                                void** out_pixels, int32_t preview) {
-  using zanto::codecs::PictureClass;
-  switch (zanto::codecs::ClassifyPath(path, path_mode)) {
-    case PictureClass::kBmp:
-      return LoadBMP(path, path_mode, out_header, out_pixels, preview);
-    case PictureClass::kJpeg:
-      return TwoAttempts(LoadJPEG, 100, path, path_mode, out_header, out_pixels, preview);
-    case PictureClass::kGif:
-      return TwoAttempts(LoadGIF, 200, path, path_mode, out_header, out_pixels, preview);
-    case PictureClass::kPng:
-      return TwoAttempts(LoadPNG, 300, path, path_mode, out_header, out_pixels, preview);
-    case PictureClass::kOther: {
-      const int32_t code = GetSPIPicture(1, path, path_mode, out_header, out_pixels);
-      return code == -1 ? -1 : code + 400;
+  return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
+    using zanto::codecs::PictureClass;
+    switch (zanto::codecs::ClassifyPath(path, path_mode)) {
+      case PictureClass::kBmp:
+        return LoadBMP(path, path_mode, out_header, out_pixels, preview);
+      case PictureClass::kJpeg:
+        return TwoAttempts(LoadJPEG, 100, path, path_mode, out_header, out_pixels, preview);
+      case PictureClass::kGif:
+        return TwoAttempts(LoadGIF, 200, path, path_mode, out_header, out_pixels, preview);
+      case PictureClass::kPng:
+        return TwoAttempts(LoadPNG, 300, path, path_mode, out_header, out_pixels, preview);
+      case PictureClass::kOther: {
+        const int32_t code = GetSPIPicture(1, path, path_mode, out_header, out_pixels);
+        return code == -1 ? -1 : code + 400;
+      }
+      case PictureClass::kShortcut:
+      case PictureClass::kNone:
+        break;
     }
-    case PictureClass::kShortcut:
-    case PictureClass::kNone:
-      break;
-  }
-  return 4000;
+    return 4000;
+  });
 }

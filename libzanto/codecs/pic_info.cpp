@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "png_info.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -188,44 +189,46 @@ void WriteText(char* buffer, size_t size, const std::string& text) {
 
 extern "C" int32_t GetPicXYD(const void* path, int32_t path_mode, char* size_text,
                              char* date_text, char* comment_text, int32_t* out_length) {
-  using namespace zanto::codecs;
-  if (!size_text || !date_text || !comment_text || !out_length) return -1;
-  const PictureClass kind = ClassifyPath(path, path_mode);
-  const std::string name = platform::NativePath(path, path_mode);
-  Description d;
-  {
-    platform::ReadFile file(name);
-    if (!file.ok()) return -1;
-    const int64_t size = file.Size();
-    *out_length = static_cast<int32_t>(std::clamp<int64_t>(size, 0, INT32_MAX));
-    if (size <= 0) return -1;
-    WriteDate(name, date_text);
-    WriteText(comment_text, kCommentBuffer, d.comment);
+  return zanto::Guarded<int32_t>(-1, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    if (!size_text || !date_text || !comment_text || !out_length) return -1;
+    const PictureClass kind = ClassifyPath(path, path_mode);
+    const std::string name = platform::NativePath(path, path_mode);
+    Description d;
+    {
+      platform::ReadFile file(name);
+      if (!file.ok()) return -1;
+      const int64_t size = file.Size();
+      *out_length = static_cast<int32_t>(std::clamp<int64_t>(size, 0, INT32_MAX));
+      if (size <= 0) return -1;
+      WriteDate(name, date_text);
+      WriteText(comment_text, kCommentBuffer, d.comment);
 
-    bool described = false;
-    switch (kind) {
-      case PictureClass::kBmp:
-        described = DescribeBmp(file, d);
-        break;
-      case PictureClass::kJpeg:
-        described = DescribeJpeg(file, size, d);
-        break;
-      case PictureClass::kGif:
-        described = DescribeGif(file, size, d);
-        break;
-      case PictureClass::kPng:
-        described = DescribePng(name, d);
-        break;
-      case PictureClass::kOther:
-        described = GetSPIPicInfo(path, path_mode, &d.width, &d.height, &d.depth) == -1;
-        break;
-      case PictureClass::kShortcut:
-      case PictureClass::kNone:
-        break;
+      bool described = false;
+      switch (kind) {
+        case PictureClass::kBmp:
+          described = DescribeBmp(file, d);
+          break;
+        case PictureClass::kJpeg:
+          described = DescribeJpeg(file, size, d);
+          break;
+        case PictureClass::kGif:
+          described = DescribeGif(file, size, d);
+          break;
+        case PictureClass::kPng:
+          described = DescribePng(name, d);
+          break;
+        case PictureClass::kOther:
+          described = GetSPIPicInfo(path, path_mode, &d.width, &d.height, &d.depth) == -1;
+          break;
+        case PictureClass::kShortcut:
+        case PictureClass::kNone:
+          break;
+      }
+      if (!described) return -1;
     }
-    if (!described) return -1;
-  }
-  WriteText(comment_text, kCommentBuffer, d.comment);
-  std::snprintf(size_text, kTextBuffer, "( %dx%dx%d )", d.width, d.height, d.depth);
-  return 0;
+    WriteText(comment_text, kCommentBuffer, d.comment);
+    std::snprintf(size_text, kTextBuffer, "( %dx%dx%d )", d.width, d.height, d.depth);
+    return 0;
+  });
 }

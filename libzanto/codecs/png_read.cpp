@@ -7,6 +7,7 @@
 
 #include "decoders.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -116,13 +117,15 @@ int32_t DecodePng(ByteSource& source, const DecodeLimits& limits, OwnedImage& ou
 
 extern "C" int32_t LoadPNG(const void* path, int32_t path_mode, void** out_header,
                            void** out_pixels, int32_t, int32_t offset) {
-  using namespace zanto::codecs;
-  if (!out_header || !out_pixels) return kCannotOpen;
-  platform::ReadFile file(platform::NativePath(path, path_mode));
-  if (!file.ok() || offset < 0) return kCannotOpen;
-  ByteSource source(file, static_cast<uint64_t>(offset));
-  zanto::OwnedImage image;
-  const int32_t code = DecodePng(source, DecodeLimits{}, image);
-  if (code == kLoaded) image.HandOver(out_header, out_pixels);
-  return code;
+  return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    if (!out_header || !out_pixels) return kCannotOpen;
+    platform::ReadFile file(platform::NativePath(path, path_mode));
+    if (!file.ok() || offset < 0) return kCannotOpen;
+    ByteSource source(file, static_cast<uint64_t>(offset));
+    zanto::OwnedImage image;
+    const int32_t code = DecodePng(source, DecodeLimits{}, image);
+    if (code == kLoaded) image.HandOver(out_header, out_pixels);
+    return code;
+  });
 }

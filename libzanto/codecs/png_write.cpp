@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "quantize.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -85,32 +86,34 @@ bool RunEncode(WriteJob& job) {
 
 extern "C" int32_t SavePNG(const char* path, const void* header, const void* pixels, int32_t bits,
                            int32_t interlace, int32_t diffusion) {
-  using namespace zanto;
-  using namespace zanto::codecs;
-  if (!path || !header || !pixels || bits < 1 || PixelBytesOf(header) < 0) return 0;
-  std::unique_ptr<WriteJob> job(new (std::nothrow) WriteJob);
-  if (!job) return 0;
-  job->header = ReadHeader(header);
-  job->pixels = static_cast<const uint8_t*>(pixels);
-  job->bits = bits;
-  job->interlace = interlace;
-  const int32_t width = job->header.biWidth, height = job->header.biHeight;
-  if (bits < 9 && !Quantize(header, pixels, std::min(bits, 8), diffusion, job->palette)) return 0;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    using namespace zanto;
+    using namespace zanto::codecs;
+    if (!path || !header || !pixels || bits < 1 || PixelBytesOf(header) < 0) return 0;
+    std::unique_ptr<WriteJob> job(new (std::nothrow) WriteJob);
+    if (!job) return 0;
+    job->header = ReadHeader(header);
+    job->pixels = static_cast<const uint8_t*>(pixels);
+    job->bits = bits;
+    job->interlace = interlace;
+    const int32_t width = job->header.biWidth, height = job->header.biHeight;
+    if (bits < 9 && !Quantize(header, pixels, std::min(bits, 8), diffusion, job->palette)) return 0;
 
-  job->rows.reset(new (std::nothrow) png_bytep[static_cast<size_t>(height)]);
-  if (!job->rows) return 0;
-  const int64_t stride = DibStride(width);
-  for (int32_t r = 0; r < height; ++r)
-    job->rows[r] = bits >= 9 ? const_cast<uint8_t*>(job->pixels) + (height - 1 - r) * stride
-                             : job->palette.index.data() + int64_t{r} * width;
+    job->rows.reset(new (std::nothrow) png_bytep[static_cast<size_t>(height)]);
+    if (!job->rows) return 0;
+    const int64_t stride = DibStride(width);
+    for (int32_t r = 0; r < height; ++r)
+      job->rows[r] = bits >= 9 ? const_cast<uint8_t*>(job->pixels) + (height - 1 - r) * stride
+                               : job->palette.index.data() + int64_t{r} * width;
 
-  platform::AtomicWriter out(platform::NativePath(path, platform::kPathNarrow));
-  if (!out.ok()) return 0;
-  job->out = &out;
-  job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job.get(), OnError, OnWarning);
-  if (!job->png) return 0;
-  job->info = png_create_info_struct(job->png);
-  if (!job->info) return 0;
-  if (!RunEncode(*job)) return 0;
-  return out.Commit() ? -1 : 0;
+    platform::AtomicWriter out(platform::NativePath(path, platform::kPathNarrow));
+    if (!out.ok()) return 0;
+    job->out = &out;
+    job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job.get(), OnError, OnWarning);
+    if (!job->png) return 0;
+    job->info = png_create_info_struct(job->png);
+    if (!job->info) return 0;
+    if (!RunEncode(*job)) return 0;
+    return out.Commit() ? -1 : 0;
+  });
 }

@@ -138,9 +138,10 @@ bool Quantize(const void* header, const void* pixels, int bits, int diffusion, Q
       for (int c : boxes[b].cells)
         for (int a = 0; a < 3; ++a) sum[a] += cells[c].rgb[a];
       const int count = static_cast<int>(boxes[b].cells.size());
-      out.map[b] = {static_cast<uint8_t>(sum[0] / count * 32),
-                    static_cast<uint8_t>(sum[1] / count * 32),
-                    static_cast<uint8_t>(sum[2] / count * 32)};
+      // Scaled before dividing, so a mean of 5.5 gives 176 rather than 160.
+      out.map[b] = {static_cast<uint8_t>(sum[0] * 32 / count),
+                    static_cast<uint8_t>(sum[1] * 32 / count),
+                    static_cast<uint8_t>(sum[2] * 32 / count)};
     }
 
     const double factor = diffusion > 0 ? diffusion * 0.005 : 0.0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -65,68 +66,74 @@ int32_t LoadSusiePlugIn(const char* path, void** out_module, char* name,
                         void** out_get_plugin_info, void** out_is_supported,
                         void** out_get_picture, void** out_get_preview,
                         void** out_get_picture_info) {
-  using namespace zanto::codecs;
-  if (!path || !*path || !out_module || !out_get_plugin_info || !out_is_supported ||
-      !out_get_picture || !out_get_preview || !out_get_picture_info)
-    return -1;
-  // A bare name would make the loader search the library path.
-  std::string file = platform::NativePath(path, platform::kPathNarrow);
-  if (file.find('/') == std::string::npos) file = "./" + file;
-  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  *out_module = module;
-  if (!module) return -1;
-  auto refuse = [&](int32_t code) {
-    dlclose(module);
-    *out_module = nullptr;
-    return code;
-  };
+  return zanto::Guarded<int32_t>(-1, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    if (!path || !*path || !out_module || !out_get_plugin_info || !out_is_supported ||
+        !out_get_picture || !out_get_preview || !out_get_picture_info)
+      return -1;
+    // A bare name would make the loader search the library path.
+    std::string file = platform::NativePath(path, platform::kPathNarrow);
+    if (file.find('/') == std::string::npos) file = "./" + file;
+    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    *out_module = module;
+    if (!module) return -1;
+    auto refuse = [&](int32_t code) {
+      dlclose(module);
+      *out_module = nullptr;
+      return code;
+    };
 
-  auto info = Symbol<zanto_spi_get_plugin_info>(module, "GetPluginInfo");
-  if (!info) return refuse(-2);
-  *out_get_plugin_info = reinterpret_cast<void*>(info);
-  char text[kTextLength + 1] = {};
-  info(0, text, kTextLength);
-  if (text[2] != 'I') return refuse(-3);
+    auto info = Symbol<zanto_spi_get_plugin_info>(module, "GetPluginInfo");
+    if (!info) return refuse(-2);
+    *out_get_plugin_info = reinterpret_cast<void*>(info);
+    char text[kTextLength + 1] = {};
+    info(0, text, kTextLength);
+    if (text[2] != 'I') return refuse(-3);
 
-  std::memset(text, 0, sizeof text);
-  const int32_t name_length = std::clamp(info(1, text, kTextLength), 0, kTextLength);
-  if (name) std::memcpy(name, text, static_cast<size_t>(name_length));
+    std::memset(text, 0, sizeof text);
+    const int32_t name_length = std::clamp(info(1, text, kTextLength), 0, kTextLength);
+    if (name) std::memcpy(name, text, static_cast<size_t>(name_length));
 
-  int32_t count = 1;
-  while (count < kMaxFileTypes && info(2 * count + 2, text, kTextLength) > 0) ++count;
+    int32_t count = 1;
+    while (count < kMaxFileTypes && info(2 * count + 2, text, kTextLength) > 0) ++count;
 
-  auto is_supported = Symbol<zanto_spi_is_supported>(module, "IsSupported");
-  if (!is_supported) return refuse(-4);
-  auto get_picture = Symbol<zanto_spi_get_picture>(module, "GetPicture");
-  if (!get_picture) return refuse(-5);
-  *out_is_supported = reinterpret_cast<void*>(is_supported);
-  *out_get_picture = reinterpret_cast<void*>(get_picture);
-  *out_get_preview = reinterpret_cast<void*>(get_picture);
-  *out_get_picture_info = reinterpret_cast<void*>(
-      Symbol<zanto_spi_get_picture_info>(module, "GetPictureInfo"));
-  return count;
+    auto is_supported = Symbol<zanto_spi_is_supported>(module, "IsSupported");
+    if (!is_supported) return refuse(-4);
+    auto get_picture = Symbol<zanto_spi_get_picture>(module, "GetPicture");
+    if (!get_picture) return refuse(-5);
+    *out_is_supported = reinterpret_cast<void*>(is_supported);
+    *out_get_picture = reinterpret_cast<void*>(get_picture);
+    *out_get_preview = reinterpret_cast<void*>(get_picture);
+    *out_get_picture_info = reinterpret_cast<void*>(
+        Symbol<zanto_spi_get_picture_info>(module, "GetPictureInfo"));
+    return count;
+  });
 }
 
 int32_t GetSPIFilter(void* get_plugin_info, int32_t k, char* description, char* pattern) {
-  using zanto::codecs::kTextLength;
-  auto info = reinterpret_cast<zanto_spi_get_plugin_info>(get_plugin_info);
-  if (!info || !description || !pattern || k < 0 || k > (INT32_MAX - 3) / 2) return 0;
-  auto ask = [&](int32_t number, char* buffer) {
-    std::memset(buffer, 0, kTextLength + 1);
-    const int32_t n = info(number, buffer, kTextLength);
-    buffer[std::clamp(n, 0, kTextLength)] = '\0';
-    return n > 0;
-  };
-  if (!ask(2 * k + 3, description)) return 0;
-  if (!ask(2 * k + 2, pattern)) return 0;
-  return -1;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    using zanto::codecs::kTextLength;
+    auto info = reinterpret_cast<zanto_spi_get_plugin_info>(get_plugin_info);
+    if (!info || !description || !pattern || k < 0 || k > (INT32_MAX - 3) / 2) return 0;
+    auto ask = [&](int32_t number, char* buffer) {
+      std::memset(buffer, 0, kTextLength + 1);
+      const int32_t n = info(number, buffer, kTextLength);
+      buffer[std::clamp(n, 0, kTextLength)] = '\0';
+      return n > 0;
+    };
+    if (!ask(2 * k + 3, description)) return 0;
+    if (!ask(2 * k + 2, pattern)) return 0;
+    return -1;
+  });
 }
 
 int32_t SetAdrTable(int32_t count, void* const* is_supported, void* const* get_picture,
                     void* const* get_preview, void* const* get_picture_info) {
-  zanto::codecs::g_tables = {count > 0 ? count : 0, is_supported, get_picture, get_preview,
-                             get_picture_info};
-  return -1;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    zanto::codecs::g_tables = {count > 0 ? count : 0, is_supported, get_picture, get_preview,
+                               get_picture_info};
+    return -1;
+  });
 }
 
 }  // extern "C"

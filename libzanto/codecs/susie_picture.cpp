@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "susie_host.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {
@@ -86,44 +87,48 @@ bool Convert(PlugInBlocks& blocks, OwnedImage& out) {
 
 extern "C" int32_t GetSPIPicture(int32_t use_preview, const void* path, int32_t path_mode,
                                  void** out_header, void** out_pixels) {
-  using namespace zanto::codecs;
-  if (!out_header || !out_pixels) return 0;
-  const std::string name = platform::NativePath(path, path_mode);
-  PlugIn plugin;
-  if (name.empty() || !FindPlugIn(name, plugin)) return 0;
-  zanto_spi_get_picture entry =
-      use_preview == 1 && plugin.get_preview ? plugin.get_preview : plugin.get_picture;
-  if (!entry) return 0;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    if (!out_header || !out_pixels) return 0;
+    const std::string name = platform::NativePath(path, path_mode);
+    PlugIn plugin;
+    if (name.empty() || !FindPlugIn(name, plugin)) return 0;
+    zanto_spi_get_picture entry =
+        use_preview == 1 && plugin.get_preview ? plugin.get_preview : plugin.get_picture;
+    if (!entry) return 0;
 
-  PlugInBlocks blocks;
-  if (entry(name.c_str(), 0, 0, &blocks.info, &blocks.bits, GoOn, 0) != 0) {
-    // Whatever a failed call left in the handles is not the plug-in's to give.
-    blocks.info = blocks.bits = nullptr;
-    if (entry(name.c_str(), 128, 0, &blocks.info, &blocks.bits, GoOn, 0) != 0) {
+    PlugInBlocks blocks;
+    if (entry(name.c_str(), 0, 0, &blocks.info, &blocks.bits, GoOn, 0) != 0) {
+      // Whatever a failed call left in the handles is not the plug-in's to give.
       blocks.info = blocks.bits = nullptr;
-      return 1;
+      if (entry(name.c_str(), 128, 0, &blocks.info, &blocks.bits, GoOn, 0) != 0) {
+        blocks.info = blocks.bits = nullptr;
+        return 1;
+      }
     }
-  }
-  zanto::OwnedImage image;
-  if (!Convert(blocks, image)) return 0;
-  image.HandOver(out_header, out_pixels);
-  return -1;
+    zanto::OwnedImage image;
+    if (!Convert(blocks, image)) return 0;
+    image.HandOver(out_header, out_pixels);
+    return -1;
+  });
 }
 
 extern "C" int32_t GetSPIPicInfo(const void* path, int32_t path_mode, int32_t* out_width,
                                  int32_t* out_height, int32_t* out_depth) {
-  using namespace zanto::codecs;
-  const std::string name = platform::NativePath(path, path_mode);
-  PlugIn plugin;
-  if (name.empty() || !FindPlugIn(name, plugin) || !plugin.get_picture_info) return 1;
-  zanto_spi_picture_info info{};
-  if (plugin.get_picture_info(name.c_str(), 0, 0, &info) != 0) {
-    info = {};
-    if (plugin.get_picture_info(name.c_str(), 128, 0, &info) != 0) return 2;
-  }
-  if (out_width) *out_width = info.width;
-  if (out_height) *out_height = info.height;
-  if (out_depth) *out_depth = info.colour_depth;
-  BlockFree(info.text);
-  return -1;
+  return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    const std::string name = platform::NativePath(path, path_mode);
+    PlugIn plugin;
+    if (name.empty() || !FindPlugIn(name, plugin) || !plugin.get_picture_info) return 1;
+    zanto_spi_picture_info info{};
+    if (plugin.get_picture_info(name.c_str(), 0, 0, &info) != 0) {
+      info = {};
+      if (plugin.get_picture_info(name.c_str(), 128, 0, &info) != 0) return 2;
+    }
+    if (out_width) *out_width = info.width;
+    if (out_height) *out_height = info.height;
+    if (out_depth) *out_depth = info.colour_depth;
+    BlockFree(info.text);
+    return -1;
+  });
 }

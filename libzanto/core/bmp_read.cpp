@@ -4,6 +4,7 @@
 #include "dib.h"
 #include "platform/file.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto {
 namespace {
@@ -42,20 +43,67 @@ Sampling ChooseSampling(int64_t width, int64_t height, int32_t preview) {
   return s;
 }
 
-// Reads stored rows 0, step, 2 step, ... of the file and hands each to emit
-// with the result row number. False when a read fails.
-template <typename Emit>
-bool ForEachSampledRow(const platform::ReadFile& file, uint64_t offset, int64_t file_stride,
-                       const Sampling& s, size_t row_bytes, Emit emit) {
-  std::vector<uint8_t> row(row_bytes);
-  for (int32_t r = 0; r < s.height; ++r) {
-    std::fill(row.begin(), row.end(), 0);
-    if (!file.ReadFullAt(offset + static_cast<uint64_t>(r * s.step * file_stride), row.data(),
-                         row.size()))
-      return false;
-    emit(r, row.data());
+// Reads the sampled pixels of one file row, pixel 0, step, 2 step, ... of
+// `bits` bits each, and hands emit the sample number and the address of the
+// byte that holds the pixel's first bit. Memory stays within one window of
+// the file, however wide the row declares itself: dense samples are read a
+// window at a time, sparse ones one by one. False when a read fails; bytes
+// past the end of the file read as 0.
+class RowSampler {
+ public:
+  static constexpr size_t kWindow = 64 * 1024;
+
+  explicit RowSampler(const platform::ReadFile& file) : file_(file), window_(kWindow) {}
+
+  template <typename Emit>
+  bool Read(uint64_t row_offset, int64_t step, int bits, int32_t count, Emit emit) {
+    const size_t sample_bytes = bits < 8 ? 1 : static_cast<size_t>(bits / 8);
+    const int64_t bit_step = step * bits;
+    auto at = [&](int64_t x) { return static_cast<uint64_t>(x * bit_step / 8); };
+    const uint64_t row_end = at(count - 1) + sample_bytes;
+    // Samples further apart than this are read on their own.
+    const uint64_t span = bit_step / 8 > 256 ? sample_bytes : kWindow;
+    for (int64_t x = 0; x < count;) {
+      const uint64_t first = at(x);
+      const uint64_t end = std::min<uint64_t>(first + span, row_end);
+      const size_t n = static_cast<size_t>(end - first);
+      std::fill_n(window_.begin(), n, uint8_t{0});
+      if (!file_.ReadFullAt(row_offset + first, window_.data(), n)) return false;
+      for (; x < count && at(x) + sample_bytes <= end; ++x)
+        emit(static_cast<int32_t>(x), window_.data() + (at(x) - first));
+    }
+    return true;
   }
-  return true;
+
+ private:
+  const platform::ReadFile& file_;
+  std::vector<uint8_t> window_;
+};
+
+// The index of pixel px in a packed row of 1, 4 or 8 bits, given the byte
+// that holds it.
+uint8_t IndexAt(const uint8_t* byte, int64_t px, int bits) {
+  switch (bits) {
+    case 1:
+      return (*byte >> (7 - px % 8)) & 1;
+    case 4:
+      return px % 2 == 0 ? *byte >> 4 : *byte & 15;
+    default:
+      return *byte;
+  }
+}
+
+void PutIndex(uint8_t* row, int32_t x, int bits, uint8_t index) {
+  switch (bits) {
+    case 1:
+      row[x / 8] |= static_cast<uint8_t>(index << (7 - x % 8));
+      break;
+    case 4:
+      row[x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? index << 4 : index);
+      break;
+    default:
+      row[x] = index;
+  }
 }
 
 int32_t LoadIndexed(const platform::ReadFile& file, const BitmapInfoHeader& h, bool core,
@@ -72,25 +120,20 @@ int32_t LoadIndexed(const platform::ReadFile& file, const BitmapInfoHeader& h, b
   const int64_t file_stride = PackedStride(width, bits);
   const int64_t index_stride = PackedStride(s.width, bits);
   if (index_stride > kMaxPixelBytes / s.height) return kNoMemory;
-  std::vector<uint8_t> rows;
-  try {
-    rows.assign(static_cast<size_t>(index_stride * s.height), 0);
-  } catch (const std::bad_alloc&) {
-    return kNoMemory;
-  }
+  std::vector<uint8_t> rows(static_cast<size_t>(index_stride * s.height), 0);
   if (s.step == 1) {
     if (!file.ReadFullAt(off_bits, rows.data(), rows.size())) return kReadFailed;
   } else {
-    // Whole bytes are sampled, so a kept byte of 1 or 4 bits carries its
-    // neighbours along.
-    const int64_t kept = (int64_t{s.width} * bits) / 8;
-    const size_t need = static_cast<size_t>(std::max<int64_t>(1, (kept - 1) * s.step + 1));
-    bool ok = ForEachSampledRow(file, off_bits, file_stride, s, need,
-                                [&](int32_t r, const uint8_t* row) {
-                                  uint8_t* o = rows.data() + r * index_stride;
-                                  for (int64_t b = 0; b < kept; ++b) o[b] = row[b * s.step];
-                                });
-    if (!ok) return kReadFailed;
+    // Result pixel x of a row is file pixel x × step, also inside a byte.
+    RowSampler sampler(file);
+    for (int32_t r = 0; r < s.height; ++r) {
+      uint8_t* o = rows.data() + r * index_stride;
+      const uint64_t row_offset = off_bits + static_cast<uint64_t>(r * s.step * file_stride);
+      if (!sampler.Read(row_offset, s.step, bits, s.width, [&](int32_t x, const uint8_t* byte) {
+            PutIndex(o, x, bits, IndexAt(byte, x * s.step, bits));
+          }))
+        return kReadFailed;
+    }
   }
   // The expansion makes the image's own header; this one only describes the rows.
   BitmapInfoHeader ih = h;
@@ -118,15 +161,12 @@ int32_t LoadDirect(const platform::ReadFile& file, int bits, uint32_t off_bits, 
   const int64_t file_stride = bits == 16 ? (width * 2 + 3) & ~int64_t{3}
                               : bits == 24 ? DibStride(width)
                                            : width * 4;
-  const int64_t bytes_per_pixel = bits / 8;
-  const size_t need = static_cast<size_t>((int64_t{s.width} - 1) * s.step * bytes_per_pixel +
-                                          bytes_per_pixel);
-  bool ok = ForEachSampledRow(file, off_bits, file_stride, s, need,
-                              [&](int32_t r, const uint8_t* row) {
-    uint8_t* o = pixels + r * out_stride;
-    const int64_t advance = s.step * bytes_per_pixel;
-    const uint8_t* in = row;
-    for (int32_t x = 0; x < s.width; ++x, o += 3, in += advance) {
+  RowSampler sampler(file);
+  for (int32_t r = 0; r < s.height; ++r) {
+    uint8_t* row = pixels + r * out_stride;
+    const uint64_t row_offset = off_bits + static_cast<uint64_t>(r * s.step * file_stride);
+    bool ok = sampler.Read(row_offset, s.step, bits, s.width, [&](int32_t x, const uint8_t* in) {
+      uint8_t* o = row + 3 * x;
       if (bits == 16) {
         unsigned v = U16(in);
         o[0] = static_cast<uint8_t>((v & 31) << 3);
@@ -137,9 +177,10 @@ int32_t LoadDirect(const platform::ReadFile& file, int bits, uint32_t off_bits, 
         o[1] = in[1];
         o[2] = in[2];
       }
-    }
-  });
-  return ok ? kLoaded : kReadFailed;
+    });
+    if (!ok) return kReadFailed;
+  }
+  return kLoaded;
 }
 
 bool FlipRows(OwnedImage& image, int32_t width, int32_t height) {
@@ -221,9 +262,11 @@ int32_t Load(const void* path, int32_t path_mode, int32_t preview, OwnedImage& r
 
 extern "C" int32_t LoadBMP(const void* path, int32_t path_mode, void** out_header,
                            void** out_pixels, int32_t preview) {
-  if (!out_header || !out_pixels) return 0;
-  zanto::OwnedImage image;
-  int32_t code = zanto::Load(path, path_mode, preview, image);
-  if (code == -1) image.HandOver(out_header, out_pixels);
-  return code;
+  return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
+    if (!out_header || !out_pixels) return 0;
+    zanto::OwnedImage image;
+    int32_t code = zanto::Load(path, path_mode, preview, image);
+    if (code == -1) image.HandOver(out_header, out_pixels);
+    return code;
+  });
 }

@@ -2,6 +2,7 @@
 
 #include "dib.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto {
 namespace {
@@ -117,39 +118,43 @@ int32_t Paste(const uint8_t* dib, size_t size, OwnedImage& result) {
 extern "C" {
 
 int32_t CopyBMP(zanto_clipboard* clipboard, const void* header, const void* pixels) {
-  using namespace zanto;
-  if (!clipboard || !header || !pixels) return 0;
-  const int64_t bytes = PixelBytesOf(header);
-  if (bytes < 0) return 0;
-  void* block = BlockAlloc(static_cast<size_t>(bytes) + 40);
-  if (!block) return 0;
-  std::memcpy(block, header, 40);
-  std::memcpy(static_cast<uint8_t*>(block) + 40, pixels, static_cast<size_t>(bytes));
-  OpenClipboard open(clipboard);
-  if (!open.ok()) {
-    BlockFree(block);
-    return 0;
-  }
-  if (clipboard->empty) clipboard->empty(clipboard->user);
-  if (!clipboard->set_dib || !clipboard->set_dib(clipboard->user, block)) {
-    BlockFree(block);
-    return 0;
-  }
-  return -1;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    using namespace zanto;
+    if (!clipboard || !header || !pixels) return 0;
+    const int64_t bytes = PixelBytesOf(header);
+    if (bytes < 0) return 0;
+    void* block = BlockAlloc(static_cast<size_t>(bytes) + 40);
+    if (!block) return 0;
+    std::memcpy(block, header, 40);
+    std::memcpy(static_cast<uint8_t*>(block) + 40, pixels, static_cast<size_t>(bytes));
+    OpenClipboard open(clipboard);
+    if (!open.ok()) {
+      BlockFree(block);
+      return 0;
+    }
+    if (clipboard->empty) clipboard->empty(clipboard->user);
+    if (!clipboard->set_dib || !clipboard->set_dib(clipboard->user, block)) {
+      BlockFree(block);
+      return 0;
+    }
+    return -1;
+  });
 }
 
 int32_t PasteBMP(zanto_clipboard* clipboard, void** out_header, void** out_pixels) {
-  using namespace zanto;
-  if (!clipboard || !out_header || !out_pixels || !clipboard->get_dib) return 0;
-  OpenClipboard open(clipboard);
-  if (!open.ok()) return 0;
-  size_t size = 0;
-  const void* dib = clipboard->get_dib(clipboard->user, &size);
-  if (!dib) return 0;
-  OwnedImage image;
-  int32_t code = Paste(static_cast<const uint8_t*>(dib), size, image);
-  if (code == -1) image.HandOver(out_header, out_pixels);
-  return code;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    using namespace zanto;
+    if (!clipboard || !out_header || !out_pixels || !clipboard->get_dib) return 0;
+    OpenClipboard open(clipboard);
+    if (!open.ok()) return 0;
+    size_t size = 0;
+    const void* dib = clipboard->get_dib(clipboard->user, &size);
+    if (!dib) return 0;
+    OwnedImage image;
+    int32_t code = Paste(static_cast<const uint8_t*>(dib), size, image);
+    if (code == -1) image.HandOver(out_header, out_pixels);
+    return code;
+  });
 }
 
 }  // extern "C"

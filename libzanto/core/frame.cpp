@@ -5,6 +5,7 @@
 #include "dib.h"
 #include "platform/system.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace zanto {
 namespace {
@@ -88,12 +89,14 @@ int32_t GetWinVer(void) { return zanto::WinVerOf(platform::QueryOsVersion()); }
 
 int32_t CreateFullColorBitmap(void** out_header, void** out_pixels, int32_t width, int32_t height,
                               int32_t* out_stride, const void* template_header) {
-  if (!out_header || !out_pixels) return 0;
-  zanto::OwnedImage image;
-  if (!zanto::NewImage(width, height, template_header, image)) return 0;
-  if (out_stride) *out_stride = static_cast<int32_t>(zanto::DibStride(width));
-  image.HandOver(out_header, out_pixels);
-  return -1;
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    if (!out_header || !out_pixels) return 0;
+    zanto::OwnedImage image;
+    if (!zanto::NewImage(width, height, template_header, image)) return 0;
+    if (out_stride) *out_stride = static_cast<int32_t>(zanto::DibStride(width));
+    image.HandOver(out_header, out_pixels);
+    return -1;
+  });
 }
 
 int32_t DllMain(void* instance, int32_t reason, void*) {

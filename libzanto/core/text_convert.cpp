@@ -5,6 +5,7 @@
 #include "platform/file.h"
 #include "platform/text.h"
 #include "zanto.h"
+#include "core/boundary.h"
 
 namespace {
 
@@ -32,42 +33,52 @@ std::u16string_view WideView(const uint16_t* text) {
 extern "C" {
 
 void* StrConvAtoW(const char* text, int32_t units) {
-  if (!text) return nullptr;
-  std::u16string wide = platform::Utf8ToUtf16(text);
-  return ToBlock<char16_t>(wide, units);
+  return zanto::Guarded<void*>(nullptr, [&]() -> void* {
+    if (!text) return nullptr;
+    std::u16string wide = platform::Utf8ToUtf16(text);
+    return ToBlock<char16_t>(wide, units);
+  });
 }
 
 void* StrConvAtoW_Filter(const char* list) {
-  if (!list) return nullptr;
-  size_t n = 0;
-  while (!(list[n] == '\0' && list[n + 1] == '\0')) ++n;
-  n += 2;  // both closing NULs
-  std::u16string wide = platform::Utf8ToUtf16({list, n});
-  void* block = BlockAlloc(wide.size() * sizeof(char16_t));
-  if (block) std::memcpy(block, wide.data(), wide.size() * sizeof(char16_t));
-  return block;
+  return zanto::Guarded<void*>(nullptr, [&]() -> void* {
+    if (!list) return nullptr;
+    size_t n = 0;
+    while (!(list[n] == '\0' && list[n + 1] == '\0')) ++n;
+    n += 2;  // both closing NULs
+    std::u16string wide = platform::Utf8ToUtf16({list, n});
+    void* block = BlockAlloc(wide.size() * sizeof(char16_t));
+    if (block) std::memcpy(block, wide.data(), wide.size() * sizeof(char16_t));
+    return block;
+  });
 }
 
 void* StrConvWtoA(const uint16_t* text, int32_t bytes) {
-  if (!text) return nullptr;
-  std::string narrow = platform::Utf16ToUtf8(WideView(text));
-  return ToBlock<char>(narrow, bytes);
+  return zanto::Guarded<void*>(nullptr, [&]() -> void* {
+    if (!text) return nullptr;
+    std::string narrow = platform::Utf16ToUtf8(WideView(text));
+    return ToBlock<char>(narrow, bytes);
+  });
 }
 
 void* ConvPathNameAtoW(const char* path) {
-  if (!path) return nullptr;
-  constexpr size_t kMaxPath = 32767;
-  size_t n = std::strlen(path);
-  if (n > kMaxPath) return nullptr;
-  std::string prefixed = std::string(platform::kLongPathPrefix) + path;
-  return StrConvAtoW(prefixed.c_str(), 16388);
+  return zanto::Guarded<void*>(nullptr, [&]() -> void* {
+    if (!path) return nullptr;
+    constexpr size_t kMaxPath = 32767;
+    size_t n = std::strlen(path);
+    if (n > kMaxPath) return nullptr;
+    std::string prefixed = std::string(platform::kLongPathPrefix) + path;
+    return StrConvAtoW(prefixed.c_str(), 16388);
+  });
 }
 
 void* ConvPathNameWtoA(const uint16_t* path) {
-  char* narrow = static_cast<char*>(StrConvWtoA(path, 32767));
-  if (narrow && std::strncmp(narrow, platform::kLongPathPrefix, 4) == 0)
-    std::memmove(narrow, narrow + 4, std::strlen(narrow + 4) + 1);
-  return narrow;
+  return zanto::Guarded<void*>(nullptr, [&]() -> void* {
+    char* narrow = static_cast<char*>(StrConvWtoA(path, 32767));
+    if (narrow && std::strncmp(narrow, platform::kLongPathPrefix, 4) == 0)
+      std::memmove(narrow, narrow + 4, std::strlen(narrow + 4) + 1);
+    return narrow;
+  });
 }
 
 const uint16_t* CutLongPathMark(const uint16_t* path) {

@@ -45,9 +45,16 @@ std::string NativePath(const void* path, int32_t mode) {
 }
 
 ReadFile::ReadFile(const std::string& path) {
-  if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (path.empty()) return;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none
+  // comes; pictures are only ever regular files, so anything else is refused
+  // once opened, and reads block again as usual.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) return;
   struct stat st;
-  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))) {
+  const int flags = fcntl(fd_, F_GETFL);
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd_);
     fd_ = -1;
   }

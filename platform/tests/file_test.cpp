@@ -68,5 +68,27 @@ TEST(ReadFile, ShortReadAtEnd) {
   EXPECT_FALSE(ReadFile(path.parent_path().string()).ok());  // a folder is no file
 }
 
+TEST(ReadFile, OnlyRegularFilesOpen) {
+  auto fifo = Fresh("pipe.jpg");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto link = Fresh("pipe-link.jpg");
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(fifo, link);
+  // Opening must not wait for a writer: alarm() ends a test that hangs.
+  alarm(10);
+  EXPECT_FALSE(ReadFile(fifo.string()).ok());
+  EXPECT_FALSE(ReadFile(link.string()).ok());
+  EXPECT_FALSE(ReadFile("/dev/zero").ok());
+  alarm(0);
+  auto plain = Fresh("plain.jpg");
+  { std::ofstream(plain) << "x"; }
+  ReadFile f(plain.string());
+  ASSERT_TRUE(f.ok());
+  char c = 0;
+  EXPECT_TRUE(f.ReadFullAt(0, &c, 1));
+  EXPECT_EQ(c, 'x');
+}
+
 }  // namespace
 }  // namespace platform

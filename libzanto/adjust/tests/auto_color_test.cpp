@@ -266,6 +266,32 @@ TEST(AutoColorAdjBits, FlatGreyTakesTheNeutralPath) {
   EXPECT_EQ(paths.neutral, 1);
 }
 
+// A flat picture has one level per channel, so no range to stretch: it keeps
+// its colour whatever the strength, rather than turning cyan.
+TEST(AutoColorAdjBits, FlatPicturesKeepTheirColour) {
+  struct {
+    Bgr colour;
+    int32_t strength, separate;
+  } cases[] = {{{131, 131, 131}, 33, 0}, {{131, 131, 131}, 100, 0}, {{0, 0, 0}, 100, 0},
+               {{1, 1, 1}, 100, 1},      {{254, 254, 254}, 100, 0}, {{255, 255, 255}, 100, 0},
+               {{90, 90, 90}, 60, 1},    {{50, 100, 200}, 100, 1},  {{200, 30, 120}, 100, 1}};
+  for (const auto& c : cases) {
+    TestImage in(16, 9);
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < 16; ++x) in.set(x, y, c.colour);
+    for (const int32_t cf : {0, 10}) {
+      void *oh, *op;
+      ASSERT_EQ(AutoColorAdjBits(in.header(), in.pixels(), c.strength, c.separate, cf, &oh, &op),
+                -1);
+      TestImage out = TestImage::Adopt(oh, op);
+      EXPECT_EQ(Compare(out, in).over, 0)
+          << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b) << " strength "
+          << c.strength << " clip " << cf << ": " << int(out.at(0, 0).r) << ","
+          << int(out.at(0, 0).g) << "," << int(out.at(0, 0).b);
+    }
+  }
+}
+
 TEST(AutoColorAdjBits, ClipFractionZeroStretchesTheOccupiedRange) {
   // Levels 50..200 in every channel, spread evenly: the ends become 0 and 255.
   TestImage in(151, 3);

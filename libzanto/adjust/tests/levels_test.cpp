@@ -118,14 +118,17 @@ TestImage ReferenceLevels(const TestImage& src, Triple rgb[3], const double bias
   const auto red = ReferenceTable(use[0], true), green = ReferenceTable(use[1], false),
              blue = ReferenceTable(use[2], false);
   const double s = strength / 100.0;
-  auto mix = [&](int o, int table) {
+  // A channel whose black point is not below its white point stays as it is.
+  auto mix = [&](int o, int table, const Triple& t) {
+    if (t.low >= t.high) return uint8_t(o);
     return uint8_t(std::clamp(std::floor(o * (1 - s)) + std::floor(s * table), 0.0, 255.0));
   };
   TestImage out(src.width(), src.height());
   for (int32_t y = 0; y < src.height(); ++y)
     for (int32_t x = 0; x < src.width(); ++x) {
       const Bgr p = src.at(x, y);
-      out.set(x, y, {mix(p.b, blue[p.b]), mix(p.g, green[p.g]), mix(p.r, red[p.r])});
+      out.set(x, y, {mix(p.b, blue[p.b], use[2]), mix(p.g, green[p.g], use[1]),
+                     mix(p.r, red[p.r], use[0])});
     }
   return out;
 }
@@ -153,6 +156,35 @@ TEST(CreateLevelChangeBMP, MatchesTheReference) {
     ASSERT_EQ(Compare(out, ReferenceLevels(src, t, bias, strength, separate)).over, 0)
         << "case " << i;
   }
+}
+
+// Triples whose black point is not below the white point, alone or among
+// ordinary ones, linked or not: those channels come back unchanged.
+TEST(CreateLevelChangeBMP, ChannelWithoutARangeIsLeftAsItIs) {
+  const TestImage src = TestImage::Random(9, 6, 8);
+  const Triple cases[][3] = {{{131, 131, 131}, {131, 131, 131}, {131, 131, 131}},
+                             {{0, 0, 0}, {20, 100, 230}, {254, 254, 254}},
+                             {{200, 150, 100}, {10, 127, 245}, {90, 90, 90}},
+                             {{255, 255, 255}, {255, 255, 255}, {40, 128, 200}}};
+  const double bias[3] = {0.5, 1.0, 0.8};
+  for (const auto& t : cases)
+    for (const int32_t strength : {100, 33, 0})
+      for (const bool separate : {true, false}) {
+        Triple copy[3] = {t[0], t[1], t[2]};
+        void *oh, *op;
+        ASSERT_EQ(CreateLevelChangeBMP(src.header(), src.pixels(), t[0].low, t[0].mid, t[0].high,
+                                       bias[0], t[1].low, t[1].mid, t[1].high, bias[1], t[2].low,
+                                       t[2].mid, t[2].high, bias[2], strength, separate, &oh, &op),
+                  -1);
+        TestImage out = TestImage::Adopt(oh, op);
+        ASSERT_EQ(Compare(out, ReferenceLevels(src, copy, bias, strength, separate)).over, 0)
+            << t[0].low << " " << strength << " " << separate;
+        for (int32_t y = 0; y < 6; ++y)
+          for (int32_t x = 0; x < 9; ++x) {
+            if (separate && t[0].low >= t[0].high) ASSERT_EQ(out.at(x, y).r, src.at(x, y).r);
+            if (separate && t[2].low >= t[2].high) ASSERT_EQ(out.at(x, y).b, src.at(x, y).b);
+          }
+      }
 }
 
 TEST(CreateLevelChangeBMP, StrengthZeroCopiesAndBadLevelsFail) {

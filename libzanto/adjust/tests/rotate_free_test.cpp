@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A long thin picture turned far: nothing is left after the cut.
         SizeCase{1000, 1, 90000, 0, 1, 1000, 1}, SizeCase{1, 1, 0, 1, 1, 1, 1},
         SizeCase{1, 5, 0, 0, 1, 5, 1},
-        // Angles beyond the tool's range and empty pictures are refused.
-        SizeCase{640, 480, 360000, 2, 0, 0, 0}, SizeCase{640, 480, -360000, 2, 0, 0, 0},
+        // Angles past a full turn are turned all the same.
+        SizeCase{640, 480, -360500, 2, 644, 486, -1}, SizeCase{640, 480, 360500, 2, 644, 486, -1},
+        // Empty pictures are refused.
         SizeCase{0, 480, 0, 2, 0, 0, 0}, SizeCase{640, -1, 0, 2, 0, 0, 0}));
 
 TEST(RotateSize, MatchesTheCornerRuleForRandomArguments) {
@@ -74,6 +75,19 @@ TEST(RotateSize, MatchesTheCornerRuleForRandomArguments) {
     ASSERT_EQ(w, rw) << W << "x" << H << " " << angle << " mode " << mode;
     ASSERT_EQ(h, rh);
   }
+}
+
+TEST(RotateSize, MatchesTheCornerRuleBeyondAFullTurn) {
+  for (const int32_t angle : {-360000, -360001, -360500, -360999, -361000, -719999, 360000,
+                              360999, 450000, -450000, 1080000, INT32_MAX, INT32_MIN})
+    for (const int32_t mode : {0, 1, 2}) {
+      auto [rw, rh] = ReferenceSize(640, 480, angle, mode);
+      int32_t w = 0, h = 0;
+      ASSERT_EQ(GetRotateSize(640, 480, angle, mode, &w, &h), rw <= 1 || rh <= 1 ? 1 : -1)
+          << angle << " mode " << mode;
+      EXPECT_EQ(w, rw) << angle << " mode " << mode;
+      EXPECT_EQ(h, rh) << angle << " mode " << mode;
+    }
 }
 
 // Bilinear turn of one destination pixel, straight from the definition.
@@ -168,6 +182,26 @@ TEST_P(RotateForms, ReadsStayInsidePicturesWithoutPadding) {
               << w << "x" << h << " angle " << angle << " at " << x << "," << r;
         }
     }
+  }
+}
+
+TEST(RotateBitsFree, TurnsByAnglesBeyondAFullTurn) {
+  const int32_t margin[3] = {9, 8, 7};
+  const TestImage src = TestImage::Random(23, 17, 4);
+  for (const int32_t angle : {-360000, -360500, -360999, 361234, -725000}) {
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(GetRotateSize(23, 17, angle, 2, &w, &h), -1) << angle;
+    TestImage dst(w, h);
+    ASSERT_EQ(RotateBitsFree(src.header(), src.pixels(), angle, 2, margin[2], margin[1], margin[0],
+                             0, 0, w, h, dst.header(), dst.pixels(), nullptr, 1, 0),
+              -1)
+        << angle;
+    for (int32_t r = 0; r < h; ++r)
+      for (int32_t x = 0; x < w; ++x) {
+        uint8_t want[3];
+        ReferencePixel(src, angle, margin, x, r, w, h, want);
+        ASSERT_EQ(dst.at(x, r), (Bgr{want[0], want[1], want[2]})) << angle << " at " << x << "," << r;
+      }
   }
 }
 
@@ -284,7 +318,6 @@ TEST(RotateBitsFree, DegenerateDestinationAnswersOneAndBadArgumentsZero) {
   };
   EXPECT_EQ(call(thin, 0, 0, 0, 1, 8), 1);
   EXPECT_EQ(call(flat, 0, 0, 0, 8, 1), 1);
-  EXPECT_EQ(call(dst, 360000, 0, 0, 10, 8), 0);
   EXPECT_EQ(call(dst, 0, -1, 0, 10, 8), 0);
   EXPECT_EQ(call(dst, 0, 0, -1, 10, 8), 0);
   EXPECT_EQ(call(dst, 0, 10, 0, 1, 1), 0);

@@ -211,5 +211,15 @@ TEST_F(PlugInHost, WidePaths) {
   EXPECT_EQ(image.at(0, 0), (Bgr{7, 8, 9}));
 }
 
+TEST_F(PlugInHost, PictureAboveThePixelLimitIsRefused) {
+  ASSERT_EQ(SetMaxPixels(1), 1);
+  const std::string at = Temp("at_limit.ppm", Pnm("P6", 1000, 1000, RandomBytes(3000000, 3)));
+  const std::string over = Temp("over_limit.ppm", Pnm("P6", 1001, 1000, RandomBytes(3003000, 3)));
+  EXPECT_EQ(LoadPicture(at).code, -1);
+  EXPECT_EQ(LoadPicture(over).code, 400);
+  SetMaxPixels(200);
+  EXPECT_EQ(LoadPicture(over).code, -1);
+}
+
 }  // namespace
 }  // namespace zanto::codecs::testing

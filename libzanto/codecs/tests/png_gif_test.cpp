@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 
@@ -273,7 +274,9 @@ RefResult ReferenceQuantize(int w, int h, std::vector<int> r, std::vector<int> g
     for (int c : boxes[i].cells)
       for (int a = 0; a < 3; ++a) s[a] += coord(c, a);
     const int m = (int)boxes[i].cells.size();
-    out.map[i] = {uint8_t(s[0] / m * 32), uint8_t(s[1] / m * 32), uint8_t(s[2] / m * 32)};
+    // The mean itself, times 32: (s / m) × 32 with the fraction dropped last.
+    auto mean32 = [&](int a) { return uint8_t(std::floor(double(s[a]) / m * 32)); };
+    out.map[i] = {mean32(0), mean32(1), mean32(2)};
   }
   const double f = strength > 0 ? strength * 0.005 : 0;
   for (int y = 0; y < h; ++y)
@@ -349,6 +352,34 @@ TEST(Quantize, BlackAndWhiteToOneBit) {
   EXPECT_EQ(q.map[1], (Rgb{224, 224, 224}));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(q.index[y * 6 + x], (x + (3 - y)) % 2);
+}
+
+// Three columns of (100,0,0), three of (140,0,0) and four white ones: the
+// 1-bit map is the cell (3,0,0) alone and the mean of (4,0,0) and (7,7,7),
+// that is (5.5, 3.5, 3.5) × 32, in both writers' palettes.
+TEST(Quantize, MeanOfTheCellsIsNotTruncatedBeforeScaling) {
+  TestImage src(10, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      src.set(x, y, x < 3 ? Bgr{0, 0, 100} : x < 6 ? Bgr{0, 0, 140} : Bgr{255, 255, 255});
+  Quantized q;
+  ASSERT_TRUE(Quantize(src.header(), src.pixels(), 1, 0, q));
+  ASSERT_EQ(q.map.size(), 2u);
+  EXPECT_EQ(q.map[0], (Rgb{96, 0, 0}));
+  EXPECT_EQ(q.map[1], (Rgb{176, 112, 112}));
+
+  const std::string png = TempPath("mean.png");
+  ASSERT_EQ(SavePNG(png.c_str(), src.header(), src.pixels(), 1, 0, 0), -1);
+  const std::vector<uint8_t> file = ReadBytes(png);
+  const std::vector<uint8_t> plte = {'P', 'L', 'T', 'E', 96, 0, 0, 176, 112, 112};
+  EXPECT_NE(std::search(file.begin(), file.end(), plte.begin(), plte.end()), file.end());
+
+  const std::string gif = TempPath("mean.gif");
+  ASSERT_EQ(SaveGIF(gif.c_str(), src.header(), src.pixels(), 1, 0), -1);
+  const std::vector<uint8_t> g = ReadBytes(gif);
+  ASSERT_GE(g.size(), 19u);
+  EXPECT_EQ(std::vector<uint8_t>(g.begin() + 13, g.begin() + 19),
+            (std::vector<uint8_t>{96, 0, 0, 176, 112, 112}));
 }
 
 // ---- Writers

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "bmp_files.h"
@@ -284,6 +286,64 @@ TEST(LoadBMP, PreviewOf8BitsSamplesWholeBytes) {
   for (int32_t y = 0; y < 2; ++y)
     for (int32_t x = 0; x < 100; ++x)
       ASSERT_EQ(r.image.at(x, y).b, s.rows[size_t(4) * (x + y * w)]);
+}
+
+// Result pixel (x, y) of a reduced load is file pixel (x × step, y × step),
+// also where one byte packs 8 or 2 pixels; the full load is the reference.
+TEST(LoadBMP, PreviewOfPackedPixelsSamplesSinglePixels) {
+  struct {
+    uint16_t bits;
+    int32_t w, h, preview;
+  } cases[] = {{1, 777, 333, 80}, {4, 777, 333, 80}, {1, 640, 480, 64},
+               {4, 1001, 400, 100}, {8, 777, 333, 80}, {1, 330, 20, 100}};
+  std::mt19937 rng(11);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + " bits " + std::to_string(c.w));
+    BmpLayout s = With(c.w, c.h, c.bits);
+    s.table.resize(size_t(4) << c.bits);
+    for (auto& b : s.table) b = static_cast<uint8_t>(rng());
+    const size_t stride = ((size_t(c.w) * c.bits + 31) / 32) * 4;
+    s.rows.resize(stride * c.h);
+    for (auto& b : s.rows) b = static_cast<uint8_t>(rng());
+    const std::string path = WriteFile("packed_preview.bmp", MakeBmp(s));
+    Loaded full = Load(path);
+    Loaded reduced = Load(path, c.preview);
+    ASSERT_EQ(full.code, -1);
+    ASSERT_EQ(reduced.code, -1);
+    const int32_t step = std::max(c.w, c.h) / c.preview;
+    ASSERT_EQ(reduced.image.width(), c.w / step);
+    ASSERT_EQ(reduced.image.height(), c.h / step);
+    for (int32_t y = 0; y < reduced.image.height(); ++y)
+      for (int32_t x = 0; x < reduced.image.width(); ++x)
+        ASSERT_EQ(reduced.image.at(x, y), full.image.at(x * step, y * step)) << x << "," << y;
+  }
+}
+
+// A reduced load reads and keeps only its samples: a tiny file declaring a
+// row of 2^31 - 1 pixels neither allocates that row nor lets an exception out.
+TEST(LoadBMP, PreviewOfAHugeDeclaredWidthStaysSmall) {
+  for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+    SCOPED_TRACE(bits);
+    BmpLayout s = With(INT32_MAX, 1, bits);
+    if (bits <= 8) s.table.assign(size_t(4) << bits, 0);
+    s.rows.assign(64, 0x5A);
+    const std::string path = WriteFile("wide.bmp", MakeBmp(s));
+    struct rusage before;
+    getrusage(RUSAGE_SELF, &before);
+    Loaded r = Load(path, 80);
+    void* header = nullptr;
+    void* pixels = nullptr;
+    const int32_t through_dispatch = LoadPicFile(path.c_str(), 0, &header, &pixels, 80);
+    struct rusage after;
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_EQ(r.code, -1);
+    EXPECT_EQ(r.image.width(), 80);
+    EXPECT_EQ(r.image.height(), 1);
+    EXPECT_EQ(through_dispatch, -1);
+    BlockFree(header);
+    BlockFree(pixels);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes";
+  }
 }
 
 TEST(LoadBMP, PreviewOf16And32Bits) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 
 #include "core/dib.h"
 #include "test_image.h"
@@ -97,6 +98,22 @@ TEST(DoReSizeM0, WhiteFrame) {
       const Bgr want = frame ? Bgr{255, 255, 255} : Bgr{0, 0, 0};
       ASSERT_EQ(out.at(x, y), want) << x << "," << y;
     }
+}
+
+// Canvas widths whose rows need 1, 2 or 3 padding bytes: the padding of every
+// row, frame rows included, is 0.
+TEST(DoReSizeM0, RowPaddingIsZero) {
+  const TestImage src = TestImage::Random(7, 5, 3);
+  for (const auto& [target_w, margin_x, margin_y] :
+       {std::tuple{5, 1, 2}, {4, 1, 1}, {3, 0, 3}, {1, 1, 1}, {9, 2, 0}}) {
+    TestImage out = M0(src, target_w, 4, margin_x, margin_y);
+    const int32_t used = out.width() * 3;
+    ASSERT_NE(used, out.stride());
+    for (int32_t y = 0; y < out.height(); ++y)
+      for (int32_t i = used; i < out.stride(); ++i)
+        ASSERT_EQ(out.pixels()[size_t(y) * out.stride() + i], 0)
+            << "row " << y << " canvas width " << out.width();
+  }
 }
 
 TEST(DoReSizeM0, RefusesBadArguments) {

@@ -49,7 +49,8 @@ ZANTO_API int32_t RevLRBits(const void* header, const void* pixels, void** out_h
                             void** out_pixels);
 
 /* The size of a width x height picture turned by angle (thousandths of a
- * degree, clockwise, -359999 to 359999). size_mode 0 cuts away the margins the
+ * degree, clockwise; any value, a full turn more or less gives nearly the
+ * same size). size_mode 0 cuts away the margins the
  * turn makes, 1 keeps the size, 2 (and any other value) grows to fit the whole
  * turned picture. Returns -1; 1 when the result is 1 pixel or less in either
  * direction (the sizes are stored all the same); 0 for bad arguments. */

@@ -21,7 +21,9 @@ inline constexpr char kLongPathPrefix[] = "\\\\?\\";
 // local file system has no path length limit to escape.
 std::string NativePath(const void* path, int32_t mode);
 
-// A file opened for reading. Reads past the end give fewer bytes, not an error.
+// A regular file opened for reading; a folder, FIFO, device or socket (also
+// through a link) does not open, and opening never waits. Reads past the end
+// give fewer bytes, not an error.
 class ReadFile {
  public:
   explicit ReadFile(const std::string& path);
