@@ -287,75 +287,100 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
                               const Output& output, bool multi_size) {
   QString target = folder + name;
   bool policy_step = false;
-  while (Exists(target)) {
-    policy_step = true;
-    if (deferred_pass_ && multi_size) return Flow::Next;
-    const int p = s_.exists_policy;
-    if (p == kExistsNumbered) {
-      target = NumberedName(target);
-      log_.Entry(LogCode::Renamed, entry.path, FileNamePart(target));
-      continue;
-    }
-    if (p == kExistsSkip) {
-      log_.Entry(LogCode::NotSaved, entry.path);
-      return Flow::Next;
-    }
-    if (p == kExistsOverwrite) {
-      log_.Entry(LogCode::Overwritten, entry.path, FileNamePart(target));
-      break;
-    }
-    if (p == kExistsDefer && !deferred_pass_) {
-      Defer(entry);
-      return Flow::Next;
-    }
-    if (overwrite_all_) {
-      log_.Entry(LogCode::Overwritten, entry.path, FileNamePart(target));
-      break;
-    }
-    if (skip_all_) {
-      log_.Entry(LogCode::NotSaved, entry.path);
-      return Flow::Next;
-    }
-    const OverwriteAnswer a =
-        host_.AskOverwrite({target, FileNamePart(target), output.width, output.height});
+  // The finished file under a name of its own until it is put in place, so
+  // that a file appearing at the target meanwhile is never replaced unasked.
+  StagedFile staged;
+  QString made;
+  for (;;) {
     bool overwrite = false;
-    switch (a.button) {
-      case OverwriteAnswer::OverwriteAll:
-        overwrite_all_ = true;
-        [[fallthrough]];
-      case OverwriteAnswer::Overwrite:
+    while (!overwrite && Exists(target)) {
+      policy_step = true;
+      if (deferred_pass_ && multi_size) return Flow::Next;
+      const int p = s_.exists_policy;
+      if (p == kExistsNumbered) {
+        target = NumberedName(target);
+        log_.Entry(LogCode::Renamed, entry.path, FileNamePart(target));
+        continue;
+      }
+      if (p == kExistsSkip) {
+        log_.Entry(LogCode::NotSaved, entry.path);
+        return Flow::Next;
+      }
+      if (p == kExistsOverwrite) {
         log_.Entry(LogCode::Overwritten, entry.path, FileNamePart(target));
         overwrite = true;
         break;
-      case OverwriteAnswer::SkipAll:
-        skip_all_ = true;
-        [[fallthrough]];
-      case OverwriteAnswer::Skip:
+      }
+      if (p == kExistsDefer && !deferred_pass_) {
+        Defer(entry);
+        return Flow::Next;
+      }
+      if (overwrite_all_) {
+        log_.Entry(LogCode::Overwritten, entry.path, FileNamePart(target));
+        overwrite = true;
+        break;
+      }
+      if (skip_all_) {
         log_.Entry(LogCode::NotSaved, entry.path);
         return Flow::Next;
-      case OverwriteAnswer::Stop:
-        log_.Entry(LogCode::NotSaved, entry.path);
-        return AbortQuestion() ? Flow::Stop : Flow::Next;
-      case OverwriteAnswer::Rename:
-        // A typed name may not leave the destination folder.
-        if (a.new_name.isEmpty() || !Chk_FileName(a.new_name)) continue;
-        target = folder + a.new_name;
-        log_.Entry(LogCode::Renamed, entry.path, a.new_name);
-        continue;
+      }
+      const OverwriteAnswer a =
+          host_.AskOverwrite({target, FileNamePart(target), output.width, output.height});
+      switch (a.button) {
+        case OverwriteAnswer::OverwriteAll:
+          overwrite_all_ = true;
+          [[fallthrough]];
+        case OverwriteAnswer::Overwrite:
+          log_.Entry(LogCode::Overwritten, entry.path, FileNamePart(target));
+          overwrite = true;
+          break;
+        case OverwriteAnswer::SkipAll:
+          skip_all_ = true;
+          [[fallthrough]];
+        case OverwriteAnswer::Skip:
+          log_.Entry(LogCode::NotSaved, entry.path);
+          return Flow::Next;
+        case OverwriteAnswer::Stop:
+          log_.Entry(LogCode::NotSaved, entry.path);
+          return AbortQuestion() ? Flow::Stop : Flow::Next;
+        case OverwriteAnswer::Rename:
+          // A typed name may not leave the destination folder.
+          if (a.new_name.isEmpty() || !Chk_FileName(a.new_name)) continue;
+          target = folder + a.new_name;
+          log_.Entry(LogCode::Renamed, entry.path, a.new_name);
+          continue;
+      }
     }
-    if (overwrite) break;
+
+    if (made.isEmpty()) {
+      if (!output.prepared_file.isEmpty()) {
+        made = output.prepared_file;
+      } else if (overwrite) {
+        // The writers replace a file only once the new one is whole.
+        if (!Write(entry, target, output)) break;
+        ++saved_;
+        return Flow::Next;
+      } else {
+        if (!staged.Reserve(folder, FormatExtension(s_.format)) ||
+            !Write(entry, staged.path(), output))
+          break;
+        made = staged.path();
+      }
+    }
+    if (before_place_) before_place_(target);
+    const PlaceOutcome placed = PlaceFile(made, target, overwrite);
+    if (placed == PlaceOutcome::kTaken) continue;  // taken meanwhile: the policy decides again
+    if (placed == PlaceOutcome::kFailed) break;
+    staged.Release();
+    ++saved_;
+    if (!policy_step) created_files_ << target;
+    return Flow::Next;
   }
-  if (!Write(entry, target, output)) {
-    return DecideFailure(entry, folder + name + QStringLiteral("の保存に失敗しました。"),
-                         LogCode::SaveFailed);
-  }
-  ++saved_;
-  if (!policy_step) created_files_ << target;
-  return Flow::Next;
+  return DecideFailure(entry, folder + name + QStringLiteral("の保存に失敗しました。"),
+                       LogCode::SaveFailed);
 }
 
 bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output& output) {
-  if (!output.prepared_file.isEmpty()) return PlacePreparedFile(output.prepared_file, target);
   return EncodeTo(s_, entry.path, target, *output.image, work_folder_, [&] {
     host_.Notice(QStringLiteral("ファイルサイズの計算中にエラーが発生しました。"));
   });

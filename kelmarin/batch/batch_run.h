@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTime>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -158,6 +159,12 @@ class BatchRun {
   using PreparedSource = std::function<std::shared_ptr<const PreparedEntry>(size_t index)>;
   void set_prepared(PreparedSource source) { prepared_ = std::move(source); }
 
+  // Called with the target just before a finished file is put in place; lets
+  // a test make the name taken at the last moment.
+  void set_before_place(std::function<void(const QString& target)> hook) {
+    before_place_ = std::move(hook);
+  }
+
  private:
   enum class Flow { Next, Stop };
   // One output on its way to the destination: a picture to encode, or a
@@ -210,6 +217,7 @@ class BatchRun {
   FilterSlots filter_slots_;
   FilterKernel kernel_;
   PreparedSource prepared_;
+  std::function<void(const QString&)> before_place_;
 };
 
 // The list of outputs of one picture: with the multi-size rule every ticked

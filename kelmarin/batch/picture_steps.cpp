@@ -1,12 +1,15 @@
 #include "picture_steps.h"
 
 #include <QFile>
+#include <stdlib.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 
 #include "exif.h"
 #include "jpeg_output.h"
 #include "platform/file.h"
+#include "platform/place.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -76,18 +79,61 @@ bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& t
                   exif.isEmpty() ? nullptr : exif.constData()) > 0;
 }
 
-bool PlacePreparedFile(const QString& prepared, const QString& target) {
-  const QByteArray from = prepared.toUtf8(), to = target.toUtf8();
-  if (std::rename(from.constData(), to.constData()) == 0) return true;
-  if (errno != EXDEV) return false;
-  // Another file system: copy beside the target, then rename there.
-  QFile in(prepared);
+StagedFile::~StagedFile() {
+  if (!path_.isEmpty()) ::unlink(QFile::encodeName(path_).constData());
+}
+
+bool StagedFile::Reserve(const QString& folder, const QString& extension) {
+  QByteArray name = QFile::encodeName(folder + QStringLiteral(".kelmarin-XXXXXX") + extension);
+  const int fd = mkstemps(name.data(), static_cast<int>(QFile::encodeName(extension).size()));
+  if (fd < 0) return false;
+  ::close(fd);
+  path_ = QFile::decodeName(name);
+  return true;
+}
+
+namespace {
+
+// Copies file into a staged file beside target (the rename cannot cross file systems).
+bool CopyBeside(const QString& file, const QString& target, StagedFile& staged) {
+  const qsizetype slash = target.lastIndexOf(u'/');
+  const QString folder = slash < 0 ? QString() : target.left(slash + 1);
+  const qsizetype dot = target.lastIndexOf(u'.');
+  const QString extension = dot > slash ? target.mid(dot) : QString();
+  if (!staged.Reserve(folder, extension)) return false;
+  QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = in.readAll();
-  platform::AtomicWriter out(to.toStdString());
-  if (!out.Write(bytes.constData(), static_cast<size_t>(bytes.size())) || !out.Commit()) return false;
-  in.remove();
-  return true;
+  platform::AtomicWriter out(QFile::encodeName(staged.path()).toStdString());
+  return out.Write(bytes.constData(), static_cast<size_t>(bytes.size())) && out.Commit();
+}
+
+}  // namespace
+
+PlaceOutcome PlaceFile(const QString& file, const QString& target, bool replace) {
+  const std::string from = QFile::encodeName(file).toStdString();
+  const std::string to = QFile::encodeName(target).toStdString();
+  platform::PlaceResult r;
+  if (replace) {
+    r = std::rename(from.c_str(), to.c_str()) == 0 ? platform::PlaceResult::kPlaced
+        : errno == EXDEV                            ? platform::PlaceResult::kOtherDevice
+                                                    : platform::PlaceResult::kFailed;
+  } else {
+    r = platform::PlaceNoReplace(from, to);
+  }
+  if (r == platform::PlaceResult::kOtherDevice) {
+    StagedFile staged;
+    if (!CopyBeside(file, target, staged)) return PlaceOutcome::kFailed;
+    const PlaceOutcome placed = PlaceFile(staged.path(), target, replace);
+    if (placed == PlaceOutcome::kPlaced) {
+      staged.Release();
+      ::unlink(from.c_str());
+    }
+    return placed;
+  }
+  return r == platform::PlaceResult::kPlaced  ? PlaceOutcome::kPlaced
+         : r == platform::PlaceResult::kTaken ? PlaceOutcome::kTaken
+                                              : PlaceOutcome::kFailed;
 }
 
 }  // namespace kelmarin

@@ -27,7 +27,32 @@ bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& t
               const DibImage& image, const QString& work_folder,
               const std::function<void()>& on_probe_failure);
 
-// Puts a file prepared elsewhere at target, replacing it in one step.
-bool PlacePreparedFile(const QString& prepared, const QString& target);
+// A finished output under a hidden temporary name in its destination folder,
+// so that it can be put in place by a rename; removed unless it was placed.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Reserves a fresh name in folder ending with extension; false when the
+  // folder takes no new file.
+  bool Reserve(const QString& folder, const QString& extension);
+  const QString& path() const { return path_; }
+  // The file has gone elsewhere under another name: nothing left to remove.
+  void Release() { path_.clear(); }
+
+ private:
+  QString path_;
+};
+
+enum class PlaceOutcome { kPlaced, kTaken, kFailed };
+
+// Moves file to target. With replace an existing target is replaced in one
+// step; without it a target that exists (or appears meanwhile) is left alone
+// and the answer is kTaken, with file still where it was. A file on another
+// file system is copied beside the target first.
+PlaceOutcome PlaceFile(const QString& file, const QString& target, bool replace);
 
 }  // namespace kelmarin

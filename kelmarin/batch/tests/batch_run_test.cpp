@@ -271,6 +271,49 @@ TEST_F(Fixture, NumberedNameSkipsTakenNumbers) {
   EXPECT_TRUE(r.created_files.isEmpty());  // a policy step was taken
 }
 
+// A file that appears at the target after the run looked and before it puts
+// its own file in place is never replaced: the existing-file policy decides
+// again, for encoded and for prepared outputs alike.
+TEST_F(Fixture, NameTakenAtTheLastMomentGoesBackToThePolicy) {
+  struct Case {
+    int policy;
+    int workers;
+    QStringList files;
+    QString log;
+  };
+  const Case cases[] = {
+      {kExistsNumbered, 0, {"t_a(1).jpg", "t_a.jpg"}, "[ t_a(1).jpg ] に名前を変更して保存されました。"},
+      {kExistsNumbered, 2, {"t_a(1).jpg", "t_a.jpg", "t_b.jpg"}, "[ t_a(1).jpg ] に名前を変更して保存されました。"},
+      {kExistsSkip, 0, {"t_a.jpg"}, "縮小した画像は保存されませんでした。（スキップ）"},
+      {kExistsAsk, 0, {"other.jpg", "t_a.jpg"}, "[ other.jpg ] に名前を変更して保存されました。"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    settings.fixed_folder = folder.path();
+    settings.exists_policy = c.policy;
+    settings.format = OutputFormat::Jpeg;
+    ScriptedHost h;
+    if (c.policy == kExistsAsk) h.overwrites = {{OverwriteAnswer::Rename, "other.jpg"}};
+    std::vector<RunEntry> entries{{Source("a.jpg"), 0, 0}};
+    if (c.workers) entries.push_back({Source("b.jpg"), 0, 0});
+    BatchRun run(settings, h, store);
+    std::unique_ptr<Prefetcher> prefetch;
+    if (c.workers) {
+      prefetch = std::make_unique<Prefetcher>(settings, store, entries, c.workers);
+      run.set_prepared([&](size_t i) { return prefetch->Take(i); });
+    }
+    run.set_before_place([&](const QString& target) {
+      if (target.endsWith("/t_a.jpg") && !QFileInfo::exists(target)) folder.Write("t_a.jpg", "theirs");
+    });
+    const RunResult r = run.Run(entries);
+    EXPECT_EQ(folder.Read("t_a.jpg"), "theirs") << c.policy;
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.files)
+        << c.policy;
+    EXPECT_TRUE(r.log.contains(c.log)) << c.policy;
+    EXPECT_EQ(r.saved, int64_t(c.files.size()) - 1) << c.policy;
+  }
+}
+
 TEST_F(Fixture, OverwriteAllAndRenameAnswers) {
   out.Write("t_a.jpg", "x");
   out.Write("t_b.jpg", "x");

@@ -126,6 +126,34 @@ TEST_F(Command, RunLengthBmpGoesThroughTheSystemLoader) {
   EXPECT_EQ(image.height(), 22);
 }
 
+// Two runs into one folder at once: every picture of both ends up in a file
+// of its own, however their checks and renames interleave.
+TEST_F(Command, TwoRunsIntoOneFolderLoseNothing) {
+  constexpr int kPictures = 150;
+  Picture("p.bmp", 24, 16);
+  for (int i = 1; i < kPictures; ++i)
+    ASSERT_TRUE(QFile::copy(src.filePath("p.bmp"), src.filePath(QString("p%1.bmp").arg(i, 3, 10, QChar('0')))));
+  const QStringList args{"--out", out.path(), "--rule", "1", "--value", "16", "--format", "bmp",
+                         "--jobs", "1", "--on-exists", "rename", "--quiet", src.path()};
+  QProcess a, b;
+  for (QProcess* p : {&a, &b}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+    p->setProcessEnvironment(env);
+  }
+  a.start(KELBATCH_PATH, args);
+  b.start(KELBATCH_PATH, args);
+  ASSERT_TRUE(a.waitForFinished(120000));
+  ASSERT_TRUE(b.waitForFinished(120000));
+  for (QProcess* p : {&a, &b}) {
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p->readAllStandardError())
+                    .contains(QString("%1個の画像が保存されました。").arg(kPictures)));
+  }
+  EXPECT_EQ(OutFiles().size(), 2 * kPictures);
+}
+
 TEST_F(Command, UsageErrors) {
   Picture("a.jpg", 100, 80);
   EXPECT_EQ(Run({"--rule", "99", "x.jpg"}).status, 64);
