@@ -26,44 +26,41 @@ struct MessageRequest {
   QString title = kProgramTitle;
 };
 
-// The programs' own open dialog (the library's dialog with its preview
-// panel): filters as (description, patterns) rows.
-struct OpenFileRequest {
-  QString title;
-  QString folder;
+// The library's open and save dialog (with its preview panel), as the
+// programs call it: mode 0 or 2 open, others save; type 0 to 3 the panel.
+struct FileDialogRequest {
+  int mode = 0;
+  QString file_name;  // proposed path or name
   QStringList filter_descriptions;
   QStringList filter_patterns;  // "*.JPG;*.JPEG"
-  int selected_filter = 1;      // 1-based
+  int filter_index = 1;         // 1-based
+  QString initial_folder;
   bool preview = false;
+  int type = 0;
+  QString log_path;  // the debug log, or empty
+  bool centre = false;
 };
-struct OpenFileResult {
+struct FileDialogResult {
+  int code = 0;  // 0 cancelled, 100 the folder button, other: a file
   QString path;
-  int selected_filter = 1;
-  bool folder = false;  // the folder button was pressed: path is a folder
+  int filter_index = 1;
   bool preview = false;
 };
 
-struct SaveFileRequest {
-  QString title;
-  QString folder;
-  QString name;
-  QStringList filter_descriptions;
-  QStringList filter_patterns;
-  int selected_filter = 1;
-};
-struct SaveFileResult {
+// The library's folder chooser: code -1 OK, 100 the new-folder button, 101
+// the same-folder button, 0 cancelled.
+struct FolderDialogResult {
+  int code = 0;
   QString path;
-  int selected_filter = 1;
 };
 
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
   virtual Answer Message(QWidget* parent, const MessageRequest& request) = 0;
-  virtual std::optional<OpenFileResult> OpenFile(QWidget* parent, const OpenFileRequest& request) = 0;
-  virtual std::optional<SaveFileResult> SaveFile(QWidget* parent, const SaveFileRequest& request) = 0;
-  virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
-                                              const QString& folder) = 0;
+  virtual FileDialogResult FileDialog(QWidget* parent, const FileDialogRequest& request) = 0;
+  virtual FolderDialogResult FolderDialog(QWidget* parent, const QString& folder,
+                                          const QString& title, bool second_button) = 0;
   // The toolkit's input box: a prompt, a title and a default text.
   virtual std::optional<QString> InputText(QWidget* parent, const QString& prompt,
                                            const QString& title, const QString& text) = 0;

@@ -1,22 +1,23 @@
-// The dialogs as Qt shows them.
-#include <QFileDialog>
-#include <QFileInfo>
+// The dialogs as the programs show them: the library's file and folder
+// dialogs, and the toolkit's message and input boxes.
 #include <QInputDialog>
 #include <QMessageBox>
+#include <vector>
 
 #include "dialogs.h"
+#include "zanto.h"
 
 namespace kelmarin {
 namespace {
 
-QString NameFilters(const QStringList& descriptions, const QStringList& patterns) {
-  QStringList filters;
+// The library's filter list: description, NUL, patterns, NUL, ..., NUL.
+QByteArray FilterList(const QStringList& descriptions, const QStringList& patterns) {
+  QByteArray list;
   for (qsizetype i = 0; i < descriptions.size() && i < patterns.size(); ++i) {
-    QString globs = patterns[i];
-    globs.replace(u';', u' ');
-    filters << descriptions[i] + QStringLiteral(" (") + globs + u')';
+    list += descriptions[i].toUtf8() + '\0';
+    list += patterns[i].toUtf8() + '\0';
   }
-  return filters.join(QStringLiteral(";;"));
+  return list + '\0';
 }
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
@@ -51,45 +52,37 @@ class QtDialogs : public Dialogs {
     }
   }
 
-  std::optional<OpenFileResult> OpenFile(QWidget* parent, const OpenFileRequest& r) override {
-    QFileDialog dialog(parent, r.title, r.folder,
-                       NameFilters(r.filter_descriptions, r.filter_patterns));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QStringList filters = dialog.nameFilters();
-    if (r.selected_filter >= 1 && r.selected_filter <= filters.size())
-      dialog.selectNameFilter(filters[r.selected_filter - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    OpenFileResult out;
-    out.path = dialog.selectedFiles().first();
-    out.selected_filter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    out.folder = QFileInfo(out.path).isDir();
-    out.preview = r.preview;
+  FileDialogResult FileDialog(QWidget* parent, const FileDialogRequest& r) override {
+    // The path buffer as the library expects it: room for a long path.
+    std::vector<char> name(32768, '\0');
+    const QByteArray proposed = r.file_name.toUtf8().left(int(name.size()) - 1);
+    std::copy(proposed.begin(), proposed.end(), name.begin());
+    const QByteArray filters = FilterList(r.filter_descriptions, r.filter_patterns);
+    const QByteArray folder = r.initial_folder.toUtf8();
+    const QByteArray log = r.log_path.toUtf8();
+    int32_t index = r.filter_index;
+    int32_t preview = r.preview ? 1 : 0;
+    // The library's own dialog with its panel; the extended dialog of newer
+    // systems takes over through OpenFileDialog once libmodos is installed.
+    FileDialogResult out;
+    out.code = OpenFileDialogW(parent, r.mode, name.data(), filters.constData(), &index,
+                               folder.constData(), &preview, r.type, log.constData(),
+                               r.centre ? 1 : 0);
+    out.path = QString::fromUtf8(name.data());
+    out.filter_index = index;
+    out.preview = preview != 0;
     return out;
   }
 
-  std::optional<SaveFileResult> SaveFile(QWidget* parent, const SaveFileRequest& r) override {
-    QFileDialog dialog(parent, r.title, r.folder,
-                       NameFilters(r.filter_descriptions, r.filter_patterns));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // The programs ask about an existing file themselves.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(r.name);
-    const QStringList filters = dialog.nameFilters();
-    if (r.selected_filter >= 1 && r.selected_filter <= filters.size())
-      dialog.selectNameFilter(filters[r.selected_filter - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return SaveFileResult{dialog.selectedFiles().first(),
-                          int(filters.indexOf(dialog.selectedNameFilter())) + 1};
-  }
-
-  std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
-                                      const QString& folder) override {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        parent, title, folder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
+  FolderDialogResult FolderDialog(QWidget* parent, const QString& folder, const QString& title,
+                                  bool second_button) override {
+    char path[261] = {};
+    const QByteArray start = folder.toUtf8(), caption = title.toUtf8();
+    FolderDialogResult out;
+    out.code = OpenDirDialog(parent, path, start.constData(), caption.constData(),
+                             second_button ? 1 : 0);
+    out.path = QString::fromUtf8(path);
+    return out;
   }
 
   std::optional<QString> InputText(QWidget* parent, const QString& prompt, const QString& title,

@@ -28,21 +28,15 @@ Answer ScriptedDialogs::Message(QWidget*, const MessageRequest& request) {
   return Next(answers_, cautious);
 }
 
-std::optional<OpenFileResult> ScriptedDialogs::OpenFile(QWidget*, const OpenFileRequest& request) {
-  asked_ << QStringLiteral("open");
-  open_requests_.push_back(request);
-  return Next(opens_, std::optional<OpenFileResult>{});
+FileDialogResult ScriptedDialogs::FileDialog(QWidget*, const FileDialogRequest& request) {
+  asked_ << QStringLiteral("file");
+  file_requests_.push_back(request);
+  return Next(files_, FileDialogResult{});
 }
 
-std::optional<SaveFileResult> ScriptedDialogs::SaveFile(QWidget*, const SaveFileRequest& request) {
-  asked_ << QStringLiteral("save");
-  save_requests_.push_back(request);
-  return Next(saves_, std::optional<SaveFileResult>{});
-}
-
-std::optional<QString> ScriptedDialogs::ChooseFolder(QWidget*, const QString&, const QString&) {
+FolderDialogResult ScriptedDialogs::FolderDialog(QWidget*, const QString&, const QString&, bool) {
   asked_ << QStringLiteral("folder");
-  return Next(folders_, std::optional<QString>{});
+  return Next(folders_, FolderDialogResult{});
 }
 
 std::optional<QString> ScriptedDialogs::InputText(QWidget*, const QString& prompt, const QString&,
@@ -52,7 +46,7 @@ std::optional<QString> ScriptedDialogs::InputText(QWidget*, const QString& promp
 }
 
 int ScriptedDialogs::left_over() const {
-  return int(answers_.size() + opens_.size() + saves_.size() + folders_.size() + inputs_.size());
+  return int(answers_.size() + files_.size() + folders_.size() + inputs_.size());
 }
 
 }  // namespace kelmarin

@@ -74,8 +74,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndCountsSurprises) {
   EXPECT_EQ(script.Message(nullptr, {QStringLiteral("b"), MessageIcon::Question, MessageButtons::YesNoCancel}),
             Answer::Cancel);
   EXPECT_EQ(script.unexpected(), 1);
-  EXPECT_FALSE(script.OpenFile(nullptr, {}));
-  EXPECT_EQ(script.asked(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("open")}));
+  EXPECT_EQ(script.FileDialog(nullptr, {}).code, 0);
+  EXPECT_EQ(script.asked(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("file")}));
   EXPECT_EQ(MessageText(QStringLiteral("x\r\ny\rz")), QStringLiteral("x\ny\nz"));
 }
 
