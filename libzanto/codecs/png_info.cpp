@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,13 +12,45 @@
 namespace zanto::codecs {
 namespace {
 
+// Everything libpng allocates for one summary comes out of this budget. Its
+// own limits are not enough: a chunk longer than the chunk limit is only a
+// warning on reading (libpng then allocates the length the file claims), and
+// up to a thousand text chunks may each inflate to the limit.
+constexpr size_t kSummaryBudget = 8u << 20;
+constexpr png_alloc_size_t kMaxChunkBytes = 4u << 20;
+constexpr png_uint_32 kMaxCachedChunks = 64;
+
 struct InfoJob {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::jmp_buf jump;
   ByteSource* source = nullptr;
+  size_t budget_left = kSummaryBudget;
   ~InfoJob() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
+
+// Blocks carry their size in front, so that freeing returns it to the budget.
+constexpr size_t kBlockPrefix = 16;
+
+png_voidp BudgetAlloc(png_structp png, png_alloc_size_t n) {
+  auto* job = static_cast<InfoJob*>(png_get_mem_ptr(png));
+  if (n > job->budget_left || job->budget_left - n < kBlockPrefix) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(n + kBlockPrefix));
+  if (!block) return nullptr;
+  std::memcpy(block, &n, sizeof n);
+  job->budget_left -= n + kBlockPrefix;
+  return block + kBlockPrefix;
+}
+
+void BudgetFree(png_structp png, png_voidp p) {
+  if (!p) return;
+  auto* job = static_cast<InfoJob*>(png_get_mem_ptr(png));
+  auto* block = static_cast<unsigned char*>(p) - kBlockPrefix;
+  png_alloc_size_t n;
+  std::memcpy(&n, block, sizeof n);
+  job->budget_left += n + kBlockPrefix;
+  std::free(block);
+}
 
 [[noreturn]] void OnError(png_structp png, png_const_charp) {
   std::longjmp(static_cast<InfoJob*>(png_get_error_ptr(png))->jump, 1);
@@ -35,7 +68,8 @@ bool RunInfo(InfoJob& job) {
   if (setjmp(job.jump)) return false;
   png_set_read_fn(job.png, &job, ReadData);
   png_set_sig_bytes(job.png, 8);
-  png_set_chunk_malloc_max(job.png, 8'000'000);
+  png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
+  png_set_chunk_cache_max(job.png, kMaxCachedChunks);
   png_read_info(job.png, job.info);
   return true;
 }
@@ -72,7 +106,8 @@ bool ReadPngSummary(ByteSource& source, PngSummary& out) {
   std::unique_ptr<InfoJob> job(new (std::nothrow) InfoJob);
   if (!job) return false;
   job->source = &source;
-  job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), OnError, OnWarning);
+  job->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, job.get(), OnError, OnWarning,
+                                      job.get(), BudgetAlloc, BudgetFree);
   if (!job->png) return false;
   job->info = png_create_info_struct(job->png);
   if (!job->info || !RunInfo(*job)) return false;

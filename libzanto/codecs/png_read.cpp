@@ -23,6 +23,11 @@ enum LoadCode : int32_t {
 // Ancillary chunks (compressed text, profiles) may not inflate past this.
 constexpr png_alloc_size_t kMaxChunkBytes = 8'000'000;
 
+// Chunks the picture does not need, skipped unread: a chunk longer than the
+// limit above is only a warning on reading, after which libpng would
+// allocate whatever length the file claims.
+constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0";
+
 struct ReadJob {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -63,6 +68,8 @@ int32_t RunDecode(ReadJob& job) {
   png_set_read_fn(png, &job, ReadData);
   png_set_sig_bytes(png, 8);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                              static_cast<int>(sizeof kSkippedChunks / 5));
   png_read_info(png, info);
 
   const int colour_type = png_get_color_type(png, info);

@@ -1,6 +1,7 @@
 // The limit on the pixels of one decoded picture: forged headers that declare
 // gigapixels in a few bytes are refused before anything is allocated.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -178,6 +179,111 @@ TEST_F(PixelLimit, ReducedLoadsCountWhatTheyMake) {
   ASSERT_EQ(reduced.code, -1);
   EXPECT_EQ(reduced.image.width(), 400);
   EXPECT_EQ(reduced.image.height(), 300);
+}
+
+// ---- PNG chunks that claim more than the file holds
+
+std::vector<uint8_t> PngChunk(const char* type, const std::vector<uint8_t>& data,
+                              uint32_t claimed = 0) {
+  std::vector<uint8_t> c(8 + data.size() + 4, 0);
+  Be32(c, 0, claimed ? claimed : static_cast<uint32_t>(data.size()));
+  std::memcpy(&c[4], type, 4);
+  if (!data.empty()) std::memcpy(&c[8], data.data(), data.size());
+  // The CRC runs over the type and the data, which follow each other in c.
+  Be32(c, 8 + data.size(), static_cast<uint32_t>(crc32(0, &c[4], static_cast<uInt>(4 + data.size()))));
+  return c;
+}
+
+// A 4 × 4 grey PNG with `extra` chunks between the header and the image data
+// (or, cut, with nothing after them).
+std::vector<uint8_t> PngWith(const std::vector<std::vector<uint8_t>>& extra, bool cut = false) {
+  std::vector<uint8_t> f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr(13, 0);
+  Be32(ihdr, 0, 4);
+  Be32(ihdr, 4, 4);
+  ihdr[8] = 8;
+  auto add = [&](const std::vector<uint8_t>& c) { f.insert(f.end(), c.begin(), c.end()); };
+  add(PngChunk("IHDR", ihdr));
+  for (const auto& c : extra) add(c);
+  if (cut) return f;
+  std::vector<uint8_t> raw(4 * 5, 0x40);
+  for (int r = 0; r < 4; ++r) raw[r * 5] = 0;
+  uLongf n = compressBound(raw.size());
+  std::vector<uint8_t> z(n);
+  compress(z.data(), &n, raw.data(), raw.size());
+  z.resize(n);
+  add(PngChunk("IDAT", z));
+  add(PngChunk("IEND", {}));
+  return f;
+}
+
+std::vector<uint8_t> Text(const char* keyword, const std::vector<uint8_t>& after) {
+  std::vector<uint8_t> d(keyword, keyword + std::strlen(keyword) + 1);
+  d.insert(d.end(), after.begin(), after.end());
+  return d;
+}
+
+long PeakKilobytes() {
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Peak memory growth of one load and one description, in kilobytes.
+long GrowthOfReading(const std::string& path, int32_t* load_code, int32_t* describe_code) {
+  const long before = PeakKilobytes();
+  *load_code = LoadWith(LoadPNG, path).code;
+  char size[64], date[64], comment[4096];
+  int32_t length = 0;
+  *describe_code = GetPicXYD(path.c_str(), 0, size, date, comment, &length);
+  return PeakKilobytes() - before;
+}
+
+// A tEXt, iTXt or zTXt chunk whose length field claims hundreds of megabytes
+// in a file of a hundred-odd bytes: the loader skips it, the description
+// fails at the end of the file, neither allocates what the chunk claims.
+TEST(PngChunks, LengthClaimsCostNothing) {
+  struct {
+    const char* name;
+    const char* type;
+    uint32_t claimed;
+  } cases[] = {{"text_claim.png", "tEXt", 1'700'000'000},
+               {"itxt_claim.png", "iTXt", 637'000'000},
+               {"ztxt_claim.png", "zTXt", 900'000'000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> data = Text("Comment", std::vector<uint8_t>(40, 'x'));
+    std::vector<uint8_t> chunk = PngChunk(c.type, data, c.claimed);
+    chunk.resize(8 + data.size());  // the file ends inside the chunk
+    const std::string path = Temp(c.name, PngWith({chunk}, true));
+    int32_t load = 0, describe = 0;
+    EXPECT_LT(GrowthOfReading(path, &load, &describe), 64 * 1024);
+    EXPECT_EQ(load, 3);
+    EXPECT_EQ(describe, -1);
+  }
+  // The same file without the claim loads.
+  EXPECT_EQ(LoadWith(LoadPNG, Temp("no_claim.png", PngWith({}))).code, -1);
+}
+
+// Many compressed text chunks, each just below the chunk limit once
+// inflated: together they stay within a few megabytes, and the picture
+// still loads and is described.
+TEST(PngChunks, ManyInflatingTextsStayWithinABudget) {
+  std::vector<uint8_t> zeros(3'900'000, 'a');
+  uLongf n = compressBound(zeros.size());
+  std::vector<uint8_t> z(n);
+  compress2(z.data(), &n, zeros.data(), zeros.size(), 9);
+  z.resize(n);
+  std::vector<uint8_t> after = {0};  // compression method
+  after.insert(after.end(), z.begin(), z.end());
+  const std::vector<uint8_t> chunk = PngChunk("zTXt", Text("Comment", after));
+  std::vector<std::vector<uint8_t>> chunks(200, chunk);
+  chunks.insert(chunks.begin(), PngChunk("tEXt", Text("Title", {'h', 'i'})));
+  const std::string path = Temp("ztxt_many.png", PngWith(chunks));
+  int32_t load = 0, describe = 0;
+  EXPECT_LT(GrowthOfReading(path, &load, &describe), 64 * 1024);
+  EXPECT_EQ(load, -1);
+  EXPECT_EQ(describe, 0);
 }
 
 }  // namespace
