@@ -45,7 +45,8 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   naming_ = {s_.naming_rule, s_.added_text, s_.start_number, n + s_.start_number - 1};
   host_.Progress(0, 1);
 
-  work_folder_ = MakeWorkFolder(s_.data_folder.isEmpty() ? QDir::tempPath() : s_.data_folder);
+  RemoveLeftWorkFolders(s_.data_folder);
+  work_folder_ = MakeWorkFolder(s_.data_folder);
   modes_ = ResizeModeList(store_);
 
   bool stopped = false;

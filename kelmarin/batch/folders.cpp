@@ -5,6 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "settings.h"
 
@@ -64,25 +74,153 @@ StartFolders ResolveStartFolders(const ProgramSettings& s, const Folders& folder
   return {pick(s.Dir), pick(s.UserFolder), pick(s.SaveDir), pick(s.SUserFolder)};
 }
 
-QString MakeWorkFolder(const QString& data_folder) {
+namespace {
+
+// Every work folder holds this file, locked for as long as its process uses
+// the folder: a folder whose lock can be taken was left by a run that died.
+const char kLockName[] = "kelmarin.lock";
+
+// The locks this process holds, by folder.
+std::mutex g_locks_mutex;
+std::map<QString, int>& Locks() {
+  static std::map<QString, int> locks;
+  return locks;
+}
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// Creates the lock file of a folder just made and takes its lock; the
+// process id written into it marks the folder as ready.
+bool LockNewFolder(const QString& folder) {
+  const int fd = ::open(Native(folder + QLatin1String(kLockName)).constData(),
+                        O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  // Blocks only while another run briefly looks at the new, still empty file.
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) {
+      ::close(fd);
+      return false;
+    }
+  const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid()));
+  if (::write(fd, pid.constData(), size_t(pid.size())) != pid.size()) {
+    ::close(fd);
+    return false;
+  }
+  std::lock_guard lock(g_locks_mutex);
+  Locks()[folder] = fd;
+  return true;
+}
+
+bool IsScratchFile(const QString& name) {
+  return name == QLatin1String("JTEMP.JPG") || name == QLatin1String("FILELEN.JPG") ||
+         name == QLatin1String("FILELEN2.JPG") || name.startsWith(QLatin1String("prepared_"));
+}
+
+// Removes the files a run leaves in its work folder, then the lock and the
+// folder; anything else keeps the folder.
+void ClearWorkFolder(const QString& folder) {
+  const QByteArray native = Native(folder);
+  if (DIR* dir = ::opendir(native.constData())) {
+    std::vector<QString> names;
+    while (const dirent* e = ::readdir(dir)) names.push_back(QFile::decodeName(e->d_name));
+    ::closedir(dir);
+    for (const QString& name : names) {
+      struct stat st;
+      const QByteArray path = Native(folder + name);
+      if (IsScratchFile(name) && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.constData());
+    }
+  }
+  ::unlink(Native(folder + QLatin1String(kLockName)).constData());
+  ::rmdir(native.constData());
+}
+
+QString MakeNumberedWorkFolder(const QString& data_folder) {
   const QString base = WithSeparator(data_folder);
   // A plain file may sit on a number; a folder that cannot be made at all ends the search.
   for (int n = 0; n < 100000; ++n) {
     const QString candidate = base + QString::number(n);
-    const QFileInfo info(candidate);
-    if (info.exists()) continue;
-    if (QDir().mkdir(candidate)) return WithSeparator(candidate);
-    if (!QFileInfo(base).isDir()) return {};
+    if (::mkdir(Native(candidate).constData(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    const QString folder = WithSeparator(candidate);
+    if (LockNewFolder(folder)) return folder;
+    ::rmdir(Native(candidate).constData());
+    return {};
   }
+  return {};
+}
+
+}  // namespace
+
+QString MakeWorkFolder(const QString& data_folder) {
+  if (!data_folder.isEmpty()) {
+    const QString folder = MakeNumberedWorkFolder(data_folder);
+    if (!folder.isEmpty()) return folder;
+  }
+  // The data folder cannot take one: a private folder of the system's
+  // temporary folder, never the current folder.
+  QByteArray temp = Native(WithSeparator(QDir::tempPath()) + QStringLiteral("kelmarin-XXXXXX"));
+  if (!::mkdtemp(temp.data())) return {};
+  const QString folder = WithSeparator(QFile::decodeName(temp));
+  if (LockNewFolder(folder)) return folder;
+  ::rmdir(temp.constData());
   return {};
 }
 
 void RemoveWorkFolder(const QString& work_folder) {
   if (work_folder.isEmpty()) return;
   const QString folder = WithSeparator(work_folder);
-  for (const char* name : {"JTEMP.JPG", "FILELEN.JPG", "FILELEN2.JPG"})
-    QFile::remove(folder + QLatin1String(name));
-  QDir().rmdir(folder);
+  int fd = -1;
+  {
+    std::lock_guard lock(g_locks_mutex);
+    auto it = Locks().find(folder);
+    if (it != Locks().end()) {
+      fd = it->second;
+      Locks().erase(it);
+    }
+  }
+  ClearWorkFolder(folder);
+  if (fd >= 0) ::close(fd);
+}
+
+int RemoveLeftWorkFolders(const QString& data_folder) {
+  if (data_folder.isEmpty()) return 0;
+  const QString base = WithSeparator(data_folder);
+  std::vector<QString> numbered;
+  if (DIR* dir = ::opendir(Native(base).constData())) {
+    while (const dirent* e = ::readdir(dir)) {
+      const QString name = QFile::decodeName(e->d_name);
+      bool digits = !name.isEmpty();
+      for (QChar c : name) digits = digits && c >= u'0' && c <= u'9';
+      if (digits) numbered.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  int removed = 0;
+  for (const QString& name : numbered) {
+    const QString folder = base + name + u'/';
+    struct stat st;
+    if (::lstat(Native(base + name).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    // No lock file: not a work folder of ours (or one being made).
+    const QByteArray lock_path = Native(folder + QLatin1String(kLockName));
+    const int fd = ::open(lock_path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    bool left = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // The lock must still be the folder's own file: another run may have
+    // cleared the folder and a new run made one of the same number.
+    struct stat now;
+    left = left && ::lstat(lock_path.constData(), &now) == 0 && now.st_ino == st.st_ino &&
+           now.st_dev == st.st_dev;
+    if (left) {
+      ClearWorkFolder(folder);
+      ++removed;
+    }
+    ::close(fd);
+  }
+  return removed;
 }
 
 }  // namespace kelmarin

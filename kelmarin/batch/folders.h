@@ -44,9 +44,17 @@ StartFolders ResolveStartFolders(const ProgramSettings& settings, const Folders&
 QString WithSeparator(const QString& folder);
 
 // Makes the first DataFolder + n (n = 0, 1, ...) that does not exist yet and
-// returns it with a trailing separator; empty when none can be made.
+// returns it with a trailing separator. When the data folder takes none, a
+// private folder of the system's temporary folder; empty when that fails too.
+// The folder holds a lock file that this process keeps locked until
+// RemoveWorkFolder, so that other runs know it is in use.
 QString MakeWorkFolder(const QString& data_folder);
-// Deletes the work folder's scratch files and then the folder.
+// Deletes the work folder's scratch files, its lock and then the folder.
 void RemoveWorkFolder(const QString& work_folder);
+// Removes the numbered work folders of the data folder that earlier runs
+// left behind: those whose lock no running process holds. Folders without
+// the lock file and files other than the scratch files are left alone.
+// Returns how many were removed.
+int RemoveLeftWorkFolders(const QString& data_folder);
 
 }  // namespace kelmarin

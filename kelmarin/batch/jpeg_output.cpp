@@ -29,6 +29,7 @@ JpegRecord BuildOptionsRecord(const JpegSettings& j) {
 
 int64_t SizeProbe(const DibImage& image, const zanto_jpeg_options& options, int32_t quality,
                   const QByteArray& exif, const QString& work_folder) {
+  if (work_folder.isEmpty()) return 0;  // never scratch files in the current folder
   const QString probe = work_folder + QStringLiteral("FILELEN.JPG");
   const QString temp = work_folder + QStringLiteral("FILELEN2.JPG");
   QFile::remove(probe);

@@ -58,6 +58,8 @@ bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& t
   if (s.format == OutputFormat::Bmp)
     return SaveBMP(path.constData(), image.header(), image.pixels()) == -1;
 
+  // Scratch files live only in a folder the run made for itself.
+  if (work_folder.isEmpty()) return false;
   QByteArray exif;
   if (s.jpeg.fExif && HasExif(source_path)) exif = ReadExifBlock(source_path);
   const JpegRecord record = BuildOptionsRecord(s.jpeg);

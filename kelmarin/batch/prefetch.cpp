@@ -19,8 +19,7 @@ Prefetcher::Prefetcher(RunSettings settings, const SettingsStore& store,
       slots_(entries_.size()) {
   SettingsStore listing = store_;
   modes_ = ResizeModeList(listing);
-  const QString base = settings_.data_folder.isEmpty() ? QDir::tempPath() : settings_.data_folder;
-  for (int i = 0; i < workers; ++i) folders_.push_back(MakeWorkFolder(base));
+  for (int i = 0; i < workers; ++i) folders_.push_back(MakeWorkFolder(settings_.data_folder));
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
 }
 
@@ -31,8 +30,7 @@ Prefetcher::~Prefetcher() {
   }
   changed_.notify_all();
   for (std::thread& t : threads_) t.join();
-  for (const QString& folder : folders_)
-    if (!folder.isEmpty()) QDir(folder).removeRecursively();
+  for (const QString& folder : folders_) RemoveWorkFolder(folder);
 }
 
 std::shared_ptr<const PreparedEntry> Prefetcher::Take(size_t index) {

@@ -314,6 +314,34 @@ TEST_F(Fixture, NameTakenAtTheLastMomentGoesBackToThePolicy) {
   }
 }
 
+// With no usable data folder the scratch files of the size search go to a
+// folder of the run's own: files of those names in the current folder stay.
+TEST_F(Fixture, ScratchFilesNeverTouchTheCurrentFolder) {
+  TempFolder cwd, blocked;
+  blocked.Write("f", "a file where the data folder should be");
+  for (const char* name : {"JTEMP.JPG", "FILELEN.JPG", "FILELEN2.JPG"}) cwd.Write(name, "mine");
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(cwd.path());
+  settings.data_folder = blocked.file("f");
+  settings.jpeg.fJPEGSzSet = true;
+  settings.jpeg.JPEGSz = 1500;
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}});
+  QDir::setCurrent(before);
+  EXPECT_EQ(r.saved, 1);
+  EXPECT_EQ(QDir(cwd.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+            (QStringList{"FILELEN.JPG", "FILELEN2.JPG", "JTEMP.JPG"}));
+  for (const char* name : {"JTEMP.JPG", "FILELEN.JPG", "FILELEN2.JPG"}) EXPECT_EQ(cwd.Read(name), "mine");
+}
+
+TEST_F(Fixture, ARunRemovesWorkFoldersThatKilledRunsLeft) {
+  QDir().mkdir(data.file("0"));
+  data.Write("0/kelmarin.lock", "4242");
+  data.Write("0/prepared_5_0.jpg", "left by a killed worker");
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}});
+  EXPECT_EQ(r.saved, 1);
+  EXPECT_EQ(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
 TEST_F(Fixture, OverwriteAllAndRenameAnswers) {
   out.Write("t_a.jpg", "x");
   out.Write("t_b.jpg", "x");

@@ -64,9 +64,57 @@ TEST(WorkFolder, FirstFreeNumberAndRemoval) {
   QFile(work + "FILELEN.JPG").open(QIODevice::WriteOnly);
   RemoveWorkFolder(work);
   EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+// A data folder that takes no folder: a private one in the system's temporary
+// folder, never the current folder.
+TEST(WorkFolder, UnusableDataFolderFallsBackToAPrivateTemporaryFolder) {
   TempFolder blocked;
   blocked.Write("f", "x");
-  EXPECT_EQ(MakeWorkFolder(blocked.file("f")), "");
+  for (const QString& data : {blocked.file("f"), QString()}) {
+    const QString work = MakeWorkFolder(data);
+    ASSERT_TRUE(work.startsWith(QDir::tempPath() + "/kelmarin-")) << work.toStdString();
+    EXPECT_TRUE(QFileInfo(work).isDir());
+    EXPECT_EQ(QFileInfo(work).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+    RemoveWorkFolder(work);
+    EXPECT_FALSE(QFileInfo::exists(work));
+  }
+}
+
+// Only numbered folders holding a lock file that no process holds go, and
+// only with the files a run leaves there.
+TEST(WorkFolder, LeftFoldersAreRemovedOnceNoProcessOwnsThem) {
+  TempFolder data;
+  auto left = [&](const QString& name) {
+    QDir().mkdir(data.file(name));
+    data.Write(name + "/kelmarin.lock", "12345");
+    data.Write(name + "/JTEMP.JPG", "x");
+    data.Write(name + "/prepared_3_0.jpg", "x");
+  };
+  left("0");
+  left("7");
+  data.Write("7/notes.txt", "the user's");  // the folder stays for it
+  const QString owned = MakeWorkFolder(data.path());  // the number 1, held by this run
+  ASSERT_EQ(owned, data.path() + "1/");
+  data.Write("1/prepared_0_0.jpg", "x");
+  QDir().mkdir(data.file("2"));  // a numbered folder that is not a work folder
+  data.Write("2/JTEMP.JPG", "the user's");
+  left("x3");  // not a number
+  TempFolder elsewhere;
+  QDir().mkdir(elsewhere.file("w"));
+  elsewhere.Write("w/kelmarin.lock", "1");
+  elsewhere.Write("w/JTEMP.JPG", "x");
+  QFile::link(elsewhere.file("w"), data.file("5"));  // links are not followed
+
+  EXPECT_EQ(RemoveLeftWorkFolders(data.path()), 2);
+  EXPECT_FALSE(QFileInfo::exists(data.file("0")));
+  EXPECT_EQ(QDir(data.file("7")).entryList(QDir::Files), QStringList{"notes.txt"});
+  EXPECT_TRUE(QFileInfo::exists(data.file("1/prepared_0_0.jpg")));
+  EXPECT_EQ(data.Read("2/JTEMP.JPG"), "the user's");
+  EXPECT_TRUE(QFileInfo::exists(data.file("x3/JTEMP.JPG")));
+  EXPECT_TRUE(QFileInfo::exists(elsewhere.file("w/JTEMP.JPG")));
+  RemoveWorkFolder(owned);
+  EXPECT_FALSE(QFileInfo::exists(owned));
 }
 
 TEST(DebugLog, FirstFreeNumberAndHeader) {
