@@ -15,11 +15,13 @@ bool DebugLog::Start(const QString& documents, const QDateTime& now) {
   QString path;
   for (int n = 0;; ++n) {
     path = folder + QStringLiteral("/log") + QString::number(n) + QStringLiteral(".txt");
-    if (!QFileInfo::exists(path)) break;
+    if (QFileInfo::exists(path)) continue;
+    // Another program may take the same number between the test and the open.
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+    if (QFileInfo::exists(path)) continue;
+    return false;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  file.close();
   path_ = path;
   Line(QStringLiteral("＝＝＝＝＝＝　ログ記録開始（") + now.toString(QStringLiteral("yyyy/MM/dd")) +
        u' ' + now.toString(QStringLiteral("H:mm:ss")) + QStringLiteral(")　＝＝＝＝＝＝"));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "debug_log.h"
+
 namespace kelmarin {
 
 std::optional<int32_t> ParseInt(const QString& text) {
@@ -136,6 +138,7 @@ const IntKey<P> kProgramInts[] = {
     {u"EUndo", &P::EUndo, 1},
     {u"AODialog", &P::AODialog, 1},
     {u"FDMovCent", &P::FDMovCent, 0},
+    {u"MaxMegaPixels", &P::MaxMegaPixels, 200, 1, 10000},
 };
 const BoolKey<P> kProgramBools[] = {
     {u"CRModeON", &P::CRModeON, false},     {u"SavCompMes", &P::SavCompMes, true},
@@ -201,6 +204,7 @@ int32_t RuleValueMax(int rule, int32_t max_pixel, int32_t max_rate) {
 
 BatchSettings LoadReg_Ren(const SettingsStore& store, const QString& fn_prefix,
                           int32_t ren_prefix_mode) {
+  Dbg().Begin(QStringLiteral("LoadReg_Ren"));
   BatchSettings b;
   b.CMethod = ReadIntIn(store, QStringLiteral("CMethod"), 0, 0, 11);  // 12 opens as rule 0
   b.MaxPixel = ReadMaxPixel(store);
@@ -227,6 +231,7 @@ BatchSettings LoadReg_Ren(const SettingsStore& store, const QString& fn_prefix,
   b.SFS_Name = ReadText(store, QStringLiteral("SFS-Name"), QStringLiteral("resize"));
   b.fJPEGoSet = ReadBool(store, QStringLiteral("fJPEGoSet"), true);
   b.jpeg = LoadJpegSettings(store, b.fJPEGoSet ? QString() : QStringLiteral("2"));
+  Dbg().End(QStringLiteral("LoadReg_Ren"));
   return b;
 }
 

@@ -117,6 +117,9 @@ struct ProgramSettings {
   int32_t EUndo = 1;
   bool SizeResume = false, DlgCustExt = true;
   int32_t AODialog = 1, FDMovCent = 0;
+  // Largest decoded picture in megapixels, 1..10000: larger ones fail to load
+  // instead of taking gigabytes (the library's SetMaxPixels).
+  int32_t MaxMegaPixels = 200;
 
   // Start-up keys.
   int32_t DbgMode = 0;

@@ -16,7 +16,13 @@ struct StartUpState {
   StartFolders start;
 };
 
+// The whole sequence; it makes the program's folder the current folder.
 StartUpState LoadAtStartUp(const SettingsStore& store, const FolderLookup& lookup,
                            const QDateTime& now = QDateTime::currentDateTime());
+
+// The sequence up to the program-wide keys (no start folders): what a
+// command needs that keeps its caller's current folder. start stays empty.
+StartUpState LoadSettingsAtStartUp(const SettingsStore& store, const FolderLookup& lookup,
+                                   const QDateTime& now = QDateTime::currentDateTime());
 
 }  // namespace kelmarin

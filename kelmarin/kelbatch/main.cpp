@@ -6,76 +6,130 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 #include <cstdio>
 
 #include "batch/batch_run.h"
+#include "batch/debug_log.h"
 #include "batch/folders.h"
 #include "batch/form_texts.h"
 #include "batch/multi_size.h"
 #include "batch/paths.h"
 #include "batch/prefetch.h"
+#include "batch/run_settings.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
+#include "batch/startup.h"
 #include "options.h"
 #include "terminal_host.h"
 #include "tools/custom_filters.h"
+#include "zanto.h"
 
 namespace kelmarin {
 namespace {
-
-constexpr int kUsageError = 64;
 
 void Err(const QString& text) { std::fputs((text + u'\n').toUtf8().constData(), stderr); }
 
 int Fail(const QString& text) {
   Err(QStringLiteral("kelbatch: ") + text);
   Err(QStringLiteral("Try 'kelbatch --help'."));
-  return kUsageError;
+  return kExitUsage;
 }
 
-int Main(const QStringList& args) {
+// Why a settings file named on the command line cannot be used; empty when it can.
+QString SettingsFileProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("no such file: ") + path;
+  if (info.isDir()) return path + QStringLiteral(" is a folder, not a settings file");
+  return {};
+}
+
+// Why a size table file cannot be used; empty when it can.
+QString SizeTableProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("no such file: ") + path;
+  if (!info.isFile()) return path + QStringLiteral(" is not a regular file");
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read ") + path;
+  const QByteArray first = file.readLine(64).trimmed();
+  if (first != "MultiSizeSaveData v1.0")
+    return path + QStringLiteral(" is not a size table (its first line is not \"MultiSizeSaveData v1.0\")");
+  return {};
+}
+
+QString ValueLimit(const QString& option, int rule, const BatchSettings& batch) {
+  if (rule == 0)
+    return option + QStringLiteral(": at most %1 percent (MaxRate %2 x 100; the settings key "
+                                   "MaxRate, 1..4, raises it)")
+                        .arg(batch.MaxRate * 100)
+                        .arg(batch.MaxRate);
+  return option + QStringLiteral(": at most %1 dots (the settings key MaxPixel, 100..3500, raises it)")
+                      .arg(batch.MaxPixel);
+}
+
+int Main(const QStringList& args, const QSet<QString>& undecodable) {
   QString error;
   const std::optional<BatchOptions> parsed = ParseOptions(args, error);
   if (!parsed) return Fail(error);
   const BatchOptions& o = *parsed;
   if (o.help) {
-    std::fputs(UsageText().toUtf8().constData(), stdout);
-    return 0;
+    const FolderLookup lookup = SystemFolderLookup();
+    const QString data = lookup.local_app_data.isEmpty()
+                             ? lookup.app
+                             : WithSeparator(lookup.local_app_data) + QStringLiteral("KESTRIN/Kelmarin/");
+    std::fputs(UsageText(SizeTablePath(WithSeparator(data))).toUtf8().constData(), stdout);
+    return kExitDone;
   }
+  // A path whose bytes are not UTF-8 cannot be given to the library as it is.
+  for (const auto& [option, value] :
+       {std::pair{"--settings", std::optional(o.settings_file)}, {"--out", o.out},
+        {"--log", std::optional(o.log_file)}, {"--sizes", o.sizes_file},
+        {"--name-text", o.name_text}, {"--same-folder", o.same_folder}})
+    if (value && undecodable.contains(*value))
+      return Fail(QString::fromLatin1(option) + QStringLiteral(": not valid UTF-8: ") + *value);
+  if (o.sizes_file && o.rule != kMultiSizeRule)
+    return Fail(QStringLiteral("--sizes is the table of --rule 12"));
 
+  if (!o.settings_file.isEmpty()) {
+    const QString problem = SettingsFileProblem(o.settings_file);
+    if (!problem.isEmpty()) return Fail(QStringLiteral("--settings: ") + problem);
+  }
   SettingsStore store(o.settings_file.isEmpty() ? SettingsStore::DefaultPath() : o.settings_file);
-  ProgramSettings program;
-  LoadStartupKeys(store, program);
-  LoadProgramKeys(store, program);
+  if (!store.error().isEmpty())
+    return Fail(QStringLiteral("the settings file ") + store.path() + u' ' + store.error());
+  const StartUpState startup = LoadSettingsAtStartUp(store, SystemFolderLookup());
+  const ProgramSettings& program = startup.settings;
   const BatchSettings batch = LoadReg_Ren(store, program.FnPreFix, program.RenPreFixMode);
-  const Folders folders = FindFolders(SystemFolderLookup());
-
-  RunSettings s;
-  s.rule = o.rule.value_or(batch.CMethod);
-  int32_t v1 = 0, v2 = 0;
-  BatchSettings with_rule = batch;
-  with_rule.CMethod = s.rule;
-  RuleValues(with_rule, v1, v2);
-  s.value1 = o.value.value_or(v1);
-  s.value2 = o.value2.value_or(v2);
   const QStringList modes = ResizeModeList(store);
-  s.mode = o.mode.value_or(ValidModeIndex(batch.ModeNo, int(modes.size()) - 1));
+
+  RunSettings s = RunSettingsFrom(batch, program, modes, startup.folders.DataFolder);
+  if (o.rule) ChooseRule(s, batch, *o.rule);
+  if (s.rule != kMultiSizeRule) {
+    if (o.value && *o.value > RuleValueMax(s.rule, batch.MaxPixel, batch.MaxRate))
+      return Fail(ValueLimit(QStringLiteral("--value"), s.rule, batch));
+    if (o.value2 && *o.value2 > batch.MaxPixel)
+      return Fail(ValueLimit(QStringLiteral("--value2"), 1, batch));
+  }
+  if (o.value) s.value1 = *o.value;
+  if (o.value2) s.value2 = *o.value2;
+  if (o.mode) s.mode = *o.mode;
   if (s.mode >= modes.size())
     return Fail(QStringLiteral("--mode: 0 to %1 (the resize modes are: %2)")
                     .arg(modes.size() - 1)
                     .arg(modes.join(QStringLiteral(", "))));
-  s.format = o.bmp.value_or(false) ? OutputFormat::Bmp : OutputFormat::Jpeg;
-  s.naming_rule = o.name_rule.value_or(batch.R_MkName);
-  s.added_text = o.name_text.value_or(batch.AddedText);
-  if (!Chk_FileName(s.added_text))
-    return Fail(QStringLiteral("ファイル名に使えない文字が入力されました。 ") + ForbiddenCharsLine());
-  s.start_number = o.start.value_or(0);
-  s.margin = {batch.B_Red, batch.B_Green, batch.B_Blue};
-  s.fixed_dpi = batch.fFixDensity_Ren;
-  s.dpi_x = batch.dpiX_Ren;
-  s.dpi_y = batch.dpiY_Ren;
-  s.jpeg = batch.jpeg;
+  if (o.bmp) s.format = *o.bmp ? OutputFormat::Bmp : OutputFormat::Jpeg;
+  if (o.name_rule) s.naming_rule = *o.name_rule;
+  if (o.name_text) s.added_text = *o.name_text;
+  if (!Chk_FileName(s.added_text)) {
+    QString where;
+    if (!o.name_text)  // the text came from the settings: say which
+      where = QStringLiteral(" (%1 in %2)")
+                  .arg(program.RenPreFixMode != 0 ? QStringLiteral("FnPreFixRen") : QStringLiteral("FnPreFix"),
+                       store.path());
+    return Fail(QStringLiteral("ファイル名に使えない文字が入力されました。 ") + ForbiddenCharsLine() + where);
+  }
+  if (o.start) s.start_number = *o.start;
   if (o.quality) s.jpeg.Quality = *o.quality;
   if (o.max_size) {
     s.jpeg.fJPEGSzSet = true;
@@ -83,26 +137,38 @@ int Main(const QStringList& args) {
     s.jpeg.fJPEGSzFix = o.exact_size;
   }
   if (o.exif) s.jpeg.fExif = *o.exif;
-  s.small_policy = o.on_small.value_or(program.PreSelOverSiz);
-  s.exists_policy = o.on_exists.value_or(program.PreSelOverWt);
-  s.error_policy = o.on_error.value_or(program.PreSelErr);
-  s.auto_level = program.AutoLevelAdj;
-  s.auto_color = program.AutoColorAdj;
-  s.chroma = program.ChromaAdj;
-  s.data_folder = folders.DataFolder;
-  if (s.rule == kMultiSizeRule) s.sizes = LoadSizeTable(SizeTablePath(folders.DataFolder));
+  if (o.on_small) s.small_policy = *o.on_small;
+  if (o.on_exists) s.exists_policy = *o.on_exists;
+  if (o.on_error) s.error_policy = *o.on_error;
+  if (s.rule == kMultiSizeRule) {
+    if (o.sizes_file) {
+      const QString problem = SizeTableProblem(*o.sizes_file);
+      if (!problem.isEmpty()) return Fail(QStringLiteral("--sizes: ") + problem);
+    }
+    s.sizes = LoadSizeTable(o.sizes_file.value_or(SizeTablePath(s.data_folder)));
+  }
+  SetMaxPixels(o.max_pixels.value_or(program.MaxMegaPixels));
 
-  QStringList missing;
-  const QStringList pictures = GatherPictures(o.inputs, missing);
-  for (const QString& m : missing) Err(QStringLiteral("kelbatch: not found: ") + m);
+  QStringList inputs, not_processed;
+  for (const QString& input : o.inputs) (undecodable.contains(input) ? not_processed : inputs) << input;
+  const GatheredPictures gathered = GatherPictures(inputs);
+  const QStringList& pictures = gathered.paths;
+  not_processed << gathered.undecodable;
+  for (const QString& m : gathered.missing) Err(QStringLiteral("kelbatch: not found: ") + m);
+  for (const QString& n : not_processed)
+    Err(QStringLiteral("kelbatch: not processed, the name is not valid UTF-8: ") + n);
+  const bool all_given = gathered.missing.isEmpty() && not_processed.isEmpty();
   if (pictures.isEmpty()) {
     Err(QStringLiteral("kelbatch: no pictures to shrink"));
-    return 1;
+    return kExitSomeNotDone;
   }
 
   if (o.out) {
     const QString dir = QFileInfo(*o.out).absoluteFilePath();
-    if (!QDir().mkpath(dir)) return Fail(QStringLiteral("cannot make the folder ") + dir);
+    if (!QDir().mkpath(dir)) {
+      Err(QStringLiteral("kelbatch: cannot make the destination folder ") + dir);
+      return kExitNoDestination;
+    }
     s.fixed_folder = PutEnPath(dir);
   } else if (o.same_folder) {
     if (!Chk_FileName(*o.same_folder))
@@ -134,6 +200,8 @@ int Main(const QStringList& args) {
   if (jobs > 1 && entries.size() > 1) {
     prefetch = std::make_unique<Prefetcher>(s, store, entries, jobs);
     run.set_prepared([&](size_t index) { return prefetch->Take(index); });
+    // The workers stop with the run: at an interrupt and while an abort waits.
+    prefetch->set_stop_check([&run] { return InterruptPending() || run.cancel_flag() == 1; });
   }
   const RunResult result = run.Run(entries);
   prefetch.reset();
@@ -141,14 +209,17 @@ int Main(const QStringList& args) {
 
   if (!o.quiet) std::fputs(result.log.toUtf8().constData(), stdout);
   Err(result.summary);
-  int status = !result.completed ? 2 : (result.problems > 0 || !missing.isEmpty()) ? 1 : 0;
+  int status = !result.completed ? kExitStopped
+               : (result.problems > 0 || !all_given) ? kExitSomeNotDone
+                                                     : kExitDone;
   if (!o.log_file.isEmpty()) {
     const SavedLog saved = SaveRunLog(o.log_file, result.log);
     if (!saved.ok) {
       Err(saved.message + u' ' + o.log_file);
-      if (status == 0) status = 1;
+      if (status == kExitDone) status = kExitSomeNotDone;
     }
   }
+  if (result.completed) Dbg().Line(QStringLiteral("◎●◎●◎●　正　常　終　了　◎●◎●◎●"));
   return status;
 }
 
@@ -161,5 +232,14 @@ int main(int argc, char** argv) {
   // the system at once instead of staying in the allocator's heap.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   QCoreApplication app(argc, argv);
-  return kelmarin::Main(app.arguments().mid(1));
+  // The arguments as bytes: one that is not UTF-8 is reported, never
+  // silently turned into another name.
+  QStringList args;
+  QSet<QString> undecodable;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray raw(argv[i]);
+    args << QString::fromUtf8(raw);
+    if (!kelmarin::IsValidUtf8(raw)) undecodable.insert(args.back());
+  }
+  return kelmarin::Main(args, undecodable);
 }

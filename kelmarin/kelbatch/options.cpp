@@ -1,7 +1,11 @@
 #include "options.h"
 
+#include <dirent.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 #include <map>
 
@@ -23,17 +27,49 @@ const std::map<QString, int> kError = {{"ask", 0}, {"skip", 1}, {"defer", 2}};
 
 const QStringList kPictureSuffixes = {"bmp", "jpg", "jpeg", "png", "gif"};
 
+// The picture files of a folder (anything but folders, hidden ones too).
+// Names are read as bytes: a picture whose name is not valid UTF-8 cannot be
+// named to the loaders, so it goes to undecodable instead of being lost.
+QStringList FolderPictures(const QString& folder, QStringList& undecodable) {
+  QStringList paths;
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) return paths;
+  const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+  while (const dirent* e = ::readdir(dir)) {
+    const QByteArray name(e->d_name);
+    if (name == "." || name == "..") continue;
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0 || !kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower())) continue;
+    const QString path = prefix + QString::fromUtf8(name);
+    if (!IsValidUtf8(name)) {
+      undecodable << path;
+      continue;
+    }
+    if (!QFileInfo(path).isDir()) paths << path;
+  }
+  ::closedir(dir);
+  std::sort(undecodable.begin(), undecodable.end());
+  return paths;
+}
+
 }  // namespace
 
-const QString& UsageText() {
-  static const QString text = QStringLiteral(
+bool IsValidUtf8(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  (void)QString(decoder(bytes));
+  return !decoder.hasError();
+}
+
+QString UsageText(const QString& size_table) {
+  return QStringLiteral(
       "Usage: kelbatch [options] PICTURE|FOLDER...\n"
       "\n"
-      "Shrinks every picture given (folders: their picture files, no sub-folders)\n"
-      "with one set of run settings and writes the results, then prints the run log.\n"
-      "Settings come from the per-user settings store (the batch form's last values);\n"
-      "every option below overrides one of them for this run only. Nothing is\n"
-      "written back to the store.\n"
+      "Shrinks every picture given, in the order given (folders: their picture\n"
+      "files, no sub-folders, sorted by name without regard to case), with one set\n"
+      "of run settings and writes the results, then prints the run log. Settings\n"
+      "come from the per-user settings store (the batch form's last values); every\n"
+      "option below overrides one of them for this run only. Nothing is written\n"
+      "back to the store.\n"
       "\n"
       "Input and output:\n"
       "  --settings FILE       read the run settings from FILE instead of the store\n"
@@ -50,13 +86,22 @@ const QString& UsageText() {
       "                         7 exactly W x H             8 area of V x V\n"
       "                         9 square cut V x V          10 cut to W x H\n"
       "                         11 cover W x H              12 the multi-size table\n"
-      "  --value V --value2 V  the rule's values (W and H for rules 5, 6, 7, 10, 11)\n"
+      "  --value V --value2 V  the rule's values (W and H for rules 5, 6, 7, 10, 11):\n"
+      "                        dots up to MaxPixel (settings key, 100..3500, default\n"
+      "                        1600), percent up to MaxRate x 100 (MaxRate 1..4,\n"
+      "                        default 2); stored values are held to the same limits\n"
       "  --mode N              resize mode: 0 medium quality, 1 soft, 2 natural,\n"
       "                        3 general (default), 4 sharp, then custom filters\n"
+      "  --sizes FILE          the multi-size table of rule 12 from FILE\n"
       "\n"
       "JPEG:\n"
       "  --quality Q           1..100\n"
-      "  --max-size BYTES      keep every file at or below BYTES (500..50000000)\n"
+      "  --max-size BYTES      keep every file at or below BYTES (500..50000000). It\n"
+      "                        cannot be met when even the lowest quality gives a\n"
+      "                        larger file (the size probe fails) or when the Exif\n"
+      "                        block kept by --exif is larger by itself: such files\n"
+      "                        are saved above the limit, reported on the terminal\n"
+      "                        and in the log, and the exit status is 1\n"
       "  --exact-size          make every file exactly --max-size bytes\n"
       "  --exif, --no-exif     carry the source's Exif block over, or not\n"
       "\n"
@@ -73,6 +118,9 @@ const QString& UsageText() {
       "  --on-error ask|skip|defer                        a picture fails\n"
       "\n"
       "Other:\n"
+      "  --max-pixels N        largest picture to load, in megapixels (1..10000;\n"
+      "                        settings key MaxMegaPixels, default 200); a larger\n"
+      "                        one is a load failure in the log\n"
       "  --log FILE            also save the run log to FILE\n"
       "  --jobs N              pictures decoded, resized and encoded at once on\n"
       "                        other cores (default: 2 where there are two cores;\n"
@@ -82,9 +130,29 @@ const QString& UsageText() {
       "  --quiet               no progress bar and no log on the terminal\n"
       "  --help                this text\n"
       "\n"
-      "Exit status: 0 every picture was processed, 1 some were skipped or failed,\n"
-      "2 the run was stopped, 64 a usage error.\n");
-  return text;
+      "Multi-size table (rule 12): up to eight sizes of every picture, read from\n"
+      "  %1\n"
+      "or from --sizes FILE. A text file of 36 lines:\n"
+      "  1       MultiSizeSaveData v1.0\n"
+      "  2       0: the size text goes before the name, 1: after it\n"
+      "  3       1: without --out or --same-folder, write into a new folder inside\n"
+      "          each source folder, named after the first picture's folder\n"
+      "  4       the text added to that folder's name\n"
+      "  5-36    for each of the eight sizes four lines: 1 (ticked) or 0, width,\n"
+      "          height (1..32736), the text added to the file name\n"
+      "A missing stored table gives one size, 80 x 107 named \"_80\".\n"
+      "\n"
+      "Exit status:\n"
+      "  0   every picture given was processed and saved; nothing was skipped,\n"
+      "      failed or left above --max-size (a run in which no picture needed\n"
+      "      saving, such as --on-small skip or --on-exists skip passing over\n"
+      "      every picture, ends with 1, never 0)\n"
+      "  1   some pictures were not processed: skipped, failed, missing, named in\n"
+      "      bytes that are not UTF-8, or saved above --max-size\n"
+      "  2   the run was stopped\n"
+      "  64  a usage error: nothing was done\n"
+      "  73  the destination folder cannot be made: nothing was done\n")
+      .arg(size_table);
 }
 
 std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error) {
@@ -146,6 +214,10 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       if (!take(o.quality, number(1, 100))) return std::nullopt;
     } else if (arg == QStringLiteral("--max-size")) {
       if (!take(o.max_size, number(500, 50000000))) return std::nullopt;
+    } else if (arg == QStringLiteral("--max-pixels")) {
+      if (!take(o.max_pixels, number(1, 10000))) return std::nullopt;
+    } else if (arg == QStringLiteral("--sizes")) {
+      if (!take(o.sizes_file, next())) return std::nullopt;
     } else if (arg == QStringLiteral("--exact-size"))
       o.exact_size = true;
     else if (arg == QStringLiteral("--exif"))
@@ -207,28 +279,34 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
   return o;
 }
 
-QStringList GatherPictures(const QStringList& inputs, QStringList& missing) {
-  QStringList paths;
+GatheredPictures GatherPictures(const QStringList& inputs) {
+  GatheredPictures g;
+  QSet<QString> seen;
+  auto add = [&](const QString& path) {
+    if (!seen.contains(path)) {
+      seen.insert(path);
+      g.paths << path;
+    }
+  };
   for (const QString& input : inputs) {
     const QFileInfo info(input);
     if (info.isDir()) {
-      const QDir dir(info.absoluteFilePath());
-      for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (kPictureSuffixes.contains(f.suffix().toLower())) paths << f.absoluteFilePath();
+      QStringList pictures;
+      for (const QString& path : FolderPictures(info.absoluteFilePath(), g.undecodable)) pictures << path;
+      // Sorted as the file list sorts; names that differ only in case are
+      // different files here, so they keep an order of their own.
+      std::sort(pictures.begin(), pictures.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+      });
+      for (const QString& p : pictures) add(p);
     } else if (info.isFile()) {
-      paths << info.absoluteFilePath();
+      add(info.absoluteFilePath());
     } else {
-      missing << input;
+      g.missing << input;
     }
   }
-  // Sorted without regard to case; names that differ only in case are
-  // different files here, so only identical paths are dropped.
-  std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-  });
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  return paths;
+  return g;
 }
 
 }  // namespace kelmarin

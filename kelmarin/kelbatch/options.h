@@ -13,6 +13,7 @@ struct BatchOptions {
   std::optional<int> rule, mode, name_rule, on_small, on_exists, on_error;
   std::optional<int> value, value2, quality, start;
   std::optional<qint64> max_size;
+  std::optional<int> max_pixels;  // megapixels
   bool exact_size = false;
   std::optional<bool> exif;
   std::optional<bool> bmp;  // --format
@@ -20,6 +21,7 @@ struct BatchOptions {
   std::optional<QString> same_folder;  // set: same folder; the text names a new subfolder
   std::optional<QString> name_text;
   QString log_file;
+  std::optional<QString> sizes_file;  // the multi-size table instead of the stored one
   int jobs = 0;  // 0: as many as the machine has cores, at most two
   bool quiet = false;
   bool help = false;
@@ -30,10 +32,29 @@ struct BatchOptions {
 // is wrong in one line.
 std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error);
 
-const QString& UsageText();
+// Exit statuses of kelbatch.
+enum ExitStatus {
+  kExitDone = 0,           // every picture given was processed and saved
+  kExitSomeNotDone = 1,    // some were skipped, failed, missing or above --max-size
+  kExitStopped = 2,        // the run was stopped
+  kExitNoDestination = 73, // the destination folder cannot be made
+  kExitUsage = 64,         // a usage error: nothing was done
+};
 
-// The picture files of the inputs: files as given, folders by their picture
-// files (no sub-folders), sorted without regard to case, each path once.
-QStringList GatherPictures(const QStringList& inputs, QStringList& missing);
+// size_table: where the stored multi-size table lives.
+QString UsageText(const QString& size_table);
+
+bool IsValidUtf8(const QByteArray& bytes);
+
+struct GatheredPictures {
+  QStringList paths;
+  QStringList missing;      // inputs that are neither a file nor a folder
+  QStringList undecodable;  // picture files of folders whose names are not valid UTF-8 (shown with U+FFFD)
+};
+
+// The picture files of the inputs in the order given: files as they are,
+// folders by their picture files (no sub-folders) sorted without regard to
+// case, each path once, at its first place.
+GatheredPictures GatherPictures(const QStringList& inputs);
 
 }  // namespace kelmarin

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "batch/run_settings.h"
 #include "batch/size_rules.h"
 #include "temp_folder.h"
 
@@ -154,6 +155,38 @@ TEST(LoadReg_Ren, RuleValuesKeepTheirLimits) {
     EXPECT_EQ(v1, c.value1) << c.stored[0].first << "=" << c.stored[0].second;
     EXPECT_EQ(v2, c.value2) << c.stored[0].first << "=" << c.stored[0].second;
   }
+}
+
+TEST(RunSettingsFrom, StoredKeysGiveTheRunsStartingPoint) {
+  Stored s;
+  s.Set("CMethod", "5").Set("CV5", "640").Set("CV52", "480").Set("CV1", "300");
+  s.Set("ModeNo", "7").Set("PreSelOverWt", "3").Set("AutoLevelAdj", "2").Set("B_Red", "10");
+  s.Set("R_MkName", "2").Set("Quality", "65").Set("fFixDensity_Ren", "True").Set("dpiY_Ren", "300");
+  ProgramSettings program;
+  LoadProgramKeys(s.store, program);
+  const BatchSettings batch = LoadReg_Ren(s.store, program.FnPreFix, program.RenPreFixMode);
+  QStringList modes = BuiltInModeNames();
+  modes << "mine" << WorkingFilterEntry();
+  RunSettings run = RunSettingsFrom(batch, program, modes, "/data/");
+  EXPECT_EQ(run.rule, 5);
+  EXPECT_EQ(run.value1, 640);
+  EXPECT_EQ(run.value2, 480);
+  EXPECT_EQ(run.mode, 3);  // 7 is beyond the list
+  EXPECT_EQ(run.exists_policy, 3);
+  EXPECT_EQ(run.auto_level, 2);
+  EXPECT_EQ(run.margin.red, 10);
+  EXPECT_EQ(run.naming_rule, 2);
+  EXPECT_EQ(run.jpeg.Quality, 65);
+  EXPECT_TRUE(run.fixed_dpi);
+  EXPECT_EQ(run.dpi_y, 300);
+  EXPECT_EQ(run.data_folder, "/data/");
+  s.Set("ModeNo", "5");
+  EXPECT_EQ(RunSettingsFrom(LoadReg_Ren(s.store, "t_", 0), program, modes, {}).mode, 5);
+  // Another rule brings its own stored values.
+  ChooseRule(run, batch, 1);
+  EXPECT_EQ(run.rule, 1);
+  EXPECT_EQ(run.value1, 300);
+  EXPECT_EQ(run.value2, 0);
 }
 
 TEST(SaveRuleValues, RuleTwelveWritesNoValue) {

@@ -1,10 +1,13 @@
 // kelbatch as a user runs it: a separate process with its own home folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSize>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -162,6 +165,221 @@ TEST_F(Command, UsageErrors) {
   Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.contains("--on-exists ask|rename|skip|overwrite|defer"));
+}
+
+// The settings file and size table of a command test.
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+  QFile f(dir.filePath(name));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+  return f.fileName();
+}
+
+QSize OutSize(const QTemporaryDir& out, const QString& name) {
+  DibImage image;
+  if (LoadPicFile(QDir(out.path()).filePath(name).toUtf8().constData(), 0, image.header_slot(),
+                  image.pixels_slot(), 0) != -1)
+    return {};
+  return {image.width(), image.height()};
+}
+
+TEST_F(Command, SettingsFilesThatCannotBeUsedAreUsageErrorsNamingThem) {
+  Picture("a.bmp", 40, 30);
+  QDir(home.path()).mkdir("folder.ini");
+  QByteArray big("[QVT]\n;");
+  big.append(5 << 20, 'x');
+  const QString oversized = WriteFile(home, "big.ini", big);
+  for (const QString& path :
+       {QString("/dev/zero"), home.filePath("none.ini"), home.filePath("folder.ini"), oversized}) {
+    Outcome r = Run({"--settings", path, "--out", out.path(), src.path()});
+    EXPECT_EQ(r.status, 64) << path.toStdString();
+    EXPECT_TRUE(r.err.contains(path)) << r.err.toStdString();
+  }
+  EXPECT_TRUE(OutFiles().isEmpty());
+  // A stored value that is refused names the file it came from.
+  const QString bad = WriteFile(home, "bad.ini", "[QVT]\nFnPreFix = a?b\n");
+  Outcome r = Run({"--settings", bad, "--out", out.path(), "--rule", "1", "--value", "20", src.path()});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_TRUE(r.err.contains("FnPreFix in " + bad)) << r.err.toStdString();
+}
+
+// Stored values come with spaces around "=" and beyond the sliders' limits.
+TEST_F(Command, StoredSizeValuesAreReadWithinTheirLimits) {
+  Picture("a.bmp", 400, 300);
+  struct Case {
+    const char* settings;
+    QSize size;
+  } cases[] = {
+      {"[QVT]\nCMethod = 1\nCV1 = 50\n", {50, 38}},
+      {"[QVT]\nCMethod=1\nCV1=2000\nMaxPixel=200\n", {200, 150}},
+      {"[QVT]\nCMethod=0\nCV0=300\nMaxRate=1\n", {400, 300}},
+      {"[QVT]\nCMethod=0\nCV0=-5\n", {4, 3}},
+      {"[QVT]\nCMethod=7\nCV5=0\nCV52=5000\nMaxPixel=100\n", {1, 100}},
+  };
+  for (const Case& c : cases) {
+    QDir(out.path()).removeRecursively();
+    QDir().mkpath(out.path());
+    const QString settings = WriteFile(home, "s.ini", c.settings);
+    Outcome r = Run({"--settings", settings, "--out", out.path(), "--format", "bmp", "--on-small",
+                     "enlarge", src.path()});
+    EXPECT_EQ(r.status, 0) << c.settings << r.err.toStdString();
+    EXPECT_EQ(OutSize(out, "t_a.bmp"), c.size) << c.settings;
+  }
+}
+
+TEST_F(Command, ValuesBeyondTheirLimitsAreUsageErrorsNamingTheLimit) {
+  Picture("a.bmp", 40, 30);
+  const QString settings = WriteFile(home, "s.ini", "[QVT]\nMaxPixel=500\nMaxRate=3\n");
+  struct Case {
+    QStringList args;
+    const char* limit;
+  } cases[] = {
+      {{"--rule", "1", "--value", "501"}, "MaxPixel"},
+      {{"--rule", "5", "--value", "100", "--value2", "501"}, "MaxPixel"},
+      {{"--rule", "0", "--value", "301"}, "MaxRate"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = Run(QStringList{"--settings", settings, "--out", out.path()} + c.args + QStringList{src.path()});
+    EXPECT_EQ(r.status, 64) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains(c.limit)) << r.err.toStdString();
+  }
+  EXPECT_TRUE(OutFiles().isEmpty());
+  Outcome at = Run({"--settings", settings, "--out", out.path(), "--rule", "1", "--value", "500",
+                    "--on-small", "enlarge", "--format", "bmp", src.path()});
+  EXPECT_EQ(at.status, 0) << at.err.toStdString();
+}
+
+TEST_F(Command, DebugLogWhenTheSettingsAskForIt) {
+  Picture("a.bmp", 40, 30);
+  const QString folder = QDir(home.path()).filePath("Documents/Zanto_Debug");
+  Outcome quiet = Run({"--out", out.path(), "--rule", "1", "--value", "20", src.path()});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  const QString settings = WriteFile(home, "s.ini", "[QVT]\nDbgMode=1\n");
+  Outcome r = Run({"--settings", settings, "--out", out.path(), "--rule", "1", "--value", "20",
+                   "--on-exists", "overwrite", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  QFile log(folder + "/log0.txt");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(text.startsWith("＝＝＝＝＝＝　ログ記録開始（")) << text.left(80).toStdString();
+  EXPECT_TRUE(text.contains("【LoadReg_Ren】開始"));
+  EXPECT_TRUE(text.contains("◎●◎●◎●　正　常　終　了　◎●◎●◎●"));
+}
+
+// A 1-bit BMP of 1200 x 1000 pixels in 150 KB.
+QByteArray OneBitBmp(int32_t w, int32_t h) {
+  const int32_t stride = ((w + 31) / 32) * 4;
+  QByteArray b;
+  auto put = [&](int64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xff));
+  };
+  b.append("BM");
+  put(62 + int64_t(stride) * h, 4);
+  put(0, 4);
+  put(62, 4);
+  put(40, 4), put(w, 4), put(h, 4), put(1, 2), put(1, 2), put(0, 4), put(int64_t(stride) * h, 4);
+  put(2835, 4), put(2835, 4), put(2, 4), put(0, 4);
+  put(0, 4), put(0xffffff, 4);  // black, white
+  b.append(QByteArray(stride * h, '\x55'));
+  return b;
+}
+
+TEST_F(Command, PicturesAboveThePixelLimitFailToLoad) {
+  WriteFile(src, "big.bmp", OneBitBmp(1200, 1000));
+  const QStringList run{"--out", out.path(), "--rule", "1", "--value", "60", "--format", "bmp",
+                        "--on-exists", "overwrite", src.path()};
+  Outcome over = Run(QStringList{"--max-pixels", "1"} + run);
+  EXPECT_EQ(over.status, 1);
+  EXPECT_TRUE(over.out.contains("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"))
+      << over.out.toStdString();
+  EXPECT_TRUE(OutFiles().isEmpty());
+  const QString settings = WriteFile(home, "s.ini", "[QVT]\nMaxMegaPixels=1\n");
+  EXPECT_EQ(Run(QStringList{"--settings", settings} + run).status, 1);
+  EXPECT_TRUE(OutFiles().isEmpty());
+  Outcome within = Run(QStringList{"--max-pixels", "2"} + run);
+  EXPECT_EQ(within.status, 0) << within.err.toStdString();
+  EXPECT_EQ(OutSize(out, "t_big.bmp"), QSize(60, 50));
+}
+
+TEST_F(Command, PicturesGoInTheOrderGiven) {
+  Picture("c.bmp", 30, 10);
+  QDir(src.path()).mkdir("f");
+  Picture("f/B.bmp", 20, 10);
+  Picture("f/a.bmp", 10, 10);
+  Picture("d.bmp", 40, 10);
+  Outcome r = Run({"--out", out.path(), "--rule", "0", "--value", "100", "--format", "bmp",
+                   "--name-rule", "2", "--jobs", "1", src.filePath("c.bmp"), src.filePath("f"),
+                   src.filePath("d.bmp"), src.filePath("f/a.bmp")});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), (QStringList{"t_0.bmp", "t_1.bmp", "t_2.bmp", "t_3.bmp"}));
+  const int widths[] = {30, 10, 20, 40};  // c, then the folder sorted (a, B), then d
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(OutSize(out, QString("t_%1.bmp").arg(i)).width(), widths[i]) << i;
+}
+
+TEST_F(Command, NamesThatAreNotUtf8AreReportedAsNotProcessed) {
+  Picture("ok.bmp", 40, 30);
+  const QByteArray bad = QFile::encodeName(src.path()) + "/bad\xff.bmp";
+  {
+    QFile from(src.filePath("ok.bmp"));
+    ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+    const QByteArray bytes = from.readAll();
+    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+  }
+  // In a folder.
+  Outcome r = Run({"--out", out.path(), "--rule", "1", "--value", "20", src.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains("not valid UTF-8")) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), QStringList{"t_ok.jpg"});
+  // Named on the command line, as the shell passes its bytes.
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+  env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+  p.setProcessEnvironment(env);
+  p.start("/bin/sh", {"-c", "exec \"$0\" --out \"$1\" --rule 1 --value 20 --on-exists overwrite \"$2\" \"$(printf \"$3\")\"",
+                      KELBATCH_PATH, out.path(), src.filePath("ok.bmp"), src.path() + "/bad\\377.bmp"});
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("not valid UTF-8"));
+}
+
+TEST_F(Command, DestinationThatCannotBeMadeHasItsOwnStatus) {
+  Picture("a.bmp", 40, 30);
+  WriteFile(home, "blocker", "a file where a folder should be");
+  Outcome r = Run({"--out", home.filePath("blocker/out"), "--rule", "1", "--value", "20", src.path()});
+  EXPECT_EQ(r.status, 73);
+  EXPECT_TRUE(r.err.contains(home.filePath("blocker/out"))) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("--help"));
+}
+
+TEST_F(Command, SizeTableFromTheStoreOrAFile) {
+  Picture("a.bmp", 400, 300);
+  Outcome help = Run({"--help"});
+  const QString stored = home.filePath(".local/share/KESTRIN/Kelmarin/MultiSize/mainpara.dat");
+  EXPECT_TRUE(help.out.contains(stored)) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("MultiSizeSaveData v1.0"));
+  EXPECT_TRUE(help.out.contains("--sizes FILE"));
+  EXPECT_TRUE(help.out.contains("73"));
+  QByteArray table = "MultiSizeSaveData v1.0\n1\n0\n_a\n1\n30\n20\n_s\n";
+  for (int i = 2; i <= 8; ++i) table += "0\n640\n480\n_" + QByteArray::number(i) + "\n";
+  const QString file = WriteFile(home, "table.dat", table);
+  Outcome r = Run({"--out", out.path(), "--rule", "12", "--sizes", file, "--format", "bmp", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), QStringList{"a_s.bmp"});
+  EXPECT_EQ(OutSize(out, "a_s.bmp"), QSize(30, 20));
+  const QString foreign = WriteFile(home, "foreign.dat", "something else\n");
+  for (const QStringList& args :
+       {QStringList{"--rule", "12", "--sizes", home.filePath("none.dat")},
+        QStringList{"--rule", "12", "--sizes", foreign}, QStringList{"--sizes", file}}) {
+    Outcome refused = Run(QStringList{"--out", out.path()} + args + QStringList{src.path()});
+    EXPECT_EQ(refused.status, 64) << args.join(' ').toStdString();
+  }
 }
 
 }  // namespace

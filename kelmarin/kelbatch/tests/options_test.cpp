@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace kelmarin {
@@ -21,7 +25,8 @@ TEST(Options, EveryOptionLandsInItsField) {
                   "4", "--format", "bmp", "--quality", "70", "--max-size", "100000", "--exact-size",
                   "--no-exif", "--same-folder=small", "--name-rule", "3", "--name-text", "web_",
                   "--start", "7", "--on-small", "margins", "--on-exists", "rename", "--on-error",
-                  "defer", "--log", "run.txt", "--jobs", "2", "--quiet", "a.jpg", "dir"});
+                  "defer", "--log", "run.txt", "--jobs", "2", "--max-pixels", "50", "--sizes",
+                  "t.dat", "--quiet", "a.jpg", "dir"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->settings_file, "s.ini");
   EXPECT_EQ(o->rule, 5);
@@ -42,6 +47,8 @@ TEST(Options, EveryOptionLandsInItsField) {
   EXPECT_EQ(o->on_error, 2);
   EXPECT_EQ(o->log_file, "run.txt");
   EXPECT_EQ(o->jobs, 2);
+  EXPECT_EQ(o->max_pixels, 50);
+  EXPECT_EQ(o->sizes_file, "t.dat");
   EXPECT_TRUE(o->quiet);
   EXPECT_EQ(o->inputs, (QStringList{"a.jpg", "dir"}));
   auto plain = Parse({"--same-folder", "x.jpg"});
@@ -54,7 +61,8 @@ TEST(Options, Refusals) {
   for (const QStringList& args :
        {QStringList{"--rule", "13", "a"}, {"--quality", "0", "a"}, {"--quality", "x", "a"},
         {"--on-small", "maybe", "a"}, {"--format", "png", "a"}, {"--out", "o", "--same-folder", "a"},
-        {"--exact-size", "a"}, {"--max-size", "10", "a"}, {"--bogus", "a"}, {"--value"}, {}}) {
+        {"--exact-size", "a"}, {"--max-size", "10", "a"}, {"--bogus", "a"}, {"--value"}, {},
+        {"--max-pixels", "0", "a"}, {"--max-pixels", "10001", "a"}, {"--sizes"}}) {
     QString error;
     EXPECT_FALSE(Parse(args, &error)) << args.join(' ').toStdString();
     EXPECT_FALSE(error.isEmpty());
@@ -62,18 +70,51 @@ TEST(Options, Refusals) {
   EXPECT_TRUE(Parse({"--help"}));
 }
 
+QStringList Names(const QStringList& paths) {
+  QStringList names;
+  for (const QString& p : paths) names << QFileInfo(p).fileName();
+  return names;
+}
+
 TEST(GatherPictures, FoldersGiveTheirPicturesSortedOnce) {
   QTemporaryDir dir;
   for (const char* name : {"b.JPG", "a.png", "C.bmp", "notes.txt", "d.gif", "B.jpg"})
     QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
   QDir(dir.path()).mkdir("sub.jpg");
-  QStringList missing;
-  const QStringList got =
-      GatherPictures({dir.path(), dir.filePath("a.png"), dir.filePath("gone.jpg")}, missing);
-  QStringList names;
-  for (const QString& p : got) names << QFileInfo(p).fileName();
-  EXPECT_EQ(names, (QStringList{"a.png", "B.jpg", "b.JPG", "C.bmp", "d.gif"}));
-  EXPECT_EQ(missing, QStringList{dir.filePath("gone.jpg")});
+  const GatheredPictures got =
+      GatherPictures({dir.path(), dir.filePath("a.png"), dir.filePath("gone.jpg")});
+  EXPECT_EQ(Names(got.paths), (QStringList{"a.png", "B.jpg", "b.JPG", "C.bmp", "d.gif"}));
+  EXPECT_EQ(got.missing, QStringList{dir.filePath("gone.jpg")});
+  EXPECT_TRUE(got.undecodable.isEmpty());
+}
+
+// Files keep the order they were given in; a folder's pictures come sorted
+// at the folder's place; a path given twice counts at its first place.
+TEST(GatherPictures, InputsKeepTheirOrder) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("f");
+  for (const char* name : {"z.jpg", "m.bmp", "f/y.png", "f/B.gif", "f/a.jpg"})
+    QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+  const GatheredPictures got = GatherPictures(
+      {dir.filePath("z.jpg"), dir.filePath("f"), dir.filePath("m.bmp"), dir.filePath("f/y.png"),
+       dir.filePath("z.jpg")});
+  EXPECT_EQ(Names(got.paths), (QStringList{"z.jpg", "a.jpg", "B.gif", "y.png", "m.bmp"}));
+}
+
+TEST(GatherPictures, NamesThatAreNotUtf8AreReportedNotDropped) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path());
+  for (const QByteArray& name : {QByteArray("ok.jpg"), QByteArray("bad\xff.jpg"), QByteArray("bad\xfe.txt")}) {
+    const int fd = ::open((folder + '/' + name).constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  const GatheredPictures got = GatherPictures({dir.path()});
+  EXPECT_EQ(Names(got.paths), QStringList{"ok.jpg"});
+  ASSERT_EQ(got.undecodable.size(), 1);  // not a picture name: not counted
+  EXPECT_TRUE(got.undecodable[0].startsWith(dir.path() + "/bad"));
+  EXPECT_TRUE(IsValidUtf8("ケルマリン"));
+  EXPECT_FALSE(IsValidUtf8("bad\xff"));
 }
 
 }  // namespace
