@@ -1,0 +1,20 @@
+// kelmarin: the editor and batch program.
+#include <QApplication>
+
+#include "batch/folders.h"
+#include "batch/settings_store.h"
+#include "main_window.h"
+#include "widgets/app_frame.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("kelmarin"));
+  kelmarin::SetUpJapaneseFrame(app);
+  kelmarin::MainWindowSetup setup;
+  setup.settings_path = kelmarin::SettingsStore::DefaultPath();
+  setup.folders = kelmarin::SystemFolderLookup();
+  setup.arguments = app.arguments().mid(1);
+  kelmarin::MainWindow window(std::move(setup));
+  window.Start();
+  return app.exec();
+}

@@ -1,0 +1,491 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "about_box.h"
+#include "batch/debug_log.h"
+#include "batch/startup.h"
+#include "widgets/dialogs.h"
+#include "window_placement.h"
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+const QString kVersionLine = QStringLiteral("ケルマリン Ver3.72");
+
+struct ButtonSpec {
+  const char16_t* tip;
+  QStyle::StandardPixmap icon;
+  const char* keys;  // shortcuts this frame answers; the editor's come later
+};
+const ButtonSpec kButtons[MainWindow::kToolbarButtons] = {
+    {u"編集したい画像の指定", QStyle::SP_DialogOpenButton, "Ctrl+O"},
+    {u"元に戻す", QStyle::SP_ArrowBack, nullptr},
+    {u"やり直し", QStyle::SP_ArrowForward, nullptr},
+    {u"画像を保存", QStyle::SP_DialogSaveButton, nullptr},
+    {u"貼付け", QStyle::SP_FileDialogNewFolder, nullptr},
+    {u"コピー", QStyle::SP_FileDialogContentsView, nullptr},
+    {u"カスタマイザ", QStyle::SP_FileDialogDetailedView, "Ctrl+U"},
+    {u"ヘルプ", QStyle::SP_DialogHelpButton, "F1"},
+    {u"バージョン情報", QStyle::SP_MessageBoxInformation, "Ctrl+A"},
+    {u"終了", QStyle::SP_DialogCloseButton, "Ctrl+E"},
+};
+
+// Until the editor's windows arrive: a picture "opens" when the library can
+// describe it, and the batch list is only a mode.
+class FrameSeams : public EditorSeams {
+ public:
+  FrameSeams(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {}
+
+  bool OpenPicture(const QString& path) override {
+    Dbg().In(QStringLiteral("OpenMotoPic"));
+    char size_text[64], date_text[64], comment[4800];
+    int32_t length = 0;
+    const QByteArray name = path.toUtf8();
+    if (!QFileInfo(path).isFile() ||
+        GetPicXYD(name.constData(), 0, size_text, date_text, comment, &length) != 0) {
+      dialogs_.Message(&window_, {path + QStringLiteral("\r\n画像のオープンに失敗しました。"),
+                                  MessageIcon::Exclamation, MessageButtons::Ok});
+      Dbg().Out(QStringLiteral("OpenMotoPic"), QStringLiteral("エラー"));
+      return false;
+    }
+    window_.ShowStatus(1002);
+    Dbg().Out(QStringLiteral("OpenMotoPic"));
+    return true;
+  }
+
+  void EnterBatchList(const GatheredItems&) override { window_.ShowStatus(1009); }
+
+ private:
+  MainWindow& window_;
+  Dialogs& dialogs_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowSetup setup)
+    : setup_(std::move(setup)),
+      dialogs_(setup_.dialogs ? setup_.dialogs : &AppDialogs()),
+      store_(setup_.settings_path) {
+  if (!setup_.seams) own_seams_ = std::make_unique<FrameSeams>(*this, *dialogs_);
+  seams_ = setup_.seams ? setup_.seams : own_seams_.get();
+  setObjectName(QStringLiteral("MDIForm1"));
+  setWindowTitle(kProgramTitle);
+  BuildWindow();
+  timer_.setInterval(500);
+  connect(&timer_, &QTimer::timeout, this, &MainWindow::Tick);
+}
+
+MainWindow::~MainWindow() {
+  if (drop_on_) FileDropOFF();
+}
+
+void MainWindow::BuildWindow() {
+  auto* central = new QWidget;
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  toolbar_ = new QWidget;
+  toolbar_->setObjectName(QStringLiteral("Picture1"));
+  auto* row = new QHBoxLayout(toolbar_);
+  row->setContentsMargins(4, 2, 4, 2);
+  for (int i = 0; i < kToolbarButtons; ++i) {
+    const ButtonSpec& spec = kButtons[i];
+    auto* b = new QToolButton;
+    b->setObjectName(QStringLiteral("Picture2_%1").arg(i));
+    b->setToolTip(QString::fromUtf16(spec.tip));
+    b->setText(QString::fromUtf16(spec.tip));
+    b->setIcon(style()->standardIcon(spec.icon));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(64);
+    if (spec.keys) {
+      auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(spec.keys)), this);
+      connect(shortcut, &QShortcut::activated, b, [b] {
+        if (b->isEnabled()) b->click();
+      });
+    }
+    buttons_.push_back(b);
+    row->addWidget(b);
+    if (i == 5) row->addSpacing(16);
+  }
+  row->addStretch(1);
+  auto* help = new QShortcut(QKeySequence(QStringLiteral("Ctrl+H")), this);
+  connect(help, &QShortcut::activated, this, &MainWindow::OpenHelp);
+  connect(buttons_[0], &QToolButton::clicked, this, &MainWindow::OpenPictureDialog);
+  connect(buttons_[6], &QToolButton::clicked, this, &MainWindow::StartCustomizer);
+  connect(buttons_[7], &QToolButton::clicked, this, &MainWindow::OpenHelp);
+  connect(buttons_[8], &QToolButton::clicked, this, &MainWindow::ShowAbout);
+  connect(buttons_[9], &QToolButton::clicked, this, &MainWindow::close);
+  column->addWidget(toolbar_);
+
+  mdi_ = new QMdiArea;
+  mdi_->setObjectName(QStringLiteral("MDIClient"));
+  mdi_->setBackground(palette().brush(QPalette::Dark));
+  column->addWidget(mdi_, 1);
+
+  status_strip_ = new QWidget;
+  status_strip_->setObjectName(QStringLiteral("Picture6"));
+  auto* strip = new QHBoxLayout(status_strip_);
+  strip->setContentsMargins(6, 2, 6, 2);
+  status_label_ = new QLabel;
+  status_label_->setObjectName(QStringLiteral("Label7"));
+  status_label_->setMinimumWidth(1);
+  strip->addWidget(status_label_, 1);
+  column->addWidget(status_strip_);
+  setCentralWidget(central);
+
+  // Focus traps: they take the focus at either end of the cycle but are
+  // never seen.
+  for (const char* name : {"PrevFocus", "NextFocus"}) {
+    auto* trap = new QPushButton(this);
+    trap->setObjectName(QString::fromLatin1(name));
+    trap->resize(20, 20);
+    trap->move(-trap->width(), 0);
+  }
+  SetButtonsForEmptyState();
+}
+
+void MainWindow::Log(const QString& line) const { Dbg().Line(line); }
+
+void MainWindow::Start() {
+  const StartUpState start = LoadSettingsAtStartUp(store_, setup_.folders);
+  folders_ = start.folders;
+  Dbg().Begin(QStringLiteral("PutEnPath"));
+  Dbg().End(QStringLiteral("PutEnPath"));
+
+  // A second copy works without touching the first copy's undo folder.
+  instance_lock_ = std::make_unique<QLockFile>(folders_.DataFolder + QStringLiteral("kelmarin.lock"));
+  instance_lock_->setStaleLockTime(0);
+  second_instance_ = !instance_lock_->tryLock(0);
+
+  settings_ = start.settings;
+  ReadSettings();
+  PlaceWindow();
+
+  ShowStatus(1000);
+  show();
+  SetButtonsForEmptyState();
+  Log(kVersionLine + QStringLiteral("　起動！ [") + folders_.AppFolder + u']');
+
+  const int32_t version = GetWinVer();
+  path_mode_ = version < 3 ? 0 : 2;
+  Log(QStringLiteral("Windowsのバージョンチェック：識別No = ") + QString::number(version));
+
+  LoadPlugins();
+  Log(QStringLiteral("Susieプラグインセットアップ完了"));
+  Log(QStringLiteral("カスタムフィルタセットアップ完了"));
+  buttons_[4]->setEnabled(seams_->ClipboardHasPicture());
+  Log(QStringLiteral("クリップボードチェック完了"));
+  for (const char* form : {"「画像ウィンドウ」ロード", "「セレクターフォーム」ロード",
+                           "「縮小設定フォーム」ロード", "「ナビフォーム」ロード"})
+    Log(QString::fromUtf8(form));
+
+  selected_filter_ = 1;
+  CmdLineOpen();
+  timer_.start();
+  drop_on_ = FileDropON(this, 0, &drop_.count, drop_.text.data(), DropBuffer::kSize,
+                        &drop_.pending) == -1;
+  Log(QStringLiteral("ファイルドロップ受付開始"));
+}
+
+void MainWindow::ReadSettings() {
+  if (second_instance_) settings_.EUndo = 0;
+  SetMaxPixels(settings_.MaxMegaPixels);
+  status_strip_->setVisible(settings_.StatusBar);
+}
+
+void MainWindow::PlaceWindow() {
+  StoredPlacement stored;
+  stored.FixWndSiz = ReadInt(store_, QStringLiteral("FixWndSiz"), 0);
+  stored.WndSt = ReadInt(store_, QStringLiteral("WndSt"), 0);
+  stored.WndWidth = ReadInt(store_, QStringLiteral("WndWidth"), -1);
+  stored.WndHeight = ReadInt(store_, QStringLiteral("WndHeight"), -1);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  stored.WndPosX = ReadInt(store_, QStringLiteral("WndPosX"), PixelsToTwips(area.width()) + 1);
+  stored.WndPosY = ReadInt(store_, QStringLiteral("WndPosY"), PixelsToTwips(area.height()) + 1);
+  const StartPlacement place = PlaceMainWindow(stored, area);
+  setGeometry(place.normal);
+  if (place.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::LoadPlugins() {
+  filters_ = BuildPictureFilterTable(plugins_.Load(folders_.AppFolder));
+  selected_filter_ = 1;
+  extensions_ = BuildExtensionList(filters_[0].patterns);
+}
+
+bool MainWindow::IsPicture(const QString& path) const {
+  return IsPicturePath(path, filters_[0].patterns);
+}
+
+void MainWindow::CmdLineOpen() {
+  Dbg().In(QStringLiteral("CmdLineOpen"));
+  const QStringList& args = setup_.arguments;
+  Log(QStringLiteral("＊コマンドライン文字列：") + JoinArguments(args));
+  if (args.isEmpty()) {
+    Log(QStringLiteral("（コマンドライン指定無し）"));
+    if (settings_.AODialog == 1) OpenPictureDialog();
+    Dbg().Out(QStringLiteral("CmdLineOpen"));
+    return;
+  }
+  const CommandLine line = CommandLineFromArguments(args);
+  current_path_ = line.current_path;
+  GatheredItems gathered;
+  for (const QString& item : line.items)
+    GatherItem(item, [this](const QString& p) { return IsPicture(p); }, gathered);
+  DropFileOpen(line.several, std::move(gathered));
+  Dbg().Out(QStringLiteral("CmdLineOpen"));
+}
+
+void MainWindow::DropFileOpen(bool several, GatheredItems gathered) {
+  Dbg().Begin(QStringLiteral("DropFileOpen"));
+  const OpenDecision d = DecideOpen(several, current_path_, std::move(gathered));
+  switch (d.kind) {
+    case OpenDecision::Nothing:
+      break;
+    case OpenDecision::BatchList:
+      app_mode_ = kBatchList;
+      seams_->EnterBatchList(d.gathered);
+      break;
+    case OpenDecision::BatchFolder: {
+      current_path_ = d.path;
+      app_mode_ = kBatchList;
+      GatheredItems folder;
+      folder.folders << d.path;
+      seams_->EnterBatchList(folder);
+      break;
+    }
+    case OpenDecision::Editor:
+      current_path_ = d.path;
+      if (!seams_->OpenPicture(d.path)) ClosePicture();
+      break;
+  }
+  Dbg().End(QStringLiteral("DropFileOpen"));
+}
+
+void MainWindow::OpenPictureDialog() {
+  Dbg().In(QStringLiteral("QVT_Step1"));
+  if (!seams_->AskApplyPending() || seams_->AskSaveEdited(SaveQuestion::OpeningNew)) {
+    Dbg().Out(QStringLiteral("QVT_Step1"), QStringLiteral("cancel"));
+    return;
+  }
+  FileDialogRequest request;
+  request.mode = 0;
+  for (const PictureFilter& f : filters_) {
+    request.filter_descriptions << f.description;
+    request.filter_patterns << f.patterns;
+  }
+  request.filter_index = 1;
+  request.type = settings_.DlgCustExt ? 0 : 2;
+  request.initial_folder = ResolveStartFolders(settings_, folders_).open;
+  request.preview = settings_.DlgPVChk != 0;
+  request.log_path = Dbg().path();
+  request.centre = settings_.FDMovCent != 0;
+  Dbg().In(QStringLiteral("ComDlg_OpenFile2"));
+  const FileDialogResult result = dialogs_->FileDialog(this, request);
+  settings_.DlgPVChk = result.preview ? 1 : 0;
+  if (result.code == 0) {
+    Dbg().Out(QStringLiteral("ComDlg_OpenFile"), QStringLiteral("cancel"));
+    Dbg().Out(QStringLiteral("QVT_Step1"), QStringLiteral("cancel"));
+    return;
+  }
+  selected_filter_ = result.filter_index;
+  current_path_ = result.path;
+  Log(current_path_ + QStringLiteral("パス文字列NULLカット処理完了"));
+  const bool folder = result.code == 100;
+  if (folder) {
+    app_mode_ = kBatchList;
+    current_path_ = WithSeparator(current_path_);
+    settings_.Dir = current_path_;
+  } else {
+    app_mode_ = kEditing;
+  }
+  const size_t row = size_t(std::max(1, selected_filter_) - 1);
+  extensions_ = BuildExtensionList(filters_[row < filters_.size() ? row : 0].patterns);
+  ClosePicture();
+  if (folder) {
+    GatheredItems items;
+    items.folders << current_path_;
+    seams_->EnterBatchList(items);
+  } else if (!seams_->OpenPicture(current_path_)) {
+    ClosePicture();
+  }
+  Dbg().Out(QStringLiteral("QVT_Step1"));
+}
+
+void MainWindow::ClosePicture() {
+  Dbg().In(QStringLiteral("CloseForm1"));
+  seams_->ClosePicture();
+  ShowStatus(1000);
+  SetButtonsForEmptyState();
+  Dbg().Out(QStringLiteral("CloseForm1"));
+}
+
+void MainWindow::SetButtonsForEmptyState() {
+  buttons_[0]->setEnabled(true);
+  for (int i : {1, 2, 3, 5}) buttons_[size_t(i)]->setEnabled(false);
+}
+
+void MainWindow::ShowStatus(int number) {
+  status_.Show(number, current_path_);
+  status_label_->setText(status_.text());
+}
+
+void MainWindow::Tick() {
+  buttons_[4]->setEnabled(seams_->ClipboardHasPicture());
+  TakeDrop();
+  if (customizer_ && customizer_->state() == QProcess::NotRunning) {
+    customizer_.reset();
+    store_.Reload();
+    LoadStartupKeys(store_, settings_);
+    LoadProgramKeys(store_, settings_);
+    ReadSettings();
+  }
+  if (status_.Tick()) status_label_->setText(status_.text());
+}
+
+void MainWindow::TakeDrop() {
+  if (!drop_.pending) return;
+  // A modal dialog or a disabled window keeps the drop waiting.
+  if (QApplication::activeModalWidget() || !isEnabled()) return;
+  const QStringList names = DropNames(drop_);
+  Log(QStringLiteral("◎ファイルドロップ受け取り：") + names.join(u' '));
+  GatheredItems gathered;
+  for (const QString& name : names)
+    GatherItem(name, [this](const QString& p) { return IsPicture(p); }, gathered);
+  Dbg().Begin(QStringLiteral("DropFileOpenW"));
+  if (seams_->AskApplyPending() && !seams_->AskSaveEdited(SaveQuestion::OpeningNew)) {
+    if (app_mode_ == kBatchList) {
+      seams_->EnterBatchList(gathered);
+    } else {
+      ClosePicture();
+      DropFileOpen(true, std::move(gathered));
+    }
+  }
+  Dbg().End(QStringLiteral("DropFileOpenW"));
+  drop_.count = 0;
+  drop_.pending = 0;
+}
+
+void MainWindow::StartCustomizer() {
+  seams_->StoreSettings(store_);
+  SaveProgramSettings(store_, settings_);
+  store_.Flush();
+  const QString program = folders_.AppFolder + QStringLiteral("kelcust");
+  auto process = std::make_unique<QProcess>();
+  process->setProgram(program);
+  if (!QFileInfo(program).isExecutable() || (process->start(), !process->waitForStarted(5000))) {
+    dialogs_->Message(this, {QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンカスタマイザが見つかりません。"),
+                             MessageIcon::Exclamation, MessageButtons::Ok});
+    return;
+  }
+  customizer_ = std::move(process);
+}
+
+void MainWindow::StartMultiSize() {
+  const QString program = folders_.AppFolder + QStringLiteral("kelmult");
+  if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, {current_path_})) {
+    dialogs_->Message(this, {QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンマルチサイズが見つかりません。"),
+                             MessageIcon::Exclamation, MessageButtons::Ok});
+  }
+}
+
+void MainWindow::OpenHelp() {
+  QDesktopServices::openUrl(
+      QUrl::fromLocalFile(folders_.AppFolder + QStringLiteral("help/index.htm")));
+}
+
+void MainWindow::ShowAbout() {
+  std::vector<QString> infos;
+  for (const PluginRow& row : plugins_.rows()) infos.push_back(row.info);
+  AboutBox box(this, infos);
+  box.exec();
+  if (buttons_[0]->isEnabled()) buttons_[0]->setFocus();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!unloaded_ && !QueryUnload()) {
+    event->ignore();
+    return;
+  }
+  if (!unloaded_) Unload();
+  event->accept();
+}
+
+bool MainWindow::QueryUnload() {
+  if (app_mode_ == kBatchRun || seams_->RunInProgress()) {
+    const Answer a = dialogs_->Message(
+        this, {QStringLiteral("連続縮小処理の途中ですが、ケルマリンを終了しますか？"),
+               MessageIcon::Question, MessageButtons::YesNo});
+    if (a != Answer::Yes) return false;
+    seams_->StopRun();
+    dialogs_->Message(this, {QStringLiteral("連続縮小処理を中断します。\r\n") +
+                                 QString::number(seams_->RunSavedCount()) +
+                                 QStringLiteral("個の画像が保存されました。"),
+                             MessageIcon::Information, MessageButtons::Ok});
+  }
+  if (!seams_->AskApplyPending()) return false;
+  return !seams_->AskSaveEdited(SaveQuestion::Exiting);
+}
+
+void MainWindow::Unload() {
+  unloaded_ = true;
+  ShowStatus(1032);
+  timer_.stop();
+  if (drop_on_) FileDropOFF();
+  drop_on_ = false;
+  seams_->ClosePicture();
+  plugins_.Free();
+  ClearUndoFolder();
+  StorePlacement();
+  seams_->StoreSettings(store_);
+  SaveProgramSettings(store_, settings_);
+  store_.Flush();
+  if (!folders_.DataFolder.isEmpty()) QFile::remove(folders_.DataFolder + QStringLiteral("TEMP.JPG"));
+  Log(QStringLiteral("◎●◎●◎●　正　常　終　了　◎●◎●◎●"));
+}
+
+void MainWindow::ClearUndoFolder() {
+  if (second_instance_ || folders_.DataFolder.isEmpty()) return;
+  QDir undo(folders_.DataFolder + QStringLiteral("temp"));
+  if (!undo.exists()) return;
+  // Only the snapshots and records of the history; nothing else is ours.
+  for (const QString& name :
+       undo.entryList({QStringLiteral("*.tmp"), QStringLiteral("*.tmo")}, QDir::Files))
+    undo.remove(name);
+}
+
+void MainWindow::StorePlacement() {
+  const Qt::WindowStates state = windowState();
+  const int st = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
+  WriteInt(store_, QStringLiteral("WndSt"), st);
+  if (st != 0) return;
+  const QRect g = geometry();
+  WriteInt(store_, QStringLiteral("WndWidth"), PixelsToTwips(g.width()));
+  WriteInt(store_, QStringLiteral("WndHeight"), PixelsToTwips(g.height()));
+  WriteInt(store_, QStringLiteral("WndPosX"), PixelsToTwips(g.x()));
+  WriteInt(store_, QStringLiteral("WndPosY"), PixelsToTwips(g.y()));
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,129 @@
+// The main window MDIForm1: the program's life from start-up to exit, the
+// command line, drops, the toolbar's program buttons and the status line.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "batch/folders.h"
+#include "batch/settings.h"
+#include "batch/settings_store.h"
+#include "command_line.h"
+#include "drop_names.h"
+#include "editor_seams.h"
+#include "picture_types.h"
+#include "plugin_table.h"
+#include "status_line.h"
+
+class QLabel;
+class QLockFile;
+class QMdiArea;
+class QToolButton;
+
+namespace kelmarin {
+
+class Dialogs;
+
+struct MainWindowSetup {
+  QString settings_path;   // the settings store
+  FolderLookup folders;    // where the system says the folders are
+  QStringList arguments;   // the command line, one item an argument
+  EditorSeams* seams = nullptr;  // null: the frame's own
+  Dialogs* dialogs = nullptr;    // null: the program's dialogs
+};
+
+enum AppModeValue { kEditing = 0, kBatchList = 1, kBatchRun = 2 };
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kToolbarButtons = 10;
+
+  explicit MainWindow(MainWindowSetup setup);
+  ~MainWindow() override;
+
+  // The start-up sequence; shows the window and opens the command line.
+  void Start();
+
+  // The toolbar's actions.
+  void OpenPictureDialog();  // button 0, QVT_Step1 up to the open
+  void StartCustomizer();    // button 6
+  void OpenHelp();           // button 7
+  void ShowAbout();          // button 8
+  // Starts the multi-size program with the open picture.
+  void StartMultiSize();
+
+  // CloseForm1: back to the empty state.
+  void ClosePicture();
+  // One tick of the 500 ms timer.
+  void Tick();
+  // Shows status message n (-1 comes back) on the status line.
+  void ShowStatus(int number);
+
+  int app_mode() const { return app_mode_; }
+  void set_app_mode(int mode) { app_mode_ = mode; }
+  const QString& current_path() const { return current_path_; }
+  const Folders& folders() const { return folders_; }
+  const ProgramSettings& settings() const { return settings_; }
+  const std::vector<PictureFilter>& picture_filters() const { return filters_; }
+  const QStringList& extension_list() const { return extensions_; }
+  const PluginTable& plugins() const { return plugins_; }
+  const StatusLine& status_line() const { return status_; }
+  DropBuffer& drop_buffer() { return drop_; }
+  bool second_instance() const { return second_instance_; }
+  QToolButton* toolbar_button(int i) const { return buttons_[size_t(i)]; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void ReadSettings();
+  void PlaceWindow();
+  void LoadPlugins();
+  void CmdLineOpen();
+  void DropFileOpen(bool several, GatheredItems gathered);
+  void TakeDrop();
+  bool QueryUnload();
+  void Unload();
+  void StorePlacement();
+  void ClearUndoFolder();
+  bool IsPicture(const QString& path) const;
+  void SetButtonsForEmptyState();
+  void Log(const QString& line) const;
+
+  MainWindowSetup setup_;
+  std::unique_ptr<EditorSeams> own_seams_;
+  EditorSeams* seams_;
+  Dialogs* dialogs_;
+  SettingsStore store_;
+  Folders folders_;
+  ProgramSettings settings_;
+  std::unique_ptr<QLockFile> instance_lock_;
+  bool second_instance_ = false;
+  int path_mode_ = 2;
+  int app_mode_ = kEditing;
+  QString current_path_;
+  int selected_filter_ = 1;
+  std::vector<PictureFilter> filters_;
+  QStringList extensions_;
+  PluginTable plugins_;
+  DropBuffer drop_;
+  bool drop_on_ = false;
+  StatusLine status_;
+  QTimer timer_;
+  std::unique_ptr<QProcess> customizer_;
+  bool unloaded_ = false;
+
+  QWidget* toolbar_ = nullptr;
+  std::vector<QToolButton*> buttons_;
+  QMdiArea* mdi_ = nullptr;
+  QWidget* status_strip_ = nullptr;
+  QLabel* status_label_ = nullptr;
+};
+
+}  // namespace kelmarin

@@ -1,0 +1,266 @@
+// Scenarios of the main window on the offscreen platform: start-up with and
+// without a command line, the open dialog, drops and exit, with the seams of
+// the editor's later windows recorded and the dialogs scripted.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "batch/settings_store.h"
+#include "editor/about_box.h"
+#include "editor/main_window.h"
+#include "editor/status_line.h"
+#include "platform/block.h"
+#include "widgets/app_frame.h"
+#include "widgets/scripted_dialogs.h"
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+class RecordingSeams : public EditorSeams {
+ public:
+  bool OpenPicture(const QString& path) override {
+    opened << path;
+    return open_succeeds;
+  }
+  void EnterBatchList(const GatheredItems& items) override { batch_lists.push_back(items); }
+  bool RunInProgress() const override { return running; }
+  qint64 RunSavedCount() const override { return 7; }
+  void StopRun() override { stopped = true; }
+
+  QStringList opened;
+  std::vector<GatheredItems> batch_lists;
+  bool open_succeeds = true;
+  bool running = false;
+  bool stopped = false;
+};
+
+class MainWindowScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile(home_.filePath(QStringLiteral("a.jpg"))).open(QIODevice::WriteOnly);
+    QFile(home_.filePath(QStringLiteral("b.png"))).open(QIODevice::WriteOnly);
+    QDir(home_.path()).mkpath(QStringLiteral("pics"));
+    QDir(home_.path()).mkpath(QStringLiteral("empty"));
+    QDir(home_.path()).mkpath(QStringLiteral("data"));
+    QDir(home_.path()).mkpath(QStringLiteral("docs"));
+    SetAppDialogs(&script_);
+  }
+  void TearDown() override { SetAppDialogs(nullptr); }
+
+  QString Path(const char* name) const { return home_.filePath(QString::fromUtf8(name)); }
+
+  void Store(const QString& key, const QString& value) {
+    SettingsStore store(Path("settings.ini"));
+    store.Set(QStringLiteral("QVT"), key, value);
+    ASSERT_TRUE(store.Flush());
+  }
+
+  std::unique_ptr<MainWindow> Start(const QStringList& arguments, const QString& app_folder = {}) {
+    MainWindowSetup setup;
+    setup.settings_path = Path("settings.ini");
+    setup.folders.app = app_folder.isEmpty() ? home_.path() : app_folder;
+    setup.folders.documents = Path("docs");
+    setup.folders.pictures = Path("pics");
+    setup.folders.local_app_data = Path("data");
+    setup.arguments = arguments;
+    setup.seams = &seams_;
+    setup.dialogs = &script_;
+    auto window = std::make_unique<MainWindow>(setup);
+    window->Start();
+    return window;
+  }
+
+  QTemporaryDir home_;
+  RecordingSeams seams_;
+  ScriptedDialogs script_;
+};
+
+TEST_F(MainWindowScenario, NoCommandLineWithoutTheOpenDialogStartsEmpty) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({});
+  EXPECT_EQ(w->objectName(), QStringLiteral("MDIForm1"));
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("ケルマリン"));
+  EXPECT_TRUE(script_.asked().isEmpty());
+  EXPECT_EQ(w->app_mode(), kEditing);
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label7"))->text(), StatusMessageOf(1000).text);
+  auto* open = w->findChild<QToolButton*>(QStringLiteral("Picture2_0"));
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(open->isEnabled());
+  for (int i : {1, 2, 3, 5}) EXPECT_FALSE(w->toolbar_button(i)->isEnabled()) << i;
+}
+
+TEST_F(MainWindowScenario, NoCommandLineAsksForAPictureFirst) {
+  script_.QueueFile({});  // cancelled
+  auto w = Start({});
+  ASSERT_EQ(script_.file_requests().size(), 1u);
+  const FileDialogRequest& r = script_.file_requests()[0];
+  EXPECT_EQ(r.mode, 0);
+  EXPECT_EQ(r.filter_index, 1);
+  EXPECT_EQ(r.filter_descriptions.value(0), QStringLiteral("すべての画像ファイル"));
+  EXPECT_EQ(r.filter_patterns.value(0), QStringLiteral("*.BMP;*.JPG;*.JPEG;*.GIF;*.PNG"));
+  EXPECT_EQ(r.type, 0);
+  EXPECT_TRUE(seams_.opened.isEmpty());
+  EXPECT_EQ(w->app_mode(), kEditing);
+}
+
+TEST_F(MainWindowScenario, OnePictureGoesToTheEditor) {
+  auto w = Start({Path("a.jpg")});
+  EXPECT_EQ(seams_.opened, QStringList{Path("a.jpg")});
+  EXPECT_EQ(w->current_path(), Path("a.jpg"));
+  EXPECT_TRUE(script_.asked().isEmpty());
+}
+
+TEST_F(MainWindowScenario, AFolderGoesToTheBatchListEvenWithoutPictures) {
+  auto w = Start({Path("empty")});
+  ASSERT_EQ(seams_.batch_lists.size(), 1u);
+  EXPECT_EQ(seams_.batch_lists[0].folders, QStringList{Path("empty")});
+  EXPECT_EQ(w->app_mode(), kBatchList);
+}
+
+TEST_F(MainWindowScenario, SeveralItemsGoToTheBatchListOthersAreDropped) {
+  auto w = Start({Path("a.jpg"), Path("notes.txt"), Path("pics"), Path("b.png")});
+  ASSERT_EQ(seams_.batch_lists.size(), 1u);
+  EXPECT_EQ(seams_.batch_lists[0].files, (QStringList{Path("a.jpg"), Path("b.png")}));
+  EXPECT_EQ(seams_.batch_lists[0].folders, QStringList{Path("pics")});
+  // Several items none of which is usable: nothing opens, nothing asks.
+  RecordingSeams other;
+  seams_ = other;
+  auto w2 = Start({Path("x.txt"), Path("y.doc")});
+  EXPECT_TRUE(seams_.opened.isEmpty());
+  EXPECT_TRUE(seams_.batch_lists.empty());
+  EXPECT_TRUE(script_.asked().isEmpty());
+}
+
+TEST_F(MainWindowScenario, OpenDialogFileFolderAndCancel) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({});
+  script_.QueueFile({1, Path("b.png"), 5, true});
+  QTest::mouseClick(w->toolbar_button(0), Qt::LeftButton);
+  EXPECT_EQ(seams_.opened, QStringList{Path("b.png")});
+  EXPECT_EQ(w->app_mode(), kEditing);
+  EXPECT_EQ(w->extension_list(), QStringList{QStringLiteral("png")});
+  EXPECT_EQ(w->settings().DlgPVChk, 1);
+
+  script_.QueueFile({100, Path("pics"), 1, false});
+  QTest::mouseClick(w->toolbar_button(0), Qt::LeftButton);
+  ASSERT_EQ(seams_.batch_lists.size(), 1u);
+  EXPECT_EQ(seams_.batch_lists[0].folders, QStringList{Path("pics") + u'/'});
+  EXPECT_EQ(w->app_mode(), kBatchList);
+  EXPECT_EQ(w->settings().Dir, Path("pics") + u'/');
+
+  script_.QueueFile({});
+  QTest::mouseClick(w->toolbar_button(0), Qt::LeftButton);
+  EXPECT_EQ(seams_.opened.size(), 1);
+  EXPECT_EQ(seams_.batch_lists.size(), 1u);
+  EXPECT_EQ(script_.unexpected(), 0);
+}
+
+TEST_F(MainWindowScenario, DropsAreTakenOnTheTimerOneAtATime) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({});
+  DropBuffer& drop = w->drop_buffer();
+  const QByteArray text = ("\"" + Path("a.jpg") + "\" \"" + Path("b.png") + "\"").toUtf8();
+  std::copy(text.begin(), text.end(), drop.text.begin());
+  drop.text[size_t(text.size())] = '\0';
+  drop.count = 2;
+  drop.pending = 1;
+  w->Tick();
+  ASSERT_EQ(seams_.batch_lists.size(), 1u);
+  EXPECT_EQ(seams_.batch_lists[0].files, (QStringList{Path("a.jpg"), Path("b.png")}));
+  EXPECT_EQ(drop.pending, 0);
+  EXPECT_EQ(drop.count, 0);
+  w->Tick();  // nothing pending: nothing happens
+  EXPECT_EQ(seams_.batch_lists.size(), 1u);
+}
+
+TEST_F(MainWindowScenario, ExitDuringARunAnsweredNoKeepsTheProgramOpen) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({});
+  seams_.running = true;
+  script_.QueueAnswer(Answer::No);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(script_.asked().value(0), QStringLiteral("連続縮小処理の途中ですが、ケルマリンを終了しますか？"));
+  EXPECT_FALSE(seams_.stopped);
+
+  script_.QueueAnswer(Answer::Yes);
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(seams_.stopped);
+  EXPECT_EQ(script_.asked().value(2),
+            QStringLiteral("連続縮小処理を中断します。\r\n7個の画像が保存されました。"));
+}
+
+TEST_F(MainWindowScenario, ExitStoresPlacementAndLeavesNoScratchBehind) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({});
+  const QString data = w->folders().DataFolder;
+  ASSERT_FALSE(data.isEmpty());
+  QDir().mkpath(data + QStringLiteral("temp"));
+  QFile(data + QStringLiteral("temp/00000000.tmp")).open(QIODevice::WriteOnly);
+  QFile(data + QStringLiteral("TEMP.JPG")).open(QIODevice::WriteOnly);
+  w->setGeometry(30, 40, 900, 600);
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(QFile::exists(data + QStringLiteral("temp/00000000.tmp")));
+  EXPECT_FALSE(QFile::exists(data + QStringLiteral("TEMP.JPG")));
+  SettingsStore store(Path("settings.ini"));
+  EXPECT_EQ(store.Get(QStringLiteral("QVT"), QStringLiteral("WndSt"), {}), QStringLiteral("0"));
+  EXPECT_EQ(store.Get(QStringLiteral("QVT"), QStringLiteral("WndWidth"), {}), QStringLiteral("13500"));
+  EXPECT_EQ(store.Get(QStringLiteral("QVT"), QStringLiteral("WndPosY"), {}), QStringLiteral("600"));
+}
+
+TEST_F(MainWindowScenario, BadCommandLinesEndInTheMessageOrTheEmptyState) {
+  // The frame's own opening: a missing or unreadable file is reported.
+  MainWindowSetup setup;
+  setup.settings_path = Path("settings.ini");
+  setup.folders.app = home_.path();
+  setup.folders.local_app_data = Path("data");
+  setup.folders.documents = Path("docs");
+  const QString long_path = home_.path() + u'/' + QString(300, u'x') + QStringLiteral(".jpg");
+  for (const QString& item : {Path("missing.jpg"), Path("a.jpg"), long_path}) {
+    setup.arguments = {item};
+    setup.dialogs = &script_;
+    MainWindow w(setup);
+    w.Start();
+    EXPECT_EQ(script_.messages().back().text, item + QStringLiteral("\r\n画像のオープンに失敗しました。"));
+    EXPECT_EQ(script_.messages().back().icon, MessageIcon::Exclamation);
+    EXPECT_EQ(w.status_line().text(), StatusMessageOf(1000).text);
+    EXPECT_EQ(w.app_mode(), kEditing);
+  }
+}
+
+TEST_F(MainWindowScenario, PluginsAddTheirTypesAndShowInTheVersionBox) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({}, QStringLiteral(TEST_PLUGINS));
+  const auto& filters = w->picture_filters();
+  ASSERT_EQ(filters.size(), 7u);  // two import filters; the other two refused
+  EXPECT_EQ(filters[5].patterns, QStringLiteral("*.ppm;*.pgm"));
+  EXPECT_EQ(filters[0].patterns,
+            QStringLiteral("*.BMP;*.JPG;*.JPEG;*.GIF;*.PNG;*.ppm;*.pgm;*.ppm;*.pgm"));
+  EXPECT_EQ(w->extension_list(),
+            (QStringList{"bmp", "jpg", "jpeg", "gif", "png", "ppm", "pgm"}));
+  ASSERT_EQ(w->plugins().rows().size(), 2u);
+  std::vector<QString> infos;
+  for (const PluginRow& row : w->plugins().rows()) infos.push_back(row.info);
+  AboutBox box(w.get(), infos);
+  QStringList texts;
+  for (QLabel* l : box.findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("□　↓Plug-ins;")));
+  EXPECT_TRUE(texts.contains(w->plugins().rows()[1].info));
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kelmarin::SetUpJapaneseFrame(app);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
