@@ -59,8 +59,8 @@ int64_t FindMarker(QIODevice& file, uint8_t marker) {
 bool HasExif(const QString& path) {
   const QString tail = path.right(4).toLower();
   if (tail != QStringLiteral(".jpg") && tail != QStringLiteral("jpeg")) return false;
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+  QFile file;
+  if (!OpenRegularFile(path, file)) return false;
   const int64_t at = FindMarker(file, 0xE1);
   if (at < 0) return false;
   char id[6];
@@ -68,8 +68,8 @@ bool HasExif(const QString& path) {
 }
 
 QByteArray ReadExifBlock(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  if (!OpenRegularFile(path, file)) return {};
   const int64_t at = FindMarker(file, 0xE1);
   char length[2];
   if (at < 0 || !ReadAt(file, at + 1, length, 2)) return {};
@@ -82,9 +82,9 @@ QByteArray ReadExifBlock(const QString& path) {
 
 QString PictureSizeText(const QString& path) {
   const QString ext = path.right(4).toUpper();
-  QFile file(path);
+  QFile file;
   if (ext == QStringLiteral(".BMP")) {
-    if (!file.open(QIODevice::ReadOnly)) return kUnknownSize;
+    if (!OpenRegularFile(path, file)) return kUnknownSize;
     char h[30];
     if (!ReadAt(file, 1, h, 30)) return kUnknownSize;
     int32_t w, hgt;
@@ -95,7 +95,7 @@ QString PictureSizeText(const QString& path) {
     return QStringLiteral("(%1x%2x%3)").arg(w).arg(hgt).arg(bits);
   }
   if (ext == QStringLiteral(".JPG") || ext == QStringLiteral("JPEG")) {
-    if (!file.open(QIODevice::ReadOnly)) return kUnknownSize;
+    if (!OpenRegularFile(path, file)) return kUnknownSize;
     if (file.size() == 0) return {};
     for (uint8_t m : {0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF}) {
       const int64_t at = FindMarker(file, m);
@@ -106,6 +106,7 @@ QString PictureSizeText(const QString& path) {
     }
     return kUnknownSize;
   }
+  if (!IsRegularFile(path)) return kUnknownSize;
   char size[64] = {}, date[64] = {}, comment[4096] = {};
   int32_t length = 0;
   const QByteArray native = path.toUtf8();
@@ -154,7 +155,7 @@ DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader) {
 
 bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& system_loader) {
   Dbg().Line(QStringLiteral("【LoadPVPic】(") + path + QStringLiteral(" )"));
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  if (!IsRegularFile(path)) return false;
   DibImage picture;
   if (!LoadPicture(path, 80, system_loader, picture)) return false;
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());

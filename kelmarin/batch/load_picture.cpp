@@ -1,11 +1,38 @@
 #include "load_picture.h"
 
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "zanto.h"
 
 namespace kelmarin {
 
+bool IsRegularFile(const QString& path) {
+  struct stat st;
+  return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+bool OpenRegularFile(const QString& path, QFile& file) {
+  if (path.isEmpty()) return false;
+  // O_NONBLOCK lets the open of a FIFO return at once; it changes nothing for
+  // a regular file.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
+
 bool LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
                  DibImage& out) {
+  if (!IsRegularFile(path)) return false;
   const QByteArray native = path.toUtf8();
   DibImage image;
   const int32_t code =

@@ -8,12 +8,23 @@
 
 #include "dib_image.h"
 
+class QFile;
+
 namespace kelmarin {
+
+// Whether path (links followed) is a regular file; asks without opening it,
+// so a FIFO or a device never blocks the caller.
+bool IsRegularFile(const QString& path);
+
+// Opens path for reading into file when it is a regular file, without
+// blocking on anything else; false (file left closed) otherwise.
+bool OpenRegularFile(const QString& path, QFile& file);
 
 using SystemLoader = std::function<bool(const QString& path, DibImage& out)>;
 
 // LoadPicFile (preview > 0 asks for a reduced picture); its result 5 goes to
-// system_loader when one is given. False when the picture cannot be had.
+// system_loader when one is given. False when the picture cannot be had;
+// only regular files are opened as pictures.
 bool LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
                  DibImage& out);
 

@@ -8,6 +8,7 @@
 
 #include "exif.h"
 #include "jpeg_output.h"
+#include "load_picture.h"
 #include "platform/file.h"
 #include "platform/place.h"
 #include "zanto.h"
@@ -103,8 +104,8 @@ bool CopyBeside(const QString& file, const QString& target, StagedFile& staged) 
   const qsizetype dot = target.lastIndexOf(u'.');
   const QString extension = dot > slash ? target.mid(dot) : QString();
   if (!staged.Reserve(folder, extension)) return false;
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return false;
+  QFile in;
+  if (!OpenRegularFile(file, in)) return false;
   const QByteArray bytes = in.readAll();
   platform::AtomicWriter out(QFile::encodeName(staged.path()).toStdString());
   return out.Write(bytes.constData(), static_cast<size_t>(bytes.size())) && out.Commit();

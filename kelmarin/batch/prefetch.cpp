@@ -33,12 +33,23 @@ Prefetcher::~Prefetcher() {
   for (const QString& folder : folders_) RemoveWorkFolder(folder);
 }
 
+void Prefetcher::set_stop_check(std::function<bool()> check) {
+  std::lock_guard lock(mutex_);
+  stop_check_ = std::move(check);
+}
+
+bool Prefetcher::StopAsked() const { return stop_check_ && stop_check_(); }
+
 std::shared_ptr<const PreparedEntry> Prefetcher::Take(size_t index) {
   if (index >= slots_.size() || entries_[index].excluded == 1) return nullptr;
   std::unique_lock lock(mutex_);
   position_ = index;
   changed_.notify_all();
-  changed_.wait(lock, [&] { return slots_[index].state == Slot::Done || stop_; });
+  // A stop asked for by a signal cannot notify: look for it every few milliseconds.
+  while (slots_[index].state != Slot::Done && !stop_) {
+    if (StopAsked()) return nullptr;
+    changed_.wait_for(lock, std::chrono::milliseconds(20));
+  }
   return std::move(slots_[index].result);
 }
 
@@ -49,11 +60,12 @@ void Prefetcher::Work(int id) {
     size_t index;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] {
+      for (;;) {
         while (next_ < entries_.size() && entries_[next_].excluded == 1) ++next_;
-        return stop_ || (next_ < entries_.size() && next_ < position_ + window_);
-      });
-      if (stop_ || next_ >= entries_.size()) return;
+        if (stop_ || next_ >= entries_.size()) return;
+        if (next_ < position_ + window_ && !StopAsked()) break;
+        changed_.wait_for(lock, std::chrono::milliseconds(20));
+      }
       index = next_++;
       slots_[index].state = Slot::Working;
     }
@@ -72,8 +84,12 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
                                                    SettingsStore& store) {
   auto prepared = std::make_shared<PreparedEntry>();
   const RunEntry& entry = entries_[index];
+  auto stopping = [&] {
+    std::lock_guard lock(mutex_);
+    return stop_ || StopAsked();
+  };
   DibImage source;
-  if (!LoadPicture(entry.path, 0, {}, source))
+  if (stopping() || !LoadPicture(entry.path, 0, {}, source))
     return prepared;  // failures and the system's own loader stay with the run
   prepared->source_width = source.width();
   prepared->source_height = source.height();
@@ -94,7 +110,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
           return SmallChoice::Stop;
         },
         out.sizes);
-    if (small || outcome != SizeOutcome::Go) return prepared;
+    if (small || outcome != SizeOutcome::Go || stopping()) return prepared;
     DibImage working;
     bool rotation_failed = false;
     if (!ResizeAndCorrect(settings_, modes_, context, entry, out.sizes, source, working,
@@ -105,6 +121,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     // before the last encode, so two workers stay within three pictures.
     if (t + 1 == targets.size()) source.Reset();
     if (settings_.fixed_dpi) SetBMPdpi(working.header(), settings_.dpi_x, settings_.dpi_y);
+    if (stopping()) return prepared;
     out.width = working.width();
     out.height = working.height();
     out.file =

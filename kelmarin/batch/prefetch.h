@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,8 +27,15 @@ class Prefetcher {
   Prefetcher(const Prefetcher&) = delete;
   Prefetcher& operator=(const Prefetcher&) = delete;
 
-  // The prepared entry at index, waiting for it; null for excluded entries.
+  // The prepared entry at index, waiting for it; null for excluded entries,
+  // and null at once while a stop is asked for (the run then does the entry
+  // itself, after its check point).
   std::shared_ptr<const PreparedEntry> Take(size_t index);
+
+  // Asked from the workers between their steps and by Take while it waits:
+  // true means a stop was asked for (an interrupt, the abort button), so the
+  // workers drop what they are doing and take nothing new until it is false.
+  void set_stop_check(std::function<bool()> check);
 
  private:
   struct Slot {
@@ -36,6 +44,7 @@ class Prefetcher {
   };
 
   void Work(int id);
+  bool StopAsked() const;  // with mutex_ held
   std::shared_ptr<PreparedEntry> Prepare(size_t index, const QString& folder, SettingsStore& store);
 
   const RunSettings settings_;
@@ -50,6 +59,7 @@ class Prefetcher {
   size_t next_ = 0;      // next index to hand to a worker
   size_t position_ = 0;  // the run's current index
   bool stop_ = false;
+  std::function<bool()> stop_check_;
   std::vector<QString> folders_;
   std::vector<std::thread> threads_;
 };

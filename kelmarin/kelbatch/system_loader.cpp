@@ -1,14 +1,32 @@
 // The system's own picture loader for kelbatch: pictures the library leaves to
 // the system (run-length coded BMP files) are read with Qt's image reader.
 // Built as a module that kelbatch loads only when it meets such a picture.
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/block.h"
 #include "zanto.h"
 
 extern "C" __attribute__((visibility("default"))) int32_t kelbatch_system_load(
     const char* path, void** out_header, void** out_pixels) {
-  QImage image(QString::fromUtf8(path));
+  if (!path) return 0;
+  // Only a regular file is read; opening without blocking keeps a FIFO from
+  // holding the run.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st;
+  QFile file;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return 0;
+  }
+  QImageReader reader(&file);
+  QImage image = reader.read();
   if (image.isNull()) return 0;
   image = image.convertToFormat(QImage::Format_RGB888);
   void* header = nullptr;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 
 #include "batch/naming.h"
 #include "batch/paths.h"
@@ -16,7 +17,11 @@ namespace {
 
 std::atomic<int> g_interrupts{0};
 
-extern "C" void OnInterrupt(int) { g_interrupts.fetch_add(1); }
+extern "C" void OnInterrupt(int) {
+  // A second interrupt before the run has taken up the first: the user
+  // wants out now.
+  if (g_interrupts.fetch_add(1) >= 1) _exit(2);
+}
 
 QString ReadLine(std::FILE* in) {
   char buffer[1024];
@@ -25,6 +30,8 @@ QString ReadLine(std::FILE* in) {
 }
 
 }  // namespace
+
+bool InterruptPending() { return g_interrupts.load() > 0; }
 
 void InstallInterruptHandler() {
   struct sigaction sa;

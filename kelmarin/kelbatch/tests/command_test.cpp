@@ -1,6 +1,8 @@
 // kelbatch as a user runs it: a separate process with its own home folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -127,6 +129,61 @@ TEST_F(Command, RunLengthBmpGoesThroughTheSystemLoader) {
                     image.header_slot(), image.pixels_slot(), 0), -1);
   EXPECT_EQ(image.width(), 34);
   EXPECT_EQ(image.height(), 22);
+}
+
+// kelbatch started in the background with the test's home folder.
+void StartKelbatch(QProcess& p, const QString& home, const QStringList& args) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home);
+  env.insert("XDG_DATA_HOME", home + "/.local/share");
+  p.setProcessEnvironment(env);
+  p.start(KELBATCH_PATH, args);
+  p.closeWriteChannel();
+}
+
+// A FIFO (or a link to one) named like a picture is a load failure, never a
+// run that waits forever on it, with one job or two.
+TEST_F(Command, FifoInTheInputFolderIsALoadFailure) {
+  Picture("a.jpg", 100, 80);
+  ASSERT_EQ(mkfifo(src.filePath("x.jpg").toUtf8().constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(src.filePath("x.jpg"), src.filePath("y.jpg")));
+  for (const char* jobs : {"1", "2"}) {
+    QTemporaryDir dest;
+    QProcess p;
+    StartKelbatch(p, home.path(), {"--out", dest.path(), "--rule", "1", "--value", "50", "--jobs",
+                                   jobs, src.path()});
+    if (!p.waitForFinished(30000)) {
+      p.kill();
+      p.waitForFinished();
+      FAIL() << "kelbatch hangs on a FIFO with --jobs " << jobs;
+    }
+    const QString log = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 1) << jobs;
+    EXPECT_EQ(log.count("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"), 2) << jobs;
+    EXPECT_TRUE(QFileInfo::exists(QDir(dest.path()).filePath("t_a.jpg"))) << jobs;
+  }
+}
+
+// Ctrl-C stops a run with two jobs as the abort does.
+TEST_F(Command, InterruptStopsARunWithTwoJobs) {
+  Picture("p.jpg", 900, 700);
+  constexpr int kPictures = 40;
+  for (int i = 1; i < kPictures; ++i)
+    ASSERT_TRUE(QFile::copy(src.filePath("p.jpg"), src.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0')))));
+  QProcess p;
+  StartKelbatch(p, home.path(), {"--out", out.path(), "--rule", "1", "--value", "800", "--jobs", "2", src.path()});
+  ASSERT_TRUE(p.waitForStarted());
+  for (int i = 0; i < 600 && OutFiles().isEmpty(); ++i) p.waitForFinished(50);
+  ASSERT_EQ(p.state(), QProcess::Running) << "the run ended before it could be interrupted";
+  ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    FAIL() << "an interrupt does not stop the run";
+  }
+  EXPECT_EQ(p.exitCode(), 2);
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("(!)連続縮小処理を中断しました。"));
+  EXPECT_LT(OutFiles().size(), kPictures);
 }
 
 // Two runs into one folder at once: every picture of both ends up in a file
