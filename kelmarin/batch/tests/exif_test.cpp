@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "batch/jpeg_output.h"
+#include "batch/load_picture.h"
 #include "temp_folder.h"
 #include "zanto.h"
 
@@ -107,6 +116,38 @@ TEST(Thumbnail, FitsEightyWithAWhiteFrame) {
   EXPECT_FALSE(LoadPVPic("", box));
   dir.Write("bad.jpg", "not a jpeg");
   EXPECT_FALSE(MakeThumbnail(dir.file("bad.jpg")));
+}
+
+// The engine's own reads refuse a FIFO (or a link to one) without waiting for
+// a writer. A writer opened after two seconds frees a reader that blocked, so
+// a blocking read shows as a slow one instead of a hung test.
+TEST(SpecialFiles, FifoIsRefusedWithoutBlocking) {
+  TempFolder dir;
+  ASSERT_EQ(mkfifo(dir.file("x.jpg").toUtf8().constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(dir.file("x.jpg"), dir.file("y.bmp")));
+  const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> reads = {
+      {"HasExif", [](const QString& p) { return HasExif(p); }},
+      {"ReadExifBlock", [](const QString& p) { return !ReadExifBlock(p).isEmpty(); }},
+      {"PictureSizeText", [](const QString& p) { return PictureSizeText(p) != "( --- x --- x -- )"; }},
+      {"LoadPicture", [](const QString& p) {
+         DibImage image;
+         return LoadPicture(p, 0, [](const QString&, DibImage&) { return true; }, image);
+       }},
+      {"MakeThumbnail", [](const QString& p) { return bool(MakeThumbnail(p)); }},
+  };
+  for (const char* name : {"x.jpg", "y.bmp"})
+    for (const auto& [what, read] : reads) {
+      std::atomic<bool> done{false};
+      std::thread rescue([&] {
+        for (int i = 0; i < 40 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!done) ::close(::open(dir.file("x.jpg").toUtf8().constData(), O_WRONLY | O_NONBLOCK));
+      });
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(read(dir.file(name))) << what << " " << name;
+      done = true;
+      rescue.join();
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << what << " " << name;
+    }
 }
 
 }  // namespace
