@@ -106,7 +106,8 @@ bool SettingsStore::ReadFile(std::vector<Group>& groups, bool* readable, QString
       *readable = true;
       return true;
     }
-    return refuse(QStringLiteral("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    return refuse(QStringLiteral("cannot be read: ") +
+                  QString::fromLocal8Bit(std::strerror(errno)));
   }
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -117,8 +118,8 @@ bool SettingsStore::ReadFile(std::vector<Group>& groups, bool* readable, QString
   if (::fstat(fd, &st) != 0) return refuse(QStringLiteral("cannot be read"));
   if (S_ISDIR(st.st_mode)) return refuse(QStringLiteral("is a folder, not a settings file"));
   if (!S_ISREG(st.st_mode)) return refuse(QStringLiteral("is not a regular file"));
-  const QString too_large =
-      QStringLiteral("is larger than %1 MiB, too large for a settings file").arg(kMaxFileSize >> 20);
+  const QString too_large = QStringLiteral("is larger than %1 MiB, too large for a settings file")
+                                .arg(kMaxFileSize >> 20);
   if (st.st_size > kMaxFileSize) return refuse(too_large);
   // The file may grow after the check: read no more than the limit allows.
   const QByteArray bytes = file.read(kMaxFileSize + 1);

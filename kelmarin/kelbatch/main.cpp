@@ -54,18 +54,21 @@ QString SizeTableProblem(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read ") + path;
   const QByteArray first = file.readLine(64).trimmed();
   if (first != "MultiSizeSaveData v1.0")
-    return path + QStringLiteral(" is not a size table (its first line is not \"MultiSizeSaveData v1.0\")");
+    return path + QStringLiteral(
+                      " is not a size table (its first line is not \"MultiSizeSaveData v1.0\")");
   return {};
 }
 
 QString ValueLimit(const QString& option, int rule, const BatchSettings& batch) {
   if (rule == 0)
-    return option + QStringLiteral(": at most %1 percent (MaxRate %2 x 100; the settings key "
-                                   "MaxRate, 1..4, raises it)")
+    return option + QStringLiteral(
+                        ": at most %1 percent (MaxRate %2 x 100; the settings key "
+                        "MaxRate, 1..4, raises it)")
                         .arg(batch.MaxRate * 100)
                         .arg(batch.MaxRate);
-  return option + QStringLiteral(": at most %1 dots (the settings key MaxPixel, 100..3500, raises it)")
-                      .arg(batch.MaxPixel);
+  return option +
+         QStringLiteral(": at most %1 dots (the settings key MaxPixel, 100..3500, raises it)")
+             .arg(batch.MaxPixel);
 }
 
 int Main(const QStringList& args, const QSet<QString>& undecodable) {
@@ -75,9 +78,9 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   const BatchOptions& o = *parsed;
   if (o.help) {
     const FolderLookup lookup = SystemFolderLookup();
-    const QString data = lookup.local_app_data.isEmpty()
-                             ? lookup.app
-                             : WithSeparator(lookup.local_app_data) + QStringLiteral("KESTRIN/Kelmarin/");
+    const QString data = lookup.local_app_data.isEmpty() ? lookup.app
+                                                         : WithSeparator(lookup.local_app_data) +
+                                                               QStringLiteral("KESTRIN/Kelmarin/");
     std::fputs(UsageText(SizeTablePath(WithSeparator(data))).toUtf8().constData(), stdout);
     return kExitDone;
   }
@@ -125,9 +128,11 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
     QString where;
     if (!o.name_text)  // the text came from the settings: say which
       where = QStringLiteral(" (%1 in %2)")
-                  .arg(program.RenPreFixMode != 0 ? QStringLiteral("FnPreFixRen") : QStringLiteral("FnPreFix"),
+                  .arg(program.RenPreFixMode != 0 ? QStringLiteral("FnPreFixRen")
+                                                  : QStringLiteral("FnPreFix"),
                        store.path());
-    return Fail(QStringLiteral("ファイル名に使えない文字が入力されました。 ") + ForbiddenCharsLine() + where);
+    return Fail(QStringLiteral("ファイル名に使えない文字が入力されました。 ") +
+                ForbiddenCharsLine() + where);
   }
   if (o.start) s.start_number = *o.start;
   if (o.quality) s.jpeg.Quality = *o.quality;
@@ -150,7 +155,8 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   SetMaxPixels(o.max_pixels.value_or(program.MaxMegaPixels));
 
   QStringList inputs, not_processed;
-  for (const QString& input : o.inputs) (undecodable.contains(input) ? not_processed : inputs) << input;
+  for (const QString& input : o.inputs)
+    (undecodable.contains(input) ? not_processed : inputs) << input;
   const GatheredPictures gathered = GatherPictures(inputs);
   const QStringList& pictures = gathered.paths;
   not_processed << gathered.undecodable;

@@ -39,7 +39,8 @@ QStringList FolderPictures(const QString& folder, QStringList& undecodable) {
     const QByteArray name(e->d_name);
     if (name == "." || name == "..") continue;
     const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0 || !kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower())) continue;
+    if (dot < 0 || !kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower()))
+      continue;
     const QString path = prefix + QString::fromUtf8(name);
     if (!IsValidUtf8(name)) {
       undecodable << path;
@@ -292,7 +293,8 @@ GatheredPictures GatherPictures(const QStringList& inputs) {
     const QFileInfo info(input);
     if (info.isDir()) {
       QStringList pictures;
-      for (const QString& path : FolderPictures(info.absoluteFilePath(), g.undecodable)) pictures << path;
+      for (const QString& path : FolderPictures(info.absoluteFilePath(), g.undecodable))
+        pictures << path;
       // Sorted as the file list sorts; names that differ only in case are
       // different files here, so they keep an order of their own.
       std::sort(pictures.begin(), pictures.end(), [](const QString& a, const QString& b) {

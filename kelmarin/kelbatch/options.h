@@ -34,11 +34,11 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
 
 // Exit statuses of kelbatch.
 enum ExitStatus {
-  kExitDone = 0,           // every picture given was processed and saved
-  kExitSomeNotDone = 1,    // some were skipped, failed, missing or above --max-size
-  kExitStopped = 2,        // the run was stopped
-  kExitNoDestination = 73, // the destination folder cannot be made
-  kExitUsage = 64,         // a usage error: nothing was done
+  kExitDone = 0,            // every picture given was processed and saved
+  kExitSomeNotDone = 1,     // some were skipped, failed, missing or above --max-size
+  kExitStopped = 2,         // the run was stopped
+  kExitNoDestination = 73,  // the destination folder cannot be made
+  kExitUsage = 64,          // a usage error: nothing was done
 };
 
 // size_table: where the stored multi-size table lives.
@@ -48,8 +48,9 @@ bool IsValidUtf8(const QByteArray& bytes);
 
 struct GatheredPictures {
   QStringList paths;
-  QStringList missing;      // inputs that are neither a file nor a folder
-  QStringList undecodable;  // picture files of folders whose names are not valid UTF-8 (shown with U+FFFD)
+  QStringList missing;  // inputs that are neither a file nor a folder
+  QStringList
+      undecodable;  // picture files of folders whose names are not valid UTF-8 (shown with U+FFFD)
 };
 
 // The picture files of the inputs in the order given: files as they are,
