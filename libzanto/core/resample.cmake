@@ -2,9 +2,9 @@
 # enlargement.
 set(ZANTO_RESAMPLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/resample_canvas.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/resample_m1a.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/resample_m2b.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/resample_m2a.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/area_average.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exact_area.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bilinear.cpp
 )
 target_sources(zanto_objects PRIVATE ${ZANTO_RESAMPLE_SOURCES})
 # The row loops need the vectoriser's full cost model, which -O2 leaves out;
@@ -13,7 +13,7 @@ set_property(SOURCE ${ZANTO_RESAMPLE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
   "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-ftree-vectorize;-fvect-cost-model=dynamic>")
 # The bilinear result must match its double-precision rule to the bit, so no
 # multiply-add may be fused where the target has FMA.
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/resample_m2a.cpp APPEND PROPERTY COMPILE_OPTIONS
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/bilinear.cpp APPEND PROPERTY COMPILE_OPTIONS
   -ffp-contract=off)
 
 if(KESTRIN_TESTS)

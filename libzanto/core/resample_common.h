@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 
+#include "core/boundary.h"
 #include "dib.h"
 
 namespace zanto {
@@ -127,15 +128,29 @@ class RoundedMean {
   Divider divide_;
 };
 
-// Runs an operation's body at the C boundary: memory that runs out while
-// tables are built is a failure, not an exception through C.
-template <typename Body>
-int32_t Guarded(Body&& body) {
-  try {
-    return body() ? -1 : 0;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+// The body of every canvas resampler: checks and widens the arguments (one
+// check for all three), computes the region that region_of gives, cut to the
+// canvas, makes the canvas with its background, lets fill compute the region
+// and hands the canvas over. -1; 0 for bad arguments or when memory runs out.
+template <typename RegionOf, typename Fill>
+int32_t ResampleOntoCanvas(const void* src_header, const void* src_pixels, void** out_header,
+                           void** out_pixels, int32_t src_w, int32_t src_h, int32_t scaled_w,
+                           int32_t scaled_h, int32_t canvas_w, int32_t canvas_h,
+                           int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
+                           int32_t bg_blue, RegionOf region_of, Fill fill) noexcept {
+  return Guarded<int32_t>(0, [&]() -> int32_t {
+    Placement p;
+    if (!ReadPlacement(src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w,
+                       scaled_h, canvas_w, canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue,
+                       p))
+      return 0;
+    const Region r = CutToCanvas(region_of(p), p);
+    OwnedImage canvas;
+    if (!MakeCanvas(p, r, src_header, canvas)) return 0;
+    fill(p, r, canvas);
+    canvas.HandOver(out_header, out_pixels);
+    return -1;
+  });
 }
 
 }  // namespace zanto

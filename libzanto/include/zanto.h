@@ -25,7 +25,18 @@
  *   long operations paint a 400-pixel band into it after each computed row:
  *   p = (int)((int)(row / rows * 400) / stages) + 4 * start; (12,32)-(12+p,55)
  *   in RGB(192,255,255) and (13+p,32)-(411,55) in RGB(0,0,128).
- * - The library does no locking: one caller at a time.
+ * - Threads: operations on different images may run on several threads at
+ *   once. The loaders (LoadBMP, LoadJPEG, LoadPNG, LoadGIF, LoadPicFile,
+ *   GetPicXYD), the resamplers and DoReSizeM0, the filters, rotations and
+ *   copies, the level and colour corrections and the writers (SaveBMP,
+ *   SaveJPEG, SavePNG, SaveGIF) keep their state on the caller's stack and
+ *   share nothing but SetMaxPixels' limit, which may change at any time. The
+ *   library does no other locking: SetAdrTable changes the plug-in tables
+ *   that loads of other formats (LoadPicFile, GetSPIPicture, GetSPIPicInfo,
+ *   GetPicXYD) read, so it must not run while any load runs, and a plug-in
+ *   is asked from whichever thread loads (it must allow that itself);
+ *   the window hooks and dialogs belong to the window thread. An image (its
+ *   two blocks) is used by one thread at a time, or only read by several.
  */
 #ifndef ZANTO_H
 #define ZANTO_H
@@ -170,6 +181,5 @@ ZANTO_API int32_t DoReSizePV(const void* src_header, const void* src_pixels,
 #include "zanto/resample.h"
 #include "zanto/codecs.h"
 #include "zanto/adjust.h"
-#include "zanto/shell.h"
 
 #endif

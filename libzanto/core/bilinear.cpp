@@ -7,7 +7,6 @@
 
 #include "resample_common.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto {
 namespace {
@@ -113,25 +112,19 @@ extern "C" int32_t DoKakuM2a(const void* src_header, const void* src_pixels, voi
                              int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
                              int32_t bg_blue, zanto_surface* progress, int32_t stages,
                              int32_t start) {
-  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
-    using namespace zanto;
-    Placement p;
-    if (!ReadPlacement(src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w,
-                       scaled_h, canvas_w, canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue,
-                       p))
-      return 0;
-    Region r;
-    r.row_begin = FirstPlaced(p.offset_y);
-    r.row_end = p.offset_y + p.scaled_h;
-    r.col_begin = FirstPlaced(p.offset_x);
-    r.col_end = p.offset_x + p.scaled_w;
-    r = CutToCanvas(r, p);
-    return Guarded([&] {
-      OwnedImage canvas;
-      if (!MakeCanvas(p, r, src_header, canvas)) return false;
-      EnlargeRows(p, r, canvas, progress, stages, start);
-      canvas.HandOver(out_header, out_pixels);
-      return true;
-  });
-  });
+  using namespace zanto;
+  return ResampleOntoCanvas(
+      src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w, scaled_h, canvas_w,
+      canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue,
+      [](const Placement& p) {
+        Region r;
+        r.row_begin = FirstPlaced(p.offset_y);
+        r.row_end = p.offset_y + p.scaled_h;
+        r.col_begin = FirstPlaced(p.offset_x);
+        r.col_end = p.offset_x + p.scaled_w;
+        return r;
+      },
+      [&](const Placement& p, const Region& r, OwnedImage& canvas) {
+        EnlargeRows(p, r, canvas, progress, stages, start);
+      });
 }

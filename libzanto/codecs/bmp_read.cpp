@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "dib.h"
+#include "core/dib.h"
 #include "platform/file.h"
 #include "zanto.h"
 #include "core/boundary.h"

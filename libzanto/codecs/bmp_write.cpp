@@ -1,4 +1,4 @@
-#include "dib.h"
+#include "core/dib.h"
 #include "platform/file.h"
 #include "zanto.h"
 #include "core/boundary.h"

@@ -22,7 +22,7 @@ using testing::TempPath;
 using testing::TestImage;
 using testing::WriteFile;
 
-const std::string kData = ZANTO_CORE_TEST_DATA;
+const std::string kData = CODECS_TEST_DATA;
 
 struct Loaded {
   int32_t code = 0;

@@ -8,7 +8,6 @@
 
 #include "resample_common.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto {
 namespace {
@@ -199,40 +198,34 @@ extern "C" int32_t DoZantoM1a(const void* src_header, const void* src_pixels, vo
                               int32_t offset_x, int32_t offset_y, int32_t bg_red,
                               int32_t bg_green, int32_t bg_blue, zanto_surface* progress,
                               int32_t stages, int32_t start) {
-  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
-    using namespace zanto;
-    Placement p;
-    if (!ReadPlacement(src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w,
-                       scaled_h, canvas_w, canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue,
-                       p))
-      return 0;
-    // The computed block is scaled_w × scaled_h from its first placed pixel, so a
-    // cut picture computes as many columns as an uncut one; those past the
-    // source come out as background.
-    Region r;
-    r.row_begin = FirstPlaced(p.offset_y);
-    r.row_end = r.row_begin + p.scaled_h;
-    r.col_begin = FirstPlaced(p.offset_x);
-    r.col_end = r.col_begin + p.scaled_w;
-    r = CutToCanvas(r, p);
-    return Guarded([&] {
-      OwnedImage canvas;
-      if (!MakeCanvas(p, r, src_header, canvas)) return false;
-      // Rows are walked (and reported) even when the canvas shows none of their
-      // columns.
-      const ColumnTable columns = BuildColumns(p, r);
-      // A cell is at most ceil(ratio) rows high; the column sums take the
-      // narrowest type that holds 255 times that many rows (16 bits for ratios
-      // up to 255 doubles the bytes summed per instruction).
-      const double most_rows = static_cast<double>(p.src_h) / static_cast<double>(p.scaled_h) + 2;
-      if (255.0 * most_rows <= 65535.0)
-        ShrinkRows<uint16_t>(p, r, columns, canvas, progress, stages, start);
-      else if (255.0 * most_rows <= 4294967295.0)
-        ShrinkRows<uint32_t>(p, r, columns, canvas, progress, stages, start);
-      else
-        ShrinkRows<uint64_t>(p, r, columns, canvas, progress, stages, start);
-      canvas.HandOver(out_header, out_pixels);
-      return true;
-  });
-  });
+  using namespace zanto;
+  return ResampleOntoCanvas(
+      src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w, scaled_h, canvas_w,
+      canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue,
+      [](const Placement& p) {
+        // The computed block is scaled_w × scaled_h from its first placed
+        // pixel, so a cut picture computes as many columns as an uncut one;
+        // those past the source come out as background.
+        Region r;
+        r.row_begin = FirstPlaced(p.offset_y);
+        r.row_end = r.row_begin + p.scaled_h;
+        r.col_begin = FirstPlaced(p.offset_x);
+        r.col_end = r.col_begin + p.scaled_w;
+        return r;
+      },
+      [&](const Placement& p, const Region& r, OwnedImage& canvas) {
+        // Rows are walked (and reported) even when the canvas shows none of
+        // their columns.
+        const ColumnTable columns = BuildColumns(p, r);
+        // A cell is at most ceil(ratio) rows high; the column sums take the
+        // narrowest type that holds 255 times that many rows (16 bits for
+        // ratios up to 255 doubles the bytes summed per instruction).
+        const double most_rows = static_cast<double>(p.src_h) / static_cast<double>(p.scaled_h) + 2;
+        if (255.0 * most_rows <= 65535.0)
+          ShrinkRows<uint16_t>(p, r, columns, canvas, progress, stages, start);
+        else if (255.0 * most_rows <= 4294967295.0)
+          ShrinkRows<uint32_t>(p, r, columns, canvas, progress, stages, start);
+        else
+          ShrinkRows<uint64_t>(p, r, columns, canvas, progress, stages, start);
+      });
 }
