@@ -181,5 +181,6 @@ ZANTO_API int32_t DoReSizePV(const void* src_header, const void* src_pixels,
 #include "zanto/resample.h"
 #include "zanto/codecs.h"
 #include "zanto/adjust.h"
+#include "zanto/shell.h"
 
 #endif
