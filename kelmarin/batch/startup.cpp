@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "debug_log.h"
+#include "zanto.h"
 
 namespace kelmarin {
 
@@ -13,6 +14,7 @@ StartUpState LoadSettingsAtStartUp(const SettingsStore& store, const FolderLooku
   LoadStartupKeys(store, s.settings);
   if (s.settings.DbgMode != 0) Dbg().Start(s.folders.Documents, now);
   LoadProgramKeys(store, s.settings);
+  SetMaxPixels(s.settings.MaxMegaPixels);
   return s;
 }
 

@@ -1,6 +1,7 @@
 // What the programs do with the settings at start-up: find the folders, read
 // the start-up keys, start the debug log when asked, read the program-wide
-// keys and settle the dialogs' start folders.
+// keys (the library's pixel limit among them) and settle the dialogs' start
+// folders.
 #pragma once
 
 #include <QDateTime>

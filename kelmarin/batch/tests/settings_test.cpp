@@ -4,7 +4,9 @@
 
 #include "batch/run_settings.h"
 #include "batch/size_rules.h"
+#include "batch/startup.h"
 #include "temp_folder.h"
+#include "zanto.h"
 
 namespace kelmarin {
 namespace {
@@ -187,6 +189,18 @@ TEST(RunSettingsFrom, StoredKeysGiveTheRunsStartingPoint) {
   EXPECT_EQ(run.rule, 1);
   EXPECT_EQ(run.value1, 300);
   EXPECT_EQ(run.value2, 0);
+}
+
+TEST(StartUp, PixelLimitFromTheSettingsGoesToTheLibrary) {
+  TempFolder app, data;
+  const FolderLookup lookup{app.path(), app.path(), app.path(), data.path()};
+  for (const auto& [stored, limit] : {std::pair{"5", 5}, {"0", 200}, {"10001", 200}, {"junk", 200}}) {
+    Stored s;
+    s.Set("MaxMegaPixels", stored);
+    EXPECT_EQ(LoadSettingsAtStartUp(s.store, lookup).settings.MaxMegaPixels, limit) << stored;
+    EXPECT_EQ(SetMaxPixels(0), limit) << stored;
+  }
+  SetMaxPixels(200);
 }
 
 TEST(SaveRuleValues, RuleTwelveWritesNoValue) {
