@@ -4,6 +4,7 @@
 #include "batch/folders.h"
 #include "batch/settings_store.h"
 #include "main_window.h"
+#include "termination.h"
 #include "widgets/app_frame.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   setup.folders = kelmarin::SystemFolderLookup();
   setup.arguments = app.arguments().mid(1);
   kelmarin::MainWindow window(std::move(setup));
+  kelmarin::WatchTermination([&window] { window.close(); });
   window.Start();
   return app.exec();
 }

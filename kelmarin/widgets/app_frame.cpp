@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -15,6 +19,7 @@ bool SetUpJapaneseFrame(QApplication& app) {
   QFont font(design);
   font.setPointSize(9);
   QApplication::setFont(font);
+  QApplication::setWindowIcon(ProgramIcon());
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
   auto* translator = new QTranslator(&app);
@@ -23,6 +28,39 @@ bool SetUpJapaneseFrame(QApplication& app) {
                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
   if (loaded) app.installTranslator(translator);
   return loaded;
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    // The large photograph: sky and a hill in a white frame.
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2, 6, 44, 36), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 180, 235));
+    p.drawRect(QRectF(5, 9, 38, 30));
+    p.setBrush(QColor(70, 150, 70));
+    QPainterPath hill;
+    hill.moveTo(5, 39);
+    hill.cubicTo(15, 20, 28, 34, 43, 24);
+    hill.lineTo(43, 39);
+    hill.closeSubpath();
+    p.drawPath(hill);
+    // The arrow and the small copy.
+    p.setPen(QPen(QColor(200, 60, 40), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(34, 44), QPointF(46, 54));
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    p.setBrush(QColor(120, 180, 235));
+    p.drawRoundedRect(QRectF(44, 46, 18, 14), 2, 2);
+    icon.addPixmap(pixmap);
+  }
+  return icon;
 }
 
 }  // namespace kelmarin

@@ -3,6 +3,7 @@
 #pragma once
 
 class QApplication;
+class QIcon;
 
 namespace kelmarin {
 
@@ -14,5 +15,9 @@ inline constexpr const char16_t* kDesignFont = u"ＭＳ Ｐゴシック";
 // text of the programs is Japanese), substitutes the design font and makes
 // it the application font. False when the translations are missing.
 bool SetUpJapaneseFrame(QApplication& app);
+
+// The programs' icon: a photograph with an arrow pointing to a smaller copy,
+// drawn here so that no picture file has to be shipped.
+QIcon ProgramIcon();
 
 }  // namespace kelmarin

@@ -29,15 +29,16 @@ const char kFilters[] = "すべての画像ファイル\0*.BMP;*.JPG\0PNG (*.PNG
 
 // Runs what a user does in the next modal dialog once it is on screen.
 void WhenDialogShows(std::function<void(QFileDialog&)> act) {
-  auto attempt = std::make_shared<std::function<void()>>();
-  *attempt = [act, attempt] {
-    if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      act(*d);
-    } else {
-      QTimer::singleShot(10, *attempt);
-    }
-  };
-  QTimer::singleShot(0, *attempt);
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll->stop();
+    poll->deleteLater();
+    act(*d);
+  });
+  poll->start();
 }
 
 void WritePicture(const QString& path, int w, int h) {

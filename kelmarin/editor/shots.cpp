@@ -1,0 +1,131 @@
+// kelshots: renders the program's windows with a sample picture into PNG
+// files (out/shots/<program>/<object name>.png) on the offscreen platform,
+// for looking at them without a display.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "about_box.h"
+#include "main_window.h"
+#include "widgets/app_frame.h"
+#include "platform/block.h"
+#include "widgets/scripted_dialogs.h"
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+bool Save(QWidget& w, const QString& folder, const QString& name) {
+  const QString path = folder + u'/' + name + QStringLiteral(".png");
+  const bool ok = w.grab().save(path);
+  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
+  return ok;
+}
+
+// A 640 x 480 picture of sky and ground with a comment, to show in the
+// dialog's preview.
+QString WriteSample(const QString& folder) {
+  void* header = nullptr;
+  void* pixels = nullptr;
+  int32_t stride = 0;
+  if (CreateFullColorBitmap(&header, &pixels, 640, 480, &stride, nullptr) != -1) return {};
+  auto* p = static_cast<uint8_t*>(pixels);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      uint8_t* px = p + y * stride + x * 3;
+      const bool ground = y < 180 + int(40.0 * std::sin(x / 60.0));
+      px[0] = ground ? 40 : uint8_t(200 + y / 10);
+      px[1] = ground ? uint8_t(120 + (x % 40)) : uint8_t(150 + y / 6);
+      px[2] = ground ? 60 : uint8_t(90 + y / 8);
+    }
+  const QString path = folder + QStringLiteral("/sample.bmp");
+  SaveBMP(path.toUtf8().constData(), header, pixels);
+  BlockFree(header);
+  BlockFree(pixels);
+  return path;
+}
+
+// Grabs the next modal dialog once it is on screen, after act has set it up.
+void GrabDialog(const QString& folder, const QString& name, std::function<void(QDialog&)> act) {
+  auto* poll = new QTimer;
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, [=] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll->stop();
+    poll->deleteLater();
+    act(*d);
+    QTimer::singleShot(300, d, [=] {
+      Save(*d, folder, name);
+      d->reject();
+    });
+  });
+  poll->start();
+}
+
+int Run(const QString& out) {
+  const QString folder = out + QStringLiteral("/kelmarin");
+  QDir().mkpath(folder);
+  QTemporaryDir home;
+  const QString sample = WriteSample(home.path());
+
+  ScriptedDialogs script;
+  MainWindowSetup setup;
+  setup.settings_path = home.filePath(QStringLiteral("settings.ini"));
+  setup.folders.app = QCoreApplication::applicationDirPath();
+  setup.folders.documents = home.path();
+  setup.folders.pictures = home.path();
+  setup.folders.local_app_data = home.path();
+  setup.dialogs = &script;
+  script.QueueFile({});  // the open dialog at start, cancelled
+  MainWindow window(setup);
+  window.Start();
+  window.resize(1000, 700);
+  int failures = Save(window, folder, QStringLiteral("MDIForm1")) ? 0 : 1;
+
+  std::vector<QString> infos;
+  for (const PluginRow& row : window.plugins().rows()) infos.push_back(row.info);
+  AboutBox about(&window, infos);
+  about.show();
+  failures += Save(about, folder, QStringLiteral("AboutForm")) ? 0 : 1;
+  about.hide();
+
+  // The library's dialogs, as the program shows them.
+  GrabDialog(folder, QStringLiteral("ZantoFileDialog"), [&](QDialog& d) {
+    auto& files = static_cast<QFileDialog&>(d);
+    files.resize(820, 560);
+    files.selectFile(sample);
+    Q_EMIT files.currentChanged(sample);
+  });
+  char name[32768] = {};
+  int32_t index = 1, preview = 1;
+  const char filters[] = "すべての画像ファイル\0*.BMP;*.JPG;*.JPEG;*.GIF;*.PNG\0";
+  const QByteArray start = home.path().toUtf8();
+  OpenFileDialogW(&window, 0, name, filters, &index, start.constData(), &preview, 0, "", 1);
+
+  GrabDialog(folder, QStringLiteral("ZantoDirDialog"), [](QDialog& d) { d.resize(700, 480); });
+  char path[261] = {};
+  OpenDirDialog(&window, path, start.constData(), "縮小した画像を保存するフォルダの指定", 1);
+
+  failures += QFile::exists(folder + QStringLiteral("/ZantoFileDialog.png")) ? 0 : 1;
+  failures += QFile::exists(folder + QStringLiteral("/ZantoDirDialog.png")) ? 0 : 1;
+  window.close();
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kelmarin::SetUpJapaneseFrame(app);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/shots");
+  return kelmarin::Run(QDir(out).absolutePath());
+}
