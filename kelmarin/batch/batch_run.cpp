@@ -100,6 +100,30 @@ std::vector<OutputTarget> OutputTargets(const RunSettings& s) {
   return targets;
 }
 
+namespace {
+
+// A folder name that leads out of the folder it is made in.
+bool IsFolderName(const QString& name) {
+  return Chk_FileName(name) && name != QStringLiteral(".") && name != QStringLiteral("..");
+}
+
+}  // namespace
+
+QString RunSettingsProblem(const RunSettings& s) {
+  const QString file_message =
+      QStringLiteral("ファイル名に使えない文字が入力されています。\n") + ForbiddenCharsLine();
+  if (s.rule == kMultiSizeRule) {
+    for (const OutputTarget& t : OutputTargets(s))
+      if (!Chk_FileName(t.size_text->text)) return file_message;
+    if (s.sizes.omit_destination == 1 && !Chk_FileName(s.sizes.folder_text)) return file_message;
+  } else if (!Chk_FileName(s.added_text)) {
+    return QStringLiteral("ファイル名に使えない文字が入力されました。\n") + ForbiddenCharsLine();
+  }
+  if (s.same_folder && !s.save_folder_name.isEmpty() && !IsFolderName(s.save_folder_name))
+    return QStringLiteral("フォルダ名に使えない文字が入力されました。\n") + ForbiddenCharsLine();
+  return {};
+}
+
 BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry* prepared) {
   const std::optional<QString> folder = DestinationFolder(entry.path);
   if (!folder)
@@ -286,6 +310,10 @@ bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage&
 
 BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, const QString& name,
                               const Output& output, bool multi_size) {
+  // A name from the settings that would lead elsewhere is a failed save.
+  if (!Chk_FileName(name))
+    return DecideFailure(entry, folder + name + QStringLiteral("の保存に失敗しました。"),
+                         LogCode::SaveFailed);
   QString target = folder + name;
   bool policy_step = false;
   // The finished file under a name of its own until it is put in place, so
@@ -389,6 +417,8 @@ bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output&
 
 std::optional<QString> BatchRun::DestinationFolder(const QString& path) {
   if (!s_.same_folder) return s_.fixed_folder;
+  // Never a folder outside the source's own, whatever the settings hold.
+  if (!s_.save_folder_name.isEmpty() && !IsFolderName(s_.save_folder_name)) return std::nullopt;
   QString folder = FolderPart(path) + s_.save_folder_name;
   folder = PutEnPath(folder);
   if (!FolderExists(folder)) {

@@ -229,4 +229,11 @@ struct OutputTarget {
 };
 std::vector<OutputTarget> OutputTargets(const RunSettings& s);
 
+// The check a run's settings pass before it starts: every text that becomes
+// part of an output name or folder (the added text, the new folder's name,
+// the size texts and the folder text of the size table) must name a file in
+// the destination, not another folder. The message of the name check, or
+// empty when the run may start.
+QString RunSettingsProblem(const RunSettings& s);
+
 }  // namespace kelmarin

@@ -191,6 +191,9 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
     return Fail(QStringLiteral("give --out DIR or --same-folder[=NAME]"));
   }
 
+  if (const QString problem = RunSettingsProblem(s); !problem.isEmpty())
+    return Fail(QString(problem).replace(u'\n', u' '));
+
   std::vector<RunEntry> entries;
   for (const QString& p : pictures) entries.push_back({p, 0, 0});
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "batch/jpeg_output.h"
+#include "batch/paths.h"
 #include "batch/prefetch.h"
 #include "batch/settings_store.h"
 #include "temp_folder.h"
@@ -340,6 +341,56 @@ TEST_F(Fixture, ARunRemovesWorkFoldersThatKilledRunsLeft) {
   RunResult r = RunList({{Source("a.jpg"), 0, 0}});
   EXPECT_EQ(r.saved, 1);
   EXPECT_EQ(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// Texts of the settings that would name another folder stop the run before it
+// starts, with the name check's message; texts nobody uses are not looked at.
+TEST(RunSettingsCheck, TextsThatNameAnotherFolderAreRefused) {
+  const QString file_message = "ファイル名に使えない文字が入力されています。\n" + ForbiddenCharsLine();
+  struct Case {
+    const char* what;
+    std::function<void(RunSettings&)> set;
+    QString message;
+  };
+  const Case cases[] = {
+      {"plain", [](RunSettings&) {}, ""},
+      {"row text", [](RunSettings& s) { s.sizes.rows[0].text = "../../"; }, file_message},
+      {"later row", [](RunSettings& s) { s.sizes.rows[5] = {true, 40, 30, "a\\b"}; }, file_message},
+      {"unticked row", [](RunSettings& s) { s.sizes.rows[5] = {false, 40, 30, "../"}; }, ""},
+      {"folder text",
+       [](RunSettings& s) {
+         s.sizes.omit_destination = 1;
+         s.sizes.folder_text = "../../../OUTSIDE_";
+       },
+       file_message},
+      {"folder text unused", [](RunSettings& s) { s.sizes.folder_text = "../x"; }, ""},
+      {"added text", [](RunSettings& s) { s.rule = 1; s.added_text = "../t_"; },
+       "ファイル名に使えない文字が入力されました。\n" + ForbiddenCharsLine()},
+      {"added text with the table", [](RunSettings& s) { s.added_text = "../t_"; }, ""},
+      {"new folder", [](RunSettings& s) { s.same_folder = true; s.save_folder_name = ".."; },
+       "フォルダ名に使えない文字が入力されました。\n" + ForbiddenCharsLine()},
+  };
+  for (const Case& c : cases) {
+    RunSettings s;
+    s.rule = kMultiSizeRule;
+    c.set(s);
+    EXPECT_EQ(RunSettingsProblem(s), c.message) << c.what;
+  }
+}
+
+// Even settings that skipped the check never make the run write elsewhere.
+TEST_F(Fixture, TableTextsNeverLeaveTheDestination) {
+  QDir().mkpath(out.file("d/e"));
+  settings.fixed_folder = out.file("d/e/");
+  settings.rule = kMultiSizeRule;
+  settings.sizes.text_position = 0;
+  settings.sizes.rows[0].text = "../../";
+  settings.sizes.rows[1] = {true, 40, 30, "s_"};
+  settings.error_policy = kErrorSkip;
+  RunResult r = RunList({{Source("a.jpg"), 0, 0}});
+  EXPECT_EQ(QDir(out.file("d/e")).entryList(QDir::Files), QStringList{"s_a.jpg"});
+  EXPECT_EQ(r.log.count("(x)画像の保存中にエラーが発生した為、処理できませんでした。"), 1);
+  EXPECT_EQ(OutFiles(), QStringList{});
 }
 
 TEST_F(Fixture, OverwriteAllAndRenameAnswers) {

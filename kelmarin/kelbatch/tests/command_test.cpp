@@ -186,6 +186,35 @@ TEST_F(Command, InterruptStopsARunWithTwoJobs) {
   EXPECT_LT(OutFiles().size(), kPictures);
 }
 
+// Size and folder texts of the multi-size table that name another folder:
+// the run does not start and nothing is written anywhere.
+TEST_F(Command, MultiSizeTextsThatLeaveTheDestinationAreRefused) {
+  Picture("a.jpg", 100, 80);
+  struct Case {
+    const char* row_text;
+    const char* omit;
+    const char* folder_text;
+    bool with_out;
+  };
+  for (const Case& c : {Case{"../../", "0", "_a", true}, Case{"_80", "1", "../../../OUTSIDE_", false}}) {
+    QString table = "MultiSizeSaveData v1.0\n1\n" + QString(c.omit) + "\n" + c.folder_text + "\n";
+    table += "1\n40\n30\n" + QString(c.row_text) + "\n";
+    for (int i = 1; i < 8; ++i) table += "0\n640\n480\n_x\n";
+    const QString file = home.filePath("table.dat");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(table.toUtf8());
+    f.close();
+    QStringList args{"--rule", "12", "--sizes", file};
+    if (c.with_out) args << "--out" << out.filePath("deep/deeper");
+    Outcome r = Run(args << src.filePath("a.jpg"));
+    EXPECT_EQ(r.status, 64) << c.row_text << c.folder_text;
+    EXPECT_TRUE(r.err.contains("ファイル名に使えない文字が入力されています。")) << r.err.toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(src.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.jpg"});
+  }
+}
+
 // Two runs into one folder at once: every picture of both ends up in a file
 // of its own, however their checks and renames interleave.
 TEST_F(Command, TwoRunsIntoOneFolderLoseNothing) {
