@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "batch/debug_log.h"
 #include "batch/settings_store.h"
 #include "editor/about_box.h"
 #include "editor/main_window.h"
@@ -252,6 +253,63 @@ TEST_F(MainWindowScenario, PluginsAddTheirTypesAndShowInTheVersionBox) {
   for (QLabel* l : box.findChildren<QLabel*>()) texts << l->text();
   EXPECT_TRUE(texts.contains(QStringLiteral("□　↓Plug-ins;")));
   EXPECT_TRUE(texts.contains(w->plugins().rows()[1].info));
+}
+
+TEST_F(MainWindowScenario, SecondCopyLeavesTheFirstCopysUndoFolderAlone) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto first = Start({});
+  auto second = Start({});
+  EXPECT_FALSE(first->second_instance());
+  EXPECT_TRUE(second->second_instance());
+  EXPECT_EQ(second->settings().EUndo, 0);
+  const QString undo = first->folders().DataFolder + QStringLiteral("temp/");
+  QDir().mkpath(undo);
+  QFile(undo + QStringLiteral("00000001.tmp")).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(second->close());
+  EXPECT_TRUE(QFile::exists(undo + QStringLiteral("00000001.tmp")));
+  EXPECT_TRUE(first->close());
+  EXPECT_FALSE(QFile::exists(undo + QStringLiteral("00000001.tmp")));
+}
+
+TEST_F(MainWindowScenario, DebugLogFollowsTheStartUpSequence) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  Store(QStringLiteral("DbgMode"), QStringLiteral("1"));
+  auto w = Start({Path("a.jpg")});
+  QFile log(Path("docs") + QStringLiteral("/Zanto_Debug/log0.txt"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  QStringList expected = {
+      QStringLiteral("ケルマリン Ver3.72　起動！ [") + w->folders().AppFolder + u']',
+      QStringLiteral("Windowsのバージョンチェック：識別No = "),
+      QStringLiteral("Susieプラグインセットアップ完了"),
+      QStringLiteral("カスタムフィルタセットアップ完了"),
+      QStringLiteral("クリップボードチェック完了"),
+      QStringLiteral("「ナビフォーム」ロード"),
+      QStringLiteral("[CmdLineOpen] = IN ="),
+      QStringLiteral("＊コマンドライン文字列：\"") + Path("a.jpg") + u'"',
+      QStringLiteral("【DropFileOpen】開始"),
+      QStringLiteral("[CmdLineOpen] = OUT ="),
+      QStringLiteral("ファイルドロップ受付開始"),
+  };
+  qsizetype at = 0;
+  for (const QString& line : expected) {
+    const qsizetype found = text.indexOf(line, at);
+    EXPECT_GE(found, 0) << "missing or out of order: " << line.toStdString();
+    if (found >= 0) at = found;
+  }
+  Dbg().Stop();
+}
+
+TEST_F(MainWindowScenario, MissingCustomizerIsReported) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({});
+  QTest::mouseClick(w->toolbar_button(6), Qt::LeftButton);
+  ASSERT_FALSE(script_.messages().empty());
+  EXPECT_EQ(script_.messages().back().text,
+            QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンカスタマイザが見つかりません。"));
+  // The settings were stored before the attempt.
+  SettingsStore store(Path("settings.ini"));
+  EXPECT_TRUE(store.Get(QStringLiteral("QVT"), QStringLiteral("AutoColorAdj")).has_value());
 }
 
 }  // namespace
