@@ -302,7 +302,8 @@ GatheredPictures GatherPictures(const QStringList& inputs) {
         return c != 0 ? c < 0 : a < b;
       });
       for (const QString& p : pictures) add(p);
-    } else if (info.isFile()) {
+    } else if (info.exists()) {
+      // Not only regular files: the run reports what cannot be loaded.
       add(info.absoluteFilePath());
     } else {
       g.missing << input;

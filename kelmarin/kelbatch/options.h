@@ -48,7 +48,7 @@ bool IsValidUtf8(const QByteArray& bytes);
 
 struct GatheredPictures {
   QStringList paths;
-  QStringList missing;  // inputs that are neither a file nor a folder
+  QStringList missing;  // inputs that do not exist
   QStringList
       undecodable;  // picture files of folders whose names are not valid UTF-8 (shown with U+FFFD)
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -99,6 +100,18 @@ TEST(GatherPictures, InputsKeepTheirOrder) {
       {dir.filePath("z.jpg"), dir.filePath("f"), dir.filePath("m.bmp"), dir.filePath("f/y.png"),
        dir.filePath("z.jpg")});
   EXPECT_EQ(Names(got.paths), (QStringList{"z.jpg", "a.jpg", "B.gif", "y.png", "m.bmp"}));
+}
+
+// What is there but is no regular file goes to the run, which logs it as a
+// picture that could not be loaded, instead of being called missing.
+TEST(GatherPictures, NamedSpecialFilesAreNotMissing) {
+  QTemporaryDir dir;
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe.jpg")).constData(), 0600), 0);
+  QFile::link(dir.filePath("gone.jpg"), dir.filePath("dangling.jpg"));
+  const GatheredPictures got =
+      GatherPictures({dir.filePath("pipe.jpg"), dir.filePath("dangling.jpg")});
+  EXPECT_EQ(Names(got.paths), QStringList{"pipe.jpg"});
+  EXPECT_EQ(got.missing, QStringList{dir.filePath("dangling.jpg")});  // leads nowhere
 }
 
 TEST(GatherPictures, NamesThatAreNotUtf8AreReportedNotDropped) {
