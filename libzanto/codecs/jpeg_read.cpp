@@ -147,6 +147,11 @@ int32_t RunDecode(ReadJob& job) {
   const JDIMENSION width = cinfo->output_width;
   const JDIMENSION height = cinfo->output_height;
   if (!WithinLimits(width, height, job.limits)) return kNoMemory;
+  // A file of several scans is decoded from the coefficients of the whole
+  // picture, however small the scaled result: then the declared size counts.
+  if (jpeg_has_multiple_scans(cinfo) &&
+      !WithinLimits(cinfo->image_width, cinfo->image_height, job.limits))
+    return kNoMemory;
   if (!NewImage(static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr, job.image))
     return kNoMemory;
   BitmapInfoHeader h = ReadHeader(job.image.header());

@@ -93,7 +93,9 @@ ZANTO_API const uint16_t* CutLongPathMark(const uint16_t* path);
  * before it allocates the picture: a picture above it fails with the loader's
  * out-of-memory code (LoadBMP, LoadJPEG, LoadPNG and LoadGIF 2; plug-in
  * pictures 0, cannot be converted). A reduced load of LoadBMP or LoadJPEG
- * checks the size it makes, not the size the file declares. megapixels >= 1
+ * checks the size it makes, not the size the file declares, except for JPEG
+ * files of several scans (progressive ones), which are decoded from the
+ * whole picture's coefficients and so are checked by both. megapixels >= 1
  * sets the limit to megapixels * 1,000,000 pixels; a value <= 0 leaves it as
  * it is. Returns the limit in force after the call, in megapixels (200 until
  * set). Safe to call while other threads load pictures. */

@@ -166,11 +166,27 @@ TEST_F(PixelLimit, LoweredLimitRefusesOnePixelMore) {
 // 1/8 and the BMP reader reads only the sampled pixels.
 TEST_F(PixelLimit, ReducedLoadsCountWhatTheyMake) {
   ASSERT_EQ(SetMaxPixels(1), 1);
+  // A baseline file is decoded row by row at the scaled size.
   const std::string jpeg = Temp("big.jpg", JpegDeclaring(4000, 3000));
   EXPECT_EQ(LoadWith(LoadJPEG, jpeg, 0).code, 2);
   Loaded small = LoadWith(LoadJPEG, jpeg, 400);
   ASSERT_EQ(small.code, -1);
   EXPECT_EQ(small.image.width(), 500);
+
+  // A progressive file keeps the coefficients of the whole picture.
+  std::vector<uint8_t> progressive = ReadBytes(DataPath("progressive.jpg"));
+  for (size_t i = 2; i + 9 < progressive.size(); ++i)
+    if (progressive[i] == 0xFF && progressive[i + 1] == 0xC2) {
+      progressive[i + 5] = 3000 >> 8;
+      progressive[i + 6] = 3000 & 255;
+      progressive[i + 7] = 4000 >> 8;
+      progressive[i + 8] = 4000 & 255;
+      break;
+    }
+  EXPECT_EQ(LoadWith(LoadJPEG, Temp("big_progressive.jpg", progressive), 400).code, 2);
+  SetMaxPixels(12);
+  EXPECT_EQ(LoadWith(LoadJPEG, Temp("big_progressive.jpg", progressive), 400).code, -1);
+  SetMaxPixels(1);
 
   const std::string bmp = Temp("big.bmp", Bmp1(4000, 3000, 500 * 3000));
   EXPECT_EQ(LoadBMP(bmp.c_str(), 0, nullptr, nullptr, 0), 0);
