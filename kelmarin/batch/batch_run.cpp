@@ -388,6 +388,7 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
         // The writers replace a file only once the new one is whole.
         if (!Write(entry, target, output)) break;
         ++saved_;
+        CheckSizeLimit(entry, target, QFileInfo(target).size());
         return Flow::Next;
       } else {
         if (!staged.Reserve(folder, FormatExtension(s_.format)) ||
@@ -397,16 +398,24 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
       }
     }
     if (before_place_) before_place_(target);
+    const qint64 size = QFileInfo(made).size();
     const PlaceOutcome placed = PlaceFile(made, target, overwrite);
     if (placed == PlaceOutcome::kTaken) continue;  // taken meanwhile: the policy decides again
     if (placed == PlaceOutcome::kFailed) break;
     staged.Release();
     ++saved_;
     if (!policy_step) created_files_ << target;
+    CheckSizeLimit(entry, target, size);
     return Flow::Next;
   }
   return DecideFailure(entry, folder + name + QStringLiteral("の保存に失敗しました。"),
                        LogCode::SaveFailed);
+}
+
+void BatchRun::CheckSizeLimit(const RunEntry& entry, const QString& target, int64_t size) {
+  if (s_.format != OutputFormat::Jpeg || !s_.jpeg.fJPEGSzSet || size <= s_.jpeg.JPEGSz) return;
+  log_.AboveSizeLimit(entry.path, FileNamePart(target), size);
+  host_.Notice(AboveSizeLimitText(target, size));
 }
 
 bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output& output) {

@@ -131,7 +131,8 @@ struct PreparedEntry {
 struct RunResult {
   bool completed = false;  // false: stopped
   int64_t saved = 0;       // PicCount
-  int64_t problems = 0;    // pictures skipped or failed, one per "(x)" log entry
+  int64_t problems = 0;    // pictures skipped or failed, one per "(x)" log entry, and
+                           // files saved above the size limit
   QString status;          // "連続縮小処理完了" or "処理を中断しました"
   QString summary;         // "《" status "》" line break, count
   QString log;             // RenLogStr
@@ -191,6 +192,8 @@ class BatchRun {
   Flow Save(const RunEntry& entry, const QString& folder, const QString& name,
             const Output& output, bool multi_size);
   bool Write(const RunEntry& entry, const QString& target, const Output& output);
+  // Reports a JPEG file left above the size limit (log, host, exit status).
+  void CheckSizeLimit(const RunEntry& entry, const QString& target, int64_t size);
   std::optional<QString> DestinationFolder(const QString& path);
 
   RunSettings s_;

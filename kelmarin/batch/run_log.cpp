@@ -37,6 +37,11 @@ QString EntryText(LogCode code, const QString& new_name) {
 
 }  // namespace
 
+QString AboveSizeLimitText(const QString& name, int64_t size) {
+  return QStringLiteral("(!)指定されたファイルサイズ以下にできなかった為、[ ") + name +
+         QStringLiteral(" ] は ") + QString::number(size) + QStringLiteral(" byte で保存されました。");
+}
+
 QString LogDestination(bool same_folder, const QString& new_folder, const QString& fixed) {
   if (!same_folder) return fixed;
   QString d = QStringLiteral("(元になる画像と同じフォルダ)");
@@ -57,6 +62,12 @@ void RunLog::Entry(LogCode code, const QString& path, const QString& new_name) {
   if (c == 4 || c == 7 || c >= 11) ++problems_;
   text_ += QStringLiteral("●対象ファイル : ") + path + kBreak + EntryText(code, new_name) + kBreak +
            kBreak;
+}
+
+void RunLog::AboveSizeLimit(const QString& path, const QString& name, int64_t size) {
+  ++problems_;
+  text_ += QStringLiteral("●対象ファイル : ") + path + kBreak + AboveSizeLimitText(name, size) +
+           kBreak + kBreak;
 }
 
 void RunLog::Aborted() { text_ += QStringLiteral("(!)連続縮小処理を中断しました。") + kBreak + kBreak; }

@@ -20,6 +20,10 @@ enum class LogCode {
   ResizeFailed = 12,
   SaveFailed = 13,
   OtherFailure = 15,
+  // Not among the codes of the log table: a file the size search could not
+  // bring down to the limit (a failed probe, or a kept Exif block larger
+  // than the limit by itself). Written only when that happens.
+  AboveSizeLimit = 19,
   Aborted = 16,
   Deleted = 17,
   End = 18,
@@ -31,13 +35,16 @@ class RunLog {
   void Begin(const QTime& now, int64_t entries, const QString& destination);
   // Codes 1 to 15 for the picture at path; new_name for codes 5 and 6.
   void Entry(LogCode code, const QString& path, const QString& new_name = {});
+  // The file name saved above the limit and its size in bytes.
+  void AboveSizeLimit(const QString& path, const QString& name, int64_t size);
   void Aborted();
   void Deleted();
   // Code 18; the run time is taken modulo one day.
   void End(const QTime& now, const QTime& start, int64_t saved);
 
   const QString& text() const { return text_; }
-  // Entries of pictures that were skipped or failed ("(x)" entries).
+  // Entries of pictures that were skipped or failed ("(x)" entries) and of
+  // files saved above the size limit.
   int64_t problems() const { return problems_; }
   void Clear() {
     text_.clear();
@@ -48,6 +55,9 @@ class RunLog {
   QString text_;
   int64_t problems_ = 0;
 };
+
+// The line of a file saved above the size limit.
+QString AboveSizeLimitText(const QString& name, int64_t size);
 
 // "(元になる画像と同じフォルダ)" with the new folder's name, or the fixed folder.
 QString LogDestination(bool same_folder, const QString& new_folder, const QString& fixed);

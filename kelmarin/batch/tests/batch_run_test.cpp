@@ -501,6 +501,57 @@ TEST_F(Fixture, ExifIsCarriedOver) {
   EXPECT_TRUE(f.readAll().contains(exif));
 }
 
+// A limit the size search cannot meet (the kept Exif block alone is larger)
+// is reported in the log and to the host and counts as a problem; a limit
+// that is met says nothing.
+TEST_F(Fixture, FileAboveTheSizeLimitIsReported) {
+  DibImage image = Photo(160, 120, 3);
+  JpegRecord record = BuildOptionsRecord(JpegSettings{});
+  record.options.merge_tables = 0;
+  const QByteArray exif = QByteArray("Exif\0\0MM\0*\0\0\0\x08", 14) + QByteArray(3000, 'e');
+  ASSERT_GT(SaveJPEG(src.file("e.jpg").toUtf8().constData(), nullptr, image.header(),
+                     image.pixels(), &record.options, 0, int32_t(exif.size()), exif.constData()),
+            0);
+  struct Notices : ScriptedHost {
+    QStringList notices;
+    void Notice(const QString& text) override { notices << text; }
+  };
+  for (const bool kept : {true, false}) {
+    for (const int workers : {0, 2}) {
+      TempFolder folder;
+      settings.fixed_folder = folder.path();
+      settings.jpeg.fExif = kept;
+      settings.jpeg.fJPEGSzSet = true;
+      settings.jpeg.JPEGSz = 2500;
+      Notices h;
+      std::vector<RunEntry> entries{{src.file("e.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}};
+      BatchRun run(settings, h, store);
+      std::unique_ptr<Prefetcher> prefetch;
+      if (workers) {
+        prefetch = std::make_unique<Prefetcher>(settings, store, entries, workers);
+        run.set_prepared([&](size_t i) { return prefetch->Take(i); });
+      }
+      const RunResult r = run.Run(entries);
+      const qint64 size = QFileInfo(folder.file("t_e.jpg")).size();
+      EXPECT_EQ(r.saved, 2);
+      if (kept) {
+        EXPECT_GT(size, 2500);
+        EXPECT_TRUE(r.log.contains("●対象ファイル : " + src.file("e.jpg") +
+                                   "\n(!)指定されたファイルサイズ以下にできなかった為、[ t_e.jpg ] は " +
+                                   QString::number(size) + " byte で保存されました。\n\n"))
+            << r.log.toStdString();
+        EXPECT_EQ(r.problems, 1);
+        EXPECT_EQ(h.notices.size(), 1);
+      } else {
+        EXPECT_LE(size, 2500);
+        EXPECT_FALSE(r.log.contains("byte で保存されました。"));
+        EXPECT_EQ(r.problems, 0);
+        EXPECT_TRUE(h.notices.isEmpty());
+      }
+    }
+  }
+}
+
 // Workers ahead of the run change nothing: the same files with the same bytes
 // and the same log, questions and numbers, whatever the mix of plain
 // pictures, small ones, failures, clashes and turns.

@@ -215,6 +215,33 @@ TEST_F(Command, MultiSizeTextsThatLeaveTheDestinationAreRefused) {
   }
 }
 
+// A file left above --max-size is reported and the exit status says so.
+TEST_F(Command, FileAboveMaxSizeIsReported) {
+  DibImage image;
+  int32_t stride;
+  ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr), -1);
+  JpegRecord record = BuildOptionsRecord(JpegSettings{});
+  record.options.merge_tables = 0;
+  const QByteArray exif = QByteArray("Exif\0\0MM\0*\0\0\0\x08", 14) + QByteArray(2000, 'e');
+  ASSERT_GT(SaveJPEG(src.filePath("e.jpg").toUtf8().constData(), nullptr, image.header(), image.pixels(),
+                     &record.options, 0, int32_t(exif.size()), exif.constData()), 0);
+  for (const char* keep : {"--exif", "--no-exif"}) {
+    QTemporaryDir dest;
+    Outcome r = Run({"--out", dest.path(), "--rule", "0", "--value", "50", "--max-size", "1000", keep,
+                     src.path()});
+    const qint64 size = QFileInfo(QDir(dest.path()).filePath("t_e.jpg")).size();
+    if (QString(keep) == "--exif") {
+      EXPECT_EQ(r.status, 1) << r.err.toStdString();
+      EXPECT_GT(size, 1000);
+      EXPECT_TRUE(r.err.contains(QString("byte で保存されました。"))) << r.err.toStdString();
+      EXPECT_TRUE(r.out.contains(QString("[ t_e.jpg ] は %1 byte で保存されました。").arg(size)));
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err.toStdString();
+      EXPECT_LE(size, 1000);
+    }
+  }
+}
+
 // Two runs into one folder at once: every picture of both ends up in a file
 // of its own, however their checks and renames interleave.
 TEST_F(Command, TwoRunsIntoOneFolderLoseNothing) {
