@@ -26,8 +26,30 @@ bool Exists(const QString& path) {
 
 }  // namespace
 
-BatchRun::BatchRun(RunSettings settings, RunHost& host, SettingsStore& store)
-    : s_(std::move(settings)), host_(host), store_(store) {}
+ResizeModeSnapshot SnapshotResizeModes(const SettingsStore& store, int mode) {
+  // Listing writes the section's placeholder key: do it on a copy, and let
+  // the run's result ask for the key.
+  SettingsStore copy = store;
+  ResizeModeSnapshot snapshot;
+  snapshot.modes = ResizeModeList(copy);
+  if (IsNamedFilter(mode, int(snapshot.modes.size()) - 1)) {
+    FilterSlots slots;
+    if (LoadCustomFilter(copy, snapshot.modes[mode], slots)) snapshot.named_filter = slots.slot1;
+  }
+  return snapshot;
+}
+
+QStringList RunModeList(const ResizeModeSnapshot& snapshot) {
+  if (!snapshot.modes.isEmpty()) return snapshot.modes;
+  return BuiltInModeNames() + QStringList{WorkingFilterEntry()};
+}
+
+void RememberAfterRun(SettingsStore& store, const RunResult& result) {
+  if (result.remember_filter_placeholder) ListCustomFilters(store, QString(), nullptr);
+  if (result.remember_mode) WriteInt(store, QStringLiteral("ModeNo"), *result.remember_mode);
+}
+
+BatchRun::BatchRun(RunSettings settings, RunHost& host) : s_(std::move(settings)), host_(host) {}
 
 RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   const QTime start = clock_();
@@ -47,7 +69,8 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
 
   RemoveLeftWorkFolders(s_.data_folder);
   work_folder_ = MakeWorkFolder(s_.data_folder);
-  modes_ = ResizeModeList(store_);
+  modes_ = RunModeList(s_.resize_modes);
+  resized_with_listed_mode_ = false;
 
   bool stopped = false;
   for (int64_t i = 0; i < n && !stopped; ++i) {
@@ -82,6 +105,8 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   r.log = log_.text();
   r.created_files = created_files_;
   r.created_folders = created_folders_;
+  r.remember_filter_placeholder = true;  // listing the modes makes the section
+  if (resized_with_listed_mode_) r.remember_mode = s_.mode;
   RemoveWorkFolder(work_folder_);
   cancel_ = 0;
   return r;
@@ -166,7 +191,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
     const PreparedEntry::Output* ready = prepared ? &prepared->outputs[t] : nullptr;
     if (ready && ready->sizes == sizes) {
       // The worker did what Resize would have done; the mode is remembered as it would be.
-      if (s_.mode < modes_.size() - 1) WriteInt(store_, QStringLiteral("ModeNo"), s_.mode);
+      if (s_.mode < modes_.size() - 1) resized_with_listed_mode_ = true;
       output = {nullptr, ready->file, ready->width, ready->height};
     } else {
       if (!source && !Load(entry.path, source))
@@ -300,7 +325,10 @@ bool BatchRun::Load(const QString& path, DibImage& out) {
 
 bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
                       DibImage& out) {
-  ResizeModeContext context{&store_, &filter_slots_, &kernel_, s_.margin, nullptr};
+  ResizeModeContext context{nullptr, &filter_slots_, &kernel_, s_.margin, nullptr,
+                            s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
+  // The mode is remembered as the resize panel remembers it, whether or not the resize works.
+  if (s_.mode >= 0 && s_.mode < modes_.size() - 1) resized_with_listed_mode_ = true;
   bool rotation_failed = false;
   if (!ResizeAndCorrect(s_, modes_, context, entry, sizes, source, out, &rotation_failed))
     return false;

@@ -42,6 +42,21 @@ enum SmallPolicyValue { kSmallAsk, kSmallEnlarge, kSmallMargins, kSmallSkip, kSm
 enum ExistsPolicyValue { kExistsAsk, kExistsNumbered, kExistsSkip, kExistsOverwrite, kExistsDefer };
 enum ErrorPolicyValue { kErrorAsk, kErrorSkip, kErrorDefer };
 
+// What a run reads of the resize modes, taken from the settings store before
+// it starts, so that the run and its workers never touch the store.
+struct ResizeModeSnapshot {
+  // The resize mode list (the last entry is the working filter); empty: the
+  // built-in modes and the working filter.
+  QStringList modes;
+  // The stored filter of the run's mode when that mode is a named custom filter.
+  std::optional<CustomFilterRecord> named_filter;
+};
+
+// The snapshot for a run in mode; reads the store without writing to it.
+ResizeModeSnapshot SnapshotResizeModes(const SettingsStore& store, int mode);
+// The resize mode list a run works with.
+QStringList RunModeList(const ResizeModeSnapshot& snapshot);
+
 struct RunSettings {
   int rule = 0;  // 0..12; 12 = the sizes of the size table
   int32_t value1 = 100, value2 = 100;
@@ -65,6 +80,7 @@ struct RunSettings {
   int chroma = 0;      // 0..3
   SizeTable sizes = SizeTable::Defaults();
   QString data_folder;  // where the run's work folder is made
+  ResizeModeSnapshot resize_modes;
 };
 
 // Answers of the questions a run asks.
@@ -138,11 +154,21 @@ struct RunResult {
   QString log;             // RenLogStr
   QStringList created_files;
   QStringList created_folders;
+  // What the settings should remember after the run: the resize mode of its
+  // resizes ("ModeNo"; none when nothing was resized or the mode was the
+  // working filter), and the custom filter section's placeholder key.
+  std::optional<int> remember_mode;
+  bool remember_filter_placeholder = false;
 };
+
+// Writes what a run asks to remember into the store.
+void RememberAfterRun(SettingsStore& store, const RunResult& result);
 
 class BatchRun {
  public:
-  BatchRun(RunSettings settings, RunHost& host, SettingsStore& store);
+  // The run works on its own copy of the settings and never writes to the
+  // settings store.
+  BatchRun(RunSettings settings, RunHost& host);
 
   // Runs the list. The clock is read for the log; tests may fix it.
   RunResult Run(const std::vector<RunEntry>& entries);
@@ -198,7 +224,6 @@ class BatchRun {
 
   RunSettings s_;
   RunHost& host_;
-  SettingsStore& store_;
   std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
 
   std::atomic<int> cancel_{0};
@@ -217,6 +242,7 @@ class BatchRun {
   bool skip_all_ = false;
   QString work_folder_;
   QStringList modes_;
+  bool resized_with_listed_mode_ = false;  // a resize ran with a mode below the working filter
   FilterSlots filter_slots_;
   FilterKernel kernel_;
   PreparedSource prepared_;

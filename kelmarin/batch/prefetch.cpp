@@ -10,15 +10,12 @@
 
 namespace kelmarin {
 
-Prefetcher::Prefetcher(RunSettings settings, const SettingsStore& store,
-                       std::vector<RunEntry> entries, int workers)
+Prefetcher::Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers)
     : settings_(std::move(settings)),
-      store_(store),
       entries_(std::move(entries)),
       window_(static_cast<size_t>(std::max(1, workers))),
       slots_(entries_.size()) {
-  SettingsStore listing = store_;
-  modes_ = ResizeModeList(listing);
+  modes_ = RunModeList(settings_.resize_modes);
   for (int i = 0; i < workers; ++i) folders_.push_back(MakeWorkFolder(settings_.data_folder));
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
 }
@@ -54,7 +51,6 @@ std::shared_ptr<const PreparedEntry> Prefetcher::Take(size_t index) {
 }
 
 void Prefetcher::Work(int id) {
-  SettingsStore store = store_;
   const QString folder = folders_[size_t(id)];
   for (;;) {
     size_t index;
@@ -70,7 +66,7 @@ void Prefetcher::Work(int id) {
       slots_[index].state = Slot::Working;
     }
     std::shared_ptr<PreparedEntry> result =
-        folder.isEmpty() ? std::make_shared<PreparedEntry>() : Prepare(index, folder, store);
+        folder.isEmpty() ? std::make_shared<PreparedEntry>() : Prepare(index, folder);
     {
       std::lock_guard lock(mutex_);
       slots_[index].result = std::move(result);
@@ -80,8 +76,7 @@ void Prefetcher::Work(int id) {
   }
 }
 
-std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& folder,
-                                                   SettingsStore& store) {
+std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& folder) {
   auto prepared = std::make_shared<PreparedEntry>();
   const RunEntry& entry = entries_[index];
   auto stopping = [&] {
@@ -96,7 +91,10 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
 
   FilterSlots filter_slots;
   FilterKernel kernel;
-  ResizeModeContext context{&store, &filter_slots, &kernel, settings_.margin, nullptr};
+  ResizeModeContext context{nullptr, &filter_slots, &kernel, settings_.margin, nullptr,
+                            settings_.resize_modes.named_filter
+                                ? &*settings_.resize_modes.named_filter
+                                : nullptr};
   const std::vector<OutputTarget> targets = OutputTargets(settings_);
   for (size_t t = 0; t < targets.size(); ++t) {
     const OutputTarget& target = targets[t];

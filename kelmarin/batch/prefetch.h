@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "batch_run.h"
-#include "settings_store.h"
 
 namespace kelmarin {
 
@@ -21,8 +20,7 @@ class Prefetcher {
  public:
   // workers threads; at most that many pictures are decoded at once, and
   // none further ahead of the run than that.
-  Prefetcher(RunSettings settings, const SettingsStore& store, std::vector<RunEntry> entries,
-             int workers);
+  Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers);
   ~Prefetcher();  // stops the workers and removes their files
   Prefetcher(const Prefetcher&) = delete;
   Prefetcher& operator=(const Prefetcher&) = delete;
@@ -45,10 +43,9 @@ class Prefetcher {
 
   void Work(int id);
   bool StopAsked() const;  // with mutex_ held
-  std::shared_ptr<PreparedEntry> Prepare(size_t index, const QString& folder, SettingsStore& store);
+  std::shared_ptr<PreparedEntry> Prepare(size_t index, const QString& folder);
 
   const RunSettings settings_;
-  const SettingsStore store_;  // each worker copies it: resize modes write to it
   const std::vector<RunEntry> entries_;
   QStringList modes_;
   const size_t window_;

@@ -200,20 +200,22 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   const bool interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   TerminalHost host(interactive, !o.quiet && isatty(STDERR_FILENO));
   InstallInterruptHandler();
-  BatchRun run(s, host, store);
+  s.resize_modes = SnapshotResizeModes(store, s.mode);
+  BatchRun run(s, host);
   host.set_run(&run);
   std::unique_ptr<Prefetcher> prefetch;
   // Two pictures at once keep both cores busy and stay within the memory of
   // three decoded pictures; more would only add memory.
   const int jobs = o.jobs > 0 ? o.jobs : std::min(2, QThread::idealThreadCount());
   if (jobs > 1 && entries.size() > 1) {
-    prefetch = std::make_unique<Prefetcher>(s, store, entries, jobs);
+    prefetch = std::make_unique<Prefetcher>(s, entries, jobs);
     run.set_prepared([&](size_t index) { return prefetch->Take(index); });
     // The workers stop with the run: at an interrupt and while an abort waits.
     prefetch->set_stop_check([&run] { return InterruptPending() || run.cancel_flag() == 1; });
   }
   const RunResult result = run.Run(entries);
   prefetch.reset();
+  RememberAfterRun(store, result);
   host.Finish();
 
   if (!o.quiet) std::fputs(result.log.toUtf8().constData(), stdout);

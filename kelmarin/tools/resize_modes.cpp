@@ -49,7 +49,7 @@ int ApplyResizeMode(ResizeModeContext& c, int mode, const QStringList& modes, Si
                     const DibImage& source, DibImage& out) {
   const int last = static_cast<int>(modes.size()) - 1;
   if (mode < 0 || mode > last) return kModeResizeFailed;
-  if (mode < last) WriteInt(*c.store, QStringLiteral("ModeNo"), mode);
+  if (mode < last && c.store) WriteInt(*c.store, QStringLiteral("ModeNo"), mode);
   if (s.Xf == 0 || s.Yf == 0) {
     s.Xf = s.Ren_AtoX;
     s.Yf = s.Ren_AtoY;
@@ -59,7 +59,12 @@ int ApplyResizeMode(ResizeModeContext& c, int mode, const QStringList& modes, Si
   if (mode == last) {
     record = c.slots->slot0.WithinRanges();
   } else if (mode >= kBuiltInModes) {
-    if (!LoadCustomFilter(*c.store, modes[mode], *c.slots)) return kModeFilterMissing;
+    if (c.store) {
+      if (!LoadCustomFilter(*c.store, modes[mode], *c.slots)) return kModeFilterMissing;
+    } else {
+      if (!c.named_filter) return kModeFilterMissing;
+      c.slots->slot1 = *c.named_filter;
+    }
     record = c.slots->slot1.WithinRanges();
   }
   using F = CustomFilterRecord;

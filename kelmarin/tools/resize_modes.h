@@ -17,11 +17,13 @@ class SettingsStore;
 enum ResizeModeResult { kModeDone = 0, kModeResizeFailed = 1, kModeFilterMissing = 2 };
 
 struct ResizeModeContext {
-  SettingsStore* store = nullptr;  // "ModeNo" and the custom filters
+  SettingsStore* store = nullptr;  // "ModeNo" and the custom filters; null in a batch run
   FilterSlots* slots = nullptr;
   FilterKernel* kernel = nullptr;  // the working kernel the step leaves behind
   Rgb margin;
   zanto_surface* progress = nullptr;  // the operation progress window, when shown
+  // Without a store: the stored filter of a named mode, read before the run.
+  const CustomFilterRecord* named_filter = nullptr;
 };
 
 // Resizes source by mode (an index of modes, the resize mode list) to the

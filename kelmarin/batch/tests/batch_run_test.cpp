@@ -128,7 +128,7 @@ struct Fixture : ::testing::Test {
   BatchRun* current_run = nullptr;
 
   RunResult RunList(const std::vector<RunEntry>& entries) {
-    BatchRun run(settings, host, store);
+    BatchRun run(settings, host);
     current_run = &run;
     RunResult r = run.Run(entries);
     current_run = nullptr;
@@ -297,10 +297,10 @@ TEST_F(Fixture, NameTakenAtTheLastMomentGoesBackToThePolicy) {
     if (c.policy == kExistsAsk) h.overwrites = {{OverwriteAnswer::Rename, "other.jpg"}};
     std::vector<RunEntry> entries{{Source("a.jpg"), 0, 0}};
     if (c.workers) entries.push_back({Source("b.jpg"), 0, 0});
-    BatchRun run(settings, h, store);
+    BatchRun run(settings, h);
     std::unique_ptr<Prefetcher> prefetch;
     if (c.workers) {
-      prefetch = std::make_unique<Prefetcher>(settings, store, entries, c.workers);
+      prefetch = std::make_unique<Prefetcher>(settings, entries, c.workers);
       run.set_prepared([&](size_t i) { return prefetch->Take(i); });
     }
     run.set_before_place([&](const QString& target) {
@@ -525,10 +525,10 @@ TEST_F(Fixture, FileAboveTheSizeLimitIsReported) {
       settings.jpeg.JPEGSz = 2500;
       Notices h;
       std::vector<RunEntry> entries{{src.file("e.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}};
-      BatchRun run(settings, h, store);
+      BatchRun run(settings, h);
       std::unique_ptr<Prefetcher> prefetch;
       if (workers) {
-        prefetch = std::make_unique<Prefetcher>(settings, store, entries, workers);
+        prefetch = std::make_unique<Prefetcher>(settings, entries, workers);
         run.set_prepared([&](size_t i) { return prefetch->Take(i); });
       }
       const RunResult r = run.Run(entries);
@@ -550,6 +550,48 @@ TEST_F(Fixture, FileAboveTheSizeLimitIsReported) {
       }
     }
   }
+}
+
+// The run reads the store only through the snapshot taken before it and
+// hands back what is to be remembered: a named custom filter works without
+// the store, and the store gets "ModeNo" only from RememberAfterRun.
+TEST_F(Fixture, RunWorksOnASnapshotAndReturnsWhatToRemember) {
+  CustomFilterRecord mine = CustomFilterRecord::Defaults();
+  mine.f[CustomFilterRecord::kFamily] = 1;
+  WriteCustomFilter(store, "mine", FieldsOf(mine));
+  ASSERT_TRUE(store.Flush());
+  const ResizeModeSnapshot snapshot = SnapshotResizeModes(store, kBuiltInModes);
+  EXPECT_FALSE(store.HasPending());  // the listing's placeholder went to a copy
+  ASSERT_EQ(snapshot.modes.size(), kBuiltInModes + 2);
+  EXPECT_EQ(snapshot.modes[kBuiltInModes], "mine");
+  ASSERT_TRUE(snapshot.named_filter.has_value());
+  EXPECT_EQ(*snapshot.named_filter, mine);
+
+  settings.mode = kBuiltInModes;
+  settings.resize_modes = snapshot;
+  for (const int workers : {0, 2}) {
+    TempFolder folder;
+    settings.fixed_folder = folder.path();
+    std::vector<RunEntry> entries{{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}};
+    BatchRun run(settings, host);
+    std::unique_ptr<Prefetcher> prefetch;
+    if (workers) {
+      prefetch = std::make_unique<Prefetcher>(settings, entries, workers);
+      run.set_prepared([&](size_t i) { return prefetch->Take(i); });
+    }
+    const RunResult r = run.Run(entries);
+    EXPECT_EQ(r.saved, 2) << workers;
+    EXPECT_EQ(r.remember_mode, std::optional<int>(kBuiltInModes)) << workers;
+    EXPECT_TRUE(r.remember_filter_placeholder);
+    EXPECT_FALSE(store.HasPending()) << workers;
+    RememberAfterRun(store, r);
+    EXPECT_EQ(ReadInt(store, "ModeNo", 3), kBuiltInModes);
+    ASSERT_TRUE(store.Flush());
+  }
+  // The working filter is not remembered as a mode.
+  settings.fixed_folder = out.path();
+  settings.mode = kBuiltInModes + 1;
+  EXPECT_EQ(RunList({{Source("c.jpg"), 0, 0}}).remember_mode, std::nullopt);
 }
 
 // Workers ahead of the run change nothing: the same files with the same bytes
@@ -578,10 +620,10 @@ TEST_F(Fixture, PreparedRunMatchesTheSequentialRun) {
     settings.fixed_folder = folder;
     ScriptedHost h;
     h.small = {{SmallAnswer::AddMargins, false}};
-    BatchRun run(settings, h, store);
+    BatchRun run(settings, h);
     std::unique_ptr<Prefetcher> prefetch;
     if (workers > 0) {
-      prefetch = std::make_unique<Prefetcher>(settings, store, entries, workers);
+      prefetch = std::make_unique<Prefetcher>(settings, entries, workers);
       run.set_prepared([&](size_t i) { return prefetch->Take(i); });
     }
     run.set_clock([] { return QTime(12, 0, 0); });
