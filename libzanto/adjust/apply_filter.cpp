@@ -1,8 +1,8 @@
 // The kernel filters: a whole picture into a new image (the sharpening step
 // after a resize), or a rectangle into a given block (the effects).
 #include "adjust/filter.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;
@@ -30,9 +30,10 @@ extern "C" int32_t ApplyFilter(const void* header, const void* pixels, int32_t m
     // The stride follows the width argument, as the caller's rows do.
     const Picture p{width, height, DibStride(width)};
     const int32_t first = inner3 ? 1 : 0, last = inner3 ? 3 : 4;
-    const auto weights =
-        WindowWeights(p, first, last, 2, 1, [&](int32_t k, int32_t l) { return kernel[k * 5 + l]; });
-    Filter(p, static_cast<const uint8_t*>(pixels), image.pixels(), Rect{0, 0, width, height}, weights,
+    const auto weights = WindowWeights(p, first, last, 2, 1,
+                                       [&](int32_t k, int32_t l) { return kernel[k * 5 + l]; });
+    Filter(p, static_cast<const uint8_t*>(pixels), image.pixels(), Rect{0, 0, width, height},
+           weights,
            Settings(mode, divisor, strength, threshold, red_offset, green_offset, blue_offset),
            progress, stages, start, height);
     image.HandOver(out_header, out_pixels);
@@ -63,7 +64,8 @@ extern "C" int32_t ApplyFilterEx(const void* header, const void* src_pixels, int
       weights = WindowWeights(p, 0, 8, 4, step,
                               [&](int32_t k, int32_t l) { return kernel[fold(k) * 5 + fold(l)]; });
     }
-    Filter(p, static_cast<const uint8_t*>(src_pixels), static_cast<uint8_t*>(dst_pixels), r, weights,
+    Filter(p, static_cast<const uint8_t*>(src_pixels), static_cast<uint8_t*>(dst_pixels), r,
+           weights,
            Settings(mode, divisor, strength, threshold, red_offset, green_offset, blue_offset),
            progress, stages, start, p.height);
     return -1;

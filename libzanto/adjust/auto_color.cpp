@@ -5,8 +5,8 @@
 
 #include "adjust/histogram.h"
 #include "adjust/levels.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 namespace zanto::adjust {
 namespace {
@@ -166,8 +166,8 @@ extern "C" int32_t AutoColorAdjBits(const void* header, const void* pixels, int3
       Rgb again = EstimateWhite(p, first.pixels(), k, nullptr);
       if (Cast(again) > 0.03) {
         // Still a cast: balance with the mean of both white estimates.
-        const std::array<double, 3> balanced{(white.r + again.r) / 511.0, (white.g + again.g) / 511.0,
-                                             (white.b + again.b) / 511.0};
+        const std::array<double, 3> balanced{
+            (white.r + again.r) / 511.0, (white.g + again.g) / 511.0, (white.b + again.b) / 511.0};
         first = OwnedImage();
         if (!ChangeLevels(header, in, p, rgb, balanced, strength, separate != 0, first)) return 0;
       }

@@ -1,8 +1,8 @@
 // The average colour of a picture's edge, the starting margin colour of the
 // rotation tool.
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

@@ -1,7 +1,7 @@
 // A picture painted turned into a canvas, one pixel at a time (thumbnails).
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

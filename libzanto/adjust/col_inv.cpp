@@ -1,7 +1,7 @@
 // Negative: every byte of the rectangle inverted.
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

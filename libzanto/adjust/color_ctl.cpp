@@ -1,7 +1,7 @@
 // Brightness and contrast per channel over a rectangle.
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

@@ -1,8 +1,8 @@
 // What a canvas shows, copied or blended into a picture: the text and arrow
 // tools draw into an off-screen canvas, black meaning "nothing here".
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 namespace zanto::adjust {
 namespace {

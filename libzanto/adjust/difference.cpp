@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 namespace zanto::adjust {
 namespace {

@@ -2,8 +2,8 @@
 #include "adjust/hls.h"
 
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

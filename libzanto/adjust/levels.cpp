@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 namespace zanto::adjust {
 

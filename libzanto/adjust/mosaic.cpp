@@ -1,7 +1,7 @@
 // Mosaic: squares of the rectangle filled with their average colour.
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

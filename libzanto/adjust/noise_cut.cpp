@@ -6,8 +6,8 @@
 
 #include "adjust/neighbourhood.h"
 #include "adjust/selection_network.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;
@@ -19,8 +19,8 @@ extern "C" int32_t NoiseCut(const void* header, const void* src_pixels, const in
   return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
     Picture p;
     Rect r;
-    if (!src_pixels || !dst_pixels || src_pixels == dst_pixels || !mask || !ReadPicture(header, p) ||
-        !CutRect(p, x, y, rect_width, rect_height, r))
+    if (!src_pixels || !dst_pixels || src_pixels == dst_pixels || !mask ||
+        !ReadPicture(header, p) || !CutRect(p, x, y, rect_width, rect_height, r))
       return 0;
     const int32_t first = inner3 ? 1 : 0, last = inner3 ? 3 : 4;
     std::vector<Offset> offsets;

@@ -10,8 +10,8 @@
 #include "adjust/picture.h"
 #include "adjust/rotate_rows.h"
 #include "adjust/row_bands.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ extern "C" int32_t RotateBitsFree(const void* src_header, const void* src_pixels
   return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
     Picture src, dst;
     if (!src_pixels || !dst_pixels || src_pixels == dst_pixels || !ReadPicture(src_header, src) ||
-        !ReadPicture(dst_header, dst) || !IsByte(margin_red) || !IsByte(margin_green) || !IsByte(margin_blue))
+        !ReadPicture(dst_header, dst) || !IsByte(margin_red) || !IsByte(margin_green) ||
+        !IsByte(margin_blue))
       return 0;
     if (dst.width - 1 <= 0 || dst.height <= 1) return 1;
     Rect r;

@@ -3,8 +3,8 @@
 // only on its own colour, so it is converted there and back in one step.
 #include "adjust/hls.h"
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

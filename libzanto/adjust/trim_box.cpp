@@ -1,7 +1,7 @@
 // The trimming frame: the picture copied with the frame's outline inverted.
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 using namespace zanto;
 using namespace zanto::adjust;

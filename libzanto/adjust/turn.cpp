@@ -1,8 +1,8 @@
 // Quarter turns and flips: every one is a copy in which pixel (c, d) of the
 // new image is read at base + d * row_step + c * col_step of the old one.
 #include "adjust/picture.h"
-#include "zanto/adjust.h"
 #include "core/boundary.h"
+#include "zanto/adjust.h"
 
 namespace zanto::adjust {
 namespace {
@@ -62,12 +62,14 @@ extern "C" int32_t RotateBits(const void* header, const void* pixels, int32_t tu
       case 0:  // (x, r) -> (x, r)
         return Remap(header, pixels, {p.width, p.height, 0, s, 3}, out_header, out_pixels);
       case 1:  // (x, r) -> (r, W - 1 - x)
-        return Remap(header, pixels, {p.height, p.width, 3 * (W - 1), -3, s}, out_header, out_pixels);
+        return Remap(header, pixels, {p.height, p.width, 3 * (W - 1), -3, s}, out_header,
+                     out_pixels);
       case 2:  // (x, r) -> (W - 1 - x, H - 1 - r)
         return Remap(header, pixels, {p.width, p.height, (H - 1) * s + 3 * (W - 1), -s, -3},
                      out_header, out_pixels);
       case 3:  // (x, r) -> (H - 1 - r, x)
-        return Remap(header, pixels, {p.height, p.width, (H - 1) * s, 3, -s}, out_header, out_pixels);
+        return Remap(header, pixels, {p.height, p.width, (H - 1) * s, 3, -s}, out_header,
+                     out_pixels);
       default:
         // A black picture would pass for a turned one; callers only mean 0 to 3.
         return 0;

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/boundary.h"
 #include "core/dib.h"
 #include "platform/file.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto {
 namespace {
@@ -27,7 +27,7 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8);
 // The sampling of a reduced load: every step-th pixel of every step-th row.
 struct Sampling {
   int64_t step = 1;
-  int32_t width = 0;   // result size
+  int32_t width = 0;  // result size
   int32_t height = 0;
 };
 
@@ -111,8 +111,9 @@ int32_t LoadIndexed(const platform::ReadFile& file, const BitmapInfoHeader& h, b
   const int bits = h.biBitCount;
   const int32_t entry_size = core ? 3 : 4;
   const int32_t full_table = 1 << bits;
-  const int32_t entries =
-      h.biClrUsed != 0 && h.biClrUsed < static_cast<uint32_t>(full_table) ? h.biClrUsed : full_table;
+  const int32_t entries = h.biClrUsed != 0 && h.biClrUsed < static_cast<uint32_t>(full_table)
+                              ? h.biClrUsed
+                              : full_table;
   std::vector<uint8_t> table(static_cast<size_t>(full_table) * 4);
   if (!file.ReadFullAt(core ? 26 : 54, table.data(), static_cast<size_t>(entries) * entry_size))
     return kReadFailed;
@@ -158,7 +159,7 @@ int32_t LoadDirect(const platform::ReadFile& file, int bits, uint32_t off_bits, 
                ? kLoaded
                : kReadFailed;
 
-  const int64_t file_stride = bits == 16 ? (width * 2 + 3) & ~int64_t{3}
+  const int64_t file_stride = bits == 16   ? (width * 2 + 3) & ~int64_t{3}
                               : bits == 24 ? DibStride(width)
                                            : width * 4;
   RowSampler sampler(file);

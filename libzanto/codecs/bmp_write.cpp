@@ -1,7 +1,7 @@
+#include "core/boundary.h"
 #include "core/dib.h"
 #include "platform/file.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 extern "C" int32_t SaveBMP(const char* path, const void* header, const void* pixels) {
   return zanto::Guarded<int32_t>(0, [&]() -> int32_t {

@@ -1,12 +1,12 @@
+#include <gif_lib.h>
+
 #include <memory>
 #include <new>
 #include <vector>
 
-#include <gif_lib.h>
-
+#include "core/boundary.h"
 #include "decoders.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {

@@ -1,12 +1,12 @@
-#include <memory>
-
 #include <gif_lib.h>
 
+#include <memory>
+
+#include "core/boundary.h"
 #include "core/dib.h"
 #include "platform/file.h"
 #include "quantize.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {

@@ -1,14 +1,14 @@
+#include <jerror.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 
+#include "core/boundary.h"
 #include "decoders.h"
 #include "jpeg_error.h"
 #include "zanto.h"
-
-#include <jerror.h>
-#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {

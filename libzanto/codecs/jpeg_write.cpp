@@ -1,3 +1,6 @@
+#include <jerror.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -5,16 +8,12 @@
 #include <new>
 #include <vector>
 
-#include <unistd.h>
-
+#include "core/boundary.h"
 #include "core/dib.h"
 #include "jpeg_error.h"
 #include "jpeg_tables.h"
 #include "platform/file.h"
 #include "zanto.h"
-
-#include <jerror.h>
-#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {

@@ -1,6 +1,6 @@
+#include "core/boundary.h"
 #include "picture_class.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace {
 

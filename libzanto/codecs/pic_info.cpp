@@ -6,11 +6,11 @@
 #include <ctime>
 #include <string>
 
+#include "core/boundary.h"
 #include "picture_class.h"
 #include "platform/file.h"
 #include "png_info.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {

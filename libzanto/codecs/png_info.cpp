@@ -1,13 +1,13 @@
 #include "png_info.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-
-#include <png.h>
 
 namespace zanto::codecs {
 namespace {

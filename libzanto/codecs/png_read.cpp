@@ -1,13 +1,13 @@
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
-#include <png.h>
-
+#include "core/boundary.h"
 #include "decoders.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {

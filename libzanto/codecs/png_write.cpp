@@ -1,14 +1,14 @@
+#include <png.h>
+
 #include <csetjmp>
 #include <memory>
 #include <new>
 
-#include <png.h>
-
+#include "core/boundary.h"
 #include "core/dib.h"
 #include "platform/file.h"
 #include "quantize.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {

@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/file.h"
 #include "core/boundary.h"
+#include "platform/file.h"
 
 namespace zanto::codecs {
 namespace {
@@ -104,8 +104,8 @@ int32_t LoadSusiePlugIn(const char* path, void** out_module, char* name,
     *out_is_supported = reinterpret_cast<void*>(is_supported);
     *out_get_picture = reinterpret_cast<void*>(get_picture);
     *out_get_preview = reinterpret_cast<void*>(get_picture);
-    *out_get_picture_info = reinterpret_cast<void*>(
-        Symbol<zanto_spi_get_picture_info>(module, "GetPictureInfo"));
+    *out_get_picture_info =
+        reinterpret_cast<void*>(Symbol<zanto_spi_get_picture_info>(module, "GetPictureInfo"));
     return count;
   });
 }

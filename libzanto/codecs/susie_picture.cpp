@@ -2,11 +2,11 @@
 #include <cstring>
 #include <utility>
 
+#include "core/boundary.h"
 #include "core/dib.h"
 #include "platform/file.h"
 #include "susie_host.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto::codecs {
 namespace {

@@ -45,8 +45,8 @@ int64_t FirstCell(int64_t offset, double ratio) {
 
 struct ColumnTable {
   std::vector<CellColumn> cells;
-  std::vector<int64_t> widths;  // the distinct widths, few
-  int64_t narrowest = 0;        // narrowest cell wholly inside the source
+  std::vector<int64_t> widths;           // the distinct widths, few
+  int64_t narrowest = 0;                 // narrowest cell wholly inside the source
   int64_t span_begin = 0, span_end = 0;  // source columns any cell reads
 };
 
@@ -148,8 +148,8 @@ void AverageRow(const Placement& p, const ColumnTable& t, int64_t y, int64_t hei
   const int64_t row_end = std::clamp<int64_t>(y + height, 0, p.src_h);
   const int64_t rows_outside = height - (row_end - row_begin);
   const size_t n = static_cast<size_t>(t.span_end - t.span_begin) * 3;
-  sum_rows(p.src + row_begin * p.src_stride + t.span_begin * 3, p.src_stride,
-           row_end - row_begin, n, acc.data());
+  sum_rows(p.src + row_begin * p.src_stride + t.span_begin * 3, p.src_stride, row_end - row_begin,
+           n, acc.data());
   if (rows_outside > 0) {
     for (size_t k = 0; k < n; k += 3)
       for (int ch = 0; ch < 3; ++ch) acc[k + ch] += static_cast<Acc>(rows_outside * bg[ch]);
@@ -159,17 +159,22 @@ void AverageRow(const Placement& p, const ColumnTable& t, int64_t y, int64_t hei
   for (int64_t w : t.widths) means.emplace_back(static_cast<uint64_t>(w * height));
   // Cells of 1 to 4 columns (shrinks by up to 4) add a fixed count each.
   switch (t.narrowest) {
-    case 1: return AverageCells<1>(p, t, height, acc.data(), means, out);
-    case 2: return AverageCells<2>(p, t, height, acc.data(), means, out);
-    case 3: return AverageCells<3>(p, t, height, acc.data(), means, out);
-    case 4: return AverageCells<4>(p, t, height, acc.data(), means, out);
-    default: return AverageCells<0>(p, t, height, acc.data(), means, out);
+    case 1:
+      return AverageCells<1>(p, t, height, acc.data(), means, out);
+    case 2:
+      return AverageCells<2>(p, t, height, acc.data(), means, out);
+    case 3:
+      return AverageCells<3>(p, t, height, acc.data(), means, out);
+    case 4:
+      return AverageCells<4>(p, t, height, acc.data(), means, out);
+    default:
+      return AverageCells<0>(p, t, height, acc.data(), means, out);
   }
 }
 
 template <typename Acc>
-void ShrinkRows(const Placement& p, const Region& r, const ColumnTable& columns,
-                OwnedImage& canvas, zanto_surface* progress, int32_t stages, int32_t start) {
+void ShrinkRows(const Placement& p, const Region& r, const ColumnTable& columns, OwnedImage& canvas,
+                zanto_surface* progress, int32_t stages, int32_t start) {
   const double ry = static_cast<double>(p.src_h) / static_cast<double>(p.scaled_h);
   const int64_t stride = DibStride(p.canvas_w);
   std::vector<Acc> acc(static_cast<size_t>(columns.span_end - columns.span_begin + 1) * 3);
@@ -195,9 +200,9 @@ void ShrinkRows(const Placement& p, const Region& r, const ColumnTable& columns,
 extern "C" int32_t DoZantoM1a(const void* src_header, const void* src_pixels, void** out_header,
                               void** out_pixels, int32_t src_w, int32_t src_h, int32_t scaled_w,
                               int32_t scaled_h, int32_t canvas_w, int32_t canvas_h,
-                              int32_t offset_x, int32_t offset_y, int32_t bg_red,
-                              int32_t bg_green, int32_t bg_blue, zanto_surface* progress,
-                              int32_t stages, int32_t start) {
+                              int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
+                              int32_t bg_blue, zanto_surface* progress, int32_t stages,
+                              int32_t start) {
   using namespace zanto;
   return ResampleOntoCanvas(
       src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w, scaled_h, canvas_w,

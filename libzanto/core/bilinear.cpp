@@ -63,8 +63,8 @@ ColumnTable BuildColumns(const Placement& p, const Region& r) {
   return t;
 }
 
-void EnlargeRows(const Placement& p, const Region& r, OwnedImage& canvas,
-                 zanto_surface* progress, int32_t stages, int32_t start) {
+void EnlargeRows(const Placement& p, const Region& r, OwnedImage& canvas, zanto_surface* progress,
+                 int32_t stages, int32_t start) {
   const ColumnTable t = BuildColumns(p, r);
   const double ry = static_cast<double>(p.src_h) / static_cast<double>(p.scaled_h);
   const int64_t stride = DibStride(p.canvas_w);
@@ -82,8 +82,7 @@ void EnlargeRows(const Placement& p, const Region& r, OwnedImage& canvas,
     } else {
       for (size_t m = 0; m < t.sources.size(); ++m) {
         const int64_t x = t.sources[m] * 3;
-        for (int ch = 0; ch < 3; ++ch)
-          blend[m * 3 + ch] = lo[x + ch] * keep + hi[x + ch] * s.frac;
+        for (int ch = 0; ch < 3; ++ch) blend[m * 3 + ch] = lo[x + ch] * keep + hi[x + ch] * s.frac;
       }
     }
     uint8_t* out = canvas.pixels() + i * stride + r.col_begin * 3;
@@ -108,10 +107,9 @@ void EnlargeRows(const Placement& p, const Region& r, OwnedImage& canvas,
 // source samples by the same rule (see resample.h).
 extern "C" int32_t DoKakuM2a(const void* src_header, const void* src_pixels, void** out_header,
                              void** out_pixels, int32_t src_w, int32_t src_h, int32_t scaled_w,
-                             int32_t scaled_h, int32_t canvas_w, int32_t canvas_h,
-                             int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
-                             int32_t bg_blue, zanto_surface* progress, int32_t stages,
-                             int32_t start) {
+                             int32_t scaled_h, int32_t canvas_w, int32_t canvas_h, int32_t offset_x,
+                             int32_t offset_y, int32_t bg_red, int32_t bg_green, int32_t bg_blue,
+                             zanto_surface* progress, int32_t stages, int32_t start) {
   using namespace zanto;
   return ResampleOntoCanvas(
       src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w, scaled_h, canvas_w,

@@ -1,8 +1,8 @@
 #include <vector>
 
+#include "core/boundary.h"
 #include "dib.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto {
 namespace {

@@ -1,6 +1,6 @@
+#include "core/boundary.h"
 #include "dib.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 extern "C" int32_t CopyBits(const void* header, const void* pixels, int32_t left, int32_t top,
                             int32_t right, int32_t bottom, void** out_header, void** out_pixels) {

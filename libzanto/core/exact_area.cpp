@@ -104,7 +104,8 @@ ColumnTaps<Sum> BuildTaps(const Placement& p, const Region& r, Axis columns) {
   ColumnTaps<Sum> t;
   std::vector<Footprint> f;
   f.reserve(static_cast<size_t>(r.col_end - r.col_begin));
-  for (int64_t j = r.col_begin; j < r.col_end; ++j) f.push_back(FootprintOf(j - p.offset_x, columns));
+  for (int64_t j = r.col_begin; j < r.col_end; ++j)
+    f.push_back(FootprintOf(j - p.offset_x, columns));
   if (f.empty()) return t;
   t.span_begin = f.front().first;
   t.span_end = f.back().last + 1;
@@ -206,9 +207,9 @@ void ShrinkWithFittingTypes(const Placement& p, const Region& r, OwnedImage& can
 extern "C" int32_t DoZantoM2b(const void* src_header, const void* src_pixels, void** out_header,
                               void** out_pixels, int32_t src_w, int32_t src_h, int32_t scaled_w,
                               int32_t scaled_h, int32_t canvas_w, int32_t canvas_h,
-                              int32_t offset_x, int32_t offset_y, int32_t bg_red,
-                              int32_t bg_green, int32_t bg_blue, zanto_surface* progress,
-                              int32_t stages, int32_t start) {
+                              int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
+                              int32_t bg_blue, zanto_surface* progress, int32_t stages,
+                              int32_t start) {
   using namespace zanto;
   return ResampleOntoCanvas(
       src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w, scaled_h, canvas_w,

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "core/boundary.h"
 #include "dib.h"
 #include "platform/system.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto {
 namespace {

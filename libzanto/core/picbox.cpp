@@ -1,6 +1,6 @@
+#include "core/boundary.h"
 #include "dib.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 extern "C" int32_t PicBox2BMP(zanto_dib_source* source, void* bitmap, int32_t width,
                               int32_t height, void** out_header, void** out_pixels) {

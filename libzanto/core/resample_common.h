@@ -135,9 +135,9 @@ class RoundedMean {
 template <typename RegionOf, typename Fill>
 int32_t ResampleOntoCanvas(const void* src_header, const void* src_pixels, void** out_header,
                            void** out_pixels, int32_t src_w, int32_t src_h, int32_t scaled_w,
-                           int32_t scaled_h, int32_t canvas_w, int32_t canvas_h,
-                           int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
-                           int32_t bg_blue, RegionOf region_of, Fill fill) noexcept {
+                           int32_t scaled_h, int32_t canvas_w, int32_t canvas_h, int32_t offset_x,
+                           int32_t offset_y, int32_t bg_red, int32_t bg_green, int32_t bg_blue,
+                           RegionOf region_of, Fill fill) noexcept {
   return Guarded<int32_t>(0, [&]() -> int32_t {
     Placement p;
     if (!ReadPlacement(src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w,

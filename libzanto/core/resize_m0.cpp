@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/boundary.h"
 #include "dib.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace zanto {
 
@@ -39,7 +39,8 @@ extern "C" int32_t DoReSizeM0(const void* src_header, const void* src_pixels, vo
     const int64_t canvas_h = int64_t{target_h} + 2 * int64_t{margin_y};
     if (!FitsPixelLimit(canvas_w, canvas_h)) return 0;
     OwnedImage image;
-    if (!NewImage(static_cast<int32_t>(canvas_w), static_cast<int32_t>(canvas_h), src_header, image))
+    if (!NewImage(static_cast<int32_t>(canvas_w), static_cast<int32_t>(canvas_h), src_header,
+                  image))
       return 0;
 
     const int64_t out_stride = DibStride(canvas_w);

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/boundary.h"
 #include "dib.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 extern "C" int32_t DoReSizePV(const void* src_header, const void* src_pixels,
                               const void* dst_header, void* dst_pixels, int32_t src_ext_x,
@@ -43,7 +43,8 @@ extern "C" int32_t DoReSizePV(const void* src_header, const void* src_pixels,
       if (y >= 0) {
         uint8_t* o = out + y * out_stride;
         if (sy < 0 || sy >= sht) {
-          for (int64_t x = std::max<int64_t>(left, 0); x < x_end; ++x) std::memcpy(o + x * 3, bg, 3);
+          for (int64_t x = std::max<int64_t>(left, 0); x < x_end; ++x)
+            std::memcpy(o + x * 3, bg, 3);
         } else {
           const uint8_t* src_row = in + sy * in_stride;
           double col_sum = (static_cast<double>(origin_x) + left) * rx;

@@ -1,11 +1,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/boundary.h"
 #include "dib.h"
 #include "platform/file.h"
 #include "platform/text.h"
 #include "zanto.h"
-#include "core/boundary.h"
 
 namespace {
 

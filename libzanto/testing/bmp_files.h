@@ -60,7 +60,8 @@ inline std::vector<uint8_t> MakeBmp(const BmpLayout& s) {
 inline std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::string path = TempPath(name);
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

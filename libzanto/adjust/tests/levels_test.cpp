@@ -127,8 +127,9 @@ TestImage ReferenceLevels(const TestImage& src, Triple rgb[3], const double bias
   for (int32_t y = 0; y < src.height(); ++y)
     for (int32_t x = 0; x < src.width(); ++x) {
       const Bgr p = src.at(x, y);
-      out.set(x, y, {mix(p.b, blue[p.b], use[2]), mix(p.g, green[p.g], use[1]),
-                     mix(p.r, red[p.r], use[0])});
+      out.set(
+          x, y,
+          {mix(p.b, blue[p.b], use[2]), mix(p.g, green[p.g], use[1]), mix(p.r, red[p.r], use[0])});
     }
   return out;
 }

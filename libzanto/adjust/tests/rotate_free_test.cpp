@@ -78,8 +78,8 @@ TEST(RotateSize, MatchesTheCornerRuleForRandomArguments) {
 }
 
 TEST(RotateSize, MatchesTheCornerRuleBeyondAFullTurn) {
-  for (const int32_t angle : {-360000, -360001, -360500, -360999, -361000, -719999, 360000,
-                              360999, 450000, -450000, 1080000, INT32_MAX, INT32_MIN})
+  for (const int32_t angle : {-360000, -360001, -360500, -360999, -361000, -719999, 360000, 360999,
+                              450000, -450000, 1080000, INT32_MAX, INT32_MIN})
     for (const int32_t mode : {0, 1, 2}) {
       auto [rw, rh] = ReferenceSize(640, 480, angle, mode);
       int32_t w = 0, h = 0;
@@ -200,7 +200,8 @@ TEST(RotateBitsFree, TurnsByAnglesBeyondAFullTurn) {
       for (int32_t x = 0; x < w; ++x) {
         uint8_t want[3];
         ReferencePixel(src, angle, margin, x, r, w, h, want);
-        ASSERT_EQ(dst.at(x, r), (Bgr{want[0], want[1], want[2]})) << angle << " at " << x << "," << r;
+        ASSERT_EQ(dst.at(x, r), (Bgr{want[0], want[1], want[2]}))
+            << angle << " at " << x << "," << r;
       }
   }
 }

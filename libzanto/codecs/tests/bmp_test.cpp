@@ -13,8 +13,8 @@
 namespace zanto {
 namespace {
 
-using testing::BmpLayout;
 using testing::Bgr;
+using testing::BmpLayout;
 using testing::MakeBmp;
 using testing::ReadBytes;
 using testing::ReadPpm;
@@ -205,7 +205,7 @@ TEST(LoadBMP, RunLengthFixtureFromAnotherTool) {
 
 TEST(LoadBMP, UnreadableAndEmptyFiles) {
   EXPECT_EQ(Load(TempPath("does-not-exist.bmp")).code, 0);
-  EXPECT_EQ(Load(kData).code, 0);  // a folder
+  EXPECT_EQ(Load(kData).code, 0);                       // a folder
   EXPECT_EQ(Load(WriteFile("empty.bmp", {})).code, 7);  // header size reads as 0
   std::vector<uint8_t> bad_size = MakeBmp(With(2, 2, 24));
   bad_size[14] = 64;
@@ -294,7 +294,7 @@ TEST(LoadBMP, PreviewOfPackedPixelsSamplesSinglePixels) {
   struct {
     uint16_t bits;
     int32_t w, h, preview;
-  } cases[] = {{1, 777, 333, 80}, {4, 777, 333, 80}, {1, 640, 480, 64},
+  } cases[] = {{1, 777, 333, 80},   {4, 777, 333, 80}, {1, 640, 480, 64},
                {4, 1001, 400, 100}, {8, 777, 333, 80}, {1, 330, 20, 100}};
   std::mt19937 rng(11);
   for (const auto& c : cases) {

@@ -206,7 +206,8 @@ std::vector<uint8_t> PngChunk(const char* type, const std::vector<uint8_t>& data
   std::memcpy(&c[4], type, 4);
   if (!data.empty()) std::memcpy(&c[8], data.data(), data.size());
   // The CRC runs over the type and the data, which follow each other in c.
-  Be32(c, 8 + data.size(), static_cast<uint32_t>(crc32(0, &c[4], static_cast<uInt>(4 + data.size()))));
+  Be32(c, 8 + data.size(),
+       static_cast<uint32_t>(crc32(0, &c[4], static_cast<uInt>(4 + data.size()))));
   return c;
 }
 

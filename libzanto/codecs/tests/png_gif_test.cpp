@@ -1,12 +1,11 @@
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
-
-#include <gif_lib.h>
-#include <zlib.h>
 
 #include "codecs/quantize.h"
 #include "core/dib.h"
