@@ -26,7 +26,7 @@ class EditorSeams {
   virtual void ClosePicture() {}
   // AskApplyPending: false when the user declined to go on.
   virtual bool AskApplyPending() { return true; }
-  // AskSaveEdited: true when the caller must stop (Cancel, or a failed save).
+  // AskSaveEdited: true when the caller must stop (Cancel).
   virtual bool AskSaveEdited(SaveQuestion) { return false; }
   // A batch run in progress and the pictures it has saved so far.
   virtual bool RunInProgress() const { return false; }

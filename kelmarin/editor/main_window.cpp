@@ -30,12 +30,12 @@ namespace {
 
 const QString kVersionLine = QStringLiteral("ケルマリン Ver3.72");
 
-struct ButtonSpec {
+struct ToolbarButton {
   const char16_t* tip;
   QStyle::StandardPixmap icon;
   const char* keys;  // shortcuts this frame answers; the editor's come later
 };
-const ButtonSpec kButtons[MainWindow::kToolbarButtons] = {
+const ToolbarButton kButtons[MainWindow::kToolbarButtons] = {
     {u"編集したい画像の指定", QStyle::SP_DialogOpenButton, "Ctrl+O"},
     {u"元に戻す", QStyle::SP_ArrowBack, nullptr},
     {u"やり直し", QStyle::SP_ArrowForward, nullptr},
@@ -108,18 +108,18 @@ void MainWindow::BuildWindow() {
   auto* row = new QHBoxLayout(toolbar_);
   row->setContentsMargins(4, 2, 4, 2);
   for (int i = 0; i < kToolbarButtons; ++i) {
-    const ButtonSpec& spec = kButtons[i];
+    const ToolbarButton& look = kButtons[i];
     auto* b = new QToolButton;
     b->setObjectName(QStringLiteral("Picture2_%1").arg(i));
-    b->setToolTip(QString::fromUtf16(spec.tip));
-    b->setText(QString::fromUtf16(spec.tip));
-    b->setIcon(style()->standardIcon(spec.icon));
+    b->setToolTip(QString::fromUtf16(look.tip));
+    b->setText(QString::fromUtf16(look.tip));
+    b->setIcon(style()->standardIcon(look.icon));
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(64);
-    if (spec.keys) {
-      auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(spec.keys)), this);
+    if (look.keys) {
+      auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(look.keys)), this);
       connect(shortcut, &QShortcut::activated, b, [b] {
         if (b->isEnabled()) b->click();
       });
