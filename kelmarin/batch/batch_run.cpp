@@ -50,6 +50,7 @@ void RememberAfterRun(SettingsStore& store, const RunResult& result) {
 }
 
 BatchRun::BatchRun(RunSettings settings, RunHost& host) : s_(std::move(settings)), host_(host) {}
+BatchRun::~BatchRun() = default;
 
 RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   const QTime start = clock_();
@@ -69,7 +70,7 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
 
   RemoveLeftWorkFolders(s_.data_folder);
   work_folder_ = MakeWorkFolder(s_.data_folder);
-  modes_ = RunModeList(s_.resize_modes);
+  steps_ = std::make_unique<PictureSteps>(s_);
   resized_with_listed_mode_ = false;
 
   bool stopped = false;
@@ -191,7 +192,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
     const PreparedEntry::Output* ready = prepared ? &prepared->outputs[t] : nullptr;
     if (ready && ready->sizes == sizes) {
       // The worker did what Resize would have done; the mode is remembered as it would be.
-      if (s_.mode < modes_.size() - 1) resized_with_listed_mode_ = true;
+      if (steps_->RemembersMode()) resized_with_listed_mode_ = true;
       output = {nullptr, ready->file, ready->width, ready->height};
     } else {
       if (!source && !Load(entry.path, source))
@@ -200,7 +201,6 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
       if (!Resize(entry, sizes, source, working))
         return DecideFailure(entry, entry.path + QStringLiteral("の縮小に失敗しました。"),
                              LogCode::ResizeFailed);
-      if (s_.fixed_dpi) SetBMPdpi(working.header(), s_.dpi_x, s_.dpi_y);
       output = {&working, {}, working.width(), working.height()};
     }
 
@@ -325,13 +325,10 @@ bool BatchRun::Load(const QString& path, DibImage& out) {
 
 bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
                       DibImage& out) {
-  ResizeModeContext context{nullptr, &filter_slots_, &kernel_, s_.margin, nullptr,
-                            s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
   // The mode is remembered as the resize panel remembers it, whether or not the resize works.
-  if (s_.mode >= 0 && s_.mode < modes_.size() - 1) resized_with_listed_mode_ = true;
+  if (steps_->RemembersMode()) resized_with_listed_mode_ = true;
   bool rotation_failed = false;
-  if (!ResizeAndCorrect(s_, modes_, context, entry, sizes, source, out, &rotation_failed))
-    return false;
+  if (!steps_->MakePicture(entry, sizes, source, out, &rotation_failed)) return false;
   if (rotation_failed) host_.Notice(QStringLiteral("切り出しに失敗"));
   return true;
 }
@@ -447,7 +444,7 @@ void BatchRun::CheckSizeLimit(const RunEntry& entry, const QString& target, int6
 }
 
 bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output& output) {
-  return EncodeTo(s_, entry.path, target, *output.image, work_folder_, [&] {
+  return steps_->Encode(entry.path, target, *output.image, work_folder_, [&] {
     host_.Notice(QStringLiteral("ファイルサイズの計算中にエラーが発生しました。"));
   });
 }

@@ -29,6 +29,7 @@
 namespace kelmarin {
 
 class SettingsStore;
+class PictureSteps;
 
 // One entry of the run list.
 struct RunEntry {
@@ -169,6 +170,7 @@ class BatchRun {
   // The run works on its own copy of the settings and never writes to the
   // settings store.
   BatchRun(RunSettings settings, RunHost& host);
+  ~BatchRun();
 
   // Runs the list. The clock is read for the log; tests may fix it.
   RunResult Run(const std::vector<RunEntry>& entries);
@@ -241,10 +243,8 @@ class BatchRun {
   bool overwrite_all_ = false;
   bool skip_all_ = false;
   QString work_folder_;
-  QStringList modes_;
+  std::unique_ptr<PictureSteps> steps_;
   bool resized_with_listed_mode_ = false;  // a resize ran with a mode below the working filter
-  FilterSlots filter_slots_;
-  FilterKernel kernel_;
   PreparedSource prepared_;
   std::function<void(const QString&)> before_place_;
 };

@@ -52,6 +52,24 @@ bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeMode
   return true;
 }
 
+PictureSteps::PictureSteps(const RunSettings& s) : s_(s), modes_(RunModeList(s.resize_modes)) {}
+
+bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
+                               DibImage& out, bool* rotation_failed) {
+  ResizeModeContext context{nullptr, &slots_, &kernel_, s_.margin, nullptr,
+                            s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
+  if (!ResizeAndCorrect(s_, modes_, context, entry, sizes, source, out, rotation_failed))
+    return false;
+  if (s_.fixed_dpi) SetBMPdpi(out.header(), s_.dpi_x, s_.dpi_y);
+  return true;
+}
+
+bool PictureSteps::Encode(const QString& source_path, const QString& target, const DibImage& image,
+                          const QString& work_folder,
+                          const std::function<void()>& on_probe_failure) const {
+  return EncodeTo(s_, source_path, target, image, work_folder, on_probe_failure);
+}
+
 bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& target,
               const DibImage& image, const QString& work_folder,
               const std::function<void()>& on_probe_failure) {

@@ -20,6 +20,34 @@ bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeMode
                       const RunEntry& entry, const Sizes& sizes, const DibImage& source,
                       DibImage& out, bool* rotation_failed);
 
+// The steps of one output picture, the same for the run and for its
+// prefetching workers: each holds one of these for the filter state the
+// steps keep between pictures.
+class PictureSteps {
+ public:
+  explicit PictureSteps(const RunSettings& s);  // s must outlive the steps
+  PictureSteps(const PictureSteps&) = delete;
+  PictureSteps& operator=(const PictureSteps&) = delete;
+
+  const QStringList& modes() const { return modes_; }
+  // Whether the run's mode is one the settings remember ("ModeNo"): any but
+  // the working filter.
+  bool RemembersMode() const { return s_.mode >= 0 && s_.mode < modes_.size() - 1; }
+
+  // ResizeAndCorrect with the run's mode, then the fixed resolution when asked.
+  bool MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
+                   DibImage& out, bool* rotation_failed);
+  // EncodeTo with the run's settings.
+  bool Encode(const QString& source_path, const QString& target, const DibImage& image,
+              const QString& work_folder, const std::function<void()>& on_probe_failure) const;
+
+ private:
+  const RunSettings& s_;
+  QStringList modes_;
+  FilterSlots slots_;
+  FilterKernel kernel_;
+};
+
 // Writes image as the run's format to target (JPEG after the target size
 // search, with the source's Exif block when asked). on_probe_failure is
 // called once when a size probe fails. False when the file was not written.

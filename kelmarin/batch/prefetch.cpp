@@ -15,7 +15,6 @@ Prefetcher::Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int 
       entries_(std::move(entries)),
       window_(static_cast<size_t>(std::max(1, workers))),
       slots_(entries_.size()) {
-  modes_ = RunModeList(settings_.resize_modes);
   for (int i = 0; i < workers; ++i) folders_.push_back(MakeWorkFolder(settings_.data_folder));
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
 }
@@ -89,12 +88,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
   prepared->source_width = source.width();
   prepared->source_height = source.height();
 
-  FilterSlots filter_slots;
-  FilterKernel kernel;
-  ResizeModeContext context{nullptr, &filter_slots, &kernel, settings_.margin, nullptr,
-                            settings_.resize_modes.named_filter
-                                ? &*settings_.resize_modes.named_filter
-                                : nullptr};
+  PictureSteps steps(settings_);
   const std::vector<OutputTarget> targets = OutputTargets(settings_);
   for (size_t t = 0; t < targets.size(); ++t) {
     const OutputTarget& target = targets[t];
@@ -111,14 +105,11 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     if (small || outcome != SizeOutcome::Go || stopping()) return prepared;
     DibImage working;
     bool rotation_failed = false;
-    if (!ResizeAndCorrect(settings_, modes_, context, entry, out.sizes, source, working,
-                          &rotation_failed) ||
-        rotation_failed)
+    if (!steps.MakePicture(entry, out.sizes, source, working, &rotation_failed) || rotation_failed)
       return prepared;
     // The decoded picture is the largest thing a worker holds: let it go
     // before the last encode, so two workers stay within three pictures.
     if (t + 1 == targets.size()) source.Reset();
-    if (settings_.fixed_dpi) SetBMPdpi(working.header(), settings_.dpi_x, settings_.dpi_y);
     if (stopping()) return prepared;
     out.width = working.width();
     out.height = working.height();
@@ -126,7 +117,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
         folder +
         QStringLiteral("prepared_%1_%2%3").arg(index).arg(t).arg(FormatExtension(settings_.format));
     bool probe_failed = false;
-    if (!EncodeTo(settings_, entry.path, out.file, working, folder, [&] { probe_failed = true; }) ||
+    if (!steps.Encode(entry.path, out.file, working, folder, [&] { probe_failed = true; }) ||
         probe_failed)
       return prepared;
     prepared->outputs.push_back(std::move(out));

@@ -47,7 +47,6 @@ class Prefetcher {
 
   const RunSettings settings_;
   const std::vector<RunEntry> entries_;
-  QStringList modes_;
   const size_t window_;
 
   std::mutex mutex_;
