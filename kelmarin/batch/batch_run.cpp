@@ -104,6 +104,7 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   r.summary = QStringLiteral("《") + r.status + QStringLiteral("》\n") + QString::number(saved_) +
               QStringLiteral("個の画像が保存されました。");
   r.log = log_.text();
+  r.log_entries = log_.entries();
   r.created_files = created_files_;
   r.created_folders = created_folders_;
   r.remember_filter_placeholder = true;  // listing the modes makes the section
@@ -168,9 +169,9 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
     source_w = prepared->source_width;
     source_h = prepared->source_height;
   } else {
-    if (!Load(entry.path, source))
+    if (const int32_t loaded = Load(entry.path, source); loaded != -1)
       return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
-                           LogCode::LoadFailed);
+                           LogCode::LoadFailed, loaded);
     source_w = source.width();
     source_h = source.height();
   }
@@ -195,9 +196,10 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
       if (steps_->RemembersMode()) resized_with_listed_mode_ = true;
       output = {nullptr, ready->file, ready->width, ready->height};
     } else {
-      if (!source && !Load(entry.path, source))
-        return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
-                             LogCode::LoadFailed);
+      if (!source)
+        if (const int32_t loaded = Load(entry.path, source); loaded != -1)
+          return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
+                               LogCode::LoadFailed, loaded);
       if (!Resize(entry, sizes, source, working))
         return DecideFailure(entry, entry.path + QStringLiteral("の縮小に失敗しました。"),
                              LogCode::ResizeFailed);
@@ -297,9 +299,10 @@ SmallChoice BatchRun::DecideSmall(const RunEntry& entry) {
   return SmallChoice::Skip;
 }
 
-BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, const QString& message, LogCode code) {
+BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, const QString& message, LogCode code,
+                                       int32_t reason) {
   if (s_.error_policy == kErrorSkip) {
-    log_.Entry(code, entry.path);
+    log_.Entry(code, entry.path, {}, reason);
     return Flow::Next;
   }
   if (s_.error_policy == kErrorDefer && !deferred_pass_) {
@@ -307,17 +310,17 @@ BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, const QString& mes
     return Flow::Next;
   }
   if (error_all_skip_) {
-    log_.Entry(code, entry.path);
+    log_.Entry(code, entry.path, {}, reason);
     return Flow::Next;
   }
   const FailureAnswer a = host_.AskFailure(message);
-  log_.Entry(code, entry.path);
+  log_.Entry(code, entry.path, {}, reason);
   if (a == FailureAnswer::Stop) return AbortQuestion() ? Flow::Stop : Flow::Next;
   error_all_skip_ = a == FailureAnswer::SkipAll;
   return Flow::Next;
 }
 
-bool BatchRun::Load(const QString& path, DibImage& out) {
+int32_t BatchRun::Load(const QString& path, DibImage& out) {
   return LoadPicture(
       path, 0, [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); },
       out);

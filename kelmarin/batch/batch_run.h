@@ -153,6 +153,7 @@ struct RunResult {
   QString status;          // "連続縮小処理完了" or "処理を中断しました"
   QString summary;         // "《" status "》" line break, count
   QString log;             // RenLogStr
+  std::vector<LogEntry> log_entries;  // what the log text was made from
   QStringList created_files;
   QStringList created_folders;
   // What the settings should remember after the run: the resize mode of its
@@ -212,9 +213,11 @@ class BatchRun {
 
   // Policies.
   SmallChoice DecideSmall(const RunEntry& entry);
-  Flow DecideFailure(const RunEntry& entry, const QString& message, LogCode code);
+  // reason: the loader's result of a load failure.
+  Flow DecideFailure(const RunEntry& entry, const QString& message, LogCode code,
+                     int32_t reason = 0);
 
-  bool Load(const QString& path, DibImage& out);
+  int32_t Load(const QString& path, DibImage& out);  // LoadPicture's result
   bool Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source, DibImage& out);
   // Saves one output; Stop when the run must end.
   Flow Save(const RunEntry& entry, const QString& folder, const QString& name,

@@ -143,7 +143,7 @@ ThumbnailGeometry FitThumbnail(int32_t w, int32_t h) {
 DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader) {
   Dbg().Line(QStringLiteral("【LoadMemPVPic】(") + path + QStringLiteral(" )"));
   DibImage picture;
-  if (!LoadPicture(path, 80, system_loader, picture)) return {};
+  if (LoadPicture(path, 80, system_loader, picture) != -1) return {};
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
   DibImage thumbnail;
   if (DoReSizeM0(picture.header(), picture.pixels(), thumbnail.header_slot(),
@@ -157,7 +157,7 @@ bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& syste
   Dbg().Line(QStringLiteral("【LoadPVPic】(") + path + QStringLiteral(" )"));
   if (!IsRegularFile(path)) return false;
   DibImage picture;
-  if (!LoadPicture(path, 80, system_loader, picture)) return false;
+  if (LoadPicture(path, 80, system_loader, picture) != -1) return false;
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
   DibImage copy;
   if (DoReSizeM0(picture.header(), picture.pixels(), copy.header_slot(), copy.pixels_slot(),

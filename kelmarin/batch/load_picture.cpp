@@ -30,18 +30,19 @@ bool OpenRegularFile(const QString& path, QFile& file) {
   return true;
 }
 
-bool LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
-                 DibImage& out) {
-  if (!IsRegularFile(path)) return false;
+int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
+                    DibImage& out) {
+  if (!IsRegularFile(path)) return kNotARegularFile;
   const QByteArray native = path.toUtf8();
   DibImage image;
   const int32_t code =
       LoadPicFile(native.constData(), 0, image.header_slot(), image.pixels_slot(), preview);
   if (code == -1) {
     out = std::move(image);
-    return true;
+    return -1;
   }
-  return code == 5 && system_loader && system_loader(path, out) && out;
+  if (code == 5 && system_loader && system_loader(path, out) && out) return -1;
+  return code;
 }
 
 }  // namespace kelmarin

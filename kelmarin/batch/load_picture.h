@@ -23,9 +23,11 @@ bool OpenRegularFile(const QString& path, QFile& file);
 using SystemLoader = std::function<bool(const QString& path, DibImage& out)>;
 
 // LoadPicFile (preview > 0 asks for a reduced picture); its result 5 goes to
-// system_loader when one is given. False when the picture cannot be had;
-// only regular files are opened as pictures.
-bool LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
-                 DibImage& out);
+// system_loader when one is given. Returns -1 with the picture in out, or
+// the reason it cannot be had: the library's code (5 when the system's loader
+// failed too), or kNotARegularFile; only regular files are opened as pictures.
+inline constexpr int32_t kNotARegularFile = 0;  // the loaders' "cannot open"
+int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
+                    DibImage& out);
 
 }  // namespace kelmarin

@@ -83,7 +83,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     return stop_ || StopAsked();
   };
   DibImage source;
-  if (stopping() || !LoadPicture(entry.path, 0, {}, source))
+  if (stopping() || LoadPicture(entry.path, 0, {}, source) != -1)
     return prepared;  // failures and the system's own loader stay with the run
   prepared->source_width = source.width();
   prepared->source_height = source.height();

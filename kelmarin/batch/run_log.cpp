@@ -9,7 +9,7 @@ QString Clock(const QTime& t) {
   return QStringLiteral("( %1時 %2分 %3秒 )").arg(t.hour()).arg(t.minute()).arg(t.second());
 }
 
-QString EntryText(LogCode code, const QString& new_name) {
+QString ReasonText(LogCode code, const QString& new_name) {
   switch (code) {
     case LogCode::Enlarged: return QStringLiteral("(!)指定されたサイズより小さい為、引き伸ばされました。");
     case LogCode::Margins: return QStringLiteral("(!)指定されたサイズより小さい為、余白が付けられました。");
@@ -50,43 +50,81 @@ QString LogDestination(bool same_folder, const QString& new_folder, const QStrin
 }
 
 void RunLog::Begin(const QTime& now, int64_t entries, const QString& destination) {
-  problems_ = 0;
-  text_ = Clock(now) + QStringLiteral(" 連続縮小処理 =開始=") + kBreak +
-          QStringLiteral("画像のリストアップ方法 : ファイル単位") + kBreak +
-          QStringLiteral("対象ファイル数 : ") + QString::number(entries) + kBreak +
-          QStringLiteral("保存先 : ") + destination + kBreak + kBreak;
+  entries_.clear();
+  LogEntry e;
+  e.code = LogCode::Start;
+  e.time = now;
+  e.number = entries;
+  e.destination = destination;
+  entries_.push_back(std::move(e));
 }
 
-void RunLog::Entry(LogCode code, const QString& path, const QString& new_name) {
-  const int c = static_cast<int>(code);
-  if (c == 4 || c == 7 || c >= 11) ++problems_;
-  text_ += QStringLiteral("●対象ファイル : ") + path + kBreak + EntryText(code, new_name) + kBreak +
-           kBreak;
+void RunLog::Entry(LogCode code, const QString& path, const QString& new_name, int32_t reason) {
+  entries_.push_back({code, path, new_name, 0, {}, {}, {}, reason});
 }
 
 void RunLog::AboveSizeLimit(const QString& path, const QString& name, int64_t size) {
-  ++problems_;
-  text_ += QStringLiteral("●対象ファイル : ") + path + kBreak + AboveSizeLimitText(name, size) +
-           kBreak + kBreak;
+  entries_.push_back({LogCode::AboveSizeLimit, path, name, size, {}, {}, {}, 0});
 }
 
-void RunLog::Aborted() { text_ += QStringLiteral("(!)連続縮小処理を中断しました。") + kBreak + kBreak; }
+void RunLog::Aborted() { entries_.push_back({LogCode::Aborted}); }
 
-void RunLog::Deleted() {
-  text_ += QStringLiteral("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。") +
-           kBreak + kBreak;
-}
+void RunLog::Deleted() { entries_.push_back({LogCode::Deleted}); }
 
 void RunLog::End(const QTime& now, const QTime& start, int64_t saved) {
-  int seconds = start.secsTo(now);
-  seconds = ((seconds % 86400) + 86400) % 86400;
-  const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-  QString took = QStringLiteral("実行時間( ");
-  if (h) took += QString::number(h) + QStringLiteral("時間 ");
-  if (m) took += QString::number(m) + QStringLiteral("分 ");
-  took += QString::number(s) + QStringLiteral("秒 )");
-  text_ += Clock(now) + QStringLiteral(" 連続縮小処理 =終了=") + kBreak + took + kBreak +
-           QString::number(saved) + QStringLiteral("個の画像が保存されました。") + kBreak;
+  LogEntry e;
+  e.code = LogCode::End;
+  e.time = now;
+  e.start = start;
+  e.number = saved;
+  entries_.push_back(std::move(e));
+}
+
+int64_t RunLog::problems() const {
+  int64_t n = 0;
+  for (const LogEntry& e : entries_) {
+    const int c = static_cast<int>(e.code);
+    if (c == 4 || c == 7 || (c >= 11 && c <= 15) || e.code == LogCode::AboveSizeLimit) ++n;
+  }
+  return n;
+}
+
+QString RunLog::text() const {
+  QString text;
+  for (const LogEntry& e : entries_) text += EntryText(e);
+  return text;
+}
+
+QString EntryText(const LogEntry& e) {
+  switch (e.code) {
+    case LogCode::Start:
+      return Clock(e.time) + QStringLiteral(" 連続縮小処理 =開始=") + kBreak +
+             QStringLiteral("画像のリストアップ方法 : ファイル単位") + kBreak +
+             QStringLiteral("対象ファイル数 : ") + QString::number(e.number) + kBreak +
+             QStringLiteral("保存先 : ") + e.destination + kBreak + kBreak;
+    case LogCode::Aborted:
+      return QStringLiteral("(!)連続縮小処理を中断しました。") + kBreak + kBreak;
+    case LogCode::Deleted:
+      return QStringLiteral("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。") +
+             kBreak + kBreak;
+    case LogCode::End: {
+      int seconds = e.start.secsTo(e.time);
+      seconds = ((seconds % 86400) + 86400) % 86400;
+      const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+      QString took = QStringLiteral("実行時間( ");
+      if (h) took += QString::number(h) + QStringLiteral("時間 ");
+      if (m) took += QString::number(m) + QStringLiteral("分 ");
+      took += QString::number(s) + QStringLiteral("秒 )");
+      return Clock(e.time) + QStringLiteral(" 連続縮小処理 =終了=") + kBreak + took + kBreak +
+             QString::number(e.number) + QStringLiteral("個の画像が保存されました。") + kBreak;
+    }
+    case LogCode::AboveSizeLimit:
+      return QStringLiteral("●対象ファイル : ") + e.path + kBreak +
+             AboveSizeLimitText(e.new_name, e.number) + kBreak + kBreak;
+    default:
+      return QStringLiteral("●対象ファイル : ") + e.path + kBreak + ReasonText(e.code, e.new_name) +
+             kBreak + kBreak;
+  }
 }
 
 }  // namespace kelmarin

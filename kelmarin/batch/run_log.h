@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTime>
 #include <cstdint>
+#include <vector>
 
 namespace kelmarin {
 
@@ -29,12 +30,26 @@ enum class LogCode {
   End = 18,
 };
 
+// One entry of the log, kept with what it was made from; the text is
+// formatted when asked for.
+struct LogEntry {
+  LogCode code = LogCode::Start;
+  QString path;         // the picture (codes 1 to 15 and 19)
+  QString new_name;     // codes 5, 6 and 19
+  int64_t number = 0;   // code 0: run-list entries; 18: pictures saved; 19: bytes
+  QString destination;  // code 0
+  QTime time;           // codes 0 and 18
+  QTime start;          // code 18
+  int32_t reason = 0;   // code 11: the loader's result (the library's code)
+};
+
 class RunLog {
  public:
-  // Code 0: replaces any earlier text. entries counts excluded ones too.
+  // Code 0: replaces any earlier entries. entries counts excluded ones too.
   void Begin(const QTime& now, int64_t entries, const QString& destination);
-  // Codes 1 to 15 for the picture at path; new_name for codes 5 and 6.
-  void Entry(LogCode code, const QString& path, const QString& new_name = {});
+  // Codes 1 to 15 for the picture at path; new_name for codes 5 and 6;
+  // reason, for code 11, the loader's result.
+  void Entry(LogCode code, const QString& path, const QString& new_name = {}, int32_t reason = 0);
   // The file name saved above the limit and its size in bytes.
   void AboveSizeLimit(const QString& path, const QString& name, int64_t size);
   void Aborted();
@@ -42,19 +57,20 @@ class RunLog {
   // Code 18; the run time is taken modulo one day.
   void End(const QTime& now, const QTime& start, int64_t saved);
 
-  const QString& text() const { return text_; }
+  const std::vector<LogEntry>& entries() const { return entries_; }
+  // RenLogStr: every entry in its text form.
+  QString text() const;
   // Entries of pictures that were skipped or failed ("(x)" entries) and of
   // files saved above the size limit.
-  int64_t problems() const { return problems_; }
-  void Clear() {
-    text_.clear();
-    problems_ = 0;
-  }
+  int64_t problems() const;
+  void Clear() { entries_.clear(); }
 
  private:
-  QString text_;
-  int64_t problems_ = 0;
+  std::vector<LogEntry> entries_;
 };
+
+// The text of one entry, as RenLogStr holds it.
+QString EntryText(const LogEntry& entry);
 
 // The line of a file saved above the size limit.
 QString AboveSizeLimitText(const QString& name, int64_t size);

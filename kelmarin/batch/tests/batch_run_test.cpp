@@ -8,6 +8,7 @@
 #include <random>
 
 #include "batch/jpeg_output.h"
+#include "batch/load_picture.h"
 #include "batch/paths.h"
 #include "batch/prefetch.h"
 #include "batch/settings_store.h"
@@ -232,6 +233,31 @@ TEST_F(Fixture, LoadFailureWithSkipGivesOneEntryAndGoesOn) {
   EXPECT_EQ(r.saved, 1);
   EXPECT_EQ(r.log.count("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"), 1);
   EXPECT_TRUE(host.asked.isEmpty());
+}
+
+// A load failure keeps the loader's own reason in the run's log entries.
+TEST_F(Fixture, LoadFailureKeepsTheLibrarysCode) {
+  src.Write("broken.jpg", "not a picture at all");
+  src.Write("broken.bmp", "BM but nothing more");
+  settings.error_policy = kErrorSkip;
+  const std::vector<QString> paths{src.file("broken.jpg"), src.file("broken.bmp"),
+                                   src.file("missing.png")};
+  std::vector<RunEntry> entries;
+  for (const QString& p : paths) entries.push_back({p, 0, 0});
+  const RunResult r = RunList(entries);
+  std::vector<std::pair<QString, int32_t>> logged;
+  for (const LogEntry& e : r.log_entries)
+    if (e.code == LogCode::LoadFailed) logged.emplace_back(e.path, e.reason);
+  ASSERT_EQ(logged.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
+    DibImage image;
+    const int32_t direct = LoadPicFile(paths[i].toUtf8().constData(), 0, image.header_slot(),
+                                       image.pixels_slot(), 0);
+    EXPECT_NE(direct, -1);
+    EXPECT_EQ(logged[i], std::make_pair(paths[i], direct));
+  }
+  EXPECT_EQ(logged[2], std::make_pair(paths[2], kNotARegularFile));
+  EXPECT_EQ(r.log.count("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"), 3);
 }
 
 TEST_F(Fixture, FailureDeferredFailsAgainAndAsksThen) {

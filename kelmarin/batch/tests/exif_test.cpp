@@ -131,7 +131,7 @@ TEST(SpecialFiles, FifoIsRefusedWithoutBlocking) {
       {"PictureSizeText", [](const QString& p) { return PictureSizeText(p) != "( --- x --- x -- )"; }},
       {"LoadPicture", [](const QString& p) {
          DibImage image;
-         return LoadPicture(p, 0, [](const QString&, DibImage&) { return true; }, image);
+         return LoadPicture(p, 0, [](const QString&, DibImage&) { return true; }, image) == -1;
        }},
       {"MakeThumbnail", [](const QString& p) { return bool(MakeThumbnail(p)); }},
   };

@@ -30,6 +30,29 @@ TEST(RunLog, StartEntriesAndEnd) {
             "3個の画像が保存されました。\n");
 }
 
+// The log keeps what each entry was made from; its text is made from them.
+TEST(RunLog, KeepsEntriesAndFormatsThemOnDemand) {
+  RunLog log;
+  log.Begin(QTime(9, 0, 0), 3, "/out/");
+  log.Entry(LogCode::Overwritten, "/p/a.jpg", "t_a.jpg");
+  log.Entry(LogCode::LoadFailed, "/p/b.jpg", {}, 104);
+  log.Entry(LogCode::Enlarged, "/p/c.jpg");
+  ASSERT_EQ(log.entries().size(), 4u);
+  const LogEntry& overwritten = log.entries()[1];
+  EXPECT_EQ(overwritten.code, LogCode::Overwritten);
+  EXPECT_EQ(overwritten.path, "/p/a.jpg");
+  EXPECT_EQ(overwritten.new_name, "t_a.jpg");
+  EXPECT_EQ(log.entries()[2].reason, 104);
+  EXPECT_EQ(log.problems(), 1);
+  QString joined;
+  for (const LogEntry& e : log.entries()) joined += EntryText(e);
+  EXPECT_EQ(joined, log.text());
+  EXPECT_EQ(EntryText(log.entries()[3]),
+            "●対象ファイル : /p/c.jpg\n(!)指定されたサイズより小さい為、引き伸ばされました。\n\n");
+  log.Begin(QTime(9, 0, 0), 0, "/out/");  // a new run starts afresh
+  EXPECT_EQ(log.entries().size(), 1u);
+}
+
 TEST(RunLog, RunTimeLeavesOutZeroPartsAndWrapsAtMidnight) {
   RunLog log;
   log.End(QTime(0, 0, 5), QTime(23, 59, 50), 0);
