@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -100,6 +101,18 @@ bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& t
                   exif.isEmpty() ? nullptr : exif.constData()) > 0;
 }
 
+namespace {
+
+// Outputs get the mode of any new file. The mask can only be read by setting
+// it, so it is read once while the program starts, before any thread runs.
+const mode_t kNewFileMode = [] {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}();
+
+}  // namespace
+
 StagedFile::~StagedFile() {
   if (!path_.isEmpty()) ::unlink(QFile::encodeName(path_).constData());
 }
@@ -108,6 +121,9 @@ bool StagedFile::Reserve(const QString& folder, const QString& extension) {
   QByteArray name = QFile::encodeName(folder + QStringLiteral(".kelmarin-XXXXXX") + extension);
   const int fd = mkstemps(name.data(), static_cast<int>(QFile::encodeName(extension).size()));
   if (fd < 0) return false;
+  // The writers keep the mode of the file they replace: give the name the
+  // mode of a new file rather than the private one mkstemps makes.
+  ::fchmod(fd, kNewFileMode);
   ::close(fd);
   path_ = QFile::decodeName(name);
   return true;

@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -170,6 +171,20 @@ TEST_F(Fixture, SavesEveryPictureWithItsNameAndSize) {
   EXPECT_EQ(Digest(a), before);  // sources are never touched
   EXPECT_EQ(r.created_files.size(), 2);
   EXPECT_TRUE(host.asked.isEmpty());
+}
+
+// Files go in place under a temporary name, yet get the mode of any new file.
+TEST_F(Fixture, OutputsHaveTheModeOfANewFile) {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  for (const OutputFormat format : {OutputFormat::Jpeg, OutputFormat::Bmp}) {
+    settings.format = format;
+    RunList({{Source("a.jpg"), 0, 0}});
+    const QString name = format == OutputFormat::Jpeg ? "t_a.jpg" : "t_a.bmp";
+    struct stat st;
+    ASSERT_EQ(::stat(out.file(name).toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << name.toStdString();
+  }
 }
 
 TEST_F(Fixture, AbortYesAfterThreeSavesDeletesWhatTheRunMade) {
