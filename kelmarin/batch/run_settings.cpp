@@ -15,11 +15,18 @@ void ChooseRule(RunSettings& s, const BatchSettings& batch, int rule) {
   s.value2 = v2;
 }
 
-RunSettings RunSettingsFrom(const BatchSettings& batch, const ProgramSettings& program,
-                            const QStringList& modes, const QString& data_folder) {
+void ChooseMode(RunSettings& s, const SettingsStore& store, int mode) {
+  s.mode = mode;
+  s.resize_modes = SnapshotResizeModes(store, mode);
+}
+
+RunSettings RunSettingsFrom(const SettingsStore& store, const BatchSettings& batch,
+                            const ProgramSettings& program, const QString& data_folder) {
   RunSettings s;
   ChooseRule(s, batch, batch.CMethod);
-  s.mode = ValidModeIndex(batch.ModeNo, int(modes.size()) - 1);
+  // A stored mode outside the list is no custom filter, so its snapshot holds none.
+  s.resize_modes = SnapshotResizeModes(store, batch.ModeNo);
+  s.mode = ValidModeIndex(batch.ModeNo, int(RunModeList(s.resize_modes).size()) - 1);
   s.format = OutputFormat::Jpeg;
   s.naming_rule = batch.R_MkName;
   s.added_text = batch.AddedText;

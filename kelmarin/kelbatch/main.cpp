@@ -104,9 +104,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   const StartUpState startup = LoadSettingsAtStartUp(store, SystemFolderLookup());
   const ProgramSettings& program = startup.settings;
   const BatchSettings batch = LoadReg_Ren(store, program.FnPreFix, program.RenPreFixMode);
-  const QStringList modes = ResizeModeList(store);
-
-  RunSettings s = RunSettingsFrom(batch, program, modes, startup.folders.DataFolder);
+  RunSettings s = RunSettingsFrom(store, batch, program, startup.folders.DataFolder);
   if (o.rule) ChooseRule(s, batch, *o.rule);
   if (s.rule != kMultiSizeRule) {
     if (o.value && *o.value > RuleValueMax(s.rule, batch.MaxPixel, batch.MaxRate))
@@ -116,7 +114,8 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   }
   if (o.value) s.value1 = *o.value;
   if (o.value2) s.value2 = *o.value2;
-  if (o.mode) s.mode = *o.mode;
+  if (o.mode) ChooseMode(s, store, *o.mode);
+  const QStringList modes = RunModeList(s.resize_modes);
   if (s.mode >= modes.size())
     return Fail(QStringLiteral("--mode: 0 to %1 (the resize modes are: %2)")
                     .arg(modes.size() - 1)
@@ -200,7 +199,6 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   const bool interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   TerminalHost host(interactive, !o.quiet && isatty(STDERR_FILENO));
   InstallInterruptHandler();
-  s.resize_modes = SnapshotResizeModes(store, s.mode);
   BatchRun run(s, host);
   host.set_run(&run);
   std::unique_ptr<Prefetcher> prefetch;

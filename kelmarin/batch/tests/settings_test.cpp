@@ -164,12 +164,13 @@ TEST(RunSettingsFrom, StoredKeysGiveTheRunsStartingPoint) {
   s.Set("CMethod", "5").Set("CV5", "640").Set("CV52", "480").Set("CV1", "300");
   s.Set("ModeNo", "7").Set("PreSelOverWt", "3").Set("AutoLevelAdj", "2").Set("B_Red", "10");
   s.Set("R_MkName", "2").Set("Quality", "65").Set("fFixDensity_Ren", "True").Set("dpiY_Ren", "300");
+  CustomFilterRecord mine = CustomFilterRecord::Defaults();
+  mine.f[CustomFilterRecord::kThreshold] = 42;
+  WriteCustomFilter(s.store, "mine", FieldsOf(mine));
   ProgramSettings program;
   LoadProgramKeys(s.store, program);
   const BatchSettings batch = LoadReg_Ren(s.store, program.FnPreFix, program.RenPreFixMode);
-  QStringList modes = BuiltInModeNames();
-  modes << "mine" << WorkingFilterEntry();
-  RunSettings run = RunSettingsFrom(batch, program, modes, "/data/");
+  RunSettings run = RunSettingsFrom(s.store, batch, program, "/data/");
   EXPECT_EQ(run.rule, 5);
   EXPECT_EQ(run.value1, 640);
   EXPECT_EQ(run.value2, 480);
@@ -182,8 +183,18 @@ TEST(RunSettingsFrom, StoredKeysGiveTheRunsStartingPoint) {
   EXPECT_TRUE(run.fixed_dpi);
   EXPECT_EQ(run.dpi_y, 300);
   EXPECT_EQ(run.data_folder, "/data/");
+  EXPECT_EQ(RunModeList(run.resize_modes).size(), 7);
+  EXPECT_FALSE(run.resize_modes.named_filter);
+  // A custom filter as the stored mode comes with its record.
   s.Set("ModeNo", "5");
-  EXPECT_EQ(RunSettingsFrom(LoadReg_Ren(s.store, "t_", 0), program, modes, {}).mode, 5);
+  const RunSettings custom = RunSettingsFrom(s.store, LoadReg_Ren(s.store, "t_", 0), program, {});
+  EXPECT_EQ(custom.mode, 5);
+  ASSERT_TRUE(custom.resize_modes.named_filter);
+  EXPECT_EQ(*custom.resize_modes.named_filter, mine);
+  ChooseMode(run, s.store, 5);
+  EXPECT_EQ(run.mode, 5);
+  EXPECT_EQ(run.resize_modes.named_filter, custom.resize_modes.named_filter);
+  EXPECT_EQ(s.store.Get(kCustomFilterSection, "|Filter|"), std::nullopt);  // the store is only read
   // Another rule brings its own stored values.
   ChooseRule(run, batch, 1);
   EXPECT_EQ(run.rule, 1);
