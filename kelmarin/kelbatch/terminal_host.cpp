@@ -37,6 +37,9 @@ void InstallInterruptHandler() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnInterrupt;
+  // Reads and writes in flight go on: the run looks for the interrupt at its
+  // check points, and the workers between their steps.
+  sa.sa_flags = SA_RESTART;
   sigaction(SIGINT, &sa, nullptr);
 }
 
