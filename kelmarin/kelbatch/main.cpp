@@ -169,12 +169,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   }
 
   if (o.out) {
-    const QString dir = QFileInfo(*o.out).absoluteFilePath();
-    if (!QDir().mkpath(dir)) {
-      Err(QStringLiteral("kelbatch: cannot make the destination folder ") + dir);
-      return kExitNoDestination;
-    }
-    s.fixed_folder = PutEnPath(dir);
+    s.fixed_folder = PutEnPath(QFileInfo(*o.out).absoluteFilePath());
   } else if (o.same_folder) {
     if (!Chk_FileName(*o.same_folder))
       return Fail(QStringLiteral("フォルダ名に使えない文字が入力されました。 ") + ForbiddenCharsLine());
@@ -192,6 +187,11 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
 
   if (const QString problem = RunSettingsProblem(s); !problem.isEmpty())
     return Fail(QString(problem).replace(u'\n', u' '));
+  // Made only once every setting is known to be usable.
+  if (o.out && !QDir().mkpath(s.fixed_folder)) {
+    Err(QStringLiteral("kelbatch: cannot make the destination folder ") + s.fixed_folder);
+    return kExitNoDestination;
+  }
 
   std::vector<RunEntry> entries;
   for (const QString& p : pictures) entries.push_back({p, 0, 0});

@@ -352,11 +352,12 @@ TEST_F(Command, ValuesBeyondTheirLimitsAreUsageErrorsNamingTheLimit) {
       {{"--rule", "0", "--value", "301"}, "MaxRate"},
   };
   for (const Case& c : cases) {
-    Outcome r = Run(QStringList{"--settings", settings, "--out", out.path()} + c.args + QStringList{src.path()});
+    Outcome r = Run(QStringList{"--settings", settings, "--out", home.filePath("new")} + c.args +
+                    QStringList{src.path()});
     EXPECT_EQ(r.status, 64) << c.args.join(' ').toStdString();
     EXPECT_TRUE(r.err.contains(c.limit)) << r.err.toStdString();
   }
-  EXPECT_TRUE(OutFiles().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(home.filePath("new")));  // a refused run makes no folder
   Outcome at = Run({"--settings", settings, "--out", out.path(), "--rule", "1", "--value", "500",
                     "--on-small", "enlarge", "--format", "bmp", src.path()});
   EXPECT_EQ(at.status, 0) << at.err.toStdString();
