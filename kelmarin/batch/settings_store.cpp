@@ -102,7 +102,7 @@ bool SettingsStore::ReadFile(std::vector<Group>& groups, bool* readable, QString
   // Non-blocking, so that a FIFO in the store's place cannot hang the open.
   const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) {
+    if (errno == ENOENT || errno == ENOTDIR) {  // no store yet
       *readable = true;
       return true;
     }

@@ -70,6 +70,7 @@ TEST(SettingsStore, FailedWriteIsReportedAndLosesNothing) {
   TempFolder dir;
   dir.Write("blocker", "a file where a folder should be");
   SettingsStore store(dir.file("blocker/s.ini"));
+  EXPECT_TRUE(store.error().isEmpty());  // a store that cannot exist yet is only empty
   store.Set("QVT", "Quality", "70");
   EXPECT_FALSE(store.Flush());
   EXPECT_TRUE(store.HasPending());
