@@ -69,6 +69,7 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   host_.Progress(0, 1);
 
   RemoveLeftWorkFolders(s_.data_folder);
+  RemoveLeftTemporaryWorkFolders();
   work_folder_ = MakeWorkFolder(s_.data_folder);
   steps_ = std::make_unique<PictureSteps>(s_);
   resized_with_listed_mode_ = false;

@@ -185,41 +185,68 @@ void RemoveWorkFolder(const QString& work_folder) {
   if (fd >= 0) ::close(fd);
 }
 
-int RemoveLeftWorkFolders(const QString& data_folder) {
-  if (data_folder.isEmpty()) return 0;
-  const QString base = WithSeparator(data_folder);
-  std::vector<QString> numbered;
-  if (DIR* dir = ::opendir(Native(base).constData())) {
+namespace {
+
+// The entries of folder whose names pass keep.
+template <typename Keep>
+std::vector<QString> Names(const QString& folder, Keep keep) {
+  std::vector<QString> names;
+  if (DIR* dir = ::opendir(Native(folder).constData())) {
     while (const dirent* e = ::readdir(dir)) {
       const QString name = QFile::decodeName(e->d_name);
-      bool digits = !name.isEmpty();
-      for (QChar c : name) digits = digits && c >= u'0' && c <= u'9';
-      if (digits) numbered.push_back(name);
+      if (keep(name)) names.push_back(name);
     }
     ::closedir(dir);
   }
+  return names;
+}
+
+// Clears folder when it is a work folder (a real folder of this user with a
+// lock file, not a link) whose lock no process holds.
+bool RemoveIfLeft(const QString& folder_path) {
+  struct stat st;
+  if (::lstat(Native(folder_path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::getuid())
+    return false;
+  const QString folder = WithSeparator(folder_path);
+  // No lock file: not a work folder of ours (or one being made).
+  const QByteArray lock_path = Native(folder + QLatin1String(kLockName));
+  const int fd = ::open(lock_path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool left = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+              ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  // The lock must still be the folder's own file: another run may have
+  // cleared the folder and a new run made one of the same name.
+  struct stat now;
+  left = left && ::lstat(lock_path.constData(), &now) == 0 && now.st_ino == st.st_ino &&
+         now.st_dev == st.st_dev;
+  if (left) ClearWorkFolder(folder);
+  ::close(fd);
+  return left;
+}
+
+}  // namespace
+
+int RemoveLeftWorkFolders(const QString& data_folder) {
+  if (data_folder.isEmpty()) return 0;
+  const QString base = WithSeparator(data_folder);
   int removed = 0;
-  for (const QString& name : numbered) {
-    const QString folder = base + name + u'/';
-    struct stat st;
-    if (::lstat(Native(base + name).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    // No lock file: not a work folder of ours (or one being made).
-    const QByteArray lock_path = Native(folder + QLatin1String(kLockName));
-    const int fd = ::open(lock_path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    bool left = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    // The lock must still be the folder's own file: another run may have
-    // cleared the folder and a new run made one of the same number.
-    struct stat now;
-    left = left && ::lstat(lock_path.constData(), &now) == 0 && now.st_ino == st.st_ino &&
-           now.st_dev == st.st_dev;
-    if (left) {
-      ClearWorkFolder(folder);
-      ++removed;
-    }
-    ::close(fd);
-  }
+  for (const QString& name : Names(base, [](const QString& n) {
+         bool digits = !n.isEmpty();
+         for (QChar c : n) digits = digits && c >= u'0' && c <= u'9';
+         return digits;
+       }))
+    removed += RemoveIfLeft(base + name);
+  return removed;
+}
+
+int RemoveLeftTemporaryWorkFolders() {
+  const QString base = WithSeparator(QDir::tempPath());
+  int removed = 0;
+  for (const QString& name : Names(base, [](const QString& n) {
+         return n.startsWith(QLatin1String("kelmarin-")) && n.size() == 15;
+       }))
+    removed += RemoveIfLeft(base + name);
   return removed;
 }
 

@@ -56,5 +56,8 @@ void RemoveWorkFolder(const QString& work_folder);
 // the lock file and files other than the scratch files are left alone.
 // Returns how many were removed.
 int RemoveLeftWorkFolders(const QString& data_folder);
+// The same for the private work folders made in the system's temporary
+// folder when a data folder took none.
+int RemoveLeftTemporaryWorkFolders();
 
 }  // namespace kelmarin

@@ -1,6 +1,7 @@
 #include "batch/folders.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QFileInfo>
 
@@ -79,6 +80,20 @@ TEST(WorkFolder, UnusableDataFolderFallsBackToAPrivateTemporaryFolder) {
     RemoveWorkFolder(work);
     EXPECT_FALSE(QFileInfo::exists(work));
   }
+  // Such a folder left by a killed run goes too; one in use stays.
+  const QString in_use = MakeWorkFolder(blocked.file("f"));
+  QByteArray left = (QDir::tempPath() + "/kelmarin-XXXXXX").toUtf8();
+  ASSERT_TRUE(mkdtemp(left.data()));
+  const QString left_folder = QString::fromUtf8(left) + "/";
+  QFile lock(left_folder + "kelmarin.lock");
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write("999999");
+  lock.close();
+  QFile(left_folder + "FILELEN.JPG").open(QIODevice::WriteOnly);
+  EXPECT_GE(RemoveLeftTemporaryWorkFolders(), 1);
+  EXPECT_FALSE(QFileInfo::exists(left_folder));
+  EXPECT_TRUE(QFileInfo(in_use).isDir());
+  RemoveWorkFolder(in_use);
 }
 
 // Only numbered folders holding a lock file that no process holds go, and
