@@ -1,9 +1,10 @@
 #include "picture_steps.h"
 
-#include <QFile>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
 #include <cerrno>
 #include <cstdio>
 
@@ -57,8 +58,9 @@ PictureSteps::PictureSteps(const RunSettings& s) : s_(s), modes_(RunModeList(s.r
 
 bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
                                DibImage& out, bool* rotation_failed) {
-  ResizeModeContext context{nullptr, &slots_, &kernel_, s_.margin, nullptr,
-                            s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
+  ResizeModeContext context{
+      nullptr,   &slots_, &kernel_,
+      s_.margin, nullptr, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
   if (!ResizeAndCorrect(s_, modes_, context, entry, sizes, source, out, rotation_failed))
     return false;
   if (s_.fixed_dpi) SetBMPdpi(out.header(), s_.dpi_x, s_.dpi_y);
@@ -153,8 +155,8 @@ PlaceOutcome PlaceFile(const QString& file, const QString& target, bool replace)
   platform::PlaceResult r;
   if (replace) {
     r = std::rename(from.c_str(), to.c_str()) == 0 ? platform::PlaceResult::kPlaced
-        : errno == EXDEV                            ? platform::PlaceResult::kOtherDevice
-                                                    : platform::PlaceResult::kFailed;
+        : errno == EXDEV                           ? platform::PlaceResult::kOtherDevice
+                                                   : platform::PlaceResult::kFailed;
   } else {
     r = platform::PlaceNoReplace(from, to);
   }

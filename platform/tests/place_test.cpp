@@ -1,3 +1,5 @@
+#include "platform/place.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,8 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-#include "platform/place.h"
 
 namespace platform {
 namespace {
