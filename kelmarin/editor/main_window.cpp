@@ -21,6 +21,7 @@
 #include "about_box.h"
 #include "batch/debug_log.h"
 #include "batch/startup.h"
+#include "editor.h"
 #include "widgets/dialogs.h"
 #include "window_placement.h"
 #include "zanto.h"
@@ -48,47 +49,17 @@ const ToolbarButton kButtons[MainWindow::kToolbarButtons] = {
     {u"終了", QStyle::SP_DialogCloseButton, "Ctrl+E"},
 };
 
-// Until the editor's windows arrive: a picture "opens" when the library can
-// describe it, and the batch list is only a mode.
-class FrameSeams : public EditorSeams {
- public:
-  FrameSeams(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {}
-
-  bool OpenPicture(const QString& path) override {
-    Dbg().In(QStringLiteral("OpenMotoPic"));
-    char size_text[64], date_text[64], comment[4800];
-    int32_t length = 0;
-    const QByteArray name = path.toUtf8();
-    if (!QFileInfo(path).isFile() ||
-        GetPicXYD(name.constData(), 0, size_text, date_text, comment, &length) != 0) {
-      dialogs_.Message(&window_, {path + QStringLiteral("\r\n画像のオープンに失敗しました。"),
-                                  MessageIcon::Exclamation, MessageButtons::Ok});
-      Dbg().Out(QStringLiteral("OpenMotoPic"), QStringLiteral("エラー"));
-      return false;
-    }
-    window_.ShowStatus(1002);
-    Dbg().Out(QStringLiteral("OpenMotoPic"));
-    return true;
-  }
-
-  void EnterBatchList(const GatheredItems&) override { window_.ShowStatus(1009); }
-
- private:
-  MainWindow& window_;
-  Dialogs& dialogs_;
-};
-
 }  // namespace
 
 MainWindow::MainWindow(MainWindowSetup setup)
     : setup_(std::move(setup)),
       dialogs_(setup_.dialogs ? setup_.dialogs : &AppDialogs()),
       store_(setup_.settings_path) {
-  if (!setup_.seams) own_seams_ = std::make_unique<FrameSeams>(*this, *dialogs_);
-  seams_ = setup_.seams ? setup_.seams : own_seams_.get();
   setObjectName(QStringLiteral("MDIForm1"));
   setWindowTitle(kProgramTitle);
   BuildWindow();
+  if (!setup_.seams) own_seams_ = std::make_unique<Editor>(*this, *dialogs_);
+  seams_ = setup_.seams ? setup_.seams : own_seams_.get();
   timer_.setInterval(500);
   connect(&timer_, &QTimer::timeout, this, &MainWindow::Tick);
 }

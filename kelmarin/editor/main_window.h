@@ -69,6 +69,9 @@ class MainWindow : public QMainWindow {
   const QString& current_path() const { return current_path_; }
   const Folders& folders() const { return folders_; }
   const ProgramSettings& settings() const { return settings_; }
+  ProgramSettings& mutable_settings() { return settings_; }
+  QMdiArea* mdi_area() const { return mdi_; }
+  EditorSeams* seams() const { return seams_; }
   const std::vector<PictureFilter>& picture_filters() const { return filters_; }
   const QStringList& extension_list() const { return extensions_; }
   const PluginTable& plugins() const { return plugins_; }

@@ -12,6 +12,9 @@
 #include <functional>
 
 #include "about_box.h"
+#include "editor.h"
+#include "navigator_window.h"
+#include "picture_window.h"
 #include "main_window.h"
 #include "widgets/app_frame.h"
 #include "platform/block.h"
@@ -112,6 +115,25 @@ int Run(const QString& out) {
   GrabDialog(folder, QStringLiteral("ZantoDirDialog"), [](QDialog& d) { d.resize(700, 480); });
   char path[261] = {};
   OpenDirDialog(&window, path, start.constData(), "縮小した画像を保存するフォルダの指定", 1);
+
+  // A picture open in the editor, at 50 % and at 400 %.
+  MainWindowSetup with_picture = setup;
+  with_picture.arguments = {sample};
+  MainWindow editing(with_picture);
+  editing.Start();
+  editing.resize(1000, 700);
+  QApplication::processEvents();
+  failures += Save(editing, folder, QStringLiteral("MDIForm1-picture")) ? 0 : 1;
+  if (auto* editor = dynamic_cast<Editor*>(editing.seams())) {
+    editor->navigator()->SelectZoomStep(6);
+    failures += Save(*editor->picture_window(), folder, QStringLiteral("Form2-50")) ? 0 : 1;
+    editor->navigator()->SelectZoomStep(12);
+    failures += Save(*editor->picture_window(), folder, QStringLiteral("Form2-400")) ? 0 : 1;
+    failures += Save(*editor->navigator(), folder, QStringLiteral("NaviForm")) ? 0 : 1;
+  } else {
+    ++failures;
+  }
+  editing.close();
 
   failures += QFile::exists(folder + QStringLiteral("/ZantoFileDialog.png")) ? 0 : 1;
   failures += QFile::exists(folder + QStringLiteral("/ZantoDirDialog.png")) ? 0 : 1;

@@ -13,6 +13,8 @@
 #include "batch/debug_log.h"
 #include "batch/settings_store.h"
 #include "editor/about_box.h"
+#include "editor/editor.h"
+#include "editor/picture_window.h"
 #include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
@@ -62,7 +64,8 @@ class MainWindowScenario : public ::testing::Test {
     ASSERT_TRUE(store.Flush());
   }
 
-  std::unique_ptr<MainWindow> Start(const QStringList& arguments, const QString& app_folder = {}) {
+  std::unique_ptr<MainWindow> Start(const QStringList& arguments, const QString& app_folder = {},
+                                    bool own_editor = false) {
     MainWindowSetup setup;
     setup.settings_path = Path("settings.ini");
     setup.folders.app = app_folder.isEmpty() ? home_.path() : app_folder;
@@ -70,7 +73,7 @@ class MainWindowScenario : public ::testing::Test {
     setup.folders.pictures = Path("pics");
     setup.folders.local_app_data = Path("data");
     setup.arguments = arguments;
-    setup.seams = &seams_;
+    setup.seams = own_editor ? nullptr : &seams_;
     setup.dialogs = &script_;
     auto window = std::make_unique<MainWindow>(setup);
     window->Start();
@@ -310,6 +313,34 @@ TEST_F(MainWindowScenario, MissingCustomizerIsReported) {
   // The settings were stored before the attempt.
   SettingsStore store(Path("settings.ini"));
   EXPECT_TRUE(store.Get(QStringLiteral("QVT"), QStringLiteral("AutoColorAdj")).has_value());
+}
+
+TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
+  const QString picture = Path("photo.bmp");
+  {
+    DibImage image;
+    int32_t stride = 0;
+    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr), -1);
+    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
+  }
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->picture_open());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("ケルマリン - ") + picture + QStringLiteral(" (64x48)"));
+  EXPECT_TRUE(w->toolbar_button(3)->isEnabled());
+  EXPECT_FALSE(w->toolbar_button(1)->isEnabled());
+  EXPECT_EQ(w->settings().Dir, home_.path() + u'/');
+  ASSERT_TRUE(editor->history());
+  EXPECT_EQ(editor->history()->current_record(), kFirstUndoName);
+  EXPECT_TRUE(QFile::exists(editor->history()->SnapshotPath(kFirstUndoName)));
+  EXPECT_TRUE(editor->picture_window()->isVisible());
+  EXPECT_EQ(editor->picture_window()->layout().dw, 64);
+  // A file that is not a picture: the message and the empty state.
+  auto w2 = Start({Path("a.jpg")}, {}, true);
+  EXPECT_EQ(script_.messages().back().text, Path("a.jpg") + QStringLiteral("\r\n画像のオープンに失敗しました。"));
+  EXPECT_EQ(w2->windowTitle(), QStringLiteral("ケルマリン"));
+  EXPECT_FALSE(dynamic_cast<Editor*>(w2->seams())->picture_open());
 }
 
 }  // namespace

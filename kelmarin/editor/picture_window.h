@@ -1,0 +1,52 @@
+// The picture window Form2: the open picture at the chosen zoom, with scroll
+// bars when it does not fit; only the visible part is ever scaled.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "view_layout.h"
+
+class QScrollBar;
+
+namespace kelmarin {
+
+class PictureBox;
+
+class PictureWindow : public QWidget {
+ public:
+  explicit PictureWindow(QWidget* parent = nullptr);
+
+  // The picture to show (rows top-down); an empty image shows nothing.
+  void SetPicture(QImage picture);
+  const QImage& picture() const { return picture_; }
+  // PicWndSizeIni at the given zoom.
+  void SetZoom(double zoom);
+  // A new zoom step keeping the centre of the view.
+  void ChangeZoomStep(int step);
+  void ScrollTo(int hx, int vy);
+  const ViewLayout& layout() const { return layout_; }
+  ViewWindow window_size() const;
+
+  // Called after every change of the visible part (for the navigator).
+  void set_on_view_changed(std::function<void()> f) { on_view_changed_ = std::move(f); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Apply();
+  void Changed();
+
+  QImage picture_;
+  ViewLayout layout_;
+  PictureBox* box_;
+  QScrollBar* hbar_;
+  QScrollBar* vbar_;
+  QWidget* corner_;
+  bool applying_ = false;
+  std::function<void()> on_view_changed_;
+};
+
+}  // namespace kelmarin
