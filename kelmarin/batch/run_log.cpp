@@ -67,9 +67,17 @@ void RunLog::AboveSizeLimit(const QString& path, const QString& name, int64_t si
   entries_.push_back({LogCode::AboveSizeLimit, path, name, size, {}, {}, {}, 0});
 }
 
-void RunLog::Aborted() { entries_.push_back({LogCode::Aborted}); }
+void RunLog::Aborted() {
+  LogEntry e;
+  e.code = LogCode::Aborted;
+  entries_.push_back(std::move(e));
+}
 
-void RunLog::Deleted() { entries_.push_back({LogCode::Deleted}); }
+void RunLog::Deleted() {
+  LogEntry e;
+  e.code = LogCode::Deleted;
+  entries_.push_back(std::move(e));
+}
 
 void RunLog::End(const QTime& now, const QTime& start, int64_t saved) {
   LogEntry e;

@@ -42,7 +42,9 @@ FolderDialogResult ScriptedDialogs::FolderDialog(QWidget*, const QString&, const
 std::optional<QString> ScriptedDialogs::InputText(QWidget*, const QString& prompt, const QString&,
                                                   const QString&) {
   asked_ << QStringLiteral("input: ") + prompt;
-  return Next(inputs_, std::optional<QString>{});
+  const auto [answered, text] = Next(inputs_, std::pair<bool, QString>{});
+  if (!answered) return std::nullopt;
+  return text;
 }
 
 int ScriptedDialogs::left_over() const {

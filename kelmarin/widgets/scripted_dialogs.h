@@ -15,7 +15,7 @@ class ScriptedDialogs : public Dialogs {
   void QueueAnswer(Answer a) { answers_.push_back(a); }
   void QueueFile(FileDialogResult r) { files_.push_back(std::move(r)); }
   void QueueFolder(FolderDialogResult r) { folders_.push_back(std::move(r)); }
-  void QueueInput(std::optional<QString> r) { inputs_.push_back(std::move(r)); }
+  void QueueInput(std::optional<QString> r) { inputs_.push_back({r.has_value(), r.value_or(QString())}); }
 
   Answer Message(QWidget* parent, const MessageRequest& request) override;
   FileDialogResult FileDialog(QWidget* parent, const FileDialogRequest& request) override;
@@ -41,7 +41,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<Answer> answers_;
   std::deque<FileDialogResult> files_;
   std::deque<FolderDialogResult> folders_;
-  std::deque<std::optional<QString>> inputs_;
+  std::deque<std::pair<bool, QString>> inputs_;  // answered, text
   QStringList asked_;
   std::vector<MessageRequest> messages_;
   std::vector<FileDialogRequest> file_requests_;
