@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "batch/debug_log.h"
@@ -16,6 +17,9 @@
 #include "op_records.h"
 #include "picture_window.h"
 #include "questions.h"
+#include "save_names.h"
+#include "batch/jpeg_output.h"
+#include "batch/folders.h"
 #include "widgets/dialogs.h"
 #include "zanto.h"
 
@@ -88,6 +92,11 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   navigator_frame_->setWindowTitle(QStringLiteral("ナビゲーター"));
   view_frame_->hide();
   navigator_frame_->hide();
+  QObject::connect(window_.toolbar_button(3), &QToolButton::clicked, [this] { Save(); });
+  auto* save_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &window_);
+  QObject::connect(save_key, &QShortcut::activated, [this] {
+    if (window_.toolbar_button(3)->isEnabled()) Save();
+  });
   arranger_ = std::make_unique<ArrangeOnResize>(*this);
   window_.mdi_area()->viewport()->installEventFilter(arranger_.get());
 }
@@ -112,6 +121,7 @@ bool Editor::OpenPicture(const QString& path) {
     return false;
   }
   picture_ = std::move(loaded);
+  path_ = path;
   Dbg().Line(QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(picture_.width()).arg(picture_.height()));
   history_->SaveSnapshot(picture_);
   Dbg().Line(QStringLiteral("アンドゥ保存完了"));
@@ -155,10 +165,88 @@ void Editor::Arrange() {
                                 kNavigatorHeight);
 }
 
+QString Editor::AskSavePath() {
+  Dbg().In(QStringLiteral("ShowSaveComDlg"));
+  ProgramSettings& s = window_.mutable_settings();
+  FileDialogRequest r;
+  r.mode = 1;
+  r.filter_descriptions = {QStringLiteral("ビットマップイメージ(*.bmp)"), QStringLiteral("JPEG/JFIF (*.jpg)")};
+  r.filter_patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.jpg")};
+  r.filter_index = s.FFormat == 1 || s.FFormat == 2 ? s.FFormat : 2;
+  r.type = s.DlgCustExt ? 1 : 3;
+  r.initial_folder = ResolveStartFolders(s, window_.folders()).save;
+  if (s.Mfn_Mode == 1) r.file_name = ProposedSaveName(path_, s.FnPreFix, s.FnPFPos);
+  r.log_path = Dbg().path();
+  r.centre = s.FDMovCent != 0;
+  const FileDialogResult result = dialogs_.FileDialog(&window_, r);
+  if (result.code == 0 || result.path.isEmpty()) {
+    Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("cancel"));
+    return {};
+  }
+  const QString path = PathWithExtension(result.path, result.filter_index);
+  if (QFileInfo::exists(path)) {
+    const Answer a = dialogs_.Message(
+        &window_, {path + QStringLiteral("\r\nこのファイルは既に存在します。\r\n\r\n上書きしますか？"),
+                   MessageIcon::Exclamation, MessageButtons::YesNo,
+                   QStringLiteral("ファイル名を付けて保存")});
+    if (a != Answer::Yes) {
+      Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("cancel"));
+      return {};
+    }
+  }
+  Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("FileSave"));
+  return path;
+}
+
+bool Editor::Save() {
+  if (!picture_) return false;
+  window_.ShowStatus(1002);
+  const QString path = AskSavePath();
+  if (path.isEmpty()) {
+    window_.ShowStatus(1004);
+    return false;
+  }
+  ProgramSettings& s = window_.mutable_settings();
+  const QByteArray name = path.toUtf8();
+  bool saved = false;
+  if (!SavesAsJpeg(path)) {
+    window_.ShowStatus(1006);
+    saved = SaveBMP(name.constData(), picture_.header(), picture_.pixels()) == -1;
+    if (saved) {
+      if (s.SavCompMes)
+        dialogs_.Message(&window_, {QStringLiteral("画像の保存が完了しました。"), MessageIcon::Information,
+                                    MessageButtons::Ok});
+      s.FFormat = 1;
+    } else {
+      dialogs_.Message(&window_, {QStringLiteral("画像の保存処理中にエラーが発生しました。"),
+                                  MessageIcon::Critical, MessageButtons::Ok});
+    }
+  } else {
+    // The JPEG save window is still to come: the stored JPEG settings save
+    // the picture meanwhile.
+    window_.ShowStatus(1006);
+    const JpegRecord record = BuildOptionsRecord(LoadJpegSettings(window_.store(), QString()));
+    const QByteArray temp = (path + QStringLiteral(".part")).toUtf8();
+    saved = SaveJPEG(name.constData(), temp.constData(), picture_.header(), picture_.pixels(),
+                     &record.options, 0, 0, nullptr) > 0;
+    if (saved) {
+      s.FFormat = 2;
+    } else {
+      dialogs_.Message(&window_, {QStringLiteral("画像の保存処理中にエラーが発生しました。"),
+                                  MessageIcon::Critical, MessageButtons::Ok});
+    }
+  }
+  if (saved) s.SaveDir = QFileInfo(path).absolutePath() + u'/';
+  window_.ShowStatus(1004);
+  edited_ = false;
+  return saved;
+}
+
 void Editor::EnterBatchList(const GatheredItems&) { window_.ShowStatus(1009); }
 
 void Editor::ClosePicture() {
   picture_.Reset();
+  path_.clear();
   view_->SetPicture({});
   navigator_->Rebuild(kZoomStep100);
   view_frame_->hide();

@@ -34,15 +34,22 @@ class Editor : public EditorSeams {
   PictureWindow* picture_window() const { return view_; }
   NavigatorWindow* navigator() const { return navigator_; }
 
+  // Save (toolbar button 3): the save dialog, then BMP or JPEG by the
+  // chosen name. False when nothing was saved.
+  bool Save();
+
   // The child windows' places in the main window's area.
   void Arrange();
 
  private:
   void ShowPicture();
+  // ShowSaveComDlg: the path to save to, or empty when cancelled.
+  QString AskSavePath();
 
   MainWindow& window_;
   Dialogs& dialogs_;
   DibImage picture_;
+  QString path_;
   bool edited_ = false;
   std::unique_ptr<UndoStore> history_;
   PictureWindow* view_ = nullptr;

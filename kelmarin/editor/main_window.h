@@ -72,6 +72,8 @@ class MainWindow : public QMainWindow {
   ProgramSettings& mutable_settings() { return settings_; }
   QMdiArea* mdi_area() const { return mdi_; }
   EditorSeams* seams() const { return seams_; }
+  SettingsStore& store() { return store_; }
+  Dialogs& dialogs() { return *dialogs_; }
   const std::vector<PictureFilter>& picture_filters() const { return filters_; }
   const QStringList& extension_list() const { return extensions_; }
   const PluginTable& plugins() const { return plugins_; }

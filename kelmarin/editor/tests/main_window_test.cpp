@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -341,6 +342,42 @@ TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
   EXPECT_EQ(script_.messages().back().text, Path("a.jpg") + QStringLiteral("\r\n画像のオープンに失敗しました。"));
   EXPECT_EQ(w2->windowTitle(), QStringLiteral("ケルマリン"));
   EXPECT_FALSE(dynamic_cast<Editor*>(w2->seams())->picture_open());
+}
+
+TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
+  const QString picture = Path("photo.bmp");
+  {
+    DibImage image;
+    int32_t stride = 0;
+    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr), -1);
+    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
+  }
+  Store(QStringLiteral("FnPreFix"), QStringLiteral("s_"));
+  auto w = Start({picture}, {}, true);
+  // No extension with the BMP type: ".bmp" is added.
+  script_.QueueFile({1, Path("out"), 1, false});
+  QTest::mouseClick(w->toolbar_button(3), Qt::LeftButton);
+  ASSERT_EQ(script_.file_requests().size(), 1u);
+  EXPECT_EQ(script_.file_requests()[0].mode, 1);
+  EXPECT_EQ(script_.file_requests()[0].file_name, QStringLiteral("s_photo"));
+  EXPECT_EQ(script_.file_requests()[0].filter_index, 2);  // the last type used: JPEG
+  EXPECT_EQ(QImageReader(Path("out.bmp")).size(), QSize(64, 48));
+  EXPECT_EQ(script_.messages().back().text, QStringLiteral("画像の保存が完了しました。"));
+  EXPECT_EQ(w->settings().FFormat, 1);
+  // A PNG name with the JPEG type gets ".jpg".
+  script_.QueueFile({1, Path("web.png"), 2, false});
+  QTest::mouseClick(w->toolbar_button(3), Qt::LeftButton);
+  EXPECT_EQ(QImageReader(Path("web.png.jpg")).size(), QSize(64, 48));
+  EXPECT_EQ(w->settings().FFormat, 2);
+  // An existing file is replaced only when the user agrees.
+  const QFileInfo before(Path("out.bmp"));
+  script_.QueueFile({1, Path("out.bmp"), 2, false});
+  script_.QueueAnswer(Answer::No);
+  QTest::mouseClick(w->toolbar_button(3), Qt::LeftButton);
+  EXPECT_EQ(script_.messages().back().text,
+            Path("out.bmp") + QStringLiteral("\r\nこのファイルは既に存在します。\r\n\r\n上書きしますか？"));
+  EXPECT_EQ(script_.messages().back().title, QStringLiteral("ファイル名を付けて保存"));
+  EXPECT_EQ(script_.unexpected(), 0);
 }
 
 }  // namespace
