@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -17,6 +18,7 @@
 #include "op_records.h"
 #include "picture_window.h"
 #include "questions.h"
+#include "qt_clipboard.h"
 #include "save_names.h"
 #include "batch/jpeg_output.h"
 #include "batch/folders.h"
@@ -81,6 +83,23 @@ class ArrangeOnResize : public QObject {
   Editor& editor_;
 };
 
+// Tells where a button was pressed, before it reports the click.
+class PressWatch : public QObject {
+ public:
+  PressWatch(QObject* parent, std::function<void(QPoint)> on_press)
+      : QObject(parent), on_press_(std::move(on_press)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress)
+      on_press_(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return false;
+  }
+
+ private:
+  std::function<void(QPoint)> on_press_;
+};
+
+const QString kClipboardPicture = QStringLiteral("[クリップボードの画像]");
+
 }  // namespace
 
 Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {
@@ -92,11 +111,40 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   navigator_frame_->setWindowTitle(QStringLiteral("ナビゲーター"));
   view_frame_->hide();
   navigator_frame_->hide();
+  clipboard_ = std::make_unique<QtClipboard>();
+  QObject::connect(window_.toolbar_button(1), &QToolButton::clicked,
+                   [this] { Undo(std::exchange(undo_press_on_part_, false)); });
+  QObject::connect(window_.toolbar_button(2), &QToolButton::clicked,
+                   [this] { Redo(std::exchange(redo_press_on_part_, false)); });
   QObject::connect(window_.toolbar_button(3), &QToolButton::clicked, [this] { Save(); });
-  auto* save_key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &window_);
-  QObject::connect(save_key, &QShortcut::activated, [this] {
-    if (window_.toolbar_button(3)->isEnabled()) Save();
-  });
+  QObject::connect(window_.toolbar_button(4), &QToolButton::clicked, [this] { Paste(); });
+  QObject::connect(window_.toolbar_button(5), &QToolButton::clicked, [this] { Copy(); });
+  struct Key {
+    const char* keys;
+    int button;
+    std::function<void()> act;
+  };
+  const Key keys[] = {
+      {"Ctrl+Z", 1, [this] { Undo(false); }},     {"Ctrl+Shift+Z", 1, [this] { Undo(true); }},
+      {"Ctrl+Y", 2, [this] { Redo(false); }},     {"Ctrl+Shift+Y", 2, [this] { Redo(true); }},
+      {"Ctrl+S", 3, [this] { Save(); }},          {"Ctrl+V", 4, [this] { Paste(); }},
+      {"Ctrl+C", 5, [this] { Copy(); }},
+  };
+  for (const Key& k : keys) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), &window_);
+    QObject::connect(shortcut, &QShortcut::activated, [this, k] {
+      if (window_.toolbar_button(k.button)->isEnabled()) k.act();
+    });
+  }
+  // The parts of the undo and redo buttons that go a whole picture back or
+  // forward: the left end of undo, the right end of redo.
+  window_.toolbar_button(1)->installEventFilter(new PressWatch(window_.toolbar_button(1),
+      [this](QPoint at) { undo_press_on_part_ = at.x() <= 16 && at.y() <= 30; }));
+  window_.toolbar_button(2)->installEventFilter(new PressWatch(window_.toolbar_button(2),
+      [this](QPoint at) {
+        const int w = window_.toolbar_button(2)->width();
+        redo_press_on_part_ = at.x() >= w - 17 && at.y() <= 30;
+      }));
   arranger_ = std::make_unique<ArrangeOnResize>(*this);
   window_.mdi_area()->viewport()->installEventFilter(arranger_.get());
 }
@@ -121,25 +169,119 @@ bool Editor::OpenPicture(const QString& path) {
     return false;
   }
   picture_ = std::move(loaded);
-  path_ = path;
   Dbg().Line(QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(picture_.width()).arg(picture_.height()));
+  window_.mutable_settings().Dir = QFileInfo(path).absolutePath() + u'/';
+  Begin(path);
+  window_.ShowStatus(0);
+  Dbg().Out(QStringLiteral("OpenMotoPic"));
+  return true;
+}
+
+void Editor::Begin(const QString& shown_path) {
+  path_ = shown_path;
   history_->SaveSnapshot(picture_);
   Dbg().Line(QStringLiteral("アンドゥ保存完了"));
   edited_ = false;
-  window_.mutable_settings().Dir = QFileInfo(path).absolutePath() + u'/';
   NoTool tool;
   SaveOpRecord(*history_, 0, tool, false);
   window_.toolbar_button(0)->setEnabled(true);
   window_.toolbar_button(3)->setEnabled(true);
-  window_.toolbar_button(1)->setEnabled(false);
-  window_.toolbar_button(2)->setEnabled(false);
   window_.toolbar_button(5)->setEnabled(true);
-  window_.setWindowTitle(PictureCaption(path, picture_.width(), picture_.height()));
-  window_.ShowStatus(0);
+  UpdateUndoButtons();
+  window_.setWindowTitle(PictureCaption(shown_path, picture_.width(), picture_.height()));
   ShowPicture();
-  Dbg().Out(QStringLiteral("OpenMotoPic"));
+}
+
+bool Editor::ApplyOperation(int tool_no, const std::function<bool(DibImage&)>& op) {
+  if (!picture_ || !op(picture_)) return false;
+  if (history_) {
+    history_->SaveSnapshot(picture_);
+    NoTool tool;
+    SaveOpRecord(*history_, tool_no, tool, false);
+  }
+  edited_ = true;
+  UpdateUndoButtons();
+  Refresh();
   return true;
 }
+
+void Editor::UpdateUndoButtons() {
+  window_.toolbar_button(1)->setEnabled(history_ && history_->can_undo());
+  window_.toolbar_button(2)->setEnabled(history_ && history_->can_redo());
+}
+
+void Editor::Refresh() {
+  const int step = navigator_->zoom_step();
+  const double zoom = view_->layout().zoom;
+  view_->SetPicture(picture_ ? ToViewImage(picture_) : QImage());
+  view_->SetZoom(zoom);
+  navigator_->Rebuild(step);
+}
+
+void Editor::Restore(const std::optional<OpRecord>& record) {
+  if (record && record->snapshot != history_->current_snapshot()) {
+    history_->set_current_snapshot(record->snapshot);
+    std::optional<DibImage> loaded = history_->LoadSnapshot();
+    // A missing snapshot leaves nothing open; the history cannot show it.
+    picture_ = loaded ? std::move(*loaded) : DibImage();
+    Refresh();
+  }
+  UpdateUndoButtons();
+}
+
+void Editor::Undo(bool to_previous_picture) {
+  if (!history_ || !history_->can_undo()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Restore(to_previous_picture ? history_->BackToPreviousPicture() : history_->StepBack());
+  QApplication::restoreOverrideCursor();
+}
+
+void Editor::Redo(bool to_next_picture) {
+  if (!history_ || !history_->can_redo()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Restore(to_next_picture ? history_->ForwardToNextPicture() : history_->StepForward());
+  QApplication::restoreOverrideCursor();
+}
+
+void Editor::Copy() {
+  if (!picture_) return;
+  window_.ShowStatus(1013);
+  if (CopyBMP(clipboard_->get(), picture_.header(), picture_.pixels()) == -1) {
+    window_.ShowStatus(1015);
+  } else {
+    dialogs_.Message(&window_, {QStringLiteral("クリップボードへのコピーに失敗しました。"),
+                                MessageIcon::Critical, MessageButtons::Ok});
+  }
+}
+
+void Editor::Paste() {
+  if (window_.app_mode() == kBatchRun) return;
+  if (!AskApplyPending() || AskSaveEdited(SaveQuestion::OpeningNew)) return;
+  window_.ShowStatus(1012);
+  if (!history_) {
+    history_ = std::make_unique<UndoStore>(window_.folders().DataFolder + QStringLiteral("temp/"),
+                                           window_.settings().EUndo != 0);
+  }
+  history_->Clear();
+  DibImage pasted;
+  if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != -1) return;
+  window_.set_app_mode(kEditing);
+  picture_ = std::move(pasted);
+  Begin(kClipboardPicture);
+  window_.ShowStatus(1014);
+}
+
+bool Editor::AskSaveEdited(SaveQuestion wording) {
+  if (window_.settings().SaveMes == 0 || !edited_ || !picture_) return false;
+  const Answer a = dialogs_.Message(&window_, {SaveEditedQuestion(wording), MessageIcon::Question,
+                                               MessageButtons::YesNoCancel});
+  if (a == Answer::Cancel) return true;
+  // Yes saves first; whatever the save did, the caller goes on.
+  if (a == Answer::Yes) Save();
+  return false;
+}
+
+bool Editor::ClipboardHasPicture() const { return QtClipboard::HasPicture(); }
 
 void Editor::ShowPicture() {
   view_frame_->show();

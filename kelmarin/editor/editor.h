@@ -2,6 +2,7 @@
 // the picture window and the navigator.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "batch/dib_image.h"
@@ -37,6 +38,17 @@ class Editor : public EditorSeams {
   // Save (toolbar button 3): the save dialog, then BMP or JPEG by the
   // chosen name. False when nothing was saved.
   bool Save();
+  // An applied operation on the picture (the instant tools): the pixels
+  // change, a snapshot and a record are stored. False when op failed.
+  bool ApplyOperation(int tool_no, const std::function<bool(DibImage&)>& op);
+  // Undo and redo by one step, or to the previous or next picture.
+  void Undo(bool to_previous_picture);
+  void Redo(bool to_next_picture);
+  void Copy();
+  void Paste();
+
+  bool AskSaveEdited(SaveQuestion wording) override;
+  bool ClipboardHasPicture() const override;
 
   // The child windows' places in the main window's area.
   void Arrange();
@@ -45,6 +57,14 @@ class Editor : public EditorSeams {
   void ShowPicture();
   // ShowSaveComDlg: the path to save to, or empty when cancelled.
   QString AskSavePath();
+  // Shows a record's picture when it names another snapshot than the one on
+  // screen, and the toolbar's undo and redo states.
+  void Restore(const std::optional<OpRecord>& record);
+  void UpdateUndoButtons();
+  // After new pixels: the view, the navigator.
+  void Refresh();
+  // A picture just opened or pasted: the first snapshot and record, caption.
+  void Begin(const QString& shown_path);
 
   MainWindow& window_;
   Dialogs& dialogs_;
@@ -57,6 +77,8 @@ class Editor : public EditorSeams {
   QMdiSubWindow* view_frame_ = nullptr;
   QMdiSubWindow* navigator_frame_ = nullptr;
   std::unique_ptr<QObject> arranger_;
+  std::unique_ptr<class QtClipboard> clipboard_;
+  bool undo_press_on_part_ = false, redo_press_on_part_ = false;
 };
 
 }  // namespace kelmarin

@@ -16,6 +16,7 @@
 #include "editor/about_box.h"
 #include "editor/editor.h"
 #include "editor/picture_window.h"
+#include "editor/questions.h"
 #include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
@@ -377,6 +378,52 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   EXPECT_EQ(script_.messages().back().text,
             Path("out.bmp") + QStringLiteral("\r\nこのファイルは既に存在します。\r\n\r\n上書きしますか？"));
   EXPECT_EQ(script_.messages().back().title, QStringLiteral("ファイル名を付けて保存"));
+  EXPECT_EQ(script_.unexpected(), 0);
+}
+
+TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {
+  const QString picture = Path("photo.bmp");
+  {
+    DibImage image;
+    int32_t stride = 0;
+    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 4, 2, &stride, nullptr), -1);
+    image.pixels()[0] = 200;  // the bottom-left pixel's blue
+    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
+  }
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor && editor->picture_open());
+  // An instant tool: a quarter turn right through the library.
+  auto turn = [](DibImage& p) {
+    DibImage turned;
+    if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != -1)
+      return false;
+    p = std::move(turned);
+    return true;
+  };
+  ASSERT_TRUE(editor->ApplyOperation(2, turn));
+  EXPECT_EQ(editor->picture().width(), 2);
+  EXPECT_TRUE(w->toolbar_button(1)->isEnabled());
+  EXPECT_FALSE(w->toolbar_button(2)->isEnabled());
+  QTest::mouseClick(w->toolbar_button(1), Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_EQ(editor->picture().width(), 4);
+  EXPECT_EQ(editor->picture().pixels()[0], 200);
+  EXPECT_FALSE(w->toolbar_button(1)->isEnabled());
+  EXPECT_TRUE(w->toolbar_button(2)->isEnabled());
+  QTest::mouseClick(w->toolbar_button(2), Qt::LeftButton, {}, QPoint(20, 40));
+  EXPECT_EQ(editor->picture().width(), 2);
+  EXPECT_TRUE(editor->edited());
+
+  QTest::mouseClick(w->toolbar_button(5), Qt::LeftButton);
+  EXPECT_TRUE(editor->ClipboardHasPicture());
+  EXPECT_EQ(w->status_line().text(), StatusMessageOf(1015).text);
+  // Pasting over an edited picture asks first; No pastes without saving.
+  script_.QueueAnswer(Answer::No);
+  editor->Paste();
+  EXPECT_EQ(script_.messages().back().text, SaveEditedQuestion(SaveQuestion::OpeningNew));
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("ケルマリン - [クリップボードの画像] (2x4)"));
+  EXPECT_FALSE(editor->edited());
+  EXPECT_FALSE(w->toolbar_button(1)->isEnabled());
   EXPECT_EQ(script_.unexpected(), 0);
 }
 
