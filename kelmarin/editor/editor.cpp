@@ -20,6 +20,7 @@
 #include "questions.h"
 #include "qt_clipboard.h"
 #include "save_names.h"
+#include "jpeg_save_window.h"
 #include "batch/jpeg_output.h"
 #include "batch/folders.h"
 #include "widgets/dialogs.h"
@@ -364,19 +365,13 @@ bool Editor::Save() {
                                   MessageIcon::Critical, MessageButtons::Ok});
     }
   } else {
-    // The JPEG save window is still to come: the stored JPEG settings save
-    // the picture meanwhile.
-    window_.ShowStatus(1006);
-    const JpegRecord record = BuildOptionsRecord(LoadJpegSettings(window_.store(), QString()));
-    const QByteArray temp = (path + QStringLiteral(".part")).toUtf8();
-    saved = SaveJPEG(name.constData(), temp.constData(), picture_.header(), picture_.pixels(),
-                     &record.options, 0, 0, nullptr) > 0;
-    if (saved) {
-      s.FFormat = 2;
-    } else {
-      dialogs_.Message(&window_, {QStringLiteral("画像の保存処理中にエラーが発生しました。"),
-                                  MessageIcon::Critical, MessageButtons::Ok});
-    }
+    window_.ShowStatus(1005);
+    const QString work = MakeWorkFolder(window_.folders().DataFolder);
+    JpegSaveWindow dialog(&window_, picture_, path, path_, window_.store(), dialogs_, work);
+    dialog.exec();
+    RemoveWorkFolder(work);
+    saved = dialog.saved();
+    if (saved) s.FFormat = 2;
   }
   if (saved) s.SaveDir = QFileInfo(path).absolutePath() + u'/';
   window_.ShowStatus(1004);

@@ -13,6 +13,7 @@
 
 #include "about_box.h"
 #include "editor.h"
+#include "jpeg_save_window.h"
 #include "navigator_window.h"
 #include "picture_window.h"
 #include "main_window.h"
@@ -130,6 +131,11 @@ int Run(const QString& out) {
     editor->navigator()->SelectZoomStep(12);
     failures += Save(*editor->picture_window(), folder, QStringLiteral("Form2-400")) ? 0 : 1;
     failures += Save(*editor->navigator(), folder, QStringLiteral("NaviForm")) ? 0 : 1;
+    JpegSaveWindow jpeg(&editing, editor->picture(), home.filePath(QStringLiteral("out.jpg")),
+                        sample, editing.store(), script, home.path() + u'/');
+    jpeg.show();
+    QApplication::processEvents();
+    failures += Save(jpeg, folder, QStringLiteral("JPEG_Form0")) ? 0 : 1;
   } else {
     ++failures;
   }

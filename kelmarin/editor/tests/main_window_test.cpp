@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +21,7 @@
 #include "editor/editor.h"
 #include "editor/picture_window.h"
 #include "editor/questions.h"
+#include "editor/jpeg_save_window.h"
 #include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
@@ -26,6 +31,20 @@
 
 namespace kelmarin {
 namespace {
+
+// Acts in the next modal window once it is on screen.
+void WhenModalShows(std::function<void(QWidget&)> act) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d) return;
+    poll->stop();
+    poll->deleteLater();
+    act(*d);
+  });
+  poll->start();
+}
 
 class RecordingSeams : public EditorSeams {
  public:
@@ -365,9 +384,20 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   EXPECT_EQ(QImageReader(Path("out.bmp")).size(), QSize(64, 48));
   EXPECT_EQ(script_.messages().back().text, QStringLiteral("画像の保存が完了しました。"));
   EXPECT_EQ(w->settings().FFormat, 1);
-  // A PNG name with the JPEG type gets ".jpg".
+  // A PNG name with the JPEG type gets ".jpg"; the JPEG save window opens.
   script_.QueueFile({1, Path("web.png"), 2, false});
+  QString window_name;
+  WhenModalShows([&](QWidget& d) {
+    window_name = d.objectName();
+    auto* quality = d.findChild<QLineEdit*>(QStringLiteral("QualityBox"));
+    ASSERT_TRUE(quality);
+    quality->setText(QStringLiteral("55"));
+    d.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+  });
   QTest::mouseClick(w->toolbar_button(3), Qt::LeftButton);
+  EXPECT_EQ(window_name, QStringLiteral("JPEG_Form0"));
+  // The window keeps its options under the "2" keys.
+  EXPECT_EQ(ReadInt(w->store(), QStringLiteral("Quality2"), 0), 55);
   EXPECT_EQ(QImageReader(Path("web.png.jpg")).size(), QSize(64, 48));
   EXPECT_EQ(w->settings().FFormat, 2);
   // An existing file is replaced only when the user agrees.
@@ -425,6 +455,20 @@ TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {
   EXPECT_FALSE(editor->edited());
   EXPECT_FALSE(w->toolbar_button(1)->isEnabled());
   EXPECT_EQ(script_.unexpected(), 0);
+}
+
+TEST(JpegSaveWindow, PreviewWindowAndSizeText) {
+  const PreviewAxis wide = PlacePreviewAxis(640);
+  EXPECT_TRUE(wide.bar);
+  EXPECT_EQ(wide.start, 256);
+  EXPECT_EQ(wide.length, 128);
+  EXPECT_EQ(wide.maximum, 512);
+  const PreviewAxis narrow = PlacePreviewAxis(45);
+  EXPECT_FALSE(narrow.bar);
+  EXPECT_EQ(narrow.length, 45);
+  EXPECT_EQ(narrow.offset, 42);  // round(41.5) to even
+  EXPECT_EQ(FileSizeText(12345), QStringLiteral("12,345byte"));
+  EXPECT_EQ(FileSizeText(999), QStringLiteral("999byte"));
 }
 
 }  // namespace

@@ -1,0 +1,377 @@
+#include "jpeg_save_window.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "batch/exif.h"
+#include "batch/jpeg_output.h"
+#include "batch/settings_store.h"
+#include "view_layout.h"
+#include "widgets/dialogs.h"
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+constexpr int kPreview = 128;
+
+QImage ToImage(const DibImage& dib) {
+  QImage image(dib.width(), dib.height(), QImage::Format_BGR888);
+  for (int y = 0; y < dib.height(); ++y)
+    std::memcpy(image.scanLine(y), dib.pixels() + int64_t(dib.height() - 1 - y) * dib.stride(),
+                size_t(dib.width()) * 3);
+  return image;
+}
+
+// A 128 x 128 picture with the image drawn at its offsets.
+QPixmap Framed(const QImage& image, int left, int top) {
+  QImage frame(kPreview, kPreview, QImage::Format_RGB32);
+  frame.fill(Qt::white);
+  for (int y = 0; y < image.height() && top + y < kPreview; ++y)
+    for (int x = 0; x < image.width() && left + x < kPreview; ++x)
+      frame.setPixel(left + x, top + y, image.pixel(x, y));
+  return QPixmap::fromImage(frame);
+}
+
+QCheckBox* Tick(const QString& text, const char* name, bool on) {
+  auto* box = new QCheckBox(text);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setChecked(on);
+  return box;
+}
+
+}  // namespace
+
+PreviewAxis PlacePreviewAxis(int side) {
+  PreviewAxis a;
+  if (side > kPreview) {
+    a.length = kPreview;
+    a.start = Round(side / 2.0 - 64);
+    a.bar = true;
+    a.maximum = side - kPreview;
+  } else {
+    a.length = side;
+    a.offset = Round((kPreview - side) / 2.0);
+  }
+  return a;
+}
+
+QString FileSizeText(int64_t bytes) {
+  QLocale c(QLocale::C);
+  c.setNumberOptions(QLocale::DefaultNumberOptions);
+  return c.toString(qlonglong(bytes)) + QStringLiteral("byte");
+}
+
+JpegSaveWindow::JpegSaveWindow(QWidget* parent, const DibImage& picture, QString path,
+                               const QString& source, SettingsStore& store, Dialogs& dialogs,
+                               QString work_folder)
+    : QDialog(parent),
+      picture_(picture),
+      path_(std::move(path)),
+      store_(store),
+      dialogs_(dialogs),
+      work_folder_(std::move(work_folder)) {
+  setObjectName(QStringLiteral("JPEG_Form0"));
+  setWindowTitle(QStringLiteral("JPEG形式で保存"));
+  const bool plain = ReadBool(store_, QStringLiteral("fJPEGoSet"), true);
+  const JpegSettings j = LoadJpegSettings(store_, plain ? QString() : QStringLiteral("2"));
+  const bool has_exif = !source.isEmpty() && HasExif(source);
+  if (has_exif) exif_ = ReadExifBlock(source);
+
+  auto* column = new QVBoxLayout(this);
+  auto* quality_row = new QHBoxLayout;
+  auto* quality_label = new QLabel(QStringLiteral("画質[クォリティー値](&Q)"));
+  quality_box_ = new QLineEdit(QString::number(j.Quality));
+  quality_box_->setObjectName(QStringLiteral("QualityBox"));
+  quality_box_->setFixedWidth(48);
+  quality_label->setBuddy(quality_box_);
+  quality_ = new QSlider(Qt::Horizontal);
+  quality_->setObjectName(QStringLiteral("QualitySlider"));
+  quality_->setRange(1, 100);
+  quality_->setValue(std::clamp(j.Quality, 1, 100));
+  quality_row->addWidget(quality_label);
+  quality_row->addWidget(quality_box_);
+  quality_row->addWidget(quality_, 1);
+  column->addLayout(quality_row);
+  auto* scale = new QLabel(QStringLiteral("低画質 <------> 高画質"));
+  scale->setAlignment(Qt::AlignRight);
+  column->addWidget(scale);
+
+  auto* thinning = new QGroupBox(QStringLiteral("色差情報間引き設定"));
+  auto* tgrid = new QGridLayout(thinning);
+  cb_x_ = Tick(QStringLiteral("Cb 水平(&X)"), "CbX", j.SampFactCbX != 0);
+  cr_x_ = Tick(QStringLiteral("Cr 水平(&H)"), "CrX", j.SampFactCrX != 0);
+  cb_y_ = Tick(QStringLiteral("Cb 垂直(&Y)"), "CbY", j.SampFactCbY != 0);
+  cr_y_ = Tick(QStringLiteral("Cr 垂直(&V)"), "CrY", j.SampFactCrY != 0);
+  tgrid->addWidget(cb_x_, 0, 0);
+  tgrid->addWidget(cr_x_, 0, 1);
+  tgrid->addWidget(cb_y_, 1, 0);
+  tgrid->addWidget(cr_y_, 1, 1);
+  auto* switches = new QGridLayout;
+  optimize_ = Tick(QStringLiteral("最適化コーディング(&T)"), "OptiCode", j.OptiCode != 0);
+  small_header_ = Tick(QStringLiteral("ヘッダ小型化(&E)"), "OptiHead", j.OptiHead != 0);
+  progressive_ = Tick(QStringLiteral("プログレッシブJPEG(&R)"), "Progressive", j.Progressive != 0);
+  grey_ = Tick(QStringLiteral("グレイスケール(&G)"), "GrayScale", j.GrayScale != 0);
+  exif_tick_ = Tick(QStringLiteral("Exif情報を引き継ぐ(&I)"), "ExifCheck", has_exif && j.fExif);
+  exif_tick_->setEnabled(has_exif);
+  switches->addWidget(optimize_, 0, 0);
+  switches->addWidget(small_header_, 0, 1);
+  switches->addWidget(progressive_, 1, 0);
+  switches->addWidget(grey_, 1, 1);
+  switches->addWidget(exif_tick_, 2, 0, 1, 2);
+  auto* options_row = new QHBoxLayout;
+  options_row->addWidget(thinning);
+  options_row->addLayout(switches);
+  column->addLayout(options_row);
+
+  auto* contrast_row = new QHBoxLayout;
+  auto* contrast_label = new QLabel(QStringLiteral("コントラスト補正(&O)"));
+  contrast_box_ = new QLineEdit(QStringLiteral("0"));
+  contrast_box_->setObjectName(QStringLiteral("ContrastBox"));
+  contrast_box_->setFixedWidth(48);
+  contrast_label->setBuddy(contrast_box_);
+  contrast_ = new QSlider(Qt::Horizontal);
+  contrast_->setObjectName(QStringLiteral("ContrastSlider"));
+  contrast_->setRange(-50, 50);
+  contrast_row->addWidget(contrast_label);
+  contrast_row->addWidget(contrast_box_);
+  contrast_row->addWidget(contrast_, 1);
+  column->addLayout(contrast_row);
+  auto* contrast_scale = new QLabel(QStringLiteral("下げる < ---- > 上げる"));
+  contrast_scale->setAlignment(Qt::AlignRight);
+  column->addWidget(contrast_scale);
+
+  auto* comment_row = new QHBoxLayout;
+  auto* comment_label = new QLabel(QStringLiteral("コメント(&C)"));
+  comment_ = new QLineEdit(j.CommentStr);
+  comment_->setObjectName(QStringLiteral("CommentBox"));
+  comment_label->setBuddy(comment_);
+  comment_row->addWidget(comment_label);
+  comment_row->addWidget(comment_, 1);
+  column->addLayout(comment_row);
+
+  auto* preview = new QGroupBox(QStringLiteral("プレビュー"));
+  auto* pgrid = new QGridLayout(preview);
+  pgrid->addWidget(new QLabel(QStringLiteral("保存前（オリジナル）")), 0, 0);
+  pgrid->addWidget(new QLabel(QStringLiteral("保存後")), 0, 1);
+  before_ = new QLabel;
+  before_->setObjectName(QStringLiteral("BeforePicture"));
+  after_ = new QLabel;
+  after_->setObjectName(QStringLiteral("AfterPicture"));
+  for (QLabel* box : {before_, after_}) {
+    box->setFixedSize(kPreview, kPreview);
+    box->setFrameShape(QFrame::Box);
+  }
+  pgrid->addWidget(before_, 1, 0);
+  pgrid->addWidget(after_, 1, 1);
+  vbar_ = new QScrollBar(Qt::Vertical);
+  vbar_->setObjectName(QStringLiteral("VScroll1"));
+  pgrid->addWidget(vbar_, 1, 2);
+  hbar_ = new QScrollBar(Qt::Horizontal);
+  hbar_->setObjectName(QStringLiteral("HScroll1"));
+  pgrid->addWidget(hbar_, 2, 0, 1, 2);
+  preview_tick_ = Tick(QStringLiteral("プレビューを表示(&P)"), "PreviewCheck",
+                       ReadInt(store_, QStringLiteral("PreView"), 1) != 0);
+  pgrid->addWidget(preview_tick_, 3, 0, 1, 2);
+  column->addWidget(preview);
+
+  auto* bottom = new QHBoxLayout;
+  auto* size_button = new QPushButton(QStringLiteral("FileSize"));
+  size_button->setObjectName(QStringLiteral("FileSizeButton"));
+  size_button->setToolTip(QStringLiteral("ファイルサイズの計算"));
+  size_label_ = new QLabel(QStringLiteral("? ? ? Byte"));
+  size_label_->setObjectName(QStringLiteral("FileSizeLabel"));
+  auto* save = new QPushButton(QStringLiteral("保存"));
+  save->setObjectName(QStringLiteral("SaveButton"));
+  save->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  bottom->addWidget(size_button);
+  bottom->addWidget(size_label_, 1);
+  bottom->addWidget(save);
+  bottom->addWidget(cancel);
+  column->addLayout(bottom);
+
+  // The preview window over the picture.
+  px_ = PlacePreviewAxis(picture_.width());
+  py_ = PlacePreviewAxis(picture_.height());
+  for (auto [bar, axis, step] : {std::tuple{hbar_, &px_, 8}, std::tuple{vbar_, &py_, 8}}) {
+    bar->setVisible(axis->bar);
+    bar->setRange(0, axis->maximum);
+    bar->setSingleStep(step);
+    bar->setPageStep(32);
+    bar->setValue(axis->start);
+  }
+  connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) {
+    px_.start = v;
+    RenewBefore();
+    RenewAfter();
+  });
+  connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
+    py_.start = v;
+    RenewBefore();
+    RenewAfter();
+  });
+
+  // Box and slider follow each other; a typed value outside the range is not
+  // taken.
+  connect(quality_, &QSlider::valueChanged, this, [this](int v) {
+    if (quality_box_->text().toInt() != v) quality_box_->setText(QString::number(v));
+    RenewAfter();
+  });
+  connect(quality_box_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (ok && v >= 1 && v <= 100) quality_->setValue(v);
+  });
+  connect(contrast_, &QSlider::valueChanged, this, [this](int v) {
+    if (contrast_box_->text().toInt() != v) contrast_box_->setText(QString::number(v));
+    RenewBefore();
+    RenewAfter();
+  });
+  connect(contrast_box_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (ok && v >= -50 && v <= 50) contrast_->setValue(v);
+  });
+  auto progressive_rule = [this] {
+    if (progressive_->isChecked()) optimize_->setChecked(true);
+    optimize_->setEnabled(!progressive_->isChecked());
+  };
+  connect(progressive_, &QCheckBox::toggled, this, progressive_rule);
+  auto grey_rule = [this, thinning] { thinning->setEnabled(!grey_->isChecked()); };
+  connect(grey_, &QCheckBox::toggled, this, grey_rule);
+  for (QCheckBox* b : {cb_x_, cr_x_, cb_y_, cr_y_, grey_})
+    connect(b, &QCheckBox::toggled, this, [this] { RenewAfter(); });
+  connect(preview_tick_, &QCheckBox::toggled, this, [this] { RenewAfter(); });
+  connect(size_button, &QPushButton::clicked, this, [this] { ComputeFileSize(); });
+  connect(save, &QPushButton::clicked, this, &JpegSaveWindow::SaveAndClose);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  progressive_rule();
+  grey_rule();
+  RenewBefore();
+  RenewAfter();
+}
+
+JpegSettings JpegSaveWindow::Options() const {
+  JpegSettings j = LoadJpegSettings(store_, QStringLiteral("2"));
+  j.Quality = quality_->value();
+  j.SampFactCbX = cb_x_->isChecked();
+  j.SampFactCrX = cr_x_->isChecked();
+  j.SampFactCbY = cb_y_->isChecked();
+  j.SampFactCrY = cr_y_->isChecked();
+  j.OptiCode = optimize_->isChecked();
+  j.OptiHead = small_header_->isChecked();
+  j.Progressive = progressive_->isChecked();
+  j.GrayScale = grey_->isChecked();
+  j.fExif = exif_tick_->isChecked();
+  j.CommentStr = comment_->text();
+  return j;
+}
+
+int JpegSaveWindow::contrast() const { return contrast_->value(); }
+
+DibImage JpegSaveWindow::WithContrast(const DibImage& from) const {
+  DibImage copy;
+  if (CopyBits(from.header(), from.pixels(), 0, 0, from.width() - 1, from.height() - 1,
+               copy.header_slot(), copy.pixels_slot()) != -1)
+    return {};
+  const int k = contrast() + 100;
+  if (contrast() != 0)
+    ColorCtlClip(from.header(), from.pixels(), 0, 0, 0, k, k, k, 0, 0, from.width(), from.height(),
+                 copy.pixels(), nullptr, 0, 0);
+  return copy;
+}
+
+DibImage JpegSaveWindow::PreviewCut() const {
+  DibImage cut;
+  if (CopyBits(picture_.header(), picture_.pixels(), px_.start, py_.start,
+               px_.start + px_.length - 1, py_.start + py_.length - 1, cut.header_slot(),
+               cut.pixels_slot()) != -1)
+    return {};
+  return cut;
+}
+
+void JpegSaveWindow::RenewBefore() {
+  const DibImage cut = PreviewCut();
+  if (!cut) {
+    dialogs_.Message(this, {QStringLiteral("JPEGプレビューの作成に失敗"), MessageIcon::Critical,
+                            MessageButtons::Ok});
+    return;
+  }
+  before_->setPixmap(Framed(ToImage(cut), px_.offset, py_.offset));
+}
+
+void JpegSaveWindow::RenewAfter() {
+  if (!preview_tick_->isChecked()) {
+    after_->clear();
+    return;
+  }
+  const DibImage cut = PreviewCut();
+  if (!cut || work_folder_.isEmpty()) return;
+  const DibImage contrasted = WithContrast(cut);
+  // The preview shows what the coding loses, not how it is packed.
+  JpegSettings j = Options();
+  j.OptiCode = j.OptiHead = j.Progressive = 0;
+  const JpegRecord record = BuildOptionsRecord(j);
+  const QByteArray probe = (work_folder_ + QStringLiteral("FILELEN.JPG")).toUtf8();
+  const QByteArray temp = (work_folder_ + QStringLiteral("FILELEN2.JPG")).toUtf8();
+  if (!contrasted || SaveJPEG(probe.constData(), temp.constData(), contrasted.header(),
+                              contrasted.pixels(), &record.options, 0, 0, nullptr) <= 0)
+    return;
+  DibImage decoded;
+  if (LoadJPEG(probe.constData(), 0, decoded.header_slot(), decoded.pixels_slot(), 0, 0) == -1)
+    after_->setPixmap(Framed(ToImage(decoded), px_.offset, py_.offset));
+  QFile::remove(QString::fromUtf8(probe));
+}
+
+int64_t JpegSaveWindow::ComputeFileSize() {
+  const DibImage contrasted = WithContrast(picture_);
+  const JpegRecord record = BuildOptionsRecord(Options());
+  const QByteArray exif = exif_tick_->isChecked() ? exif_ : QByteArray();
+  const int64_t size = contrasted ? SizeProbe(contrasted, record.options, quality_->value(), exif,
+                                              work_folder_)
+                                  : 0;
+  if (size <= 0) {
+    dialogs_.Message(this, {QStringLiteral("ファイルサイズの計算中にエラーが発生しました。"),
+                            MessageIcon::Critical, MessageButtons::Ok});
+    return 0;
+  }
+  size_label_->setText(FileSizeText(size));
+  return size;
+}
+
+void JpegSaveWindow::SaveAndClose() {
+  const JpegSettings j = Options();
+  const JpegRecord record = BuildOptionsRecord(j);
+  const DibImage contrasted = WithContrast(picture_);
+  const QByteArray exif = j.fExif ? exif_ : QByteArray();
+  const QByteArray path = path_.toUtf8();
+  const QByteArray temp = (work_folder_ + QStringLiteral("JTEMP.JPG")).toUtf8();
+  saved_ = contrasted && !work_folder_.isEmpty() &&
+           SaveJPEG(path.constData(), temp.constData(), contrasted.header(), contrasted.pixels(),
+                    &record.options, 0, int32_t(exif.size()), exif.constData()) > 0;
+  if (saved_) {
+    if (ReadBool(store_, QStringLiteral("SavCompMes"), true))
+      dialogs_.Message(this, {QStringLiteral("画像の保存が完了しました。"), MessageIcon::Information,
+                              MessageButtons::Ok});
+  } else {
+    dialogs_.Message(this, {QStringLiteral("画像の保存処理中にエラーが発生しました。"),
+                            MessageIcon::Critical, MessageButtons::Ok});
+  }
+  SaveJpegSettings(store_, j, QStringLiteral("2"));
+  accept();
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,81 @@
+// The editor's JPEG save window JPEG_Form0: quality, thinning, coding
+// switches, contrast and comment, a before/after preview of a 128-pixel
+// window of the picture, the file size estimate, and the save itself.
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QImage>
+
+#include "batch/dib_image.h"
+#include "batch/settings.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QSlider;
+
+namespace kelmarin {
+
+class Dialogs;
+class SettingsStore;
+
+// One direction of the preview window: a picture side above 128 pixels is
+// seen through a 128-pixel window that starts in the middle and scrolls;
+// a smaller side is drawn whole, centred.
+struct PreviewAxis {
+  int start = 0, length = 0, offset = 0;
+  bool bar = false;
+  int maximum = 0;
+};
+PreviewAxis PlacePreviewAxis(int side);
+
+// "12,345byte".
+QString FileSizeText(int64_t bytes);
+
+class JpegSaveWindow : public QDialog {
+ public:
+  // picture: the open picture; path: where it is to be saved; source: the
+  // file it came from (for its Exif block); work_folder: scratch files.
+  JpegSaveWindow(QWidget* parent, const DibImage& picture, QString path, const QString& source,
+                 SettingsStore& store, Dialogs& dialogs, QString work_folder);
+
+  // The options as the controls hold them.
+  JpegSettings Options() const;
+  int contrast() const;
+  bool saved() const { return saved_; }
+
+  // FileSize: the size the file would have, 0 on failure.
+  int64_t ComputeFileSize();
+  // 保存: writes the file and closes.
+  void SaveAndClose();
+
+ private:
+  void RenewBefore();
+  void RenewAfter();
+  // The picture with the contrast applied, or the picture itself.
+  DibImage WithContrast(const DibImage& from) const;
+  DibImage PreviewCut() const;
+
+  const DibImage& picture_;
+  QString path_;
+  SettingsStore& store_;
+  Dialogs& dialogs_;
+  QString work_folder_;
+  QByteArray exif_;
+  bool saved_ = false;
+  PreviewAxis px_, py_;
+
+  QLineEdit* quality_box_;
+  QSlider* quality_;
+  QCheckBox *cb_x_, *cr_x_, *cb_y_, *cr_y_;
+  QCheckBox *optimize_, *small_header_, *progressive_, *grey_, *exif_tick_, *preview_tick_;
+  QSlider* contrast_;
+  QLineEdit* contrast_box_;
+  QLineEdit* comment_;
+  QLabel *before_, *after_, *size_label_;
+  QScrollBar *hbar_, *vbar_;
+};
+
+}  // namespace kelmarin
