@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "picture_window.h"
 #include "questions.h"
 #include "qt_clipboard.h"
+#include "quick_menu.h"
 #include "save_names.h"
 #include "jpeg_save_window.h"
 #include "batch/jpeg_output.h"
@@ -146,6 +148,8 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
         const int w = window_.toolbar_button(2)->width();
         redo_press_on_part_ = at.x() >= w - 17 && at.y() <= 30;
       }));
+  view_->set_on_mouse_pixel([this](QPoint pixel) { navigator_->ShowPixel(pixel); });
+  view_->set_on_context_menu([this](QPoint at) { ShowQuickMenu(at); });
   arranger_ = std::make_unique<ArrangeOnResize>(*this);
   window_.mdi_area()->viewport()->installEventFilter(arranger_.get());
 }
@@ -305,7 +309,7 @@ void Editor::Arrange() {
   const QSize inner = area->viewport()->size();
   view_frame_->setGeometry(0, 0, std::max(1, inner.width() - kNavigatorWidth), inner.height());
   navigator_frame_->setGeometry(inner.width() - kNavigatorWidth, 0, kNavigatorWidth,
-                                kNavigatorHeight);
+                                std::max(kNavigatorHeight, navigator_frame_->sizeHint().height()));
 }
 
 QString Editor::AskSavePath() {
@@ -377,6 +381,54 @@ bool Editor::Save() {
   window_.ShowStatus(1004);
   edited_ = false;
   return saved;
+}
+
+void Editor::ShowQuickMenu(QPoint at) {
+  if (!picture_) return;
+  const ProgramSettings& s = window_.settings();
+  QMenu menu(&window_);
+  QuickMenuActions actions;
+  actions.resize = [this](int percent, int) { QuickResize(percent); };
+  actions.last_size = [this, s] {
+    if (s.DestPSrc != 0) {
+      QuickResize(s.DestPSrc);
+    } else {
+      QuickResize(0, s.DestGrpX, s.DestGrpY);
+    }
+  };
+  actions.to_batch_mode = [this] {
+    const QString path = path_;
+    window_.ClosePicture();
+    window_.set_app_mode(kBatchList);
+    GatheredItems items;
+    items.files << path;
+    EnterBatchList(items);
+  };
+  actions.start_multi_size = [this] { window_.StartMultiSize(); };
+  BuildQuickMenu(menu, picture_.width(), picture_.height(),
+                 {s.SrcGrpX, s.SrcGrpY, s.DestGrpX, s.DestGrpY, s.DestPSrc}, actions);
+  menu.exec(at);
+}
+
+bool Editor::QuickResize(int percent, int width, int height) {
+  // Until the resize panel runs its chosen mode: area average when
+  // shrinking, bilinear when enlarging.
+  const int w = percent > 0 ? std::max(1, Round(percent / 100.0 * picture_.width())) : width;
+  const int h = percent > 0 ? std::max(1, Round(percent / 100.0 * picture_.height())) : height;
+  if (w <= 0 || h <= 0) return false;
+  const bool enlarge = w > picture_.width() || h > picture_.height();
+  window_.ShowStatus(1003);
+  const bool done = ApplyOperation(0, [&](DibImage& p) {
+    DibImage out;
+    const auto resample = enlarge ? &DoKakuM2a : &DoZantoM1a;
+    if (resample(p.header(), p.pixels(), out.header_slot(), out.pixels_slot(), p.width(),
+                 p.height(), w, h, w, h, 0, 0, 255, 255, 255, nullptr, 1, 0) != -1)
+      return false;
+    p = std::move(out);
+    return true;
+  });
+  window_.ShowStatus(done ? 1004 : 0);
+  return done;
 }
 
 void Editor::EnterBatchList(const GatheredItems&) { window_.ShowStatus(1009); }

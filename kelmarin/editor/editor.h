@@ -2,6 +2,7 @@
 // the picture window and the navigator.
 #pragma once
 
+#include <QPoint>
 #include <functional>
 #include <memory>
 
@@ -45,6 +46,10 @@ class Editor : public EditorSeams {
   void Undo(bool to_previous_picture);
   void Redo(bool to_next_picture);
   void Copy();
+  // The quick shrink menu at a screen position.
+  void ShowQuickMenu(QPoint at);
+  // A fixed scale (percent) or size, until the resize panel takes it over.
+  bool QuickResize(int percent, int width = 0, int height = 0);
   void Paste();
 
   bool AskSaveEdited(SaveQuestion wording) override;

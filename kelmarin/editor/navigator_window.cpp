@@ -87,7 +87,36 @@ NavigatorWindow::NavigatorWindow(PictureWindow& view, QWidget* parent)
   actual_ = new QPushButton(QStringLiteral("100 % 表示"));
   actual_->setObjectName(QStringLiteral("Command1"));
   grid->addWidget(actual_, 3, 0);
-  grid->setRowStretch(4, 1);
+  magnify_ = new QPushButton(QStringLiteral("拡大表示ON"));
+  magnify_->setObjectName(QStringLiteral("Command4"));
+  grid->addWidget(magnify_, 4, 0);
+  magnifier_box_ = new QLabel;
+  magnifier_box_->setObjectName(QStringLiteral("Picture2"));
+  magnifier_box_->setFixedSize(170, 170);
+  magnifier_box_->setFrameShape(QFrame::Box);
+  grid->addWidget(magnifier_box_, 5, 0, 1, 2, Qt::AlignLeft);
+  auto* where = new QLabel(QStringLiteral("マウス位置情報"));
+  where->setObjectName(QStringLiteral("Label5"));
+  auto* coords = new QHBoxLayout;
+  auto* lx = new QLabel(QStringLiteral("X :"));
+  lx->setObjectName(QStringLiteral("Label3"));
+  num_x_ = new QLabel;
+  num_x_->setObjectName(QStringLiteral("numX"));
+  auto* ly = new QLabel(QStringLiteral("Y :"));
+  ly->setObjectName(QStringLiteral("Label4"));
+  num_y_ = new QLabel;
+  num_y_->setObjectName(QStringLiteral("numY"));
+  for (QLabel* l : {num_x_, num_y_}) l->setMinimumWidth(48);
+  coords->addWidget(where);
+  coords->addWidget(lx);
+  coords->addWidget(num_x_);
+  coords->addWidget(ly);
+  coords->addWidget(num_y_);
+  coords->addStretch(1);
+  grid->addLayout(coords, 6, 0, 1, 2);
+  grid->setRowStretch(7, 1);
+  connect(magnify_, &QPushButton::clicked, this, [this] { SetMagnifierOn(!magnifier_on_); });
+  SetMagnifierOn(false);
   zoom_->setCurrentIndex(kZoomStep100);
   connect(zoom_, &QComboBox::activated, this, [this](int step) { SelectZoomStep(step); });
   connect(minus_, &QPushButton::clicked, this, [this] {
@@ -101,6 +130,45 @@ NavigatorWindow::NavigatorWindow(PictureWindow& view, QWidget* parent)
   connect(actual_, &QPushButton::clicked, this, [this] { SelectZoomStep(kZoomStep100); });
   view_.set_on_view_changed([this] { box_->update(); });
   UpdateButtons();
+}
+
+void NavigatorWindow::SetMagnifierOn(bool on) {
+  magnifier_on_ = on;
+  magnify_->setText(on ? QStringLiteral("拡大表示OFF") : QStringLiteral("拡大表示ON"));
+  for (QWidget* w : {static_cast<QWidget*>(magnifier_box_), static_cast<QWidget*>(num_x_),
+                     static_cast<QWidget*>(num_y_)})
+    w->setVisible(on);
+  if (!on) magnifier_box_->clear();
+  // The magnifier needs room below the buttons; the frame follows.
+  adjustSize();
+  if (auto* frame = parentWidget()) frame->adjustSize();
+}
+
+void NavigatorWindow::ShowPixel(QPoint pixel) {
+  if (!magnifier_on_) return;
+  num_x_->setText(QString::number(pixel.x()));
+  num_y_->setText(QString::number(pixel.y()));
+  magnifier_ = Magnify(view_.picture(), pixel);
+  magnifier_box_->setPixmap(QPixmap::fromImage(magnifier_));
+}
+
+QImage Magnify(const QImage& picture, QPoint pixel) {
+  QImage out(170, 170, QImage::Format_RGB32);
+  out.fill(Qt::white);
+  QPainter p(&out);
+  for (int cy = 0; cy < 17; ++cy)
+    for (int cx = 0; cx < 17; ++cx) {
+      const int x = pixel.x() - 8 + cx, y = pixel.y() - 8 + cy;
+      if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) continue;
+      p.fillRect(cx * 10, cy * 10, 10, 10, picture.pixelColor(x, y));
+    }
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.setPen(Qt::white);
+  for (int at : {80, 89}) {
+    p.drawLine(0, at, 169, at);
+    p.drawLine(at, 0, at, 169);
+  }
+  return out;
 }
 
 int NavigatorWindow::zoom_step() const { return zoom_->currentIndex(); }

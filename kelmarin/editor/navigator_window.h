@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace kelmarin {
@@ -23,6 +24,12 @@ class NavigatorWindow : public QWidget {
   void SelectZoomStep(int step);
   int zoom_step() const;
 
+  // The magnifier and the coordinates of the picture pixel under the mouse.
+  void ShowPixel(QPoint pixel);
+  void SetMagnifierOn(bool on);
+  bool magnifier_on() const { return magnifier_on_; }
+  const QImage& magnifier() const { return magnifier_; }
+
   PictureWindow& view() { return view_; }
   const QImage& whole() const { return whole_; }
 
@@ -36,6 +43,17 @@ class NavigatorWindow : public QWidget {
   QPushButton* minus_;
   QPushButton* plus_;
   QPushButton* actual_;
+  QPushButton* magnify_;
+  QLabel* magnifier_box_;
+  QLabel* num_x_;
+  QLabel* num_y_;
+  QImage magnifier_;
+  bool magnifier_on_ = false;
 };
+
+// The 170 x 170 magnifier around picture pixel (px, py): the 17 x 17 pixels
+// centred on it, ten-fold; cells outside the picture stay white. The centre
+// cell is marked by two pairs of inverted lines.
+QImage Magnify(const QImage& picture, QPoint pixel);
 
 }  // namespace kelmarin

@@ -1,7 +1,10 @@
 #include "picture_window.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace kelmarin {
 
@@ -12,6 +15,8 @@ class PictureBox : public QWidget {
   explicit PictureBox(PictureWindow* window) : QWidget(window), window_(window) {
     setObjectName(QStringLiteral("Picture1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
   }
 
  protected:
@@ -24,6 +29,17 @@ class PictureBox : public QWidget {
       return;
     }
     p.drawImage(QRect(0, 0, l.dw, l.dh), picture, QRect(l.hx, l.vy, l.vw, l.vh));
+  }
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* e) override { window_->MouseAt(e->position()); }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton) window_->ContextMenuAt(e->globalPosition().toPoint());
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    // Shift+F10 and the menu key act as a right click at the corner.
+    if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() & Qt::ShiftModifier))
+      window_->ContextMenuAt(mapToGlobal(QPoint(0, 0)));
   }
 
  private:
@@ -114,6 +130,16 @@ void PictureWindow::Apply() {
   vbar_->setValue(layout_.vy);
   applying_ = false;
   Changed();
+}
+
+void PictureWindow::MouseAt(QPointF view_point) {
+  if (picture_.isNull()) return;
+  QPoint pixel = PicturePixel(view_point.x(), view_point.y(), layout_);
+  pixel.setX(std::clamp(pixel.x(), 0, picture_.width() - 1));
+  pixel.setY(std::clamp(pixel.y(), 0, picture_.height() - 1));
+  if (pixel == last_pixel_) return;
+  last_pixel_ = pixel;
+  if (on_mouse_pixel_) on_mouse_pixel_(pixel);
 }
 
 void PictureWindow::Changed() {

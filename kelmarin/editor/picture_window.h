@@ -31,6 +31,14 @@ class PictureWindow : public QWidget {
 
   // Called after every change of the visible part (for the navigator).
   void set_on_view_changed(std::function<void()> f) { on_view_changed_ = std::move(f); }
+  // The right button on the picture (global position), and every mouse move
+  // over it (the picture pixel under the mouse).
+  void set_on_context_menu(std::function<void(QPoint)> f) { on_context_menu_ = std::move(f); }
+  void set_on_mouse_pixel(std::function<void(QPoint)> f) { on_mouse_pixel_ = std::move(f); }
+  void ContextMenuAt(QPoint global) {
+    if (on_context_menu_) on_context_menu_(global);
+  }
+  void MouseAt(QPointF view_point);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -47,6 +55,9 @@ class PictureWindow : public QWidget {
   QWidget* corner_;
   bool applying_ = false;
   std::function<void()> on_view_changed_;
+  std::function<void(QPoint)> on_context_menu_;
+  std::function<void(QPoint)> on_mouse_pixel_;
+  QPoint last_pixel_{-1, -1};
 };
 
 }  // namespace kelmarin

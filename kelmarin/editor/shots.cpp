@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include "about_box.h"
 #include "editor.h"
+#include "quick_menu.h"
 #include "jpeg_save_window.h"
 #include "navigator_window.h"
 #include "picture_window.h"
@@ -130,7 +132,15 @@ int Run(const QString& out) {
     failures += Save(*editor->picture_window(), folder, QStringLiteral("Form2-50")) ? 0 : 1;
     editor->navigator()->SelectZoomStep(12);
     failures += Save(*editor->picture_window(), folder, QStringLiteral("Form2-400")) ? 0 : 1;
+    editor->navigator()->SetMagnifierOn(true);
+    editor->navigator()->ShowPixel(QPoint(320, 300));
     failures += Save(*editor->navigator(), folder, QStringLiteral("NaviForm")) ? 0 : 1;
+    QMenu menu;
+    BuildQuickMenu(menu, 640, 480, {640, 480, 800, 600, 0}, QuickMenuActions{});
+    menu.popup(QPoint(100, 100));
+    QApplication::processEvents();
+    failures += Save(menu, folder, QStringLiteral("mnu_Zanto")) ? 0 : 1;
+    menu.hide();
     JpegSaveWindow jpeg(&editing, editor->picture(), home.filePath(QStringLiteral("out.jpg")),
                         sample, editing.store(), script, home.path() + u'/');
     jpeg.show();

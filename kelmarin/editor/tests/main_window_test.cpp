@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -22,6 +23,8 @@
 #include "editor/picture_window.h"
 #include "editor/questions.h"
 #include "editor/jpeg_save_window.h"
+#include "editor/navigator_window.h"
+#include "editor/quick_menu.h"
 #include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
@@ -469,6 +472,59 @@ TEST(JpegSaveWindow, PreviewWindowAndSizeText) {
   EXPECT_EQ(narrow.offset, 42);  // round(41.5) to even
   EXPECT_EQ(FileSizeText(12345), QStringLiteral("12,345byte"));
   EXPECT_EQ(FileSizeText(999), QStringLiteral("999byte"));
+}
+
+TEST(QuickMenu, CaptionsAndItems) {
+  EXPECT_EQ(ShrinkCaption(90, 640, 480), QStringLiteral("&90 % に縮小  [ 576 * 432 ]"));
+  EXPECT_EQ(ShrinkCaption(10, 641, 481), QStringLiteral("&10 % に縮小  [ 64 * 48 ]"));
+  EXPECT_EQ(EnlargeCaption(150, 640, 480), QStringLiteral("1&50 % に拡大  [ 960 * 720 ]"));
+  EXPECT_EQ(LastSizeCaption(800, 600, 0), QStringLiteral("800 * 600 ドットに縮小(&S)"));
+  EXPECT_EQ(LastSizeCaption(320, 240, 50), QStringLiteral("320 * 240ドット [ 50% ]に縮小(&S)"));
+  QMenu menu;
+  std::vector<std::pair<int, int>> chosen;
+  QuickMenuActions actions;
+  actions.resize = [&](int p, int m) { chosen.emplace_back(p, m); };
+  BuildQuickMenu(menu, 640, 480, {640, 480, 800, 600, 0}, actions);
+  ASSERT_TRUE(menu.findChild<QAction*>(QStringLiteral("mnu_old")));
+  menu.findChild<QAction*>(QStringLiteral("mnu_teikei_4"))->trigger();
+  menu.findChild<QAction*>(QStringLiteral("mnu_tkaku_0"))->trigger();
+  EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{50, 1}, {200, 2}}));
+  // The last size shows only for a picture of the size it was made from.
+  BuildQuickMenu(menu, 641, 480, {640, 480, 800, 600, 0}, actions);
+  EXPECT_FALSE(menu.findChild<QAction*>(QStringLiteral("mnu_old")));
+}
+
+TEST(Magnifier, CornerShowsTheCornerPixelsAndAClearedRest) {
+  QImage picture(20, 20, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  picture.setPixel(0, 0, qRgb(255, 0, 0));
+  const QImage m = Magnify(picture, QPoint(0, 0));
+  // Pixel (0, 0) is the centre cell (8, 8); cells up or left of it are white.
+  EXPECT_EQ(m.pixel(85, 85), qRgb(255, 0, 0));
+  EXPECT_EQ(m.pixel(5, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(m.pixel(95, 95), qRgb(0, 0, 0));
+}
+
+TEST_F(MainWindowScenario, QuickShrinkThenUndo) {
+  const QString picture = Path("photo.bmp");
+  {
+    DibImage image;
+    int32_t stride = 0;
+    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr), -1);
+    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
+  }
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor->QuickResize(50));
+  EXPECT_EQ(editor->picture().width(), 32);
+  EXPECT_EQ(editor->picture().height(), 24);
+  EXPECT_EQ(editor->picture_window()->picture().size(), QSize(32, 24));
+  editor->Undo(false);
+  EXPECT_EQ(editor->picture().width(), 64);
+  editor->navigator()->SetMagnifierOn(true);
+  editor->picture_window()->MouseAt(QPointF(3, 4));
+  EXPECT_EQ(editor->navigator()->findChild<QLabel*>(QStringLiteral("numX"))->text(), QStringLiteral("3"));
+  EXPECT_FALSE(editor->navigator()->magnifier().isNull());
 }
 
 }  // namespace
