@@ -28,4 +28,21 @@ struct ArrowPoints {
 // point (x, y).
 int ArrowZone(double x, double y, const ArrowPoints& a, const ViewLayout& view);
 
+// The panel that owns what is dragged on the picture: the rectangle of the
+// trim and effect tools, or the arrow's two points.
+class DragTarget {
+ public:
+  virtual ~DragTarget() = default;
+  virtual bool OutlineShown() const { return true; }
+  virtual TrimRect Rectangle() const { return {}; }
+  virtual void SetRectangle(const TrimRect&) {}
+  // Back to the whole picture.
+  virtual void ResetRectangle() {}
+  virtual ArrowPoints Arrow() const { return {}; }
+  virtual void SetArrow(const ArrowPoints&) {}
+  virtual void ResetArrow() {}
+};
+
+inline constexpr int kTrimTool = 7, kArrowTool = 9, kEffectTool = 10;
+
 }  // namespace kelmarin

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace kelmarin {
@@ -32,10 +33,15 @@ class PictureBox : public QWidget {
   }
 
  protected:
-  void mouseMoveEvent(QMouseEvent* e) override { window_->MouseAt(e->position()); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    window_->MouseAt(e->position());
+    window_->Move(e->position(), e->buttons(), e->modifiers());
+  }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::RightButton) window_->ContextMenuAt(e->globalPosition().toPoint());
+    window_->Press(e->position(), e->button(), e->modifiers());
   }
+  void mouseReleaseEvent(QMouseEvent* e) override { window_->Release(e->position()); }
   void keyPressEvent(QKeyEvent* e) override {
     // Shift+F10 and the menu key act as a right click at the corner.
     if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() & Qt::ShiftModifier))
@@ -65,6 +71,9 @@ PictureWindow::PictureWindow(QWidget* parent) : QWidget(parent) {
   corner_ = new QWidget(this);
   corner_->setObjectName(QStringLiteral("Picture4"));
   corner_->hide();
+  auto_scroll_ = new QTimer(this);
+  auto_scroll_->setInterval(50);
+  connect(auto_scroll_, &QTimer::timeout, this, &PictureWindow::AutoScroll);
   connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) {
     if (!applying_) ScrollTo(v, layout_.vy);
   });
@@ -140,6 +149,141 @@ void PictureWindow::MouseAt(QPointF view_point) {
   if (pixel == last_pixel_) return;
   last_pixel_ = pixel;
   if (on_mouse_pixel_) on_mouse_pixel_(pixel);
+}
+
+void PictureWindow::SetDragTarget(int tool_no, DragTarget* target) {
+  tool_ = tool_no;
+  target_ = target;
+  dragging_ = false;
+}
+
+namespace {
+
+Qt::CursorShape ZoneCursor(int tool, int zone) {
+  if (tool == kArrowTool) {
+    if (zone == 1 || zone == 2) return Qt::OpenHandCursor;
+    return zone == 3 ? Qt::SizeAllCursor : Qt::ArrowCursor;
+  }
+  switch (zone) {
+    case 1: return Qt::SizeAllCursor;
+    case 2: case 3: return Qt::SizeHorCursor;
+    case 4: case 5: return Qt::SizeVerCursor;
+    case 6: case 9: return Qt::SizeFDiagCursor;
+    case 7: case 8: return Qt::SizeBDiagCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+void PictureWindow::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  if (picture_.isNull() || button != Qt::LeftButton) return;
+  press_ = mouse_ = at;
+  modifiers_ = modifiers;
+  const int W = picture_.width(), H = picture_.height();
+  if (modifiers & Qt::ShiftModifier) {
+    // The scrolling pointer: the view follows the mouse.
+    scrolling_ = true;
+    start_hx_ = layout_.hx;
+    start_vy_ = layout_.vy;
+    return;
+  }
+  if (!target_) return;
+  if (tool_ == kTrimTool || tool_ == kEffectTool) {
+    zone_ = target_->OutlineShown()
+                ? TrimZone(Round(at.x()), Round(at.y()), target_->Rectangle(), layout_, W, H)
+                : 0;
+    new_rectangle_ = zone_ == 0;
+    if (new_rectangle_) {
+      target_->ResetRectangle();
+      const QPoint p = PicturePixel(at.x(), at.y(), layout_);
+      target_->SetRectangle({std::clamp(p.x(), 0, W - 1), std::clamp(p.y(), 0, H - 1), 1, 1});
+    }
+    start_rect_ = target_->Rectangle();
+  } else if (tool_ == kArrowTool) {
+    zone_ = ArrowZone(at.x(), at.y(), target_->Arrow(), layout_);
+    if (zone_ == 0) {
+      target_->ResetArrow();
+      const int x = Round(at.x() / layout_.zoom + layout_.hx);
+      const int y = Round(at.y() / layout_.zoom + layout_.vy);
+      target_->SetArrow({x, y, x, y});
+      zone_ = 2;
+    }
+    start_arrow_ = target_->Arrow();
+  } else {
+    return;
+  }
+  dragging_ = true;
+  auto_scroll_->start();
+}
+
+void PictureWindow::Move(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  if (picture_.isNull()) return;
+  mouse_ = at;
+  modifiers_ = modifiers;
+  const int W = picture_.width(), H = picture_.height();
+  if (scrolling_ && (buttons & Qt::LeftButton)) {
+    ScrollTo(start_hx_ + Round((press_.x() - at.x()) / layout_.zoom),
+             start_vy_ + Round((press_.y() - at.y()) / layout_.zoom));
+    return;
+  }
+  if (!target_) return;
+  if (!dragging_) {
+    if (tool_ == kTrimTool || tool_ == kEffectTool) {
+      zone_ = target_->OutlineShown()
+                  ? TrimZone(Round(at.x()), Round(at.y()), target_->Rectangle(), layout_, W, H)
+                  : 0;
+    } else if (tool_ == kArrowTool) {
+      zone_ = ArrowZone(at.x(), at.y(), target_->Arrow(), layout_);
+    } else {
+      zone_ = 0;
+    }
+    box_->setCursor(ZoneCursor(tool_, zone_));
+    return;
+  }
+  const QPoint d = DragDistance(at.x(), at.y(), press_.x(), press_.y(), layout_.zoom);
+  if (tool_ == kArrowTool) {
+    ArrowPoints a = start_arrow_;
+    if (zone_ == 1 || zone_ == 3) {
+      a.x1 = std::clamp(start_arrow_.x1 + d.x(), 0, W - 1);
+      a.y1 = std::clamp(start_arrow_.y1 + d.y(), 0, H - 1);
+    }
+    if (zone_ == 2 || zone_ == 3) {
+      a.x2 = std::clamp(start_arrow_.x2 + d.x(), 0, W - 1);
+      a.y2 = std::clamp(start_arrow_.y2 + d.y(), 0, H - 1);
+    }
+    target_->SetArrow(a);
+  } else {
+    target_->SetRectangle(DragTrim(zone_, start_rect_, d.x(), d.y(), W, H,
+                                   modifiers & Qt::ShiftModifier));
+  }
+  box_->update();
+}
+
+void PictureWindow::Release(QPointF at) {
+  auto_scroll_->stop();
+  scrolling_ = false;
+  if (!dragging_) return;
+  dragging_ = false;
+  // A click outside the rectangle without a drag: the whole picture again.
+  if (new_rectangle_ && at == press_ && target_) target_->ResetRectangle();
+  new_rectangle_ = false;
+}
+
+void PictureWindow::AutoScroll() {
+  if (!dragging_ || picture_.isNull()) return;
+  const double x = mouse_.x(), y = mouse_.y();
+  int dx = 0, dy = 0;
+  if (x < 0) dx = x <= -32 ? -16 : -8;
+  if (x > layout_.dw) dx = x >= layout_.dw + 32 ? 16 : 8;
+  if (y < 0) dy = y <= -32 ? -32 : -8;
+  if (y > layout_.dh) dy = y >= layout_.dh + 32 ? 16 : 8;
+  if (dx == 0 && dy == 0) return;
+  const int old_hx = layout_.hx, old_vy = layout_.vy;
+  ScrollTo(old_hx + dx, old_vy + dy);
+  // The press point moves with the picture, so the drag keeps its anchor.
+  press_ -= QPointF((layout_.hx - old_hx) * layout_.zoom, (layout_.vy - old_vy) * layout_.zoom);
+  Move(mouse_, Qt::LeftButton, modifiers_);
 }
 
 void PictureWindow::Changed() {

@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <functional>
 
+#include "picture_drags.h"
 #include "view_layout.h"
 
 class QScrollBar;
+class QTimer;
 
 namespace kelmarin {
 
@@ -40,6 +42,16 @@ class PictureWindow : public QWidget {
   }
   void MouseAt(QPointF view_point);
 
+  // The active tool and the panel its drags go to (null: no drags).
+  void SetDragTarget(int tool_no, DragTarget* target);
+  // Mouse actions on the picture box, in box coordinates.
+  void Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void Move(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+  void Release(QPointF at);
+  int hover_zone() const { return zone_; }
+  // One tick of the auto-scroll timer while a drag runs.
+  void AutoScroll();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -58,6 +70,18 @@ class PictureWindow : public QWidget {
   std::function<void(QPoint)> on_context_menu_;
   std::function<void(QPoint)> on_mouse_pixel_;
   QPoint last_pixel_{-1, -1};
+
+  // The drag in progress.
+  int tool_ = 0;
+  DragTarget* target_ = nullptr;
+  bool dragging_ = false, scrolling_ = false, new_rectangle_ = false;
+  int zone_ = 0;
+  QPointF press_, mouse_;
+  Qt::KeyboardModifiers modifiers_;
+  TrimRect start_rect_;
+  ArrowPoints start_arrow_;
+  int start_hx_ = 0, start_vy_ = 0;
+  QTimer* auto_scroll_;
 };
 
 }  // namespace kelmarin

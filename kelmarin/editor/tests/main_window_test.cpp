@@ -527,6 +527,96 @@ TEST_F(MainWindowScenario, QuickShrinkThenUndo) {
   EXPECT_FALSE(editor->navigator()->magnifier().isNull());
 }
 
+// A stand-in for the trim and arrow panels: holds what the drags set.
+class StubPanel : public DragTarget {
+ public:
+  TrimRect Rectangle() const override { return rect; }
+  void SetRectangle(const TrimRect& r) override { rect = r; }
+  void ResetRectangle() override {
+    rect = {0, 0, 400, 300};
+    ++resets;
+  }
+  ArrowPoints Arrow() const override { return arrow; }
+  void SetArrow(const ArrowPoints& a) override { arrow = a; }
+  void ResetArrow() override { arrow = {}; }
+  TrimRect rect{100, 50, 40, 30};
+  ArrowPoints arrow{100, 100, 160, 180};
+  int resets = 0;
+};
+
+class PictureDrags : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QImage picture(400, 300, QImage::Format_BGR888);
+    picture.fill(Qt::gray);
+    view_.resize(800, 600);
+    view_.SetPicture(picture);
+    view_.SetZoom(1);
+  }
+  PictureWindow view_;
+  StubPanel panel_;
+};
+
+TEST_F(PictureDrags, RectangleEdgesNewRectanglesAndClicks) {
+  view_.SetDragTarget(kTrimTool, &panel_);
+  // The left edge dragged past the right edge.
+  view_.Move(QPointF(100, 65), Qt::NoButton, {});
+  EXPECT_EQ(view_.hover_zone(), 3);
+  view_.Press(QPointF(100, 65), Qt::LeftButton, {});
+  view_.Move(QPointF(160, 65), Qt::LeftButton, {});
+  view_.Release(QPointF(160, 65));
+  EXPECT_EQ(panel_.rect, (TrimRect{140, 50, 1, 30}));
+  // A click outside: the whole picture.
+  view_.Press(QPointF(300, 250), Qt::LeftButton, {});
+  view_.Release(QPointF(300, 250));
+  EXPECT_EQ(panel_.rect, (TrimRect{0, 0, 400, 300}));
+  // A drag from outside draws a new rectangle, up and left too.
+  panel_.rect = {10, 10, 20, 20};
+  view_.Press(QPointF(200, 150), Qt::LeftButton, {});
+  view_.Move(QPointF(150, 120), Qt::LeftButton, {});
+  view_.Release(QPointF(150, 120));
+  EXPECT_EQ(panel_.rect, (TrimRect{150, 120, 50, 30}));
+  // With Shift the new rectangle takes the picture's proportions.
+  view_.Press(QPointF(300, 250), Qt::LeftButton, {});
+  view_.Move(QPointF(399, 299), Qt::LeftButton, Qt::ShiftModifier);
+  view_.Release(QPointF(399, 299));
+  EXPECT_LE(panel_.rect.x + panel_.rect.w, 400);
+  EXPECT_LE(panel_.rect.y + panel_.rect.h, 300);
+}
+
+TEST_F(PictureDrags, ArrowTipAndMiddle) {
+  view_.SetDragTarget(kArrowTool, &panel_);
+  view_.Press(QPointF(158, 178), Qt::LeftButton, {});
+  view_.Move(QPointF(168, 188), Qt::LeftButton, {});
+  view_.Release(QPointF(168, 188));
+  EXPECT_EQ(panel_.arrow.x1, 100);
+  EXPECT_EQ(panel_.arrow.x2, 170);
+  EXPECT_EQ(panel_.arrow.y2, 190);
+  // The middle moves both points by the same distance.
+  view_.Press(QPointF(135, 145), Qt::LeftButton, {});
+  view_.Move(QPointF(145, 140), Qt::LeftButton, {});
+  view_.Release(QPointF(145, 140));
+  EXPECT_EQ(panel_.arrow.x1, 110);
+  EXPECT_EQ(panel_.arrow.y1, 95);
+  EXPECT_EQ(panel_.arrow.x2, 180);
+  EXPECT_EQ(panel_.arrow.y2, 185);
+}
+
+TEST(PictureWindowScroll, ShiftDragScrollsTheView) {
+  PictureWindow view;
+  view.resize(300, 200);
+  QImage picture(1000, 800, QImage::Format_BGR888);
+  picture.fill(Qt::gray);
+  view.SetPicture(picture);
+  view.SetZoom(1);
+  const int hx = view.layout().hx, vy = view.layout().vy;
+  view.Press(QPointF(100, 100), Qt::LeftButton, Qt::ShiftModifier);
+  view.Move(QPointF(80, 90), Qt::LeftButton, Qt::ShiftModifier);
+  view.Release(QPointF(80, 90));
+  EXPECT_EQ(view.layout().hx, hx + 20);
+  EXPECT_EQ(view.layout().vy, vy + 10);
+}
+
 }  // namespace
 }  // namespace kelmarin
 
