@@ -42,12 +42,9 @@ Fixture& F() {
   return f;
 }
 
+// The picture's own rows, as the editor shows them.
 QImage ToView(const kelmarin::DibImage& dib) {
-  QImage image(dib.width(), dib.height(), QImage::Format_BGR888);
-  for (int y = 0; y < dib.height(); ++y)
-    std::memcpy(image.scanLine(y), dib.pixels() + int64_t(dib.height() - 1 - y) * dib.stride(),
-                size_t(dib.width()) * 3);
-  return image;
+  return QImage(dib.pixels(), dib.width(), dib.height(), dib.stride(), QImage::Format_BGR888);
 }
 
 void BM_LoadJPEG(benchmark::State& state) {
@@ -60,6 +57,15 @@ void BM_LoadJPEG(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJPEG)->Unit(benchmark::kMillisecond);
 
+void BM_LoadPicture(benchmark::State& state) {
+  for (auto _ : state) {
+    kelmarin::DibImage image;
+    kelmarin::LoadPicture(F().jpeg, 0, {}, image);
+    benchmark::DoNotOptimize(image.pixels());
+  }
+}
+BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond);
+
 void BM_OpenUntilPainted(benchmark::State& state) {
   kelmarin::PictureWindow view;
   view.resize(1600, 1000);
@@ -67,9 +73,10 @@ void BM_OpenUntilPainted(benchmark::State& state) {
   for (auto _ : state) {
     kelmarin::DibImage image;
     kelmarin::LoadPicture(F().jpeg, 0, {}, image);
-    view.SetPicture(ToView(image));
+    view.SetPicture(ToView(image), true);
     view.SetZoom(1);
     view.render(&screen);
+    view.SetPicture({});
     benchmark::DoNotOptimize(screen.bits());
   }
 }
@@ -78,7 +85,7 @@ BENCHMARK(BM_OpenUntilPainted)->Unit(benchmark::kMillisecond);
 void BM_Repaint(benchmark::State& state) {
   kelmarin::PictureWindow view;
   view.resize(1920, 1080);
-  view.SetPicture(ToView(F().picture));
+  view.SetPicture(ToView(F().picture), true);
   view.SetZoom(kelmarin::kZoomFactors[size_t(state.range(0))]);
   QImage screen(1920, 1080, QImage::Format_RGB32);
   for (auto _ : state) {
@@ -99,8 +106,14 @@ void BM_Snapshot(benchmark::State& state) {
   kelmarin::UndoStore store(F().undo, true, [](const QString&) {
     return kelmarin::DriveSpace{0, 0, 0, 100};
   });
-  store.Clear();
-  for (auto _ : state) store.SaveSnapshot(F().picture);
+  for (auto _ : state) {
+    // Old snapshots go, as the free-space rule takes them on a full disk, so
+    // that both sides write one file over a freed one.
+    state.PauseTiming();
+    store.Clear();
+    state.ResumeTiming();
+    store.SaveSnapshot(F().picture);
+  }
 }
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
 

@@ -64,13 +64,10 @@ bool LoadWithToolkit(const QString& path, DibImage& out) {
   return true;
 }
 
-// The picture as the view draws it: rows top-down.
-QImage ToViewImage(const DibImage& dib) {
-  QImage image(dib.width(), dib.height(), QImage::Format_BGR888);
-  for (int y = 0; y < dib.height(); ++y)
-    std::memcpy(image.scanLine(y), dib.pixels() + int64_t(dib.height() - 1 - y) * dib.stride(),
-                size_t(dib.width()) * 3);
-  return image;
+// The picture as the view draws it: the DIB's own rows, bottom-up, without
+// a copy. The view must drop it before the DIB goes.
+QImage ViewOf(const DibImage& dib) {
+  return QImage(dib.pixels(), dib.width(), dib.height(), dib.stride(), QImage::Format_BGR888);
 }
 
 // Lays the child windows out again whenever the main window's area changes.
@@ -165,6 +162,7 @@ bool Editor::OpenPicture(const QString& path) {
   history_->Clear();
   Dbg().Line(QStringLiteral("アンドゥ用のテンポラリフォルダを初期化完了"));
   window_.ShowStatus(1001);
+  view_->SetPicture({});  // the view shows the picture's own pixels
   picture_.Reset();
   DibImage loaded;
   if (LoadPicture(path, 0, LoadWithToolkit, loaded) != -1) {
@@ -218,7 +216,7 @@ void Editor::UpdateUndoButtons() {
 void Editor::Refresh() {
   const int step = navigator_->zoom_step();
   const double zoom = view_->layout().zoom;
-  view_->SetPicture(picture_ ? ToViewImage(picture_) : QImage());
+  view_->SetPicture(picture_ ? ViewOf(picture_) : QImage(), true);
   view_->SetZoom(zoom);
   navigator_->Rebuild(step);
 }
@@ -271,6 +269,7 @@ void Editor::Paste() {
   DibImage pasted;
   if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != -1) return;
   window_.set_app_mode(kEditing);
+  view_->SetPicture({});
   picture_ = std::move(pasted);
   Begin(kClipboardPicture);
   window_.ShowStatus(1014);
@@ -292,7 +291,7 @@ void Editor::ShowPicture() {
   view_frame_->show();
   navigator_frame_->show();
   Arrange();
-  view_->SetPicture(ToViewImage(picture_));
+  view_->SetPicture(ViewOf(picture_), true);
   const ViewWindow room = view_->window_size();
   int step = kZoomStep100;
   double zoom = 1;
@@ -434,9 +433,9 @@ bool Editor::QuickResize(int percent, int width, int height) {
 void Editor::EnterBatchList(const GatheredItems&) { window_.ShowStatus(1009); }
 
 void Editor::ClosePicture() {
+  view_->SetPicture({});
   picture_.Reset();
   path_.clear();
-  view_->SetPicture({});
   navigator_->Rebuild(kZoomStep100);
   view_frame_->hide();
   navigator_frame_->hide();

@@ -148,11 +148,12 @@ void NavigatorWindow::ShowPixel(QPoint pixel) {
   if (!magnifier_on_) return;
   num_x_->setText(QString::number(pixel.x()));
   num_y_->setText(QString::number(pixel.y()));
-  magnifier_ = Magnify(view_.picture(), pixel);
+  magnifier_ = Magnify(view_, pixel);
   magnifier_box_->setPixmap(QPixmap::fromImage(magnifier_));
 }
 
-QImage Magnify(const QImage& picture, QPoint pixel) {
+QImage Magnify(const PictureWindow& view, QPoint pixel) {
+  const QImage& picture = view.picture();
   QImage out(170, 170, QImage::Format_RGB32);
   out.fill(Qt::white);
   QPainter p(&out);
@@ -160,7 +161,7 @@ QImage Magnify(const QImage& picture, QPoint pixel) {
     for (int cx = 0; cx < 17; ++cx) {
       const int x = pixel.x() - 8 + cx, y = pixel.y() - 8 + cy;
       if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) continue;
-      p.fillRect(cx * 10, cy * 10, 10, 10, picture.pixelColor(x, y));
+      p.fillRect(cx * 10, cy * 10, 10, 10, view.PixelAt(x, y));
     }
   p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   p.setPen(Qt::white);
@@ -179,7 +180,7 @@ void NavigatorWindow::Rebuild(int zoom_step) {
     whole_ = {};
   } else {
     const NavigatorView n = Navigator(picture.width(), picture.height(), view_.layout());
-    whole_ = picture.scaled(n.nw, n.nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    whole_ = view_.Scaled(n.nw, n.nh);
   }
   zoom_->setCurrentIndex(zoom_step);
   UpdateButtons();

@@ -54,6 +54,6 @@ class NavigatorWindow : public QWidget {
 // The 170 x 170 magnifier around picture pixel (px, py): the 17 x 17 pixels
 // centred on it, ten-fold; cells outside the picture stay white. The centre
 // cell is marked by two pairs of inverted lines.
-QImage Magnify(const QImage& picture, QPoint pixel);
+QImage Magnify(const PictureWindow& view, QPoint pixel);
 
 }  // namespace kelmarin

@@ -29,7 +29,16 @@ class PictureBox : public QWidget {
       p.fillRect(rect(), Qt::black);
       return;
     }
-    p.drawImage(QRect(0, 0, l.dw, l.dh), picture, QRect(l.hx, l.vy, l.vw, l.vh));
+    if (window_->bottom_up()) {
+      // Stored rows run bottom-up: the visible part starts `by` rows above
+      // the bottom (its last row in storage order), drawn upside down.
+      const int first = picture.height() - (l.vy + l.vh);
+      p.translate(0, l.dh);
+      p.scale(1, -1);
+      p.drawImage(QRect(0, 0, l.dw, l.dh), picture, QRect(l.hx, first, l.vw, l.vh));
+    } else {
+      p.drawImage(QRect(0, 0, l.dw, l.dh), picture, QRect(l.hx, l.vy, l.vw, l.vh));
+    }
   }
 
  protected:
@@ -86,8 +95,19 @@ ViewWindow PictureWindow::window_size() const {
   return {width(), height(), vbar_->sizeHint().width(), hbar_->sizeHint().height()};
 }
 
-void PictureWindow::SetPicture(QImage picture) {
+QColor PictureWindow::PixelAt(int x, int y) const {
+  return picture_.pixelColor(x, bottom_up_ ? picture_.height() - 1 - y : y);
+}
+
+QImage PictureWindow::Scaled(int w, int h) const {
+  if (picture_.isNull()) return {};
+  QImage scaled = picture_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return bottom_up_ ? scaled.mirrored(false, true) : scaled;
+}
+
+void PictureWindow::SetPicture(QImage picture, bool bottom_up) {
   picture_ = std::move(picture);
+  bottom_up_ = bottom_up;
   SetZoom(layout_.zoom);
 }
 

@@ -20,9 +20,15 @@ class PictureWindow : public QWidget {
  public:
   explicit PictureWindow(QWidget* parent = nullptr);
 
-  // The picture to show (rows top-down); an empty image shows nothing.
-  void SetPicture(QImage picture);
+  // The picture to show; an empty image shows nothing. bottom_up: its rows
+  // are stored bottom row first (a DIB's pixels seen without copying).
+  void SetPicture(QImage picture, bool bottom_up = false);
   const QImage& picture() const { return picture_; }
+  bool bottom_up() const { return bottom_up_; }
+  // The colour of picture pixel (x, y), y from the top.
+  QColor PixelAt(int x, int y) const;
+  // The whole picture scaled to w x h, the right way up.
+  QImage Scaled(int w, int h) const;
   // PicWndSizeIni at the given zoom.
   void SetZoom(double zoom);
   // A new zoom step keeping the centre of the view.
@@ -60,6 +66,7 @@ class PictureWindow : public QWidget {
   void Changed();
 
   QImage picture_;
+  bool bottom_up_ = false;
   ViewLayout layout_;
   PictureBox* box_;
   QScrollBar* hbar_;

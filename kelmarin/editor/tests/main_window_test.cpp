@@ -497,8 +497,10 @@ TEST(QuickMenu, CaptionsAndItems) {
 TEST(Magnifier, CornerShowsTheCornerPixelsAndAClearedRest) {
   QImage picture(20, 20, QImage::Format_RGB32);
   picture.fill(Qt::black);
-  picture.setPixel(0, 0, qRgb(255, 0, 0));
-  const QImage m = Magnify(picture, QPoint(0, 0));
+  picture.setPixel(0, 19, qRgb(255, 0, 0));  // stored bottom-up: the top-left pixel
+  PictureWindow view;
+  view.SetPicture(picture, true);
+  const QImage m = Magnify(view, QPoint(0, 0));
   // Pixel (0, 0) is the centre cell (8, 8); cells up or left of it are white.
   EXPECT_EQ(m.pixel(85, 85), qRgb(255, 0, 0));
   EXPECT_EQ(m.pixel(5, 5), qRgb(255, 255, 255));
