@@ -285,6 +285,27 @@ bool Editor::AskSaveEdited(SaveQuestion wording) {
   return false;
 }
 
+void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) {
+  tool_no_ = tool_no;
+  tool_ = tool;
+}
+
+bool Editor::AskApplyPending() {
+  if (!tool_ || !tool_->MakeButtonEnabled()) return true;
+  const Answer a = window_.settings().EditMes == 1
+                       ? dialogs_.Message(&window_, {ApplyPendingQuestion(), MessageIcon::Question,
+                                                     MessageButtons::YesNoCancel})
+                       : Answer::No;
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::Yes) {
+    tool_->MakeButton_Click();
+  } else {
+    tool_->CancelButton_Click();
+  }
+  view_->update();
+  return true;
+}
+
 bool Editor::ClipboardHasPicture() const { return QtClipboard::HasPicture(); }
 
 void Editor::ShowPicture() {

@@ -8,6 +8,7 @@
 
 #include "batch/dib_image.h"
 #include "editor_seams.h"
+#include "tool_window.h"
 #include "undo_store.h"
 
 class QMdiSubWindow;
@@ -53,6 +54,9 @@ class Editor : public EditorSeams {
   void Paste();
 
   bool AskSaveEdited(SaveQuestion wording) override;
+  bool AskApplyPending() override;
+  // The tool window in charge (null: none holds anything pending).
+  void SetCurrentTool(int tool_no, ToolWindow* tool);
   bool ClipboardHasPicture() const override;
 
   // The child windows' places in the main window's area.
@@ -84,6 +88,8 @@ class Editor : public EditorSeams {
   std::unique_ptr<QObject> arranger_;
   std::unique_ptr<class QtClipboard> clipboard_;
   bool undo_press_on_part_ = false, redo_press_on_part_ = false;
+  int tool_no_ = 0;
+  ToolWindow* tool_ = nullptr;
 };
 
 }  // namespace kelmarin

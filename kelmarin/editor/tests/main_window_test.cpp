@@ -619,6 +619,60 @@ TEST(PictureWindowScroll, ShiftDragScrollsTheView) {
   EXPECT_EQ(view.layout().vy, vy + 10);
 }
 
+// A tool with a preview waiting for its run button.
+class PendingTool : public ToolWindow {
+ public:
+  bool MakeButtonEnabled() const override { return pending; }
+  void SetMakeButtonEnabled(bool on) override { pending = on; }
+  void SetCancelButtonEnabled(bool) override {}
+  void MakeButton_Click() override {
+    ++applied;
+    pending = false;
+  }
+  void CancelButton_Click() override {
+    ++discarded;
+    pending = false;
+  }
+  QStringList StOpUndo() const override { return {}; }
+  void LdOpUndo(const QStringList&) override {}
+  bool ChkOpUndo(const QStringList&) const override { return false; }
+  bool pending = true;
+  int applied = 0, discarded = 0;
+};
+
+TEST_F(MainWindowScenario, PendingResultIsAppliedDiscardedOrKept) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  PendingTool tool;
+  editor->SetCurrentTool(0, &tool);
+  script_.QueueAnswer(Answer::Cancel);
+  EXPECT_FALSE(editor->AskApplyPending());
+  EXPECT_EQ(script_.messages().back().text, ApplyPendingQuestion());
+  EXPECT_TRUE(tool.pending);
+  script_.QueueAnswer(Answer::Yes);
+  EXPECT_TRUE(editor->AskApplyPending());
+  EXPECT_EQ(tool.applied, 1);
+  tool.pending = true;
+  script_.QueueAnswer(Answer::No);
+  EXPECT_TRUE(editor->AskApplyPending());
+  EXPECT_EQ(tool.discarded, 1);
+  // Nothing pending: no question.
+  EXPECT_TRUE(editor->AskApplyPending());
+  EXPECT_EQ(script_.unexpected(), 0);
+  editor->SetCurrentTool(0, nullptr);
+}
+
+TEST_F(MainWindowScenario, RunLengthBmpOpensThroughTheToolkit) {
+  const QString fixture = QStringLiteral(ZANTO_TEST_DATA "/rle8_17x11.bmp");
+  ASSERT_TRUE(QFile::exists(fixture));
+  auto w = Start({fixture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor->picture_open());
+  EXPECT_EQ(editor->picture().width(), 17);
+  EXPECT_EQ(editor->picture().height(), 11);
+}
+
 }  // namespace
 }  // namespace kelmarin
 
