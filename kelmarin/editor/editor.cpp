@@ -199,8 +199,9 @@ bool Editor::ApplyOperation(int tool_no, const std::function<bool(DibImage&)>& o
   if (!picture_ || !op(picture_)) return false;
   if (history_) {
     history_->SaveSnapshot(picture_);
-    NoTool tool;
-    SaveOpRecord(*history_, tool_no, tool, false);
+    NoTool none;
+    SaveOpRecord(*history_, tool_no, tool_ ? *tool_ : static_cast<ToolWindow&>(none),
+                 loading_record_);
   }
   edited_ = true;
   UpdateUndoButtons();
@@ -222,13 +223,32 @@ void Editor::Refresh() {
 }
 
 void Editor::Restore(const std::optional<OpRecord>& record) {
-  if (record && record->snapshot != history_->current_snapshot()) {
+  // LoadOpRecord: no new record while one is restored.
+  loading_record_ = true;
+  const bool other_picture = record && record->snapshot != history_->current_snapshot();
+  auto load_snapshot = [&] {
     history_->set_current_snapshot(record->snapshot);
     std::optional<DibImage> loaded = history_->LoadSnapshot();
     // A missing snapshot leaves nothing open; the history cannot show it.
+    view_->SetPicture({});
     picture_ = loaded ? std::move(*loaded) : DibImage();
     Refresh();
+    if (tool_ && picture_) tool_->IniScrollBar(picture_.width(), picture_.height());
+  };
+  if (record && !record->pending) {
+    if (tool_) {
+      tool_->SetCancelButtonEnabled(true);
+      tool_->CancelButton_Click();
+      tool_->SetMakeButtonEnabled(false);
+      tool_->SetCancelButtonEnabled(false);
+      tool_->LdOpUndoCheck();
+    }
+    if (other_picture) load_snapshot();
+  } else if (record) {
+    if (other_picture) load_snapshot();
+    if (tool_) tool_->LdOpUndo(record->state);
   }
+  loading_record_ = false;
   UpdateUndoButtons();
 }
 
@@ -290,8 +310,14 @@ void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) {
   tool_ = tool;
 }
 
+void Editor::RecordToolState() {
+  if (!history_ || !tool_) return;
+  SaveOpRecord(*history_, tool_no_, *tool_, loading_record_);
+  UpdateUndoButtons();
+}
+
 bool Editor::AskApplyPending() {
-  if (!tool_ || !tool_->MakeButtonEnabled()) return true;
+  if (loading_record_ || !tool_ || !tool_->MakeButtonEnabled()) return true;
   const Answer a = window_.settings().EditMes == 1
                        ? dialogs_.Message(&window_, {ApplyPendingQuestion(), MessageIcon::Question,
                                                      MessageButtons::YesNoCancel})

@@ -57,6 +57,8 @@ class Editor : public EditorSeams {
   bool AskApplyPending() override;
   // The tool window in charge (null: none holds anything pending).
   void SetCurrentTool(int tool_no, ToolWindow* tool);
+  // A settled change of the tool's settings: a record when the state differs.
+  void RecordToolState();
   bool ClipboardHasPicture() const override;
 
   // The child windows' places in the main window's area.
@@ -89,6 +91,7 @@ class Editor : public EditorSeams {
   std::unique_ptr<class QtClipboard> clipboard_;
   bool undo_press_on_part_ = false, redo_press_on_part_ = false;
   int tool_no_ = 0;
+  bool loading_record_ = false;
   ToolWindow* tool_ = nullptr;
 };
 

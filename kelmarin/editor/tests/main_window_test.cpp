@@ -633,11 +633,16 @@ class PendingTool : public ToolWindow {
     ++discarded;
     pending = false;
   }
-  QStringList StOpUndo() const override { return {}; }
-  void LdOpUndo(const QStringList&) override {}
-  bool ChkOpUndo(const QStringList&) const override { return false; }
+  QStringList StOpUndo() const override { return {QString::number(value)}; }
+  void LdOpUndo(const QStringList& state) override {
+    value = state.value(0).toInt();
+    pending = true;
+  }
+  bool ChkOpUndo(const QStringList& state) const override { return state.value(0).toInt() != value; }
+  void LdOpUndoCheck() override { ++checks; }
   bool pending = true;
-  int applied = 0, discarded = 0;
+  int value = 0;
+  int applied = 0, discarded = 0, checks = 0;
 };
 
 TEST_F(MainWindowScenario, PendingResultIsAppliedDiscardedOrKept) {
@@ -660,6 +665,36 @@ TEST_F(MainWindowScenario, PendingResultIsAppliedDiscardedOrKept) {
   // Nothing pending: no question.
   EXPECT_TRUE(editor->AskApplyPending());
   EXPECT_EQ(script_.unexpected(), 0);
+  editor->SetCurrentTool(0, nullptr);
+}
+
+TEST_F(MainWindowScenario, UndoRestoresTheToolsSettings) {
+  const QString picture = Path("photo.bmp");
+  {
+    DibImage image;
+    int32_t stride = 0;
+    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 8, 8, &stride, nullptr), -1);
+    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
+  }
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  PendingTool tool;
+  editor->SetCurrentTool(0, &tool);
+  tool.value = 5;
+  editor->RecordToolState();  // record 1: a preview at 5
+  tool.value = 6;
+  editor->RecordToolState();  // record 2: at 6
+  editor->RecordToolState();  // unchanged: no record
+  EXPECT_EQ(editor->history()->current_record(), QStringLiteral("00000002"));
+  editor->Undo(false);
+  EXPECT_EQ(tool.value, 5);
+  editor->Undo(false);  // the opening record: nothing pending
+  EXPECT_EQ(tool.discarded, 1);
+  EXPECT_EQ(tool.checks, 1);
+  EXPECT_FALSE(tool.pending);
+  editor->Redo(false);
+  EXPECT_EQ(tool.value, 5);
+  EXPECT_TRUE(tool.pending);
   editor->SetCurrentTool(0, nullptr);
 }
 
