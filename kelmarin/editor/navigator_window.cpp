@@ -35,9 +35,23 @@ class NavigatorBox : public QWidget {
     p.drawRect(QRect(origin + QPoint(n.left, n.top), origin + far));
   }
 
-  void mousePressEvent(QMouseEvent* e) override { MoveTo(e->position().toPoint()); }
+  void mousePressEvent(QMouseEvent* e) override {
+    const QImage& picture = navigator_.view().picture();
+    if (picture.isNull()) return;
+    const NavigatorView n = Outline();
+    const QPoint at = e->position().toPoint() - Origin(n);
+    // Inside the outline the grab point is kept; elsewhere the outline
+    // centres on the point.
+    const QRect outline(QPoint(n.left, n.top), QPoint(n.right, n.bottom));
+    if (outline.contains(at)) {
+      grab_ = at - outline.topLeft();
+      return;
+    }
+    grab_ = QPoint(outline.width() / 2, outline.height() / 2);
+    MoveTo(at);
+  }
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (e->buttons() & Qt::LeftButton) MoveTo(e->position().toPoint());
+    if (e->buttons() & Qt::LeftButton) MoveTo(e->position().toPoint() - Origin(Outline()));
   }
 
  private:
@@ -45,17 +59,16 @@ class NavigatorBox : public QWidget {
     const QImage& picture = navigator_.view().picture();
     return Navigator(picture.width(), picture.height(), navigator_.view().layout());
   }
-  // Centres the outline on the point.
+  static QPoint Origin(const NavigatorView& n) { return {(128 - n.nw) / 2, (128 - n.nh) / 2}; }
+  // Puts the outline's corner at the point less the grab offset.
   void MoveTo(QPoint at) {
-    const QImage& picture = navigator_.view().picture();
-    if (picture.isNull()) return;
+    if (navigator_.view().picture().isNull()) return;
     const NavigatorView n = Outline();
-    const QPoint inside = at - QPoint((128 - n.nw) / 2, (128 - n.nh) / 2);
-    const ViewLayout& l = navigator_.view().layout();
-    navigator_.view().ScrollTo(Round(inside.x() / n.scale) - l.vw / 2,
-                               Round(inside.y() / n.scale) - l.vh / 2);
+    navigator_.view().ScrollTo(Round((at.x() - grab_.x()) / n.scale),
+                               Round((at.y() - grab_.y()) / n.scale));
   }
 
+  QPoint grab_;
   NavigatorWindow& navigator_;
 };
 

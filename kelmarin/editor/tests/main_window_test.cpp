@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -602,6 +603,30 @@ TEST_F(PictureDrags, ArrowTipAndMiddle) {
   EXPECT_EQ(panel_.arrow.y1, 95);
   EXPECT_EQ(panel_.arrow.x2, 180);
   EXPECT_EQ(panel_.arrow.y2, 185);
+}
+
+TEST(NavigatorDrag, KeepsTheGrabPointInsideTheOutline) {
+  PictureWindow view;
+  view.resize(300, 200);
+  QImage picture(1280, 1024, QImage::Format_BGR888);  // s = 0.1
+  picture.fill(Qt::gray);
+  view.SetPicture(picture);
+  view.SetZoom(1);
+  NavigatorWindow navigator(view);
+  navigator.Rebuild(kZoomStep100);
+  QWidget* box = navigator.findChild<QWidget*>(QStringLiteral("Picture1"));
+  ASSERT_TRUE(box);
+  const NavigatorView n = Navigator(1280, 1024, view.layout());
+  const QPoint origin((128 - n.nw) / 2, (128 - n.nh) / 2);
+  const int hx = view.layout().hx;
+  const QPoint grab = origin + QPoint(n.left + 2, n.top + 2);
+  QTest::mousePress(box, Qt::LeftButton, {}, grab);
+  EXPECT_EQ(view.layout().hx, hx);  // pressing inside does not move the view
+  QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(10, 0)), QPointF(grab + QPoint(10, 0)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &move);
+  // The outline's corner follows the mouse: round((50 + 10) / 0.1).
+  EXPECT_EQ(view.layout().hx, Round((n.left + 10) / n.scale));
 }
 
 TEST(PictureWindowScroll, ShiftDragScrollsTheView) {
