@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QToolButton>
@@ -453,7 +454,9 @@ void Editor::ShowQuickMenu(QPoint at) {
   actions.start_multi_size = [this] { window_.StartMultiSize(); };
   BuildQuickMenu(menu, picture_.width(), picture_.height(),
                  {s.SrcGrpX, s.SrcGrpY, s.DestGrpX, s.DestGrpY, s.DestPSrc}, actions);
+  QPointer<QWidget> overlay = view_->ShowOverlay();
   menu.exec(at);
+  if (overlay) overlay->close();
 }
 
 bool Editor::QuickResize(int percent, int width, int height) {

@@ -1,6 +1,7 @@
 #include "picture_window.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -159,6 +160,17 @@ void PictureWindow::Apply() {
   vbar_->setValue(layout_.vy);
   applying_ = false;
   Changed();
+}
+
+QWidget* PictureWindow::ShowOverlay() {
+  if (picture_.isNull() || !box_->isVisible()) return nullptr;
+  auto* overlay = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  overlay->setObjectName(QStringLiteral("ShortCutPic"));
+  overlay->setAttribute(Qt::WA_DeleteOnClose);
+  overlay->setPixmap(box_->grab());
+  overlay->setGeometry(QRect(box_->mapToGlobal(QPoint(0, 0)), box_->size()));
+  overlay->show();
+  return overlay;
 }
 
 void PictureWindow::MouseAt(QPointF view_point) {

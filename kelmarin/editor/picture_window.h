@@ -47,6 +47,9 @@ class PictureWindow : public QWidget {
     if (on_context_menu_) on_context_menu_(global);
   }
   void MouseAt(QPointF view_point);
+  // The hover overlay (ShortCutPic): a borderless window exactly over the
+  // picture box showing the same part, while the quick shrink menu is open.
+  QWidget* ShowOverlay();
 
   // The active tool and the panel its drags go to (null: no drags).
   void SetDragTarget(int tool_no, DragTarget* target);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -603,6 +604,19 @@ TEST_F(PictureDrags, ArrowTipAndMiddle) {
   EXPECT_EQ(panel_.arrow.y1, 95);
   EXPECT_EQ(panel_.arrow.x2, 180);
   EXPECT_EQ(panel_.arrow.y2, 185);
+}
+
+TEST_F(PictureDrags, OverlayLiesExactlyOverThePictureBox) {
+  EXPECT_EQ(view_.ShowOverlay(), nullptr);  // nothing on screen yet
+  view_.show();
+  QPointer<QWidget> overlay = view_.ShowOverlay();
+  ASSERT_TRUE(overlay);
+  QWidget* box = view_.findChild<QWidget*>(QStringLiteral("Picture1"));
+  EXPECT_EQ(overlay->objectName(), QStringLiteral("ShortCutPic"));
+  EXPECT_EQ(overlay->geometry(), QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
+  overlay->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(overlay);
 }
 
 TEST(NavigatorDrag, KeepsTheGrabPointInsideTheOutline) {
