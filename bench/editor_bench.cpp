@@ -10,6 +10,7 @@
 
 #include "batch/dib_image.h"
 #include "batch/load_picture.h"
+#include "editor/dib_view.h"
 #include "editor/picture_window.h"
 #include "editor/undo_store.h"
 #include "zanto.h"
@@ -42,11 +43,6 @@ Fixture& F() {
   return f;
 }
 
-// The picture's own rows, as the editor shows them.
-QImage ToView(const kelmarin::DibImage& dib) {
-  return QImage(dib.pixels(), dib.width(), dib.height(), dib.stride(), QImage::Format_BGR888);
-}
-
 void BM_LoadJPEG(benchmark::State& state) {
   const QByteArray path = F().jpeg.toUtf8();
   for (auto _ : state) {
@@ -73,7 +69,7 @@ void BM_OpenUntilPainted(benchmark::State& state) {
   for (auto _ : state) {
     kelmarin::DibImage image;
     kelmarin::LoadPicture(F().jpeg, 0, {}, image);
-    view.SetPicture(ToView(image), true);
+    view.SetPicture(kelmarin::DibView(image), true);
     view.SetZoom(1);
     view.render(&screen);
     view.SetPicture({});
@@ -85,7 +81,7 @@ BENCHMARK(BM_OpenUntilPainted)->Unit(benchmark::kMillisecond);
 void BM_Repaint(benchmark::State& state) {
   kelmarin::PictureWindow view;
   view.resize(1920, 1080);
-  view.SetPicture(ToView(F().picture), true);
+  view.SetPicture(kelmarin::DibView(F().picture), true);
   view.SetZoom(kelmarin::kZoomFactors[size_t(state.range(0))]);
   QImage screen(1920, 1080, QImage::Format_RGB32);
   for (auto _ : state) {

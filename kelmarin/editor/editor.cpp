@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +14,8 @@
 
 #include "batch/debug_log.h"
 #include "batch/load_picture.h"
+#include "dib_view.h"
+#include "kelbatch/toolkit_picture.h"
 #include "main_window.h"
 #include "navigator_window.h"
 #include "op_records.h"
@@ -50,25 +51,7 @@ class NoTool : public ToolWindow {
 
 // The toolkit's own reader, for the pictures the library leaves to it.
 bool LoadWithToolkit(const QString& path, DibImage& out) {
-  QFile file;
-  if (!OpenRegularFile(path, file)) return false;
-  QImage image = QImageReader(&file).read();
-  if (image.isNull()) return false;
-  image = image.convertToFormat(QImage::Format_BGR888);
-  int32_t stride = 0;
-  if (CreateFullColorBitmap(out.header_slot(), out.pixels_slot(), image.width(), image.height(),
-                            &stride, nullptr) != -1)
-    return false;
-  for (int y = 0; y < image.height(); ++y)
-    std::memcpy(out.pixels() + int64_t(image.height() - 1 - y) * stride, image.constScanLine(y),
-                size_t(image.width()) * 3);
-  return true;
-}
-
-// The picture as the view draws it: the DIB's own rows, bottom-up, without
-// a copy. The view must drop it before the DIB goes.
-QImage ViewOf(const DibImage& dib) {
-  return QImage(dib.pixels(), dib.width(), dib.height(), dib.stride(), QImage::Format_BGR888);
+  return ReadWithToolkit(path.toUtf8().constData(), out.header_slot(), out.pixels_slot());
 }
 
 // Lays the child windows out again whenever the main window's area changes.
@@ -156,11 +139,7 @@ Editor::~Editor() { window_.mdi_area()->viewport()->removeEventFilter(arranger_.
 
 bool Editor::OpenPicture(const QString& path) {
   Dbg().In(QStringLiteral("OpenMotoPic"));
-  if (!history_) {
-    history_ = std::make_unique<UndoStore>(window_.folders().DataFolder + QStringLiteral("temp/"),
-                                           window_.settings().EUndo != 0);
-  }
-  history_->Clear();
+  ClearHistory();
   Dbg().Line(QStringLiteral("アンドゥ用のテンポラリフォルダを初期化完了"));
   window_.ShowStatus(1001);
   view_->SetPicture({});  // the view shows the picture's own pixels
@@ -218,7 +197,7 @@ void Editor::UpdateUndoButtons() {
 void Editor::Refresh() {
   const int step = navigator_->zoom_step();
   const double zoom = view_->layout().zoom;
-  view_->SetPicture(picture_ ? ViewOf(picture_) : QImage(), true);
+  view_->SetPicture(picture_ ? DibView(picture_) : QImage(), true);
   view_->SetZoom(zoom);
   navigator_->Rebuild(step);
 }
@@ -282,11 +261,7 @@ void Editor::Paste() {
   if (window_.app_mode() == kBatchRun) return;
   if (!AskApplyPending() || AskSaveEdited(SaveQuestion::OpeningNew)) return;
   window_.ShowStatus(1012);
-  if (!history_) {
-    history_ = std::make_unique<UndoStore>(window_.folders().DataFolder + QStringLiteral("temp/"),
-                                           window_.settings().EUndo != 0);
-  }
-  history_->Clear();
+  ClearHistory();
   DibImage pasted;
   if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != -1) return;
   window_.set_app_mode(kEditing);
@@ -335,11 +310,19 @@ bool Editor::AskApplyPending() {
 
 bool Editor::ClipboardHasPicture() const { return QtClipboard::HasPicture(); }
 
+void Editor::ClearHistory() {
+  // The undo setting may have changed since the last picture (customizer).
+  const bool enabled = window_.settings().EUndo != 0;
+  if (!history_ || history_->enabled() != enabled)
+    history_ = std::make_unique<UndoStore>(window_.undo_folder(), enabled);
+  history_->Clear();
+}
+
 void Editor::ShowPicture() {
   view_frame_->show();
   navigator_frame_->show();
   Arrange();
-  view_->SetPicture(ViewOf(picture_), true);
+  view_->SetPicture(DibView(picture_), true);
   const ViewWindow room = view_->window_size();
   int step = kZoomStep100;
   double zoom = 1;

@@ -66,6 +66,8 @@ class Editor : public EditorSeams {
 
  private:
   void ShowPicture();
+  // ClearUndoFolder at every open and paste.
+  void ClearHistory();
   // ShowSaveComDlg: the path to save to, or empty when cancelled.
   QString AskSavePath();
   // Shows a record's picture when it names another snapshot than the one on

@@ -17,6 +17,7 @@
 #include "batch/exif.h"
 #include "batch/jpeg_output.h"
 #include "batch/settings_store.h"
+#include "dib_view.h"
 #include "view_layout.h"
 #include "widgets/dialogs.h"
 #include "zanto.h"
@@ -25,14 +26,6 @@ namespace kelmarin {
 namespace {
 
 constexpr int kPreview = 128;
-
-QImage ToImage(const DibImage& dib) {
-  QImage image(dib.width(), dib.height(), QImage::Format_BGR888);
-  for (int y = 0; y < dib.height(); ++y)
-    std::memcpy(image.scanLine(y), dib.pixels() + int64_t(dib.height() - 1 - y) * dib.stride(),
-                size_t(dib.width()) * 3);
-  return image;
-}
 
 // A 128 x 128 picture with the image drawn at its offsets.
 QPixmap Framed(const QImage& image, int left, int top) {
@@ -310,7 +303,7 @@ void JpegSaveWindow::RenewBefore() {
                             MessageButtons::Ok});
     return;
   }
-  before_->setPixmap(Framed(ToImage(cut), px_.offset, py_.offset));
+  before_->setPixmap(Framed(DibToImage(cut), px_.offset, py_.offset));
 }
 
 void JpegSaveWindow::RenewAfter() {
@@ -332,7 +325,7 @@ void JpegSaveWindow::RenewAfter() {
     return;
   DibImage decoded;
   if (LoadJPEG(probe.constData(), 0, decoded.header_slot(), decoded.pixels_slot(), 0, 0) == -1)
-    after_->setPixmap(Framed(ToImage(decoded), px_.offset, py_.offset));
+    after_->setPixmap(Framed(DibToImage(decoded), px_.offset, py_.offset));
   QFile::remove(QString::fromUtf8(probe));
 }
 

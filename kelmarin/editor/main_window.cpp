@@ -22,6 +22,7 @@
 #include "batch/debug_log.h"
 #include "batch/startup.h"
 #include "editor.h"
+#include "undo_store.h"
 #include "widgets/dialogs.h"
 #include "window_placement.h"
 #include "zanto.h"
@@ -438,13 +439,10 @@ void MainWindow::Unload() {
 }
 
 void MainWindow::ClearUndoFolder() {
-  if (second_instance_ || folders_.DataFolder.isEmpty()) return;
-  QDir undo(folders_.DataFolder + QStringLiteral("temp"));
-  if (!undo.exists()) return;
-  // Only the snapshots and records of the history; nothing else is ours.
-  for (const QString& name :
-       undo.entryList({QStringLiteral("*.tmp"), QStringLiteral("*.tmo")}, QDir::Files))
-    undo.remove(name);
+  // A second copy keeps its hands off the first copy's history (its undo
+  // setting is off).
+  if (folders_.DataFolder.isEmpty()) return;
+  UndoStore(undo_folder(), !second_instance_ && settings_.EUndo != 0).Clear();
 }
 
 void MainWindow::StorePlacement() {

@@ -68,6 +68,8 @@ class MainWindow : public QMainWindow {
   void set_app_mode(int mode) { app_mode_ = mode; }
   const QString& current_path() const { return current_path_; }
   const Folders& folders() const { return folders_; }
+  // The undo folder of the editor's history.
+  QString undo_folder() const { return folders_.DataFolder + QStringLiteral("temp/"); }
   const ProgramSettings& settings() const { return settings_; }
   ProgramSettings& mutable_settings() { return settings_; }
   QMdiArea* mdi_area() const { return mdi_; }
