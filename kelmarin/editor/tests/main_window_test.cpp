@@ -51,6 +51,16 @@ void WhenModalShows(std::function<void(QWidget&)> act) {
   poll->start();
 }
 
+// A black w x h BMP file; first_byte sets the bottom-left pixel's blue.
+bool WriteBmp(const QString& path, int w, int h, uint8_t first_byte = 0) {
+  DibImage image;
+  int32_t stride = 0;
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != -1)
+    return false;
+  image.pixels()[0] = first_byte;
+  return SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == -1;
+}
+
 class RecordingSeams : public EditorSeams {
  public:
   bool OpenPicture(const QString& path) override {
@@ -343,12 +353,7 @@ TEST_F(MainWindowScenario, MissingCustomizerIsReported) {
 
 TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
   const QString picture = Path("photo.bmp");
-  {
-    DibImage image;
-    int32_t stride = 0;
-    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr), -1);
-    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
-  }
+  ASSERT_TRUE(WriteBmp(picture, 64, 48));
   auto w = Start({picture}, {}, true);
   auto* editor = dynamic_cast<Editor*>(w->seams());
   ASSERT_TRUE(editor);
@@ -371,12 +376,7 @@ TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
 
 TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   const QString picture = Path("photo.bmp");
-  {
-    DibImage image;
-    int32_t stride = 0;
-    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr), -1);
-    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
-  }
+  ASSERT_TRUE(WriteBmp(picture, 64, 48));
   Store(QStringLiteral("FnPreFix"), QStringLiteral("s_"));
   auto w = Start({picture}, {}, true);
   // No extension with the BMP type: ".bmp" is added.
@@ -418,13 +418,7 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
 
 TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {
   const QString picture = Path("photo.bmp");
-  {
-    DibImage image;
-    int32_t stride = 0;
-    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 4, 2, &stride, nullptr), -1);
-    image.pixels()[0] = 200;  // the bottom-left pixel's blue
-    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
-  }
+  ASSERT_TRUE(WriteBmp(picture, 4, 2, 200));  // the bottom-left pixel's blue
   auto w = Start({picture}, {}, true);
   auto* editor = dynamic_cast<Editor*>(w->seams());
   ASSERT_TRUE(editor && editor->picture_open());
@@ -511,12 +505,7 @@ TEST(Magnifier, CornerShowsTheCornerPixelsAndAClearedRest) {
 
 TEST_F(MainWindowScenario, QuickShrinkThenUndo) {
   const QString picture = Path("photo.bmp");
-  {
-    DibImage image;
-    int32_t stride = 0;
-    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr), -1);
-    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
-  }
+  ASSERT_TRUE(WriteBmp(picture, 64, 48));
   auto w = Start({picture}, {}, true);
   auto* editor = dynamic_cast<Editor*>(w->seams());
   ASSERT_TRUE(editor->QuickResize(50));
@@ -709,12 +698,7 @@ TEST_F(MainWindowScenario, PendingResultIsAppliedDiscardedOrKept) {
 
 TEST_F(MainWindowScenario, UndoRestoresTheToolsSettings) {
   const QString picture = Path("photo.bmp");
-  {
-    DibImage image;
-    int32_t stride = 0;
-    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 8, 8, &stride, nullptr), -1);
-    ASSERT_EQ(SaveBMP(picture.toUtf8().constData(), image.header(), image.pixels()), -1);
-  }
+  ASSERT_TRUE(WriteBmp(picture, 8, 8));
   auto w = Start({picture}, {}, true);
   auto* editor = dynamic_cast<Editor*>(w->seams());
   PendingTool tool;
