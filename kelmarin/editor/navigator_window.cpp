@@ -110,7 +110,9 @@ NavigatorWindow::NavigatorWindow(PictureWindow& view, QWidget* parent)
   grid->addWidget(magnifier_box_, 5, 0, 1, 2, Qt::AlignLeft);
   auto* where = new QLabel(QStringLiteral("マウス位置情報"));
   where->setObjectName(QStringLiteral("Label5"));
-  auto* coords = new QHBoxLayout;
+  coordinates_ = new QWidget;
+  auto* coords = new QHBoxLayout(coordinates_);
+  coords->setContentsMargins(0, 0, 0, 0);
   auto* lx = new QLabel(QStringLiteral("X :"));
   lx->setObjectName(QStringLiteral("Label3"));
   num_x_ = new QLabel;
@@ -126,7 +128,7 @@ NavigatorWindow::NavigatorWindow(PictureWindow& view, QWidget* parent)
   coords->addWidget(ly);
   coords->addWidget(num_y_);
   coords->addStretch(1);
-  grid->addLayout(coords, 6, 0, 1, 2);
+  grid->addWidget(coordinates_, 6, 0, 1, 2);
   grid->setRowStretch(7, 1);
   connect(magnify_, &QPushButton::clicked, this, [this] { SetMagnifierOn(!magnifier_on_); });
   SetMagnifierOn(false);
@@ -148,9 +150,8 @@ NavigatorWindow::NavigatorWindow(PictureWindow& view, QWidget* parent)
 void NavigatorWindow::SetMagnifierOn(bool on) {
   magnifier_on_ = on;
   magnify_->setText(on ? QStringLiteral("拡大表示OFF") : QStringLiteral("拡大表示ON"));
-  for (QWidget* w : {static_cast<QWidget*>(magnifier_box_), static_cast<QWidget*>(num_x_),
-                     static_cast<QWidget*>(num_y_)})
-    w->setVisible(on);
+  magnifier_box_->setVisible(on);
+  coordinates_->setVisible(on);
   if (!on) magnifier_box_->clear();
   // The magnifier needs room below the buttons; the frame follows.
   adjustSize();

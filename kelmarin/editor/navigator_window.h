@@ -47,6 +47,7 @@ class NavigatorWindow : public QWidget {
   QLabel* magnifier_box_;
   QLabel* num_x_;
   QLabel* num_y_;
+  QWidget* coordinates_;  // the position labels, shown with the magnifier
   QImage magnifier_;
   bool magnifier_on_ = false;
 };
