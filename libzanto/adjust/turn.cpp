@@ -16,9 +16,14 @@ struct Walk {
 constexpr int32_t kTile = 64;
 
 int32_t Remap(const void* header, const void* pixels, const Walk& w, void** out_header,
-              void** out_pixels) {
+              void** out_pixels, bool swap_resolution = false) {
   OwnedImage image;
   if (!NewImage(w.width, w.height, header, image)) return 0;
+  if (swap_resolution) {
+    BitmapInfoHeader h = ReadHeader(image.header());
+    std::swap(h.biXPelsPerMeter, h.biYPelsPerMeter);
+    WriteHeader(image.header(), h);
+  }
   const int64_t out_stride = DibStride(w.width);
   auto* in = static_cast<const uint8_t*>(pixels) + w.base;
   uint8_t* out = image.pixels();
@@ -94,5 +99,42 @@ extern "C" int32_t RevLRBits(const void* header, const void* pixels, void** out_
     if (!Accept(header, pixels, out_header, out_pixels, p)) return 0;
     return Remap(header, pixels, {p.width, p.height, 3 * (int64_t{p.width} - 1), p.stride, -3},
                  out_header, out_pixels);
+  });
+}
+
+extern "C" int32_t OrientBits(const void* header, const void* pixels, int32_t orientation,
+                              void** out_header, void** out_pixels) {
+  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
+    Picture p;
+    if (!Accept(header, pixels, out_header, out_pixels, p)) return 0;
+    const int64_t W = p.width, H = p.height, s = p.stride;
+    // New pixel (c, d) is upright column c, stored row d; the walks follow
+    // from where each value puts the file's first row and column.
+    switch (orientation) {
+      case 1:
+        return Remap(header, pixels, {p.width, p.height, 0, s, 3}, out_header, out_pixels);
+      case 2:  // mirrored left to right
+        return Remap(header, pixels, {p.width, p.height, 3 * (W - 1), s, -3}, out_header,
+                     out_pixels);
+      case 3:  // upside down
+        return Remap(header, pixels, {p.width, p.height, (H - 1) * s + 3 * (W - 1), -s, -3},
+                     out_header, out_pixels);
+      case 4:  // mirrored top to bottom
+        return Remap(header, pixels, {p.width, p.height, (H - 1) * s, -s, 3}, out_header,
+                     out_pixels);
+      case 5:  // transposed
+        return Remap(header, pixels, {p.height, p.width, (H - 1) * s + 3 * (W - 1), -3, -s},
+                     out_header, out_pixels, true);
+      case 6:  // needs a quarter turn clockwise
+        return Remap(header, pixels, {p.height, p.width, 3 * (W - 1), -3, s}, out_header,
+                     out_pixels, true);
+      case 7:  // transposed across the other diagonal
+        return Remap(header, pixels, {p.height, p.width, 0, 3, s}, out_header, out_pixels, true);
+      case 8:  // needs a quarter turn counter-clockwise
+        return Remap(header, pixels, {p.height, p.width, (H - 1) * s, 3, -s}, out_header,
+                     out_pixels, true);
+      default:
+        return 0;
+    }
   });
 }

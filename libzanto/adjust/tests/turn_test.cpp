@@ -100,5 +100,80 @@ TEST(Flips, ReverseRowsOrColumnsAndUndoThemselves) {
   }
 }
 
+
+// The file pixel shown at upright picture point (X, Y), y from the top, for
+// each Exif orientation, written from the meaning of the values: where the
+// file's first row and first column end up.
+std::pair<int32_t, int32_t> FileAt(int32_t orientation, int32_t X, int32_t Y, int32_t W, int32_t H) {
+  switch (orientation) {
+    case 1: return {X, Y};
+    case 2: return {W - 1 - X, Y};
+    case 3: return {W - 1 - X, H - 1 - Y};
+    case 4: return {X, H - 1 - Y};
+    case 5: return {Y, X};
+    case 6: return {Y, H - 1 - X};
+    case 7: return {W - 1 - Y, H - 1 - X};
+    default: return {W - 1 - Y, X};
+  }
+}
+
+TestImage Orient(const TestImage &in, int32_t orientation) {
+  void *h = nullptr, *p = nullptr;
+  EXPECT_EQ(OrientBits(in.header(), in.pixels(), orientation, &h, &p), -1) << orientation;
+  return TestImage::Adopt(h, p);
+}
+
+TEST(OrientBits, EveryValueStandsThePictureUpright) {
+  uint32_t seed = 70;
+  for (auto [w, h] : OddSizes()) {
+    TestImage in = TestImage::Random(w, h, seed++);
+    for (int32_t o = 1; o <= 8; ++o) {
+      TestImage out = Orient(in, o);
+      const bool swap = o >= 5;
+      ASSERT_EQ(out.width(), swap ? h : w) << o;
+      ASSERT_EQ(out.height(), swap ? w : h) << o;
+      const int32_t UW = out.width(), UH = out.height();
+      for (int32_t Y = 0; Y < UH; ++Y)
+        for (int32_t X = 0; X < UW; ++X) {
+          auto [fx, fy] = FileAt(o, X, Y, w, h);
+          ASSERT_EQ(out.at(X, UH - 1 - Y), in.at(fx, h - 1 - fy))
+              << w << "x" << h << " orientation " << o << " at " << X << "," << Y;
+        }
+      for (int32_t r = 0; r < UH; ++r)
+        for (int32_t b = UW * 3; b < out.stride(); ++b)
+          ASSERT_EQ(out.pixels()[size_t(r) * out.stride() + b], 0);
+    }
+  }
+}
+
+TEST(OrientBits, TheTurningValuesAreTheQuarterTurns) {
+  TestImage in = TestImage::Random(29, 17, 5);
+  for (auto [orientation, turn] : {std::pair{3, 2}, {6, 1}, {8, 3}})
+    EXPECT_EQ(Compare(Orient(in, orientation), Turn(in, turn)).over, 0) << orientation;
+  // The mirrored ones undo themselves.
+  for (int32_t o : {2, 4, 5, 7}) EXPECT_EQ(Compare(Orient(Orient(in, o), o), in).over, 0) << o;
+}
+
+TEST(OrientBits, TransposingValuesExchangeTheResolutions) {
+  TestImage in(3, 2, 3780, 2835);
+  for (int32_t o = 1; o <= 8; ++o) {
+    TestImage out = Orient(in, o);
+    int32_t ppm[2];
+    std::memcpy(ppm, static_cast<uint8_t *>(out.header()) + 24, 8);
+    EXPECT_EQ(ppm[0], o >= 5 ? 2835 : 3780) << o;
+    EXPECT_EQ(ppm[1], o >= 5 ? 3780 : 2835) << o;
+  }
+}
+
+TEST(OrientBits, RefusesUnknownValuesAndBadImages) {
+  TestImage in = TestImage::Random(4, 3, 1);
+  void *h = nullptr, *p = nullptr;
+  for (int32_t o : {0, 9, -1, 65535}) EXPECT_EQ(OrientBits(in.header(), in.pixels(), o, &h, &p), 0) << o;
+  uint8_t bad[40] = {};
+  EXPECT_EQ(OrientBits(bad, in.pixels(), 6, &h, &p), 0);
+  EXPECT_EQ(OrientBits(in.header(), nullptr, 6, &h, &p), 0);
+  EXPECT_EQ(OrientBits(in.header(), in.pixels(), 6, &h, nullptr), 0);
+}
+
 }  // namespace
 }  // namespace zanto::testing

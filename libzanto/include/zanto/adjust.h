@@ -40,6 +40,15 @@ extern "C" {
 ZANTO_API int32_t RotateBits(const void* header, const void* pixels, int32_t turn,
                              void** out_header, void** out_pixels);
 
+/* A new image standing upright for an Exif orientation value: 1 as it is,
+ * 2 mirrored left to right, 3 turned half, 4 mirrored top to bottom,
+ * 5 transposed (the file's first row becomes the left column), 6 turned a
+ * quarter clockwise, 7 transposed across the other diagonal, 8 turned a
+ * quarter counter-clockwise. Values 5 to 8 exchange width and height and the
+ * two resolutions. Other values are refused. */
+ZANTO_API int32_t OrientBits(const void* header, const void* pixels, int32_t orientation,
+                             void** out_header, void** out_pixels);
+
 /* A new image upside down (stored row r becomes row height - 1 - r). */
 ZANTO_API int32_t RevTBBits(const void* header, const void* pixels, void** out_header,
                             void** out_pixels);
