@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -186,19 +187,57 @@ int32_t RunDecode(ReadJob& job) {
   return kLoaded;
 }
 
+void SetUpSource(Source& source, ByteSource& bytes) {
+  source.bytes = &bytes;
+  source.manager.init_source = InitSource;
+  source.manager.fill_input_buffer = FillInput;
+  source.manager.skip_input_data = SkipInput;
+  source.manager.resync_to_restart = jpeg_resync_to_restart;
+  source.manager.term_source = TermSource;
+}
+
+// Reading the headers up to the first scan is all a profile needs.
+struct ProfileJob {
+  jpeg_decompress_struct cinfo{};
+  JpegError error;
+  Source source{};
+  JOCTET* profile = nullptr;  // the codec's malloc
+  unsigned int length = 0;
+
+  ~ProfileJob() { std::free(profile); }
+};
+
+// The only frame that the codec's error exit jumps to while a profile is read.
+int32_t RunProfileRead(ProfileJob& job) {
+  j_decompress_ptr cinfo = &job.cinfo;
+  if (setjmp(job.error.jump)) return kProfileDamaged;
+  jpeg_create_decompress(cinfo);
+  cinfo->src = &job.source.manager;
+  jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_read_header(cinfo, TRUE);
+  // Chunks missing, doubled or out of order are only a warning: no profile.
+  return jpeg_read_icc_profile(cinfo, &job.profile, &job.length) ? kProfileFound : kNoProfile;
+}
+
 }  // namespace
+
+int32_t ReadJpegProfile(ByteSource& source, std::vector<uint8_t>& out) {
+  std::unique_ptr<ProfileJob> job(new (std::nothrow) ProfileJob);
+  if (!job) return kProfileDamaged;
+  job->cinfo.err = InitJpegError(job->error);
+  SetUpSource(job->source, source);
+  const int32_t code = RunProfileRead(*job);
+  jpeg_destroy_decompress(&job->cinfo);
+  if (code == kProfileFound) out.assign(job->profile, job->profile + job->length);
+  return code;
+}
 
 int32_t DecodeJpeg(ByteSource& source, int32_t preview, const DecodeLimits& limits,
                    OwnedImage& out) {
   std::unique_ptr<ReadJob> job(new (std::nothrow) ReadJob);
   if (!job) return kNoMemory;
   job->cinfo.err = InitJpegError(job->error);
-  job->source.bytes = &source;
-  job->source.manager.init_source = InitSource;
-  job->source.manager.fill_input_buffer = FillInput;
-  job->source.manager.skip_input_data = SkipInput;
-  job->source.manager.resync_to_restart = jpeg_resync_to_restart;
-  job->source.manager.term_source = TermSource;
+  SetUpSource(job->source, source);
   job->progress.progress_monitor = LimitScans;
   job->preview = preview;
   job->limits = limits;

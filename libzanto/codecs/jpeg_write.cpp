@@ -10,6 +10,7 @@
 
 #include "core/boundary.h"
 #include "core/dib.h"
+#include "decoders.h"
 #include "jpeg_error.h"
 #include "jpeg_tables.h"
 #include "platform/file.h"
@@ -39,6 +40,8 @@ struct WriteJob {
   int32_t padding = 0;
   int32_t exif_length = 0;
   const uint8_t* exif = nullptr;
+  int32_t icc_length = 0;
+  const uint8_t* icc = nullptr;
 };
 
 void InitDestination(j_compress_ptr cinfo) {
@@ -127,6 +130,8 @@ bool RunEncode(WriteJob& job) {
   jpeg_start_compress(cinfo, TRUE);
   if (job.exif_length != 0)
     jpeg_write_marker(cinfo, JPEG_APP0 + 1, job.exif, static_cast<unsigned>(job.exif_length));
+  if (job.icc_length > 0)
+    jpeg_write_icc_profile(cinfo, job.icc, static_cast<unsigned>(job.icc_length));
   if (job.padding > 0 && job.padding < 65534) {
     jpeg_write_m_header(cinfo, JPEG_APP0 + 13, static_cast<unsigned>(job.padding));
     for (int32_t i = 0; i < job.padding; ++i) jpeg_write_m_byte(cinfo, 0);
@@ -197,45 +202,70 @@ int64_t WriteMerged(const std::vector<uint8_t>& encoded, const std::string& path
 }  // namespace
 }  // namespace zanto::codecs
 
+namespace {
+
+int32_t Save(const char* path, const char* temp_path, const void* header, const void* pixels,
+             const zanto_jpeg_options* options, int32_t padding, int32_t exif_length,
+             const void* exif, int32_t icc_length, const void* icc) {
+  using namespace zanto;
+  using namespace zanto::codecs;
+  if (!path || !header || !pixels || !options) return 0;
+  if (PixelBytesOf(header) < 0) return 0;
+  if (exif_length != 0 && !exif) return 0;
+  if (icc_length < 0 || (icc_length > 0 && !icc) ||
+      static_cast<size_t>(icc_length) > kMaxJpegProfileBytes)
+    return 0;
+  const bool through_temp = options->merge_tables != 0;
+  if (through_temp && !temp_path) return 0;
+
+  std::unique_ptr<WriteJob> job(new (std::nothrow) WriteJob);
+  if (!job) return 0;
+  job->header = ReadHeader(header);
+  job->pixels = static_cast<const uint8_t*>(pixels);
+  job->options = *options;
+  job->padding = padding;
+  job->exif_length = exif_length;
+  job->exif = static_cast<const uint8_t*>(exif);
+  job->icc_length = icc_length;
+  job->icc = static_cast<const uint8_t*>(icc);
+
+  const std::string final_path = platform::NativePath(path, platform::kPathNarrow);
+  if (!through_temp) {
+    const int64_t size = EncodeTo(final_path, *job);
+    return size < 0 ? 0 : static_cast<int32_t>(size);
+  }
+  const std::string temp = platform::NativePath(temp_path, platform::kPathNarrow);
+  if (options->merge_tables != 1) {
+    const int64_t encoded = EncodeTo(temp, *job);
+    return encoded < 0 ? 0 : static_cast<int32_t>(encoded);
+  }
+  // The merge works on the encoder's output in memory, so the file is written
+  // once rather than written, read back and written again; the temporary path
+  // ends up as it did when the output went through it: removed.
+  if (!EncodeToMemory(*job)) return 0;
+  // A failed rewrite keeps an existing file at path rather than putting the
+  // unmerged one in its place.
+  const int64_t size = WriteMerged(job->encoded, final_path);
+  ::unlink(temp.c_str());
+  return size < 0 ? 0 : static_cast<int32_t>(size);
+}
+
+}  // namespace
+
 extern "C" int32_t SaveJPEG(const char* path, const char* temp_path, const void* header,
                             const void* pixels, const zanto_jpeg_options* options,
                             int32_t padding, int32_t exif_length, const void* exif) {
-  return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
-    using namespace zanto;
-    using namespace zanto::codecs;
-    if (!path || !header || !pixels || !options) return 0;
-    if (PixelBytesOf(header) < 0) return 0;
-    if (exif_length != 0 && !exif) return 0;
-    const bool through_temp = options->merge_tables != 0;
-    if (through_temp && !temp_path) return 0;
+  return zanto::Guarded<int32_t>(0, [&] {
+    return Save(path, temp_path, header, pixels, options, padding, exif_length, exif, 0, nullptr);
+  });
+}
 
-    std::unique_ptr<WriteJob> job(new (std::nothrow) WriteJob);
-    if (!job) return 0;
-    job->header = ReadHeader(header);
-    job->pixels = static_cast<const uint8_t*>(pixels);
-    job->options = *options;
-    job->padding = padding;
-    job->exif_length = exif_length;
-    job->exif = static_cast<const uint8_t*>(exif);
-
-    const std::string final_path = platform::NativePath(path, platform::kPathNarrow);
-    if (!through_temp) {
-      const int64_t size = EncodeTo(final_path, *job);
-      return size < 0 ? 0 : static_cast<int32_t>(size);
-    }
-    const std::string temp = platform::NativePath(temp_path, platform::kPathNarrow);
-    if (options->merge_tables != 1) {
-      const int64_t encoded = EncodeTo(temp, *job);
-      return encoded < 0 ? 0 : static_cast<int32_t>(encoded);
-    }
-    // The merge works on the encoder's output in memory, so the file is written
-    // once rather than written, read back and written again; the temporary path
-    // ends up as it did when the output went through it: removed.
-    if (!EncodeToMemory(*job)) return 0;
-    // A failed rewrite keeps an existing file at path rather than putting the
-    // unmerged one in its place.
-    const int64_t size = WriteMerged(job->encoded, final_path);
-    ::unlink(temp.c_str());
-    return size < 0 ? 0 : static_cast<int32_t>(size);
+extern "C" int32_t SaveJPEGWithICC(const char* path, const char* temp_path, const void* header,
+                                   const void* pixels, const zanto_jpeg_options* options,
+                                   int32_t padding, int32_t exif_length, const void* exif,
+                                   int32_t icc_length, const void* icc) {
+  return zanto::Guarded<int32_t>(0, [&] {
+    return Save(path, temp_path, header, pixels, options, padding, exif_length, exif, icc_length,
+                icc);
   });
 }

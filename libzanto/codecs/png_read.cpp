@@ -102,7 +102,45 @@ int32_t RunDecode(ReadJob& job) {
   return kLoaded;
 }
 
+// The only frame that libpng's error handler jumps to while a profile is read.
+int32_t RunProfileRead(ReadJob& job, png_bytep* profile, png_uint_32* length) {
+  if (setjmp(job.jump)) return kProfileDamaged;
+  png_structp png = job.png;
+  png_set_read_fn(png, &job, ReadData);
+  png_set_sig_bytes(png, 8);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  static constexpr png_byte kOtherChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kOtherChunks,
+                              static_cast<int>(sizeof kOtherChunks / 5));
+  png_read_info(png, job.info);
+  // A profile libpng finds unusable (bad header, wrong colour space for the
+  // picture) is dropped with a warning, so it is not there either.
+  png_charp name = nullptr;
+  int compression = 0;
+  return png_get_iCCP(png, job.info, &name, &compression, profile, length) == PNG_INFO_iCCP
+             ? kProfileFound
+             : kNoProfile;
+}
+
 }  // namespace
+
+int32_t ReadPngProfile(ByteSource& source, std::vector<uint8_t>& out) {
+  png_byte signature[8];
+  if (source.Read(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0) return kNoProfile;
+  std::unique_ptr<ReadJob> job(new (std::nothrow) ReadJob);
+  if (!job) return kProfileDamaged;
+  job->source = &source;
+  job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), OnError, OnWarning);
+  if (!job->png) return kProfileDamaged;
+  job->info = png_create_info_struct(job->png);
+  if (!job->info) return kProfileDamaged;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  const int32_t code = RunProfileRead(*job, &profile, &length);
+  // The profile belongs to the info structure, which the job destroys.
+  if (code == kProfileFound) out.assign(profile, profile + length);
+  return code;
+}
 
 int32_t DecodePng(ByteSource& source, const DecodeLimits& limits, OwnedImage& out) {
   png_byte signature[8];

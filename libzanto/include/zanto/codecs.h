@@ -65,6 +65,29 @@ ZANTO_API int32_t SaveJPEG(const char* path, const char* temp_path, const void* 
                            const void* pixels, const zanto_jpeg_options* options,
                            int32_t padding, int32_t exif_length, const void* exif);
 
+/* SaveJPEG with an ICC colour profile: icc_length bytes of icc go into APP2
+ * "ICC_PROFILE" chunks of at most 65,519 bytes each, right after the Exif
+ * block (or the JFIF segment) and before the padding. icc_length 0 writes
+ * none; a negative length, or one above 255 chunks (16,707,345 bytes),
+ * fails. The writer does not look inside the profile: the caller makes sure
+ * it suits the file (an RGB profile for colour, a grey one for greyscale). */
+ZANTO_API int32_t SaveJPEGWithICC(const char* path, const char* temp_path, const void* header,
+                                  const void* pixels, const zanto_jpeg_options* options,
+                                  int32_t padding, int32_t exif_length, const void* exif,
+                                  int32_t icc_length, const void* icc);
+
+/* The ICC colour profile embedded in a picture file: the APP2 "ICC_PROFILE"
+ * chunks of a JPEG file joined in their numbered order, or the inflated iCCP
+ * chunk of a PNG file; the format is told by the file's first bytes, and only
+ * the headers are read. Returns -1 with *out_block a new block of
+ * *out_length bytes that the caller releases with BlockFree; 0 when there is
+ * no usable profile (none, chunks missing, doubled or out of order, a
+ * profile libpng refuses, another format); 1 cannot open; 2 the headers
+ * cannot be read (damaged or truncated before the picture) or memory ran
+ * out. The out-arguments are written only on -1. */
+ZANTO_API int32_t GetICCProfile(const void* path, int32_t path_mode, void** out_block,
+                                int32_t* out_length);
+
 /* ---- PNG and GIF ------------------------------------------------------------ */
 
 /* Decodes the PNG data that starts at byte `offset` of the file as an opaque
