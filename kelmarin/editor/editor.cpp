@@ -195,11 +195,9 @@ void Editor::UpdateUndoButtons() {
 }
 
 void Editor::Refresh() {
-  const int step = navigator_->zoom_step();
-  const double zoom = view_->layout().zoom;
+  // The view keeps its zoom and the spot it shows.
   view_->SetPicture(picture_ ? DibView(picture_) : QImage(), true);
-  view_->SetZoom(zoom);
-  navigator_->Rebuild(step);
+  navigator_->Rebuild(navigator_->zoom_step());
 }
 
 void Editor::Restore(const std::optional<OpRecord>& record) {
@@ -210,8 +208,8 @@ void Editor::Restore(const std::optional<OpRecord>& record) {
     history_->set_current_snapshot(record->snapshot);
     std::optional<DibImage> loaded = history_->LoadSnapshot();
     // A missing snapshot leaves nothing open; the history cannot show it.
-    view_->SetPicture({});
-    picture_ = loaded ? std::move(*loaded) : DibImage();
+    // The old pixels live until the view has let go of them.
+    DibImage old = std::exchange(picture_, loaded ? std::move(*loaded) : DibImage());
     Refresh();
     if (tool_ && picture_) tool_->IniScrollBar(picture_.width(), picture_.height());
   };

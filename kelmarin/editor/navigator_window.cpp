@@ -56,8 +56,8 @@ class NavigatorBox : public QWidget {
 
  private:
   NavigatorView Outline() const {
-    const QImage& picture = navigator_.view().picture();
-    return Navigator(picture.width(), picture.height(), navigator_.view().layout());
+    const QSize shown = navigator_.view().shown_size();
+    return Navigator(shown.width(), shown.height(), navigator_.view().layout());
   }
   static QPoint Origin(const NavigatorView& n) { return {(128 - n.nw) / 2, (128 - n.nh) / 2}; }
   // Puts the outline's corner at the point less the grab offset.
@@ -193,7 +193,8 @@ void NavigatorWindow::Rebuild(int zoom_step) {
   if (picture.isNull()) {
     whole_ = {};
   } else {
-    const NavigatorView n = Navigator(picture.width(), picture.height(), view_.layout());
+    const QSize shown = view_.shown_size();
+    const NavigatorView n = Navigator(shown.width(), shown.height(), view_.layout());
     whole_ = view_.Scaled(n.nw, n.nh);
   }
   zoom_->setCurrentIndex(zoom_step);

@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "dib_view.h"
+#include "zanto.h"
+
 namespace kelmarin {
 
 // The box the picture is drawn in: black, showing the visible part scaled to
@@ -28,6 +31,20 @@ class PictureBox : public QWidget {
     const ViewLayout& l = window_->layout();
     if (picture.isNull() || l.vw <= 0 || l.vh <= 0) {
       p.fillRect(rect(), Qt::black);
+      return;
+    }
+    if (window_->preview_shown()) {
+      const VisiblePreview& preview = window_->visible_preview();
+      if (!preview.valid()) {
+        p.fillRect(rect(), Qt::black);
+        return;
+      }
+      // Below 100 % the buffer is at the shown scale already.
+      const QRect target = l.zoom < 1 ? QRect(QPoint(0, 0), preview.rect().size()) : QRect(0, 0, l.dw, l.dh);
+      if (target.width() < l.dw || target.height() < l.dh) p.fillRect(rect(), Qt::black);
+      p.translate(0, target.height());
+      p.scale(1, -1);
+      p.drawImage(target, DibView(preview.buffer()));
       return;
     }
     if (window_->bottom_up()) {
@@ -102,42 +119,109 @@ QColor PictureWindow::PixelAt(int x, int y) const {
 
 QImage PictureWindow::Scaled(int w, int h) const {
   if (picture_.isNull()) return {};
+  if (preview_draw_) {
+    DibImage whole;
+    int32_t stride = 0;
+    if (CreateFullColorBitmap(whole.header_slot(), whole.pixels_slot(), w, h, &stride, nullptr) != -1)
+      return {};
+    preview_draw_(whole, QPoint(0, 0), QRect(0, 0, w, h), double(w) / preview_size_.width());
+    return DibToImage(whole);
+  }
   QImage scaled = picture_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return bottom_up_ ? scaled.mirrored(false, true) : scaled;
 }
 
 void PictureWindow::SetPicture(QImage picture, bool bottom_up) {
+  const QSize old = picture_.isNull() ? QSize() : shown_size();
   picture_ = std::move(picture);
   bottom_up_ = bottom_up;
-  SetZoom(layout_.zoom);
+  preview_draw_ = nullptr;
+  preview_.Invalidate();
+  Relayout(old);
+}
+
+void PictureWindow::Relayout(QSize old) {
+  if (picture_.isNull()) {
+    SetZoom(layout_.zoom);
+    return;
+  }
+  const ViewLayout before = layout_;
+  const QSize now = shown_size();
+  layout_ = LayOutView(before.zoom, now.width(), now.height(), window_size());
+  if (old.isValid() && !old.isEmpty()) {
+    // The same spot stays in the middle of the view.
+    const double cx = (before.hx + before.vw / 2.0) / old.width();
+    const double cy = (before.vy + before.vh / 2.0) / old.height();
+    kelmarin::ScrollTo(layout_, Round(cx * now.width() - layout_.vw / 2.0),
+                       Round(cy * now.height() - layout_.vh / 2.0), now.width(), now.height());
+  }
+  Apply();
+}
+
+void PictureWindow::SetPreview(QSize shown, PreviewDraw draw) {
+  const QSize old = shown_size();
+  preview_size_ = QSize(std::max(1, shown.width()), std::max(1, shown.height()));
+  preview_draw_ = std::move(draw);
+  preview_.Invalidate();
+  if (shown_size() != old) {
+    Relayout(old);
+  } else {
+    Changed();
+  }
+}
+
+void PictureWindow::ClearPreview() {
+  if (!preview_draw_) return;
+  const QSize old = shown_size();
+  preview_draw_ = nullptr;
+  preview_.Invalidate();
+  Relayout(old);
+}
+
+QRect PictureWindow::PreviewRect() const {
+  const ViewLayout& l = layout_;
+  if (l.zoom >= 1) return QRect(l.hx, l.vy, l.vw, l.vh);
+  const int pw = std::max(1, Round(preview_size_.width() * l.zoom));
+  const int ph = std::max(1, Round(preview_size_.height() * l.zoom));
+  return QRect(Round(l.hx * l.zoom), Round(l.vy * l.zoom), l.dw, l.dh).intersected(QRect(0, 0, pw, ph));
+}
+
+const VisiblePreview& PictureWindow::visible_preview() {
+  if (preview_draw_) {
+    const double factor = std::min(layout_.zoom, 1.0);
+    preview_.Show(PreviewRect(), [this, factor](DibImage& b, QPoint o, QRect a) { preview_draw_(b, o, a, factor); });
+  }
+  return preview_;
 }
 
 void PictureWindow::SetZoom(double zoom) {
+  preview_.Invalidate();
   if (picture_.isNull()) {
     layout_ = {};
     layout_.zoom = zoom;
   } else {
-    layout_ = LayOutView(zoom, picture_.width(), picture_.height(), window_size());
+    layout_ = LayOutView(zoom, shown_size().width(), shown_size().height(), window_size());
   }
   Apply();
 }
 
 void PictureWindow::ChangeZoomStep(int step) {
   if (picture_.isNull()) return;
-  layout_ = ChangeZoom(layout_, step, picture_.width(), picture_.height(), window_size());
+  preview_.Invalidate();
+  layout_ = ChangeZoom(layout_, step, shown_size().width(), shown_size().height(), window_size());
   Apply();
 }
 
 void PictureWindow::ScrollTo(int hx, int vy) {
   if (picture_.isNull()) return;
-  kelmarin::ScrollTo(layout_, hx, vy, picture_.width(), picture_.height());
+  kelmarin::ScrollTo(layout_, hx, vy, shown_size().width(), shown_size().height());
   Apply();
 }
 
 void PictureWindow::resizeEvent(QResizeEvent*) {
   if (!picture_.isNull()) {
     const ViewLayout old = layout_;
-    layout_ = LayOutView(old.zoom, picture_.width(), picture_.height(), window_size());
+    layout_ = LayOutView(old.zoom, shown_size().width(), shown_size().height(), window_size());
   }
   Apply();
 }

@@ -8,6 +8,7 @@
 
 #include "picture_drags.h"
 #include "view_layout.h"
+#include "visible_preview.h"
 
 class QScrollBar;
 class QTimer;
@@ -24,6 +25,18 @@ class PictureWindow : public QWidget {
   // are stored bottom row first (a DIB's pixels seen without copying).
   void SetPicture(QImage picture, bool bottom_up = false);
   const QImage& picture() const { return picture_; }
+  // The size the view lays out: the preview's while one stands.
+  QSize shown_size() const { return preview_draw_ ? preview_size_ : picture_.size(); }
+
+  // A live preview in place of the picture, of the given shown size; draw
+  // renders any part of it at a factor (the zoom below 100 %, else 1). A new
+  // preview keeps the view where it was as far as it can.
+  using PreviewDraw = std::function<void(DibImage& buffer, QPoint origin, QRect area, double factor)>;
+  void SetPreview(QSize shown, PreviewDraw draw);
+  void ClearPreview();
+  bool preview_shown() const { return static_cast<bool>(preview_draw_); }
+  // The preview's buffer for the visible part (made on demand).
+  const VisiblePreview& visible_preview();
   bool bottom_up() const { return bottom_up_; }
   // The colour of picture pixel (x, y), y from the top.
   QColor PixelAt(int x, int y) const;
@@ -67,6 +80,13 @@ class PictureWindow : public QWidget {
  private:
   void Apply();
   void Changed();
+  // Lays the view out again for the shown size, keeping the visible centre.
+  void Relayout(QSize old_size);
+  QRect PreviewRect() const;
+
+  PreviewDraw preview_draw_;
+  QSize preview_size_;
+  VisiblePreview preview_;
 
   QImage picture_;
   bool bottom_up_ = false;
