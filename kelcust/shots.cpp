@@ -1,0 +1,87 @@
+// kelcustshots: renders the customizer's windows into PNG files
+// (out/shots/kelcust/<object name>.png) on the offscreen platform.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "batch/settings_store.h"
+#include "batch_options_window.h"
+#include "behaviour_window.h"
+#include "folders_window.h"
+#include "jpeg_window.h"
+#include "layout_window.h"
+#include "link_window.h"
+#include "main_form.h"
+#include "naming_window.h"
+#include "widgets/app_frame.h"
+#include "widgets/new_folder_dialog.h"
+
+namespace kelmarin {
+namespace {
+
+bool Save(QWidget& w, const QString& folder, const QString& name) {
+  w.show();
+  QApplication::processEvents();
+  const QString path = folder + u'/' + name + QStringLiteral(".png");
+  const bool ok = w.grab().save(path);
+  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
+  w.hide();
+  return ok;
+}
+
+int Run(const QString& out) {
+  const QString folder = out + QStringLiteral("/kelcust");
+  QDir().mkpath(folder);
+  QTemporaryDir home;
+  for (const char* sub : {"pics", "docs", "data"}) QDir(home.path()).mkpath(QString::fromUtf8(sub));
+  const QString settings = home.filePath(QStringLiteral("settings.ini"));
+  CustomizerSetup setup{settings, {home.path(), home.filePath(QStringLiteral("docs")),
+                                   home.filePath(QStringLiteral("pics")),
+                                   home.filePath(QStringLiteral("data"))}};
+  bool ok = true;
+  {
+    CustomizerMainWindow main(setup);
+    main.Start();
+    ok &= Save(main, folder, QStringLiteral("Main_Form"));
+    SettingsCopies& copies = main.copies();
+    // The windows as they open; the JPEG window with its size limit on.
+    copies.working().fJPEGSzSet = true;
+    std::unique_ptr<SettingsWindow> windows[] = {
+        std::make_unique<ClipboardLinkWindow>(copies, &main),
+        std::make_unique<FoldersWindow>(copies, &main),
+        std::make_unique<NamingWindow>(copies, &main),
+        std::make_unique<LayoutWindow>(copies, &main),
+        std::make_unique<JpegStartWindow>(copies, &main),
+        std::make_unique<BehaviourWindow>(copies, &main),
+        std::make_unique<BatchOptionsWindow>(copies, &main),
+    };
+    for (auto& w : windows) {
+      w->CentreOnScreen();
+      ok &= Save(*w, folder, w->objectName());
+    }
+    NewFolderDialog make_dir(home.filePath(QStringLiteral("pics/")), false, &main);
+    ok &= Save(make_dir, folder, make_dir.objectName());
+  }
+  {
+    // Once the clipboard-link window was confirmed, its button comes up.
+    SettingsStore store(settings);
+    store.Set(QStringLiteral("QVT"), QStringLiteral("CRInit"), QStringLiteral("1"));
+    store.Flush();
+    CustomizerMainWindow main(setup);
+    main.Start();
+    ok &= Save(main, folder, QStringLiteral("Main_Form-link"));
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  kelmarin::SetUpJapaneseFrame(app);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/shots");
+  return kelmarin::Run(out);
+}
