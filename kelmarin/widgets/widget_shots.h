@@ -1,0 +1,14 @@
+// Pictures of the shared windows for looking at them without a display.
+#pragma once
+
+#include <QString>
+
+namespace kelmarin {
+
+// Renders ColorForm, ResizPBForm (part way through a resize), CFilterForm
+// (with a sample picture made here) and SaveFilterForm into
+// out_dir/<object name>.png. Needs a QApplication; writes nothing else.
+// False when a picture cannot be written.
+bool RenderSharedWindowShots(const QString& out_dir);
+
+}  // namespace kelmarin
