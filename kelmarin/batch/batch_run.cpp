@@ -74,6 +74,8 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   steps_ = std::make_unique<PictureSteps>(s_);
   resized_with_listed_mode_ = false;
 
+  records_.clear();
+  current_ = {};
   bool stopped = false;
   for (int64_t i = 0; i < n && !stopped; ++i) {
     const RunEntry& entry = entries[size_t(i)];
@@ -81,6 +83,7 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
       const std::shared_ptr<const PreparedEntry> prepared =
           prepared_ ? prepared_(size_t(i)) : nullptr;
       stopped = ProcessEntry(entry, prepared.get()) == Flow::Stop;
+      CloseRecord();
     }
     host_.Progress(i + 1, n);
   }
@@ -88,11 +91,14 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
     deferred_pass_ = true;
     // The deferred list grows no further in this pass: defer now means ask.
     const std::vector<RunEntry> deferred = deferred_;
-    for (const RunEntry& entry : deferred)
-      if (ProcessEntry(entry, nullptr) == Flow::Stop) {
+    for (const RunEntry& entry : deferred) {
+      const bool stop = ProcessEntry(entry, nullptr) == Flow::Stop;
+      CloseRecord();
+      if (stop) {
         stopped = true;
         break;
       }
+    }
   }
 
   RunResult r;
@@ -108,6 +114,8 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   r.log_entries = log_.entries();
   r.created_files = created_files_;
   r.created_folders = created_folders_;
+  r.records = std::move(records_);
+  records_.clear();
   r.remember_filter_placeholder = true;  // listing the modes makes the section
   if (resized_with_listed_mode_) r.remember_mode = s_.mode;
   RemoveWorkFolder(work_folder_);
@@ -153,6 +161,7 @@ QString RunSettingsProblem(const RunSettings& s) {
 }
 
 BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry* prepared) {
+  OpenRecord(entry);
   const std::optional<QString> folder = DestinationFolder(entry.path);
   if (!folder)
     return DecideFailure(entry, QStringLiteral("連続縮小処理中に予期しないエラーが発生しました"),
@@ -165,46 +174,68 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
   if (prepared && (!prepared->usable || prepared->outputs.size() != targets.size()))
     prepared = nullptr;
   DibImage source;
-  int32_t source_w = 0, source_h = 0;
   if (prepared) {
-    source_w = prepared->source_width;
-    source_h = prepared->source_height;
+    facts_ = prepared->facts;
+    current_.record.source_bytes = facts_.bytes;
   } else {
+    facts_ = ReadSourceFacts(entry.path, WantedFacts(s_));
+    current_.record.source_bytes = facts_.bytes;
     if (const int32_t loaded = Load(entry.path, source); loaded != -1)
       return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
                            LogCode::LoadFailed, loaded);
-    source_w = source.width();
-    source_h = source.height();
+    facts_.width = source.width();
+    facts_.height = source.height();
   }
+  const int32_t source_w = facts_.width, source_h = facts_.height;
+  const bool may_stand_in = SourceMayStandIn(s_, facts_, entry);
 
   for (size_t t = 0; t < targets.size(); ++t) {
     const OutputTarget& target = targets[t];
+    if (t > 0) OpenRecord(entry);
+    current_.record.source_bytes = facts_.bytes;
+    current_.record.source_width = source_w;
+    current_.record.source_height = source_h;
     host_.ProcessEvents();
     if (!CheckPoint()) return Flow::Stop;
-    Sizes sizes;
-    const SizeOutcome outcome =
-        GetAtoSize(target.rule, target.value1, target.value2, source_w, source_h, entry.rotation,
-                   [&](const Sizes&) { return DecideSmall(entry); }, sizes);
-    if (outcome == SizeOutcome::Stop) return Flow::Stop;
-    if (outcome == SizeOutcome::Skip) return Flow::Next;  // the later sizes are not made
-
-    host_.StepLabel(QStringLiteral("画像を縮小中…"));
     DibImage working;
     Output output;
-    const PreparedEntry::Output* ready = prepared ? &prepared->outputs[t] : nullptr;
-    if (ready && ready->sizes == sizes) {
-      // The worker did what Resize would have done; the mode is remembered as it would be.
-      if (steps_->RemembersMode()) resized_with_listed_mode_ = true;
-      output = {nullptr, ready->file, ready->width, ready->height};
+    if (may_stand_in && WithinSizeRule(target, source_w, source_h)) {
+      // Nothing to resize: the source itself is the output, and the
+      // small-picture policy has no question to ask.
+      output.copy_source = true;
+      output.width = source_w;
+      output.height = source_h;
     } else {
-      if (!source)
-        if (const int32_t loaded = Load(entry.path, source); loaded != -1)
-          return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
-                               LogCode::LoadFailed, loaded);
-      if (!Resize(entry, sizes, source, working))
-        return DecideFailure(entry, entry.path + QStringLiteral("の縮小に失敗しました。"),
-                             LogCode::ResizeFailed);
-      output = {&working, {}, working.width(), working.height()};
+      Sizes sizes;
+      const SizeOutcome outcome =
+          GetAtoSize(target.rule, target.value1, target.value2, source_w, source_h, entry.rotation,
+                     [&](const Sizes&) { return DecideSmall(entry); }, sizes);
+      if (outcome == SizeOutcome::Stop) return Flow::Stop;
+      if (outcome == SizeOutcome::Skip) return Flow::Next;  // the later sizes are not made
+
+      host_.StepLabel(QStringLiteral("画像を縮小中…"));
+      const PreparedEntry::Output* ready = prepared ? &prepared->outputs[t] : nullptr;
+      if (ready && !ready->stand_in && ready->sizes == sizes) {
+        // The worker did what Resize would have done; the mode is remembered as it would be.
+        if (steps_->RemembersMode()) resized_with_listed_mode_ = true;
+        output.prepared_file = ready->file;
+        output.width = ready->width;
+        output.height = ready->height;
+        output.quality = ready->quality;
+        output.source_copied = ready->source_copied;
+        current_.worker_seconds = ready->seconds;
+      } else {
+        if (!source)
+          if (const int32_t loaded = Load(entry.path, source); loaded != -1)
+            return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
+                                 LogCode::LoadFailed, loaded);
+        if (!Resize(entry, sizes, source, working, output.notes))
+          return DecideFailure(entry, entry.path + QStringLiteral("の縮小に失敗しました。"),
+                               LogCode::ResizeFailed);
+        output.image = &working;
+        output.width = working.width();
+        output.height = working.height();
+      }
     }
 
     const QString name = OutputName(FileNamePart(entry.path), s_.format, naming_, target.size_text);
@@ -213,6 +244,37 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
       return Flow::Stop;
   }
   return Flow::Next;
+}
+
+void BatchRun::OpenRecord(const RunEntry& entry) {
+  CloseRecord();
+  current_ = {};
+  current_.open = true;
+  current_.record.source = entry.path;
+  current_.first_log = log_.entries().size();
+  current_.clock.start();
+}
+
+void BatchRun::CloseRecord() {
+  if (!current_.open) return;
+  current_.open = false;
+  OutputRecord& r = current_.record;
+  const std::vector<LogEntry>& entries = log_.entries();
+  bool failed = false;
+  for (size_t i = current_.first_log; i < entries.size(); ++i)
+    if (entries[i].path == r.source && !r.source.isEmpty()) {
+      const int code = static_cast<int>(entries[i].code);
+      r.codes.push_back(code);
+      failed |= code >= 11 && code <= 15;
+    }
+  if (!current_.saved) {
+    // Nothing written and nothing logged: deferred to the second pass, or
+    // the run stopped before it came to this output.
+    if (r.codes.empty()) return;
+    r.status = failed ? OutputRecord::Status::Failed : OutputRecord::Status::Skipped;
+  }
+  r.seconds = double(current_.clock.nsecsElapsed()) / 1e9 + current_.worker_seconds;
+  records_.push_back(std::move(r));
 }
 
 bool BatchRun::CheckPoint() {
@@ -322,18 +384,20 @@ BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, const QString& mes
 }
 
 int32_t BatchRun::Load(const QString& path, DibImage& out) {
-  return LoadPicture(
+  const int32_t code = LoadPicture(
       path, 0, [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); },
       out);
+  // A turn that cannot be had leaves the picture as the file stores it.
+  if (code == -1 && !OrientPicture(out, facts_.orientation)) facts_.orientation = 1;
+  return code;
 }
 
 bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
-                      DibImage& out) {
+                      DibImage& out, PictureNotes& notes) {
   // The mode is remembered as the resize panel remembers it, whether or not the resize works.
   if (steps_->RemembersMode()) resized_with_listed_mode_ = true;
-  bool rotation_failed = false;
-  if (!steps_->MakePicture(entry, sizes, source, out, &rotation_failed)) return false;
-  if (rotation_failed) host_.Notice(QStringLiteral("切り出しに失敗"));
+  if (!steps_->MakePicture(entry, sizes, source, facts_, out, notes)) return false;
+  if (notes.rotation_failed) host_.Notice(QStringLiteral("切り出しに失敗"));
   return true;
 }
 
@@ -349,6 +413,7 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
   // that a file appearing at the target meanwhile is never replaced unasked.
   StagedFile staged;
   QString made;
+  EncodeOutcome outcome;
   for (;;) {
     bool overwrite = false;
     while (!overwrite && Exists(target)) {
@@ -413,28 +478,26 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
     if (made.isEmpty()) {
       if (!output.prepared_file.isEmpty()) {
         made = output.prepared_file;
+        outcome = {output.quality, output.source_copied};
       } else if (overwrite) {
         // The writers replace a file only once the new one is whole.
-        if (!Write(entry, target, output)) break;
-        ++saved_;
-        CheckSizeLimit(entry, target, QFileInfo(target).size());
+        if (!Write(entry, target, output, outcome)) break;
+        Saved(entry, target, output, outcome);
         return Flow::Next;
       } else {
         if (!staged.Reserve(folder, FormatExtension(s_.format)) ||
-            !Write(entry, staged.path(), output))
+            !Write(entry, staged.path(), output, outcome))
           break;
         made = staged.path();
       }
     }
     if (before_place_) before_place_(target);
-    const qint64 size = QFileInfo(made).size();
     const PlaceOutcome placed = PlaceFile(made, target, overwrite);
     if (placed == PlaceOutcome::kTaken) continue;  // taken meanwhile: the policy decides again
     if (placed == PlaceOutcome::kFailed) break;
     staged.Release();
-    ++saved_;
     if (!policy_step) created_files_ << target;
-    CheckSizeLimit(entry, target, size);
+    Saved(entry, target, output, outcome);
     return Flow::Next;
   }
   return DecideFailure(entry, folder + name + QStringLiteral("の保存に失敗しました。"),
@@ -447,10 +510,32 @@ void BatchRun::CheckSizeLimit(const RunEntry& entry, const QString& target, int6
   host_.Notice(AboveSizeLimitText(target, size));
 }
 
-bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output& output) {
-  return steps_->Encode(entry.path, target, *output.image, work_folder_, [&] {
+void BatchRun::Saved(const RunEntry& entry, const QString& target, const Output& output,
+                     const EncodeOutcome& outcome) {
+  ++saved_;
+  if (s_.photo.KeepFileTime) CopyModificationTime(entry.path, target);
+  const bool copied = output.copy_source || outcome.source_copied;
+  if (output.copy_source) log_.Entry(LogCode::CopiedWithin, entry.path);
+  if (outcome.source_copied) log_.Entry(LogCode::CopiedLarger, entry.path);
+  const int64_t size = QFileInfo(target).size();
+  CheckSizeLimit(entry, target, size);
+  current_.saved = true;
+  OutputRecord& r = current_.record;
+  r.status = copied ? OutputRecord::Status::Copied : OutputRecord::Status::Saved;
+  r.output = target;
+  r.width = copied ? facts_.width : output.width;
+  r.height = copied ? facts_.height : output.height;
+  r.bytes = size;
+  r.quality = copied ? 0 : outcome.quality;
+}
+
+bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output& output,
+                     EncodeOutcome& outcome) {
+  outcome = {};
+  if (output.copy_source) return CopyFileTo(entry.path, target);
+  return steps_->Encode(entry, facts_, output.notes, target, *output.image, work_folder_, [&] {
     host_.Notice(QStringLiteral("ファイルサイズの計算中にエラーが発生しました。"));
-  });
+  }, outcome);
 }
 
 std::optional<QString> BatchRun::DestinationFolder(const QString& path) {

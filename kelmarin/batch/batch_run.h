@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -21,8 +22,10 @@
 #include "naming.h"
 #include "resize_dispatch.h"
 #include "run_log.h"
+#include "run_report.h"
 #include "settings.h"
 #include "size_rules.h"
+#include "source_facts.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
 
@@ -82,6 +85,7 @@ struct RunSettings {
   SizeTable sizes = SizeTable::Defaults();
   QString data_folder;  // where the run's work folder is made
   ResizeModeSnapshot resize_modes;
+  PhotoSettings photo;
 };
 
 // Answers of the questions a run asks.
@@ -130,6 +134,19 @@ class RunHost {
   }
 };
 
+// What became of one output picture on its way.
+struct PictureNotes {
+  bool rotation_failed = false;  // the mark's turn could not be made: the picture goes on unturned
+  bool turned = false;           // it stands turned against the file's own rows
+  bool converted = false;        // its pixels went from the file's profile to sRGB
+};
+
+// How an output file was written.
+struct EncodeOutcome {
+  int32_t quality = 0;         // the JPEG quality the size search settled on
+  bool source_copied = false;  // it came out larger than its source, which went in its place
+};
+
 // An entry worked out ahead of the run by a prefetching worker: its outputs,
 // already resized, corrected and encoded into files of the worker's own. Only
 // entries whose every step went the plain way (no question, no failure) are
@@ -137,10 +154,15 @@ class RunHost {
 struct PreparedEntry {
   bool usable = false;
   int32_t source_width = 0, source_height = 0;
+  SourceFacts facts;
   struct Output {
+    bool stand_in = false;  // the source lies within the rule: no file, the run copies it
     Sizes sizes;
     int32_t width = 0, height = 0;  // the picture written
     QString file;
+    int32_t quality = 0;         // as the size search settled it
+    bool source_copied = false;  // the file is a copy of the source, which was smaller
+    double seconds = 0;          // the worker's time on it, the decoding for the first
   };
   std::vector<Output> outputs;
 };
@@ -156,6 +178,7 @@ struct RunResult {
   std::vector<LogEntry> log_entries;  // what the log text was made from
   QStringList created_files;
   QStringList created_folders;
+  std::vector<OutputRecord> records;  // every output tried, for the report
   // What the settings should remember after the run: the resize mode of its
   // resizes ("ModeNo"; none when nothing was resized or the mode was the
   // working filter), and the custom filter section's placeholder key.
@@ -201,8 +224,21 @@ class BatchRun {
   // file a worker prepared.
   struct Output {
     const DibImage* image = nullptr;
+    PictureNotes notes;  // of image
     QString prepared_file;
+    bool copy_source = false;  // the source file itself is saved: it lies within the rule
     int32_t width = 0, height = 0;
+    int32_t quality = 0;         // of a prepared file
+    bool source_copied = false;  // a prepared file that is a copy of its smaller source
+  };
+  // The report's record of the output being worked on.
+  struct Current {
+    bool open = false;
+    bool saved = false;
+    OutputRecord record;
+    size_t first_log = 0;  // its log entries start here
+    QElapsedTimer clock;
+    double worker_seconds = 0;
   };
 
   Flow ProcessEntry(const RunEntry& entry, const PreparedEntry* prepared);
@@ -217,12 +253,20 @@ class BatchRun {
   Flow DecideFailure(const RunEntry& entry, const QString& message, LogCode code,
                      int32_t reason = 0);
 
-  int32_t Load(const QString& path, DibImage& out);  // LoadPicture's result
-  bool Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source, DibImage& out);
+  // LoadPicture's result; the picture stood upright by facts_.orientation.
+  int32_t Load(const QString& path, DibImage& out);
+  bool Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source, DibImage& out,
+              PictureNotes& notes);
   // Saves one output; Stop when the run must end.
   Flow Save(const RunEntry& entry, const QString& folder, const QString& name,
             const Output& output, bool multi_size);
-  bool Write(const RunEntry& entry, const QString& target, const Output& output);
+  bool Write(const RunEntry& entry, const QString& target, const Output& output,
+             EncodeOutcome& outcome);
+  // A file put in place: counted, timed, logged and recorded.
+  void Saved(const RunEntry& entry, const QString& target, const Output& output,
+             const EncodeOutcome& outcome);
+  void OpenRecord(const RunEntry& entry);
+  void CloseRecord();
   // Reports a JPEG file left above the size limit (log, host, exit status).
   void CheckSizeLimit(const RunEntry& entry, const QString& target, int64_t size);
   std::optional<QString> DestinationFolder(const QString& path);
@@ -250,6 +294,9 @@ class BatchRun {
   bool resized_with_listed_mode_ = false;  // a resize ran with a mode below the working filter
   PreparedSource prepared_;
   std::function<void(const QString&)> before_place_;
+  SourceFacts facts_;  // of the picture being worked on
+  Current current_;
+  std::vector<OutputRecord> records_;
 };
 
 // The list of outputs of one picture: with the multi-size rule every ticked

@@ -140,10 +140,10 @@ ThumbnailGeometry FitThumbnail(int32_t w, int32_t h) {
 
 }  // namespace
 
-DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader) {
+DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader, bool upright) {
   Dbg().Line(QStringLiteral("【LoadMemPVPic】(") + path + QStringLiteral(" )"));
   DibImage picture;
-  if (LoadPicture(path, 80, system_loader, picture) != -1) return {};
+  if (LoadUprightPicture(path, 80, system_loader, upright, picture) != -1) return {};
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
   DibImage thumbnail;
   if (DoReSizeM0(picture.header(), picture.pixels(), thumbnail.header_slot(),
@@ -153,11 +153,12 @@ DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader) {
   return thumbnail;
 }
 
-bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& system_loader) {
+bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& system_loader,
+               bool upright) {
   Dbg().Line(QStringLiteral("【LoadPVPic】(") + path + QStringLiteral(" )"));
   if (!IsRegularFile(path)) return false;
   DibImage picture;
-  if (LoadPicture(path, 80, system_loader, picture) != -1) return false;
+  if (LoadUprightPicture(path, 80, system_loader, upright, picture) != -1) return false;
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
   DibImage copy;
   if (DoReSizeM0(picture.header(), picture.pixels(), copy.header_slot(), copy.pixels_slot(),

@@ -32,8 +32,10 @@ QString PictureSizeText(const QString& path);
 // The thumbnail of a picture file: shrunk to fit 80 x 80 with its aspect kept
 // and centred in a white frame (an 80-pixel square, give or take a pixel of
 // rounding). system_loader takes the pictures the library leaves to the
-// system. Empty when the picture cannot be loaded.
-DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader = {});
+// system. Empty when the picture cannot be loaded. upright stands it by its
+// Exif orientation, as "AutoOrient" asks.
+DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader = {},
+                       bool upright = false);
 
 // The box LoadPVPic draws into.
 class ThumbnailBox {
@@ -44,6 +46,7 @@ class ThumbnailBox {
 };
 // Draws the thumbnail of path into box (without the white frame, at its
 // offsets); false when the file is missing or cannot be loaded.
-bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& system_loader = {});
+bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& system_loader = {},
+               bool upright = false);
 
 }  // namespace kelmarin

@@ -28,7 +28,7 @@ JpegRecord BuildOptionsRecord(const JpegSettings& j) {
 }
 
 int64_t SizeProbe(const DibImage& image, const zanto_jpeg_options& options, int32_t quality,
-                  const QByteArray& exif, const QString& work_folder) {
+                  const QByteArray& exif, const QString& work_folder, const QByteArray& icc) {
   if (work_folder.isEmpty()) return 0;  // never scratch files in the current folder
   const QString probe = work_folder + QStringLiteral("FILELEN.JPG");
   const QString temp = work_folder + QStringLiteral("FILELEN2.JPG");
@@ -37,9 +37,10 @@ int64_t SizeProbe(const DibImage& image, const zanto_jpeg_options& options, int3
   zanto_jpeg_options o = options;
   o.quality = quality;
   const QByteArray path = probe.toUtf8(), temp_path = temp.toUtf8();
-  const int32_t size = SaveJPEG(path.constData(), temp_path.constData(), image.header(),
-                                image.pixels(), &o, 0, static_cast<int32_t>(exif.size()),
-                                exif.isEmpty() ? nullptr : exif.constData());
+  const int32_t size = SaveJPEGWithICC(
+      path.constData(), temp_path.constData(), image.header(), image.pixels(), &o, 0,
+      static_cast<int32_t>(exif.size()), exif.isEmpty() ? nullptr : exif.constData(),
+      static_cast<int32_t>(icc.size()), icc.isEmpty() ? nullptr : icc.constData());
   QFile::remove(probe);
   return size > 0 ? size : 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "source_facts.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -42,6 +43,23 @@ int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& sy
     return -1;
   }
   if (code == 5 && system_loader && system_loader(path, out) && out) return -1;
+  return code;
+}
+
+bool OrientPicture(DibImage& picture, int orientation) {
+  if (orientation == 1 || !picture) return true;
+  DibImage upright;
+  if (OrientBits(picture.header(), picture.pixels(), orientation, upright.header_slot(),
+                 upright.pixels_slot()) != -1)
+    return false;
+  picture = std::move(upright);
+  return true;
+}
+
+int32_t LoadUprightPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
+                           bool auto_orient, DibImage& out) {
+  const int32_t code = LoadPicture(path, preview, system_loader, out);
+  if (code == -1 && auto_orient) OrientPicture(out, FileOrientation(path));
   return code;
 }
 

@@ -30,4 +30,14 @@ inline constexpr int32_t kNotARegularFile = 0;  // the loaders' "cannot open"
 int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
                     DibImage& out);
 
+// Stands a loaded picture upright by an Exif orientation (1 to 8; 1 leaves it
+// alone). A turn that cannot be made leaves the picture as it was and answers
+// false, as a failed rotation mark does.
+bool OrientPicture(DibImage& picture, int orientation);
+
+// LoadPicture, then, with auto_orient, stood upright by the file's Exif
+// orientation: what the editor opens and the size rules see ("AutoOrient").
+int32_t LoadUprightPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
+                           bool auto_orient, DibImage& out);
+
 }  // namespace kelmarin

@@ -1,5 +1,6 @@
 #include "picture_steps.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 #include "exif.h"
+#include "exif_tags.h"
 #include "jpeg_output.h"
 #include "load_picture.h"
 #include "platform/file.h"
@@ -17,11 +19,44 @@
 
 namespace kelmarin {
 
+FactsWanted WantedFacts(const RunSettings& s) {
+  const bool jpeg = s.format == OutputFormat::Jpeg;
+  FactsWanted w;
+  w.orientation = s.photo.AutoOrient;
+  w.exif = jpeg && s.jpeg.fExif;
+  w.icc = s.photo.ToSRGB || (jpeg && s.photo.KeepICC);
+  w.stand_in = jpeg && s.photo.SkipLarger;
+  return w;
+}
+
+bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunEntry& entry) {
+  if (!s.photo.SkipLarger || s.format != OutputFormat::Jpeg || !facts.jpeg || facts.bytes <= 0)
+    return false;
+  const bool corrected = (s.auto_level >= 1 && s.auto_level <= 3) || (s.chroma >= 1 && s.chroma <= 3);
+  const bool converted = s.photo.ToSRGB && SpaceOf(facts.icc) == ProfileSpace::Rgb;
+  const bool over_limit =
+      s.jpeg.fJPEGSzSet && (s.jpeg.fJPEGSzFix || facts.bytes > s.jpeg.JPEGSz);
+  return entry.rotation == 0 && !corrected && !converted && s.jpeg.GrayScale != 1 && !over_limit;
+}
+
+bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height) {
+  Sizes sizes;
+  // Asked as if the picture were enlarged, so the sizes stay the rule's own.
+  if (GetAtoSize(target.rule, target.value1, target.value2, width, height, 0,
+                 [](const Sizes&) { return SmallChoice::Enlarge; }, sizes) != SizeOutcome::Go)
+    return false;
+  return sizes.Ren_AtoX >= width && sizes.Ren_AtoY >= height && sizes.Xf == sizes.Ren_AtoX &&
+         sizes.Yf == sizes.Ren_AtoY;
+}
+
 bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeModeContext& context,
                       const RunEntry& entry, const Sizes& sizes, const DibImage& source,
-                      DibImage& out, bool* rotation_failed) {
+                      const std::function<void(DibImage&)>& colour_step, DibImage& out,
+                      bool* rotation_failed) {
   DibImage working;
   if (ApplyResizeMode(context, s.mode, modes, sizes, source, working) != kModeDone) return false;
+  // On the shrunk picture: fewer pixels, and the corrections then work in sRGB.
+  if (colour_step) colour_step(working);
 
   // Each correction replaces the picture only when it succeeds.
   auto replace = [&](auto&& operation) {
@@ -57,25 +92,47 @@ bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeMode
 PictureSteps::PictureSteps(const RunSettings& s) : s_(s), modes_(RunModeList(s.resize_modes)) {}
 
 bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
-                               DibImage& out, bool* rotation_failed) {
+                               const SourceFacts& facts, DibImage& out, PictureNotes& notes) {
   ResizeModeContext context{
       nullptr,   &slots_, &kernel_,
       s_.margin, nullptr, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
-  if (!ResizeAndCorrect(s_, modes_, context, entry, sizes, source, out, rotation_failed))
+  notes = {};
+  std::function<void(DibImage&)> to_srgb;
+  if (s_.photo.ToSRGB && !facts.icc.isEmpty())
+    to_srgb = [&](DibImage& picture) { notes.converted = converter_.Convert(facts.icc, picture); };
+  if (!ResizeAndCorrect(s_, modes_, context, entry, sizes, source, to_srgb, out,
+                        &notes.rotation_failed))
     return false;
+  const bool marked = entry.rotation >= 1 && entry.rotation <= 3 && !notes.rotation_failed;
+  notes.turned = facts.orientation != 1 || marked;
   if (s_.fixed_dpi) SetBMPdpi(out.header(), s_.dpi_x, s_.dpi_y);
   return true;
 }
 
-bool PictureSteps::Encode(const QString& source_path, const QString& target, const DibImage& image,
-                          const QString& work_folder,
-                          const std::function<void()>& on_probe_failure) const {
-  return EncodeTo(s_, source_path, target, image, work_folder, on_probe_failure);
+bool PictureSteps::Encode(const RunEntry& entry, const SourceFacts& facts, const PictureNotes& notes,
+                          const QString& target, const DibImage& image, const QString& work_folder,
+                          const std::function<void()>& on_probe_failure,
+                          EncodeOutcome& outcome) const {
+  return EncodeTo(s_, entry, facts, notes, target, image, work_folder, on_probe_failure, outcome);
 }
 
-bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& target,
-              const DibImage& image, const QString& work_folder,
-              const std::function<void()>& on_probe_failure) {
+namespace {
+
+// The source's profile when the JPEG output keeps it and can carry it: an RGB
+// profile in a colour file, a grey one in a grey file.
+QByteArray KeptProfile(const RunSettings& s, const SourceFacts& facts) {
+  if (!s.photo.KeepICC || s.photo.ToSRGB || facts.icc.isEmpty()) return {};
+  const ProfileSpace fits = s.jpeg.GrayScale == 1 ? ProfileSpace::Grey : ProfileSpace::Rgb;
+  return SpaceOf(facts.icc) == fits ? facts.icc : QByteArray();
+}
+
+}  // namespace
+
+bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& facts,
+              const PictureNotes& notes, const QString& target, const DibImage& image,
+              const QString& work_folder, const std::function<void()>& on_probe_failure,
+              EncodeOutcome& outcome) {
+  outcome = {};
   const QByteArray path = target.toUtf8();
   if (s.format == OutputFormat::Bmp)
     return SaveBMP(path.constData(), image.header(), image.pixels()) == -1;
@@ -83,12 +140,14 @@ bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& t
   // Scratch files live only in a folder the run made for itself.
   if (work_folder.isEmpty()) return false;
   QByteArray exif;
-  if (s.jpeg.fExif && HasExif(source_path)) exif = ReadExifBlock(source_path);
+  if (s.jpeg.fExif && !facts.exif.isEmpty())
+    exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted});
+  const QByteArray icc = KeptProfile(s, facts);
   const JpegRecord record = BuildOptionsRecord(s.jpeg);
   bool probe_failed = false;
   const SizeSearch search = TargetSizeSearch(
       s.jpeg.Quality, s.jpeg.fJPEGSzSet, s.jpeg.JPEGSz, s.jpeg.fJPEGSzFix, [&](int32_t q) {
-        const int64_t size = SizeProbe(image, record.options, q, exif, work_folder);
+        const int64_t size = SizeProbe(image, record.options, q, exif, work_folder, icc);
         if (size == 0 && !probe_failed) {
           probe_failed = true;
           on_probe_failure();
@@ -98,9 +157,37 @@ bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& t
   zanto_jpeg_options options = record.options;
   options.quality = search.quality;
   const QByteArray temp = (work_folder + QStringLiteral("JTEMP.JPG")).toUtf8();
-  return SaveJPEG(path.constData(), temp.constData(), image.header(), image.pixels(), &options,
-                  search.padding, static_cast<int32_t>(exif.size()),
-                  exif.isEmpty() ? nullptr : exif.constData()) > 0;
+  const int32_t written = SaveJPEGWithICC(
+      path.constData(), temp.constData(), image.header(), image.pixels(), &options,
+      search.padding, static_cast<int32_t>(exif.size()), exif.isEmpty() ? nullptr : exif.constData(),
+      static_cast<int32_t>(icc.size()), icc.isEmpty() ? nullptr : icc.constData());
+  if (written <= 0) return false;
+  outcome.quality = search.quality;
+  if (SourceMayStandIn(s, facts, entry) && image.width() == facts.width &&
+      image.height() == facts.height && written > facts.bytes && CopyFileTo(entry.path, target))
+    outcome.source_copied = true;
+  return true;
+}
+
+bool CopyFileTo(const QString& file, const QString& target) {
+  QFile in;
+  if (!OpenRegularFile(file, in)) return false;
+  platform::AtomicWriter out(QFile::encodeName(target).toStdString());
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = in.read(buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (!out.Write(buffer.constData(), static_cast<size_t>(n))) return false;
+  }
+  return out.Commit();
+}
+
+bool CopyModificationTime(const QString& source, const QString& target) {
+  struct stat st;
+  if (::stat(QFile::encodeName(source).constData(), &st) != 0) return false;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  return ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0) == 0;
 }
 
 namespace {

@@ -9,20 +9,38 @@
 #include <functional>
 
 #include "batch_run.h"
+#include "colour_profile.h"
+#include "source_facts.h"
 #include "tools/resize_modes.h"
 
 namespace kelmarin {
 
-// The resize mode, then automatic level and colour correction, saturation and
-// the quarter turn. rotation_failed reports a turn that could not be made
-// (the picture then goes on unturned). False when the resize failed.
+// What the run's settings want to know of each source.
+FactsWanted WantedFacts(const RunSettings& s);
+
+// Whether the source file itself may be saved for an output ("SkipLarger"):
+// a JPEG source for a JPEG output that would show the same picture (no
+// rotation mark, no correction, no conversion, no grey scale) and a source
+// that keeps to the size limit.
+bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunEntry& entry);
+
+// Whether a width x height picture already lies within the target's size
+// rule: the rule would not make it smaller on either side, and its canvas
+// would be the picture itself (no margins, nothing cut).
+bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height);
+
+// The resize mode, then colour_step (when given: the conversion to sRGB),
+// automatic level and colour correction, saturation and the quarter turn.
+// rotation_failed reports a turn that could not be made (the picture then
+// goes on unturned). False when the resize failed.
 bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeModeContext& context,
                       const RunEntry& entry, const Sizes& sizes, const DibImage& source,
-                      DibImage& out, bool* rotation_failed);
+                      const std::function<void(DibImage&)>& colour_step, DibImage& out,
+                      bool* rotation_failed);
 
 // The steps of one output picture, the same for the run and for its
-// prefetching workers: each holds one of these for the filter state the
-// steps keep between pictures.
+// prefetching workers: each holds one of these for the filter state and the
+// colour transform the steps keep between pictures.
 class PictureSteps {
  public:
   explicit PictureSteps(const RunSettings& s);  // s must outlive the steps
@@ -34,26 +52,41 @@ class PictureSteps {
   // the working filter.
   bool RemembersMode() const { return s_.mode >= 0 && s_.mode < modes_.size() - 1; }
 
-  // ResizeAndCorrect with the run's mode, then the fixed resolution when asked.
+  // ResizeAndCorrect with the run's mode and, with "ToSRGB", the conversion
+  // from the source's profile; then the fixed resolution when asked. source
+  // stands upright by facts.orientation already.
   bool MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
-                   DibImage& out, bool* rotation_failed);
+                   const SourceFacts& facts, DibImage& out, PictureNotes& notes);
   // EncodeTo with the run's settings.
-  bool Encode(const QString& source_path, const QString& target, const DibImage& image,
-              const QString& work_folder, const std::function<void()>& on_probe_failure) const;
+  bool Encode(const RunEntry& entry, const SourceFacts& facts, const PictureNotes& notes,
+              const QString& target, const DibImage& image, const QString& work_folder,
+              const std::function<void()>& on_probe_failure, EncodeOutcome& outcome) const;
 
  private:
   const RunSettings& s_;
   QStringList modes_;
   FilterSlots slots_;
   FilterKernel kernel_;
+  SrgbConverter converter_;
 };
 
-// Writes image as the run's format to target (JPEG after the target size
-// search, with the source's Exif block when asked). on_probe_failure is
-// called once when a size probe fails. False when the file was not written.
-bool EncodeTo(const RunSettings& s, const QString& source_path, const QString& target,
-              const DibImage& image, const QString& work_folder,
-              const std::function<void()>& on_probe_failure);
+// Writes image as the run's format to target. JPEG: after the target size
+// search, with the source's Exif block made true of the output when asked,
+// with the source's colour profile when it is kept and suits the file; and
+// with "SkipLarger", a file larger than a source of the same pixel size is
+// replaced by a copy of the source. on_probe_failure is called once when a
+// size probe fails. False when the file was not written.
+bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& facts,
+              const PictureNotes& notes, const QString& target, const DibImage& image,
+              const QString& work_folder, const std::function<void()>& on_probe_failure,
+              EncodeOutcome& outcome);
+
+// Copies file to target through a file beside it: target is replaced only by
+// a whole copy.
+bool CopyFileTo(const QString& file, const QString& target);
+
+// Gives target the modification time of source, to the nanosecond.
+bool CopyModificationTime(const QString& source, const QString& target);
 
 // A finished output under a hidden temporary name in its destination folder,
 // so that it can be put in place by a rename; removed unless it was placed.

@@ -1,6 +1,7 @@
 #include "prefetch.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include "folders.h"
 #include "load_picture.h"
@@ -82,21 +83,32 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     std::lock_guard lock(mutex_);
     return stop_ || StopAsked();
   };
+  QElapsedTimer clock;
+  clock.start();
+  if (stopping()) return prepared;
+  SourceFacts& facts = prepared->facts;
+  facts = ReadSourceFacts(entry.path, WantedFacts(settings_));
   DibImage source;
-  if (stopping() || LoadPicture(entry.path, 0, {}, source) != -1)
-    return prepared;  // failures and the system's own loader stay with the run
-  prepared->source_width = source.width();
-  prepared->source_height = source.height();
+  // Failures, the system's own loader and a turn that cannot be made stay with the run.
+  if (LoadPicture(entry.path, 0, {}, source) != -1 || !OrientPicture(source, facts.orientation))
+    return prepared;
+  facts.width = prepared->source_width = source.width();
+  facts.height = prepared->source_height = source.height();
+  const bool may_stand_in = SourceMayStandIn(settings_, facts, entry);
 
   PictureSteps steps(settings_);
   const std::vector<OutputTarget> targets = OutputTargets(settings_);
   for (size_t t = 0; t < targets.size(); ++t) {
     const OutputTarget& target = targets[t];
-    bool small = false;
     PreparedEntry::Output out;
+    if (may_stand_in && WithinSizeRule(target, facts.width, facts.height)) {
+      out.stand_in = true;  // the run copies the source itself
+      prepared->outputs.push_back(std::move(out));
+      continue;
+    }
+    bool small = false;
     const SizeOutcome outcome = GetAtoSize(
-        target.rule, target.value1, target.value2, prepared->source_width, prepared->source_height,
-        entry.rotation,
+        target.rule, target.value1, target.value2, facts.width, facts.height, entry.rotation,
         [&](const Sizes&) {
           small = true;  // a question for the run
           return SmallChoice::Stop;
@@ -104,8 +116,9 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
         out.sizes);
     if (small || outcome != SizeOutcome::Go || stopping()) return prepared;
     DibImage working;
-    bool rotation_failed = false;
-    if (!steps.MakePicture(entry, out.sizes, source, working, &rotation_failed) || rotation_failed)
+    PictureNotes notes;
+    if (!steps.MakePicture(entry, out.sizes, source, facts, working, notes) ||
+        notes.rotation_failed)
       return prepared;
     // The decoded picture is the largest thing a worker holds: let it go
     // before the last encode, so two workers stay within three pictures.
@@ -117,9 +130,15 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
         folder +
         QStringLiteral("prepared_%1_%2%3").arg(index).arg(t).arg(FormatExtension(settings_.format));
     bool probe_failed = false;
-    if (!steps.Encode(entry.path, out.file, working, folder, [&] { probe_failed = true; }) ||
+    EncodeOutcome encoded;
+    if (!steps.Encode(entry, facts, notes, out.file, working, folder, [&] { probe_failed = true; },
+                      encoded) ||
         probe_failed)
       return prepared;
+    out.quality = encoded.quality;
+    out.source_copied = encoded.source_copied;
+    out.seconds = double(clock.nsecsElapsed()) / 1e9;
+    clock.restart();
     prepared->outputs.push_back(std::move(out));
   }
   prepared->usable = true;

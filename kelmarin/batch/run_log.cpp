@@ -24,6 +24,10 @@ QString ReasonText(LogCode code, const QString& new_name) {
              QStringLiteral(" ] に上書きされました。");
     case LogCode::NotSaved:
       return QStringLiteral("(x)保存処理時に同名のファイルが存在していた為、縮小した画像は保存されませんでした。（スキップ）");
+    case LogCode::CopiedLarger:
+      return QStringLiteral("(!)変換後のファイルの方が元の画像より大きくなる為、元の画像をそのまま保存しました。");
+    case LogCode::CopiedWithin:
+      return QStringLiteral("(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。");
     case LogCode::LoadFailed:
       return QStringLiteral("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。");
     case LogCode::ResizeFailed:

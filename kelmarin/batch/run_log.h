@@ -25,6 +25,11 @@ enum class LogCode {
   // bring down to the limit (a failed probe, or a kept Exif block larger
   // than the limit by itself). Written only when that happens.
   AboveSizeLimit = 19,
+  // Also not in the table: the source file itself was saved as the output
+  // ("SkipLarger"), because the output came out larger at the same pixel
+  // size, or because the source already lies within the size rule.
+  CopiedLarger = 20,
+  CopiedWithin = 21,
   Aborted = 16,
   Deleted = 17,
   End = 18,

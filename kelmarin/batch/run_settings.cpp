@@ -42,6 +42,7 @@ RunSettings RunSettingsFrom(const SettingsStore& store, const BatchSettings& bat
   s.auto_level = program.AutoLevelAdj;
   s.auto_color = program.AutoColorAdj;
   s.chroma = program.ChromaAdj;
+  s.photo = program.photo;
   s.data_folder = data_folder;
   return s;
 }

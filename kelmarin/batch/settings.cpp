@@ -163,6 +163,13 @@ const IntKey<P> kResumeInts[] = {
     {u"SavPSc", &P::SavPSc, 100},
 };
 
+using Ph = PhotoSettings;
+const BoolKey<Ph> kPhotoBools[] = {
+    {u"AutoOrient", &Ph::AutoOrient, true},     {u"KeepICC", &Ph::KeepICC, true},
+    {u"ToSRGB", &Ph::ToSRGB, false},            {u"KeepFileTime", &Ph::KeepFileTime, false},
+    {u"SkipLarger", &Ph::SkipLarger, false},
+};
+
 // Rules whose dot or percent value has a key of its own ("CV" + index).
 constexpr int kOwnValueRules[] = {0, 1, 2, 3, 4, 8, 9};
 
@@ -185,6 +192,16 @@ void SaveJpegSettings(SettingsStore& store, const JpegSettings& j, const QString
   SaveInts(store, j, kJpegInts, suffix);
   SaveBools(store, j, kJpegBools, suffix);
   WriteText(store, QStringLiteral("CommentStr") + suffix, j.CommentStr);
+}
+
+PhotoSettings LoadPhotoSettings(const SettingsStore& store) {
+  PhotoSettings p;
+  LoadBools(store, p, kPhotoBools);
+  return p;
+}
+
+void SavePhotoSettings(SettingsStore& store, const PhotoSettings& p) {
+  SaveBools(store, p, kPhotoBools);
 }
 
 int32_t ReadMaxPixel(const SettingsStore& store) {
@@ -274,6 +291,7 @@ void LoadProgramKeys(const SettingsStore& store, ProgramSettings& s) {
   s.SaveDir = ReadText(store, QStringLiteral("SaveDir"), QString());
   s.SUserFolder = ReadText(store, QStringLiteral("SUserFolder"), QString());
   s.FnPreFix = ReadText(store, QStringLiteral("FnPreFix"), QStringLiteral("t_"));
+  s.photo = LoadPhotoSettings(store);
   // The run always lists single files and copies no other files.
   s.RenListMode = 0;
   s.RenFileCopy = 0;

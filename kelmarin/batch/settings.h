@@ -61,6 +61,23 @@ struct JpegSettings {
 JpegSettings LoadJpegSettings(const SettingsStore& store, const QString& suffix);
 void SaveJpegSettings(SettingsStore& store, const JpegSettings& jpeg, const QString& suffix);
 
+// The photograph keys, one value each (no "2" set): how a picture is read and
+// what its outputs keep of its file. Program-wide, so the editor, the batch
+// and the multi-size program agree; the batch JPEG options and the
+// customizer write them.
+struct PhotoSettings {
+  bool AutoOrient = true;     // stand pictures upright by their Exif orientation when loading
+  bool KeepICC = true;        // JPEG outputs keep the source's colour profile
+  bool ToSRGB = false;        // convert pixels from the source's profile to sRGB, write none
+  bool KeepFileTime = false;  // outputs get their source's modification time
+  bool SkipLarger = false;    // a JPEG source stands in for an output that would not be smaller
+
+  bool operator==(const PhotoSettings&) const = default;
+};
+
+PhotoSettings LoadPhotoSettings(const SettingsStore& store);
+void SavePhotoSettings(SettingsStore& store, const PhotoSettings& photo);
+
 // Keys that the batch form loads when it opens and writes when it closes.
 struct BatchSettings {
   int32_t CMethod = 0;
@@ -120,6 +137,7 @@ struct ProgramSettings {
   // Largest decoded picture in megapixels, 1..10000: larger ones fail to load
   // instead of taking gigabytes (the library's SetMaxPixels).
   int32_t MaxMegaPixels = 200;
+  PhotoSettings photo;
 
   // Start-up keys.
   int32_t DbgMode = 0;

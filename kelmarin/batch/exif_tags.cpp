@@ -1,0 +1,114 @@
+// Glue to exiv2. It was chosen over libexif because it writes a changed tag
+// back in place when the new value fits ("non-intrusive" writing), so the rest
+// of the block, maker notes above all, whose inner offsets break when a block
+// is rebuilt, stays byte for byte; libexif always rebuilds the whole block.
+#include "exif_tags.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+namespace kelmarin {
+namespace {
+
+const char kExifMark[] = "Exif\0\0";  // 6 bytes before the TIFF structure
+constexpr qsizetype kMarkSize = 6;
+constexpr qsizetype kMaxSegmentPayload = 65533;
+
+void QuietLibrary() {
+  // Damaged blocks are our caller's business, not lines on stderr.
+  static std::once_flag once;
+  std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
+}
+
+bool IsExifBlock(const QByteArray& block) {
+  return block.size() > kMarkSize + 8 && std::memcmp(block.constData(), kExifMark, kMarkSize) == 0;
+}
+
+const Exiv2::byte* Tiff(const QByteArray& block) {
+  return reinterpret_cast<const Exiv2::byte*>(block.constData()) + kMarkSize;
+}
+
+uint32_t TiffSize(const QByteArray& block) { return static_cast<uint32_t>(block.size() - kMarkSize); }
+
+// IFD1: the small preview picture and its tags.
+bool HasPreview(const Exiv2::ExifData& data) {
+  for (const Exiv2::Exifdatum& d : data)
+    if (d.groupName() == "Thumbnail") return true;
+  return false;
+}
+
+std::optional<int64_t> Number(const Exiv2::ExifData& data, const char* key) {
+  const auto it = data.findKey(Exiv2::ExifKey(key));
+  if (it == data.end() || it->count() < 1) return std::nullopt;
+#if EXIV2_TEST_VERSION(0, 28, 0)
+  return it->toInt64();
+#else
+  return it->toLong();
+#endif
+}
+
+// Sets a tag that the block has, in the type it has where the value fits, so
+// that the tag can be written back in place.
+bool SetNumber(Exiv2::ExifData& data, const char* key, uint32_t value) {
+  const auto it = data.findKey(Exiv2::ExifKey(key));
+  if (it == data.end()) return false;
+  if (Number(data, key) == int64_t{value} && it->count() == 1) return false;
+  if (it->typeId() == Exiv2::unsignedShort && value <= 0xFFFF)
+    *it = static_cast<uint16_t>(value);
+  else
+    *it = value;
+  return true;
+}
+
+}  // namespace
+
+int ExifOrientation(const QByteArray& block) {
+  if (!IsExifBlock(block)) return 1;
+  QuietLibrary();
+  try {
+    Exiv2::ExifData data;
+    Exiv2::ExifParser::decode(data, Tiff(block), TiffSize(block));
+    const std::optional<int64_t> v = Number(data, "Exif.Image.Orientation");
+    return v && *v >= 1 && *v <= 8 ? static_cast<int>(*v) : 1;
+  } catch (...) {
+    return 1;
+  }
+}
+
+QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output) {
+  if (!IsExifBlock(block) || output.width < 1 || output.height < 1) return {};
+  QuietLibrary();
+  try {
+    QByteArray copy(block.constData(), block.size());  // encode writes into it
+    const auto* tiff = reinterpret_cast<const Exiv2::byte*>(copy.data()) + kMarkSize;
+    Exiv2::ExifData data;
+    const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(data, tiff, TiffSize(copy));
+    bool changed = SetNumber(data, "Exif.Image.Orientation", 1);
+    changed |= SetNumber(data, "Exif.Photo.PixelXDimension", static_cast<uint32_t>(output.width));
+    changed |= SetNumber(data, "Exif.Photo.PixelYDimension", static_cast<uint32_t>(output.height));
+    if (output.srgb) changed |= SetNumber(data, "Exif.Photo.ColorSpace", 1);
+    if (output.turned && HasPreview(data)) {
+      Exiv2::ExifThumb(data).erase();
+      changed = true;
+    }
+    if (!changed) return block;
+    Exiv2::Blob rebuilt;
+    const Exiv2::WriteMethod how =
+        Exiv2::ExifParser::encode(rebuilt, tiff, TiffSize(copy), order, data);
+    QByteArray result(kExifMark, kMarkSize);
+    if (how == Exiv2::wmNonIntrusive)
+      result.append(copy.constData() + kMarkSize, copy.size() - kMarkSize);
+    else
+      result.append(reinterpret_cast<const char*>(rebuilt.data()),
+                    static_cast<qsizetype>(rebuilt.size()));
+    if (result.size() <= kMarkSize || result.size() > kMaxSegmentPayload) return {};
+    return result;
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,34 @@
+// The Exif tags a run reads and rewrites: the orientation a picture is shown
+// in, and the block an output keeps, made true of the output.
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+namespace kelmarin {
+
+// The orientation tag (1..8) of an APP1 payload ("Exif\0\0" and the TIFF
+// structure, as ReadExifBlock gives it); 1 when the tag is missing, outside
+// 1..8 or the block cannot be read.
+int ExifOrientation(const QByteArray& block);
+
+// What an output is, for the tags that describe it.
+struct OutputExif {
+  int32_t width = 0, height = 0;
+  // Its pixels stand turned against the file's own rows (by the orientation
+  // or a rotation mark): the small preview picture the block carries shows
+  // the old way round.
+  bool turned = false;
+  bool srgb = false;  // its pixels were converted to sRGB
+};
+
+// The block for an output: the orientation 1 (the pixels are written as they
+// are to be seen), the pixel size tags the output's size, the preview picture
+// dropped when the output is turned, the colour space sRGB when converted.
+// Tags the block lacks are not added, and a block with nothing to change is
+// given back as it is. Empty when the block is no TIFF structure or the
+// result would not fit one APP1 segment: no block is better than one that
+// may turn the picture again.
+QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output);
+
+}  // namespace kelmarin

@@ -1,0 +1,50 @@
+#include "source_facts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "colour_profile.h"
+#include "exif.h"
+#include "exif_tags.h"
+#include "load_picture.h"
+
+namespace kelmarin {
+namespace {
+
+bool HasJpegName(const QString& path) {
+  const QString tail = path.right(5).toLower();
+  return tail.endsWith(QStringLiteral(".jpg")) || tail == QStringLiteral(".jpeg");
+}
+
+bool StartsLikeJpeg(const QString& path) {
+  QFile file;
+  if (!OpenRegularFile(path, file)) return false;
+  const QByteArray head = file.read(3);
+  return head == QByteArray("\xFF\xD8\xFF", 3);
+}
+
+}  // namespace
+
+SourceFacts ReadSourceFacts(const QString& path, const FactsWanted& wanted) {
+  SourceFacts f;
+  const QFileInfo info(path);
+  f.bytes = info.exists() ? info.size() : -1;
+  const bool jpeg_name = HasJpegName(path);
+  // One read of the block serves both the orientation and the output's copy.
+  if ((wanted.orientation || wanted.exif) && jpeg_name) {
+    const QByteArray block = ReadExifBlock(path);
+    if (block.startsWith(QByteArray("Exif\0\0", 6))) {
+      if (wanted.orientation) f.orientation = ExifOrientation(block);
+      if (wanted.exif) f.exif = block;
+    }
+  }
+  if (wanted.icc) f.icc = ReadColourProfile(path);
+  if (wanted.stand_in) f.jpeg = jpeg_name && StartsLikeJpeg(path);
+  return f;
+}
+
+int FileOrientation(const QString& path) {
+  return HasJpegName(path) ? ExifOrientation(ReadExifBlock(path)) : 1;
+}
+
+}  // namespace kelmarin
