@@ -95,8 +95,12 @@ ColourWindow::ColourWindow(QWidget* parent) : QDialog(parent) {
   cancel->setObjectName(QStringLiteral("CancelButton"));
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Two rows keep the window as narrow as the tool selector.
+  auto* auto_row = new QHBoxLayout;
+  auto_row->addWidget(auto_button_);
+  auto_row->addStretch(1);
+  column->addLayout(auto_row);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(auto_button_);
   buttons->addStretch(1);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);

@@ -60,7 +60,7 @@ bool RenderSharedWindowShots(const QString& out_dir) {
   bool ok = true;
 
   ColourWindow colour;
-  colour.Open({230, 120, 40}, ColourUse::Editor, QRect(0, 0, 240, 360));
+  colour.Open({230, 120, 40}, ColourUse::Editor, QRect(0, 0, 220, 360));
   ok &= Save(colour, out_dir);
   colour.reject();
 
@@ -78,6 +78,21 @@ bool RenderSharedWindowShots(const QString& out_dir) {
   editor.SetPreviewSource(&picture, QSize(480, 360));
   editor.Open();
   ok &= Save(editor, out_dir);
+
+  // A stored filter, applied directly with its own weight.
+  CustomFilterRecord sharp = CustomFilterRecord::Defaults();
+  sharp.f[CustomFilterRecord::kMode] = 0;
+  sharp.f[CustomFilterRecord::kThreshold] = 6;
+  for (int i : {6, 7, 8, 11, 13, 16, 17, 18}) sharp.f[size_t(CustomFilterRecord::kKernel + i)] = -1;
+  sharp.f[CustomFilterRecord::kKernel + 12] = 14;
+  sharp.f[CustomFilterRecord::kOwnDivisor] = 1;
+  sharp.f[CustomFilterRecord::kDivisor] = 6;
+  WriteCustomFilter(store, QStringLiteral("くっきり写真"), FieldsOf(sharp));
+  FilterEditor named(store, slots, dialogs);
+  named.SetPreviewSource(&picture, QSize(480, 360));
+  named.Open(QStringLiteral("くっきり写真"));
+  ok &= named.grab().save(out_dir + QStringLiteral("/CFilterForm-named.png"));
+  named.reject();
 
   FilterNameDialog name(FilterNameDialog::Purpose::Save, store, dialogs, {}, QString(), &editor);
   name.findChild<QLineEdit*>(QStringLiteral("NameText"))->setText(QStringLiteral("くっきり写真"));

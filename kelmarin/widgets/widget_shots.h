@@ -6,7 +6,8 @@
 namespace kelmarin {
 
 // Renders ColorForm, ResizPBForm (part way through a resize), CFilterForm
-// (with a sample picture made here) and SaveFilterForm into
+// (with a sample picture made here, on the working filter and, as
+// CFilterForm-named, on a stored one) and SaveFilterForm into
 // out_dir/<object name>.png. Needs a QApplication; writes nothing else.
 // False when a picture cannot be written.
 bool RenderSharedWindowShots(const QString& out_dir);
