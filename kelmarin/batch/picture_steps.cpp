@@ -45,8 +45,11 @@ bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height) {
   if (GetAtoSize(target.rule, target.value1, target.value2, width, height, 0,
                  [](const Sizes&) { return SmallChoice::Enlarge; }, sizes) != SizeOutcome::Go)
     return false;
-  return sizes.Ren_AtoX >= width && sizes.Ren_AtoY >= height && sizes.Xf == sizes.Ren_AtoX &&
-         sizes.Yf == sizes.Ren_AtoY;
+  // At the very same size the output is made and compared with the source
+  // instead: a source of a higher quality may well come out smaller.
+  const bool grows = sizes.Ren_AtoX > width || sizes.Ren_AtoY > height;
+  return grows && sizes.Ren_AtoX >= width && sizes.Ren_AtoY >= height &&
+         sizes.Xf == sizes.Ren_AtoX && sizes.Yf == sizes.Ren_AtoY;
 }
 
 bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeModeContext& context,

@@ -25,8 +25,8 @@ FactsWanted WantedFacts(const RunSettings& s);
 bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunEntry& entry);
 
 // Whether a width x height picture already lies within the target's size
-// rule: the rule would not make it smaller on either side, and its canvas
-// would be the picture itself (no margins, nothing cut).
+// rule: the rule would make it larger on one side and smaller on none, and
+// its canvas would be the picture itself (no margins, nothing cut).
 bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height);
 
 // The resize mode, then colour_step (when given: the conversion to sRGB),

@@ -1,0 +1,964 @@
+// Photographs through a run: Exif orientation, the Exif block an output keeps,
+// colour profiles, file times, sources saved in place of larger outputs, and
+// the records a report is made from.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+
+#include "batch/batch_run.h"
+#include "batch/exif.h"
+#include "batch/exif_tags.h"
+#include "batch/jpeg_output.h"
+#include "batch/load_picture.h"
+#include "batch/picture_steps.h"
+#include "batch/prefetch.h"
+#include "batch/run_report.h"
+#include "batch/run_settings.h"
+#include "batch/settings.h"
+#include "batch/settings_store.h"
+#include "temp_folder.h"
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+using testing::TempFolder;
+
+// ---- Exif blocks written and read by hand, apart from exiv2.
+
+struct ExifSpec {
+  bool big_endian = false;
+  std::optional<uint16_t> orientation = 1;
+  bool long_dimensions = false;  // PixelX/YDimension as LONG rather than SHORT
+  uint32_t pixel_x = 0, pixel_y = 0;
+  uint16_t colour_space = 1;
+  QByteArray preview;  // a small JPEG in IFD1, when not empty
+};
+
+// Where the writer put the values a rewrite may change (offsets in the block).
+struct ExifLayout {
+  std::vector<int> value_bytes;
+  int maker_note = 0;  // offset of its 20 bytes
+};
+
+class TiffWriter {
+ public:
+  explicit TiffWriter(bool big) : big_(big) {}
+  void U16(uint16_t v) {
+    if (big_) b_ += char(v >> 8), b_ += char(v & 0xFF);
+    else b_ += char(v & 0xFF), b_ += char(v >> 8);
+  }
+  void U32(uint32_t v) {
+    if (big_) U16(uint16_t(v >> 16)), U16(uint16_t(v));
+    else U16(uint16_t(v)), U16(uint16_t(v >> 16));
+  }
+  // An entry whose value fits its four bytes, left-aligned.
+  void Entry(uint16_t tag, uint16_t type, uint32_t value, std::vector<int>* marks = nullptr) {
+    U16(tag);
+    U16(type);
+    U32(1);
+    if (marks) marks->push_back(int(b_.size()));
+    if (type == 3) U16(uint16_t(value)), U16(0);
+    else U32(value);
+  }
+  void Pointer(uint16_t tag, uint16_t type, uint32_t count, uint32_t offset) {
+    U16(tag);
+    U16(type);
+    U32(count);
+    U32(offset);
+  }
+  QByteArray& bytes() { return b_; }
+
+ private:
+  bool big_;
+  QByteArray b_;
+};
+
+QByteArray ExifBlock(const ExifSpec& spec, ExifLayout* layout = nullptr) {
+  ExifLayout local;
+  ExifLayout& l = layout ? *layout : local;
+  TiffWriter w(spec.big_endian);
+  QByteArray& b = w.bytes();
+  b += spec.big_endian ? "MM" : "II";
+  w.U16(42);
+  w.U32(8);
+  const int n0 = spec.orientation ? 2 : 1;
+  const uint32_t ifd0_end = 8 + 2 + 12 * n0 + 4;
+  const uint32_t exif_ifd = ifd0_end;
+  const uint32_t exif_end = exif_ifd + 2 + 12 * 4 + 4;
+  const uint32_t note = exif_end;
+  const uint32_t ifd1 = note + 20;
+  std::vector<int> marks;
+  w.U16(uint16_t(n0));
+  if (spec.orientation) w.Entry(0x0112, 3, *spec.orientation, &marks);
+  w.Pointer(0x8769, 4, 1, exif_ifd);
+  w.U32(spec.preview.isEmpty() ? 0 : ifd1);
+  w.U16(4);
+  w.Pointer(0x927C, 7, 20, note);
+  w.Entry(0xA001, 3, spec.colour_space, &marks);
+  w.Entry(0xA002, spec.long_dimensions ? 4 : 3, spec.pixel_x, &marks);
+  w.Entry(0xA003, spec.long_dimensions ? 4 : 3, spec.pixel_y, &marks);
+  w.U32(0);
+  l.maker_note = 6 + int(b.size());
+  for (int i = 0; i < 20; ++i) b += char(0xA0 + i);  // offsets inside would break if it moved
+  if (!spec.preview.isEmpty()) {
+    w.U16(2);
+    w.Entry(0x0201, 4, ifd1 + 2 + 24 + 4);
+    w.Entry(0x0202, 4, uint32_t(spec.preview.size()));
+    w.U32(0);
+    b += spec.preview;
+  }
+  for (int m : marks) l.value_bytes.push_back(6 + m);
+  return QByteArray("Exif\0\0", 6) + b;
+}
+
+// A tag of IFD0 (ifd 0), of the Exif IFD (ifd 1) or of IFD1 (ifd 2), read the
+// plain way: the first value as an integer.
+std::optional<uint32_t> Tag(const QByteArray& block, int ifd, uint16_t tag) {
+  if (!block.startsWith(QByteArray("Exif\0\0", 6)) || block.size() < 14) return std::nullopt;
+  const QByteArray t = block.mid(6);
+  const bool big = t.startsWith("MM");
+  auto u16 = [&](int at) -> uint32_t {
+    if (at < 0 || at + 2 > t.size()) return 0;
+    const uint8_t a = uint8_t(t[at]), c = uint8_t(t[at + 1]);
+    return big ? (a << 8 | c) : (c << 8 | a);
+  };
+  auto u32 = [&](int at) -> uint32_t {
+    return big ? (u16(at) << 16 | u16(at + 2)) : (u16(at + 2) << 16 | u16(at));
+  };
+  auto find = [&](uint32_t at, uint16_t wanted) -> std::optional<uint32_t> {
+    const uint32_t n = u16(int(at));
+    for (uint32_t i = 0; i < n; ++i) {
+      const int e = int(at + 2 + 12 * i);
+      if (u16(e) != wanted) continue;
+      return u16(e + 2) == 3 ? u16(e + 8) : u32(e + 8);
+    }
+    return std::nullopt;
+  };
+  const uint32_t ifd0 = u32(4);
+  if (ifd == 0) return find(ifd0, tag);
+  if (ifd == 1) {
+    const std::optional<uint32_t> exif = find(ifd0, 0x8769);
+    return exif ? find(*exif, tag) : std::nullopt;
+  }
+  const uint32_t next = u32(int(ifd0 + 2 + 12 * u16(int(ifd0))));
+  return next ? find(next, tag) : std::nullopt;
+}
+
+// ---- Pictures and files.
+
+DibImage NewPicture(int32_t w, int32_t h) {
+  DibImage image;
+  int32_t stride;
+  EXPECT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr), -1);
+  return image;
+}
+
+struct Rgb8 {
+  int r = 0, g = 0, b = 0;
+};
+
+// Pixel (x, y) with y from the top.
+Rgb8 At(const DibImage& p, int32_t x, int32_t y) {
+  const uint8_t* q = p.pixels() + int64_t(p.height() - 1 - y) * p.stride() + 3 * x;
+  return {q[2], q[1], q[0]};
+}
+void Set(DibImage& p, int32_t x, int32_t y, Rgb8 c) {
+  uint8_t* q = p.pixels() + int64_t(p.height() - 1 - y) * p.stride() + 3 * x;
+  q[0] = uint8_t(c.b), q[1] = uint8_t(c.g), q[2] = uint8_t(c.r);
+}
+
+// A photograph-like picture: smooth areas and noise.
+DibImage Photo(int32_t w, int32_t h, uint32_t seed) {
+  DibImage image = NewPicture(w, h);
+  std::mt19937 rng(seed);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const int noise = int(rng() % 24) - 12;
+      Set(image, x, y,
+          {std::clamp(int(128 + 100 * std::sin(x * 0.05 + seed)) + noise, 0, 255),
+           std::clamp(255 * y / h + noise, 0, 255), std::clamp(((x ^ y) & 0xFF) / 2 + 60 + noise, 0, 255)});
+    }
+  return image;
+}
+
+int64_t SaveJpegFile(const QString& path, const DibImage& image, int32_t quality,
+                     const QByteArray& exif = {}, bool full_chroma = false) {
+  JpegRecord record = BuildOptionsRecord(JpegSettings{});
+  record.options.quality = quality;
+  record.options.merge_tables = 0;
+  if (full_chroma)
+    record.options.y_h = record.options.y_v = record.options.cb_h = record.options.cb_v =
+        record.options.cr_h = record.options.cr_v = 1;
+  return SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(),
+                  &record.options, 0, int32_t(exif.size()), exif.isEmpty() ? nullptr : exif.constData());
+}
+
+DibImage Decode(const QString& path) {
+  DibImage image;
+  EXPECT_EQ(LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0), -1)
+      << path.toStdString();
+  return image;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// The marker segments of a JPEG file from SOI up to the first SOS.
+std::vector<std::pair<uint8_t, QByteArray>> Segments(const QByteArray& f) {
+  std::vector<std::pair<uint8_t, QByteArray>> out;
+  qsizetype p = 2;
+  while (p + 4 <= f.size() && uint8_t(f[p]) == 0xFF && uint8_t(f[p + 1]) != 0xDA) {
+    const int length = uint8_t(f[p + 2]) << 8 | uint8_t(f[p + 3]);
+    out.push_back({uint8_t(f[p + 1]), f.mid(p + 4, length - 2)});
+    p += 2 + length;
+  }
+  return out;
+}
+
+// The profile of a JPEG file: its APP2 "ICC_PROFILE" chunks joined by number.
+QByteArray ProfileOf(const QString& path) {
+  std::map<int, QByteArray> chunks;
+  for (const auto& [marker, payload] : Segments(ReadAll(path)))
+    if (marker == 0xE2 && payload.startsWith(QByteArray("ICC_PROFILE\0", 12)))
+      chunks[uint8_t(payload[12])] = payload.mid(14);
+  QByteArray joined;
+  for (const auto& [number, bytes] : chunks) joined += bytes;
+  return joined;
+}
+
+// file with one APP2 chunk holding profile inserted after its first segment.
+QByteArray WithProfile(const QByteArray& file, const QByteArray& profile) {
+  const int length = 2 + 14 + int(profile.size());
+  QByteArray chunk = QByteArray("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xFF) +
+                     QByteArray("ICC_PROFILE\0\x01\x01", 14) + profile;
+  const int first = 4 + (uint8_t(file[4]) << 8 | uint8_t(file[5]));
+  return file.left(first) + chunk + file.mid(first);
+}
+
+// A wide-gamut profile: Adobe RGB (1998) primaries, made by Little CMS.
+QByteArray WideGamutProfile() {
+  cmsCIExyY white = {0.3127, 0.3290, 1.0};
+  cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.19921875);
+  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(gamma);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  QByteArray bytes(int(size), '\0');
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+struct QuietHost : RunHost {
+  QStringList asked;
+  SmallAnswer AskSmallPicture(const QString& path) override {
+    asked << "small " + path;
+    return {SmallAnswer::Skip, false};
+  }
+  FailureAnswer AskFailure(const QString& message) override {
+    asked << message;
+    return FailureAnswer::Skip;
+  }
+  OverwriteAnswer AskOverwrite(const OverwriteQuestion& q) override {
+    asked << "overwrite " + q.target;
+    return {OverwriteAnswer::Skip, {}};
+  }
+  AbortAnswer AskAbort() override { return AbortAnswer::No; }
+};
+
+struct Photos : ::testing::Test {
+  TempFolder src, out, data;
+  QuietHost host;
+  RunSettings settings;
+
+  void SetUp() override {
+    settings.fixed_folder = out.path();
+    settings.data_folder = data.path();
+    settings.mode = 0;  // medium quality: a plain area average
+    settings.rule = 0;
+    settings.value1 = 50;
+    settings.naming_rule = 0;
+    settings.added_text = "t_";
+  }
+  RunResult Run(const std::vector<RunEntry>& entries, int workers = 0) {
+    BatchRun run(settings, host);
+    std::unique_ptr<Prefetcher> prefetch;
+    if (workers > 0) {
+      prefetch = std::make_unique<Prefetcher>(settings, entries, workers);
+      run.set_prepared([&](size_t i) { return prefetch->Take(i); });
+    }
+    return run.Run(entries);
+  }
+};
+
+// ---- Orientation.
+
+// The file pixel shown at upright point (X, Y) for each orientation value,
+// from where the value puts the file's first row and column.
+std::pair<int32_t, int32_t> FileAt(int o, int32_t X, int32_t Y, int32_t W, int32_t H) {
+  switch (o) {
+    case 1: return {X, Y};
+    case 2: return {W - 1 - X, Y};
+    case 3: return {W - 1 - X, H - 1 - Y};
+    case 4: return {X, H - 1 - Y};
+    case 5: return {Y, X};
+    case 6: return {Y, H - 1 - X};
+    case 7: return {W - 1 - Y, H - 1 - X};
+    default: return {W - 1 - Y, X};
+  }
+}
+
+// The upright picture of the orientation table: 6 x 4 flat 8-pixel blocks of
+// different colours, which a JPEG keeps nearly exactly at quality 100.
+constexpr int32_t kUprightW = 48, kUprightH = 32;
+Rgb8 BlockColour(int32_t x, int32_t y) {
+  const int bx = x / 8, by = y / 8;
+  return {40 * bx + 20, 60 * by + 20, (bx * by * 37) % 200 + 30};
+}
+
+// The file that shows the upright picture when its orientation is o.
+QString OrientedSource(const TempFolder& folder, int o) {
+  const bool swap = o >= 5;
+  const int32_t w = swap ? kUprightH : kUprightW, h = swap ? kUprightW : kUprightH;
+  DibImage file = NewPicture(w, h);
+  for (int32_t Y = 0; Y < kUprightH; ++Y)
+    for (int32_t X = 0; X < kUprightW; ++X) {
+      auto [fx, fy] = FileAt(o, X, Y, w, h);
+      Set(file, fx, fy, BlockColour(X, Y));
+    }
+  ExifSpec spec;
+  spec.orientation = uint16_t(o);
+  spec.pixel_x = uint32_t(w);
+  spec.pixel_y = uint32_t(h);
+  const QString path = folder.file(QStringLiteral("o%1.jpg").arg(o));
+  EXPECT_GT(SaveJpegFile(path, file, 100, ExifBlock(spec), true), 0);
+  return path;
+}
+
+// Largest channel difference between a picture and the upright one shrunk by
+// half and turned by mark (0 none, 1 a quarter right).
+int DifferenceFromUpright(const DibImage& p, int mark) {
+  const int32_t w = kUprightW / 2, h = kUprightH / 2;
+  int worst = 0;
+  for (int32_t y = 0; y < p.height(); ++y)
+    for (int32_t x = 0; x < p.width(); ++x) {
+      // A quarter turn right puts upright (ux, uy) at (h - 1 - uy, ux).
+      const int32_t ux = mark == 1 ? y : x, uy = mark == 1 ? h - 1 - x : y;
+      if (ux >= w || uy >= h) return 999;
+      const Rgb8 want = BlockColour(2 * ux, 2 * uy), got = At(p, x, y);
+      worst = std::max({worst, std::abs(want.r - got.r), std::abs(want.g - got.g),
+                        std::abs(want.b - got.b)});
+    }
+  return worst;
+}
+
+TEST_F(Photos, EveryOrientationShrinksToTheSameUprightPicture) {
+  settings.format = OutputFormat::Bmp;
+  for (int mark : {0, 1}) {
+    for (int o = 1; o <= 8; ++o) {
+      SCOPED_TRACE(::testing::Message() << "orientation " << o << ", mark " << mark);
+      RunResult r = Run({{OrientedSource(src, o), 0, mark}});
+      ASSERT_EQ(r.saved, 1);
+      DibImage result = Decode(out.file(QStringLiteral("t_o%1.bmp").arg(o)));
+      EXPECT_EQ(result.width(), mark ? kUprightH / 2 : kUprightW / 2);
+      EXPECT_EQ(result.height(), mark ? kUprightW / 2 : kUprightH / 2);
+      EXPECT_LE(DifferenceFromUpright(result, mark), 3);
+      QFile::remove(out.file(QStringLiteral("t_o%1.bmp").arg(o)));
+    }
+  }
+}
+
+TEST_F(Photos, KeptExifSaysOrientationOneAndTheOutputSize) {
+  settings.jpeg.fExif = true;
+  settings.jpeg.Quality = 100;
+  settings.jpeg.SampFactCbX = settings.jpeg.SampFactCbY = 0;
+  settings.jpeg.SampFactCrX = settings.jpeg.SampFactCrY = 0;
+  for (int mark : {0, 1})
+    for (int o = 1; o <= 8; ++o) {
+      SCOPED_TRACE(::testing::Message() << "orientation " << o << ", mark " << mark);
+      RunResult r = Run({{OrientedSource(src, o), 0, mark}});
+      ASSERT_EQ(r.saved, 1);
+      const QString file = out.file(QStringLiteral("t_o%1.jpg").arg(o));
+      const QByteArray block = ReadExifBlock(file);
+      EXPECT_EQ(Tag(block, 0, 0x0112), 1u);
+      EXPECT_EQ(Tag(block, 1, 0xA002), uint32_t(mark ? kUprightH / 2 : kUprightW / 2));
+      EXPECT_EQ(Tag(block, 1, 0xA003), uint32_t(mark ? kUprightW / 2 : kUprightH / 2));
+      DibImage result = Decode(file);
+      EXPECT_LE(DifferenceFromUpright(result, mark), 8);  // JPEG output: a little looser
+      QFile::remove(file);
+    }
+}
+
+TEST_F(Photos, WithoutAutoOrientThePixelsStayAsStoredAndTheTagStillSaysOne) {
+  settings.photo.AutoOrient = false;
+  settings.jpeg.fExif = true;
+  RunResult r = Run({{OrientedSource(src, 6), 0, 0}});
+  ASSERT_EQ(r.saved, 1);
+  const QString file = out.file("t_o6.jpg");
+  DibImage result = Decode(file);
+  EXPECT_EQ(result.width(), kUprightH / 2);  // the file's own 32 x 48, halved
+  EXPECT_EQ(result.height(), kUprightW / 2);
+  const QByteArray block = ReadExifBlock(file);
+  EXPECT_EQ(Tag(block, 0, 0x0112), 1u);
+  EXPECT_EQ(Tag(block, 1, 0xA002), uint32_t(kUprightH / 2));
+}
+
+TEST_F(Photos, TheSizeRuleSeesTheUprightPicture) {
+  settings.rule = 1;  // width 24
+  settings.value1 = 24;
+  settings.format = OutputFormat::Bmp;
+  RunResult r = Run({{OrientedSource(src, 8), 0, 0}});
+  ASSERT_EQ(r.saved, 1);
+  DibImage result = Decode(out.file("t_o8.bmp"));
+  EXPECT_EQ(result.width(), 24);
+  EXPECT_EQ(result.height(), 16);
+  EXPECT_LE(DifferenceFromUpright(result, 0), 3);
+  ASSERT_EQ(r.records.size(), 1u);
+  EXPECT_EQ(r.records[0].source_width, kUprightW);
+  EXPECT_EQ(r.records[0].source_height, kUprightH);
+}
+
+TEST(LoadUprightPicture, TurnsOnlyWhenAsked) {
+  TempFolder folder;
+  const QString path = OrientedSource(folder, 6);
+  DibImage as_stored, upright;
+  ASSERT_EQ(LoadUprightPicture(path, 0, {}, false, as_stored), -1);
+  ASSERT_EQ(LoadUprightPicture(path, 0, {}, true, upright), -1);
+  EXPECT_EQ(as_stored.width(), kUprightH);
+  EXPECT_EQ(upright.width(), kUprightW);
+  EXPECT_EQ(upright.height(), kUprightH);
+  EXPECT_EQ(FileOrientation(path), 6);
+}
+
+// ---- The Exif tags.
+
+TEST(ExifOrientation, ReadsTheTagInEitherByteOrder) {
+  for (bool big : {false, true})
+    for (int o = 0; o <= 9; ++o) {
+      ExifSpec spec;
+      spec.big_endian = big;
+      spec.orientation = uint16_t(o);
+      EXPECT_EQ(ExifOrientation(ExifBlock(spec)), o >= 1 && o <= 8 ? o : 1) << o << " " << big;
+    }
+  ExifSpec none;
+  none.orientation.reset();
+  EXPECT_EQ(ExifOrientation(ExifBlock(none)), 1);
+  EXPECT_EQ(ExifOrientation(QByteArray("Exif\0\0garbage, not a TIFF header", 32)), 1);
+  EXPECT_EQ(ExifOrientation(QByteArray()), 1);
+}
+
+TEST(ExifForOutput, ChangesOnlyTheValuesInPlace) {
+  for (bool big : {false, true})
+    for (bool long_dimensions : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "big " << big << " long " << long_dimensions);
+      ExifSpec spec;
+      spec.big_endian = big;
+      spec.orientation = 6;
+      spec.long_dimensions = long_dimensions;
+      spec.pixel_x = 4000;
+      spec.pixel_y = 3000;
+      ExifLayout layout;
+      const QByteArray before = ExifBlock(spec, &layout);
+      const QByteArray after = ExifForOutput(before, {600, 800, false, false});
+      ASSERT_EQ(after.size(), before.size());
+      EXPECT_EQ(Tag(after, 0, 0x0112), 1u);
+      EXPECT_EQ(Tag(after, 1, 0xA002), 600u);
+      EXPECT_EQ(Tag(after, 1, 0xA003), 800u);
+      EXPECT_EQ(Tag(after, 1, 0xA001), 1u);
+      // Every other byte where it was: the maker note's offsets still hold.
+      for (int i = 0; i < before.size(); ++i) {
+        const bool value = std::any_of(layout.value_bytes.begin(), layout.value_bytes.end(),
+                                       [&](int v) { return i >= v && i < v + 4; });
+        if (!value) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+      }
+    }
+}
+
+TEST(ExifForOutput, DropsThePreviewOfATurnedPictureAndMarksSrgb) {
+  TempFolder folder;
+  const QString thumb = folder.file("thumb.jpg");
+  ASSERT_GT(SaveJpegFile(thumb, Photo(16, 12, 1), 70), 0);
+  ExifSpec spec;
+  spec.orientation = 8;
+  spec.pixel_x = 16;
+  spec.pixel_y = 12;
+  spec.colour_space = 0xFFFF;  // uncalibrated, as cameras mark Adobe RGB
+  spec.preview = ReadAll(thumb);
+  const QByteArray block = ExifBlock(spec);
+  ASSERT_TRUE(Tag(block, 2, 0x0201).has_value());
+
+  const QByteArray kept = ExifForOutput(block, {12, 16, false, false});
+  EXPECT_TRUE(Tag(kept, 2, 0x0201).has_value());
+  EXPECT_EQ(Tag(kept, 1, 0xA001), 0xFFFFu);
+
+  const QByteArray turned = ExifForOutput(block, {12, 16, true, true});
+  ASSERT_FALSE(turned.isEmpty());
+  EXPECT_FALSE(Tag(turned, 2, 0x0201).has_value());
+  EXPECT_FALSE(turned.contains(spec.preview.mid(0, 200)));
+  EXPECT_EQ(Tag(turned, 0, 0x0112), 1u);
+  EXPECT_EQ(Tag(turned, 1, 0xA002), 12u);
+  EXPECT_EQ(Tag(turned, 1, 0xA001), 1u);
+}
+
+TEST(ExifForOutput, NothingToChangeGivesTheBlockBackAndNoTiffGivesNothing) {
+  ExifSpec spec;
+  spec.orientation = 1;
+  spec.pixel_x = 30;
+  spec.pixel_y = 20;
+  const QByteArray block = ExifBlock(spec);
+  EXPECT_EQ(ExifForOutput(block, {30, 20, false, false}), block);
+  const QByteArray no_tags("Exif\0\0MM\0*\0\0\0\x08\0\0", 16);
+  EXPECT_EQ(ExifForOutput(no_tags, {30, 20, true, false}), no_tags);
+  EXPECT_TRUE(ExifForOutput(QByteArray("Exif\0\0not a tiff at all", 23), {30, 20, false, false}).isEmpty());
+  EXPECT_TRUE(ExifForOutput(QByteArray("XMP stuff here, not Exif"), {30, 20, false, false}).isEmpty());
+}
+
+// ---- Colour profiles.
+
+struct Profiles : Photos {
+  QByteArray profile = WideGamutProfile();
+  QString source;
+
+  void SetUp() override {
+    Photos::SetUp();
+    const QString plain = src.file("plain.jpg");
+    ASSERT_GT(SaveJpegFile(plain, Photo(64, 48, 4), 92), 0);
+    source = src.file("wide.jpg");
+    WriteAll(source, WithProfile(ReadAll(plain), profile));
+  }
+};
+
+TEST_F(Profiles, JpegOutputKeepsTheProfileByteForByte) {
+  RunResult r = Run({{source, 0, 0}});
+  ASSERT_EQ(r.saved, 1);
+  EXPECT_EQ(ProfileOf(out.file("t_wide.jpg")), profile);
+}
+
+TEST_F(Profiles, NoProfileWhenDroppedOrUnfitForTheFile) {
+  struct Case {
+    const char* what;
+    std::function<void(RunSettings&)> set;
+  } cases[] = {
+      {"KeepICC off", [](RunSettings& s) { s.photo.KeepICC = false; }},
+      {"ToSRGB", [](RunSettings& s) { s.photo.ToSRGB = true; }},
+      {"grey output", [](RunSettings& s) { s.jpeg.GrayScale = 1; }},
+  };
+  for (const Case& c : cases) {
+    RunSettings saved = settings;
+    c.set(settings);
+    RunResult r = Run({{source, 0, 0}});
+    settings = saved;
+    ASSERT_EQ(r.saved, 1) << c.what;
+    const QString file = out.file("t_wide.jpg");
+    EXPECT_TRUE(ProfileOf(file).isEmpty()) << c.what;
+    QFile::remove(file);
+  }
+}
+
+TEST_F(Profiles, ToSrgbGivesLittleCmsOwnConversion) {
+  settings.value1 = 100;  // nothing resized: the pixels are the decoded source's
+  settings.format = OutputFormat::Bmp;
+  const DibImage decoded = Decode(source);
+
+  RunResult plain = Run({{source, 0, 0}});
+  ASSERT_EQ(plain.saved, 1);
+  DibImage unconverted = Decode(out.file("t_wide.bmp"));
+  ASSERT_EQ(std::memcmp(unconverted.pixels(), decoded.pixels(), size_t(decoded.stride()) * decoded.height()), 0)
+      << "a 100 % run is expected to keep the pixels";
+  QFile::remove(out.file("t_wide.bmp"));
+
+  settings.photo.ToSRGB = true;
+  RunResult r = Run({{source, 0, 0}});
+  ASSERT_EQ(r.saved, 1);
+  DibImage converted = Decode(out.file("t_wide.bmp"));
+
+  // The reference: Little CMS on the decoded pixels in red, green, blue order.
+  cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+  cmsHPROFILE to = cmsCreate_sRGBProfile();
+  cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+  ASSERT_NE(t, nullptr);
+  int64_t differing = 0, changed = 0;
+  for (int32_t y = 0; y < decoded.height(); ++y)
+    for (int32_t x = 0; x < decoded.width(); ++x) {
+      const Rgb8 in = At(decoded, x, y);
+      const uint8_t rgb[3] = {uint8_t(in.r), uint8_t(in.g), uint8_t(in.b)};
+      uint8_t want[3];
+      cmsDoTransform(t, rgb, want, 1);
+      const Rgb8 got = At(converted, x, y);
+      differing += got.r != want[0] || got.g != want[1] || got.b != want[2];
+      changed += in.r != want[0] || in.g != want[1] || in.b != want[2];
+    }
+  cmsDeleteTransform(t);
+  cmsCloseProfile(from);
+  cmsCloseProfile(to);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(changed, decoded.width() * decoded.height() / 2);  // the conversion did something
+}
+
+TEST_F(Profiles, PngProfileGoesIntoTheJpegOutput) {
+  // A PNG of the same picture with the profile in an iCCP chunk.
+  const QString png = src.file("wide.png");
+  DibImage picture = Photo(20, 10, 2);
+  ASSERT_EQ(SavePNG(png.toUtf8().constData(), picture.header(), picture.pixels(), 24, 0, 0), -1);
+  QByteArray file = ReadAll(png);
+  const QByteArray packed = qCompress(profile, 9).mid(4);  // zlib data without Qt's length
+  QByteArray body = QByteArray("iCCPwide\0\0", 10) + packed;
+  QByteArray chunk;
+  const uint32_t length = uint32_t(body.size() - 4);
+  for (int i = 3; i >= 0; --i) chunk += char(length >> (8 * i));
+  chunk += body;
+  const uint32_t crc = ~[&] {
+    uint32_t c = 0xFFFFFFFF;
+    for (char byte : body) {
+      c ^= uint8_t(byte);
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return c;
+  }();
+  for (int i = 3; i >= 0; --i) chunk += char(crc >> (8 * i));
+  WriteAll(png, file.left(33) + chunk + file.mid(33));
+
+  RunResult r = Run({{png, 0, 0}});
+  ASSERT_EQ(r.saved, 1);
+  EXPECT_EQ(ProfileOf(out.file("t_wide.jpg")), profile);
+}
+
+// ---- File times.
+
+void SetTime(const QString& path, time_t seconds, long nanoseconds) {
+  const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.toUtf8().constData(), times, 0), 0);
+}
+
+struct timespec Modified(const QString& path) {
+  struct stat st {};
+  ::stat(path.toUtf8().constData(), &st);
+  return st.st_mtim;
+}
+
+TEST_F(Photos, KeepFileTimeGivesEveryOutputItsSourcesTime) {
+  const QString a = src.file("a.jpg"), b = src.file("b.jpg");
+  ASSERT_GT(SaveJpegFile(a, Photo(80, 60, 1), 85), 0);
+  ASSERT_GT(SaveJpegFile(b, Photo(40, 30, 2), 85), 0);
+  SetTime(a, 1234567890, 123456789);
+  SetTime(b, 1500000000, 987654321);
+  settings.photo.KeepFileTime = true;
+  settings.photo.SkipLarger = true;
+  settings.rule = 1;
+  settings.value1 = 60;  // a shrinks; b lies within the rule and is copied
+  RunResult r = Run({{a, 0, 0}, {b, 0, 0}});
+  ASSERT_EQ(r.saved, 2);
+  for (const auto& [source, output] : {std::pair{a, out.file("t_a.jpg")}, {b, out.file("t_b.jpg")}}) {
+    EXPECT_EQ(Modified(output).tv_sec, Modified(source).tv_sec) << output.toStdString();
+    EXPECT_EQ(Modified(output).tv_nsec, Modified(source).tv_nsec) << output.toStdString();
+  }
+  // And not without the key.
+  settings.photo.KeepFileTime = false;
+  settings.added_text = "u_";
+  Run({{a, 0, 0}});
+  EXPECT_NE(Modified(out.file("u_a.jpg")).tv_sec, Modified(a).tv_sec);
+}
+
+// ---- Sources in place of outputs.
+
+TEST_F(Photos, SourceWithinTheRuleIsSavedAsItIsWithoutAQuestion) {
+  const QString small = src.file("small.jpg");
+  ASSERT_GT(SaveJpegFile(small, Photo(100, 80, 3), 75), 0);
+  settings.photo.SkipLarger = true;
+  settings.rule = 1;
+  settings.value1 = 200;
+  RunResult r = Run({{small, 0, 0}});
+  EXPECT_TRUE(host.asked.isEmpty()) << host.asked.join("; ").toStdString();
+  ASSERT_EQ(r.saved, 1);
+  EXPECT_EQ(ReadAll(out.file("t_small.jpg")), ReadAll(small));
+  EXPECT_TRUE(r.log.contains("(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。"));
+  ASSERT_EQ(r.records.size(), 1u);
+  EXPECT_EQ(r.records[0].status, OutputRecord::Status::Copied);
+  EXPECT_EQ(r.records[0].codes, std::vector<int>{21});
+  EXPECT_EQ(r.records[0].bytes, QFileInfo(small).size());
+  EXPECT_EQ(r.records[0].width, 100);
+  EXPECT_EQ(r.problems, 0);
+}
+
+TEST_F(Photos, LargerOutputAtTheSameSizeGivesWayToItsSource) {
+  const QString lean = src.file("lean.jpg"), rich = src.file("rich.jpg");
+  ASSERT_GT(SaveJpegFile(lean, Photo(96, 64, 5), 30), 0);
+  ASSERT_GT(SaveJpegFile(rich, Photo(96, 64, 5), 100), 0);
+  settings.photo.SkipLarger = true;
+  settings.value1 = 100;  // the same size
+  settings.jpeg.Quality = 80;
+  RunResult r = Run({{lean, 0, 0}, {rich, 0, 0}});
+  ASSERT_EQ(r.saved, 2);
+  EXPECT_EQ(ReadAll(out.file("t_lean.jpg")), ReadAll(lean));
+  EXPECT_TRUE(r.log.contains("(!)変換後のファイルの方が元の画像より大きくなる為、元の画像をそのまま保存しました。"));
+  // A source of a higher quality comes out smaller: the output stays.
+  EXPECT_LT(QFileInfo(out.file("t_rich.jpg")).size(), QFileInfo(rich).size());
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(r.records[0].status, OutputRecord::Status::Copied);
+  EXPECT_EQ(r.records[0].codes, std::vector<int>{20});
+  EXPECT_EQ(r.records[1].status, OutputRecord::Status::Saved);
+  EXPECT_EQ(r.records[1].quality, 80);
+}
+
+TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
+  const QString small = src.file("small.jpg");
+  ASSERT_GT(SaveJpegFile(small, Photo(100, 80, 3), 75), 0);
+  settings.photo.SkipLarger = true;
+  settings.rule = 1;
+  settings.value1 = 200;
+  settings.small_policy = kSmallKeep;
+  struct Case {
+    const char* what;
+    std::function<void(RunSettings&, RunEntry&)> set;
+  } cases[] = {
+      {"rotation mark", [](RunSettings&, RunEntry& e) { e.rotation = 1; }},
+      {"level correction", [](RunSettings& s, RunEntry&) { s.auto_level = 2; }},
+      {"grey scale", [](RunSettings& s, RunEntry&) { s.jpeg.GrayScale = 1; }},
+      {"BMP output", [](RunSettings& s, RunEntry&) { s.format = OutputFormat::Bmp; }},
+      {"source above the size limit",
+       [](RunSettings& s, RunEntry&) { s.jpeg.fJPEGSzSet = true, s.jpeg.JPEGSz = 1000; }},
+      {"exact size", [](RunSettings& s, RunEntry&) { s.jpeg.fJPEGSzSet = s.jpeg.fJPEGSzFix = true; }},
+      {"SkipLarger off", [](RunSettings& s, RunEntry&) { s.photo.SkipLarger = false; }},
+  };
+  for (const Case& c : cases) {
+    RunSettings saved = settings;
+    RunEntry entry{small, 0, 0};
+    c.set(settings, entry);
+    RunResult r = Run({entry});
+    settings = saved;
+    ASSERT_EQ(r.records.size(), 1u) << c.what;
+    EXPECT_NE(r.records[0].status, OutputRecord::Status::Copied) << c.what;
+    for (const QString& name : QDir(out.path()).entryList(QDir::Files)) QFile::remove(out.file(name));
+  }
+}
+
+TEST(WithinSizeRule, GrowsOnOneSideAndShrinksOnNoneOnItsOwnCanvas) {
+  struct Case {
+    int rule;
+    int32_t v1, v2, w, h;
+    bool within;
+  } cases[] = {
+      {1, 200, 0, 100, 80, true},     // wider than the picture
+      {1, 100, 0, 100, 80, false},    // the same size: made and compared instead
+      {1, 50, 0, 100, 80, false},     // shrinks
+      {3, 1600, 0, 1200, 900, true},  // long side
+      {0, 120, 0, 100, 80, true},     // percent
+      {7, 800, 600, 640, 900, false}, // wider, but lower
+      {6, 400, 400, 100, 80, false},  // margins around it
+      {9, 200, 0, 100, 150, false},   // cut to a square
+      {11, 200, 100, 100, 80, true},  // covers 200 x 100
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithinSizeRule({c.rule, c.v1, c.v2, std::nullopt}, c.w, c.h), c.within)
+        << "rule " << c.rule << " " << c.v1 << " on " << c.w << "x" << c.h;
+}
+
+// ---- Records, and the same outputs with workers.
+
+TEST_F(Photos, RecordsAgreeWithTheLog) {
+  const QString good = src.file("good.jpg"), tiny = src.file("tiny.jpg"), broken = src.file("broken.jpg"),
+                taken = src.file("taken.jpg");
+  ASSERT_GT(SaveJpegFile(good, Photo(120, 90, 1), 85), 0);
+  ASSERT_GT(SaveJpegFile(tiny, Photo(30, 20, 2), 85), 0);
+  ASSERT_GT(SaveJpegFile(taken, Photo(120, 90, 3), 85), 0);
+  WriteAll(broken, "not a picture");
+  WriteAll(out.file("t_taken.jpg"), "already here");
+  settings.rule = 1;
+  settings.value1 = 60;
+  settings.small_policy = kSmallSkip;
+  settings.error_policy = kErrorSkip;
+  settings.exists_policy = kExistsNumbered;
+  RunResult r = Run({{good, 0, 0}, {tiny, 0, 0}, {broken, 0, 0}, {taken, 0, 0}});
+
+  // Every log entry about a picture is in its record, in order.
+  std::map<QString, std::vector<int>> logged;
+  for (const LogEntry& e : r.log_entries)
+    if (!e.path.isEmpty()) logged[e.path].push_back(int(e.code));
+  std::map<QString, std::vector<int>> recorded;
+  int64_t saved = 0;
+  for (const OutputRecord& rec : r.records) {
+    if (!rec.codes.empty()) {
+      auto& codes = recorded[rec.source];
+      codes.insert(codes.end(), rec.codes.begin(), rec.codes.end());
+    }
+    if (rec.status == OutputRecord::Status::Saved || rec.status == OutputRecord::Status::Copied) {
+      ++saved;
+      DibImage written = Decode(rec.output);
+      EXPECT_EQ(written.width(), rec.width);
+      EXPECT_EQ(written.height(), rec.height);
+      EXPECT_EQ(rec.bytes, QFileInfo(rec.output).size());
+      EXPECT_EQ(rec.quality, 80);
+    }
+  }
+  EXPECT_EQ(recorded, logged);
+  EXPECT_EQ(saved, r.saved);
+  ASSERT_EQ(r.records.size(), 4u);
+  EXPECT_EQ(r.records[1].status, OutputRecord::Status::Skipped);
+  EXPECT_EQ(r.records[2].status, OutputRecord::Status::Failed);
+  EXPECT_EQ(r.records[2].source_width, 0);
+  EXPECT_EQ(r.records[2].source_bytes, 13);
+  EXPECT_EQ(r.records[3].output, out.file("t_taken(1).jpg"));
+  EXPECT_EQ(r.records[3].codes, std::vector<int>{5});
+  EXPECT_EQ(r.records[0].source_width, 120);
+  EXPECT_EQ(r.records[0].source_bytes, QFileInfo(good).size());
+}
+
+TEST_F(Photos, WorkersMakeTheSameFilesAndRecords) {
+  std::vector<RunEntry> entries;
+  for (int o : {1, 6, 3}) entries.push_back({OrientedSource(src, o), 0, 0});
+  const QString small = src.file("small.jpg");
+  ASSERT_GT(SaveJpegFile(small, Photo(20, 14, 3), 75), 0);
+  entries.push_back({small, 0, 0});
+  entries.push_back({OrientedSource(src, 8), 0, 1});
+  settings.photo.SkipLarger = true;
+  settings.photo.ToSRGB = true;
+  settings.jpeg.fExif = true;
+  settings.rule = 3;
+  settings.value1 = 24;
+
+  RunResult alone = Run(entries);
+  std::map<QString, QByteArray> files;
+  for (const QString& name : QDir(out.path()).entryList(QDir::Files)) {
+    files[name] = ReadAll(out.file(name));
+    QFile::remove(out.file(name));
+  }
+  RunResult helped = Run(entries, 2);
+  std::map<QString, QByteArray> again;
+  for (const QString& name : QDir(out.path()).entryList(QDir::Files)) again[name] = ReadAll(out.file(name));
+  EXPECT_EQ(again, files);
+  EXPECT_EQ(files.size(), 5u);
+  ASSERT_EQ(helped.records.size(), alone.records.size());
+  for (size_t i = 0; i < alone.records.size(); ++i) {
+    const OutputRecord &a = alone.records[i], &b = helped.records[i];
+    EXPECT_EQ(a.status, b.status) << i;
+    EXPECT_EQ(a.codes, b.codes) << i;
+    EXPECT_EQ(a.output, b.output) << i;
+    EXPECT_EQ(std::tie(a.width, a.height, a.source_width, a.source_height, a.bytes, a.quality),
+              std::tie(b.width, b.height, b.source_width, b.source_height, b.bytes, b.quality))
+        << i;
+  }
+  EXPECT_EQ(alone.log, helped.log);
+}
+
+// ---- Report lines.
+
+QJsonObject Parsed(const QByteArray& line) {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+  EXPECT_FALSE(line.contains('\n'));
+  return doc.object();
+}
+
+TEST(Report, NamesOfEveryKindMakeValidJsonThatReadsBack) {
+  const QString names[] = {
+      QStringLiteral("/p/plain.jpg"), QStringLiteral("/p/写真\"quoted\"\\back.jpg"),
+      QStringLiteral("/p/line\nbreak\ttab\x01.jpg"), QString::fromUtf8("/p/emoji 📷.jpg"),
+      QString::fromUtf8("/p/\xff\xfe bytes.jpg"),  // not UTF-8: U+FFFD in their place
+  };
+  for (const QString& name : names) {
+    OutputRecord r;
+    r.source = name;
+    r.output = name + ".out";
+    r.status = OutputRecord::Status::Saved;
+    r.codes = {1, 5};
+    r.source_width = 4000, r.source_height = 3000, r.width = 800, r.height = 600;
+    r.source_bytes = 5'000'000'000, r.bytes = 123456, r.quality = 80, r.seconds = 0.25;
+    const QJsonObject o = Parsed(ReportLine(r));
+    EXPECT_EQ(o["source"].toString(), name);
+    EXPECT_EQ(o["output"].toString(), name + ".out");
+    EXPECT_EQ(o["status"].toString(), "saved");
+    EXPECT_EQ(o["codes"].toArray(), (QJsonArray{1, 5}));
+    EXPECT_EQ(o["source_bytes"].toDouble(), 5e9);
+    EXPECT_EQ(o["width"].toInt(), 800);
+    EXPECT_EQ(o["quality"].toInt(), 80);
+    EXPECT_DOUBLE_EQ(o["seconds"].toDouble(), 0.25);
+  }
+  // Half a surrogate pair is no character: it is written as U+FFFD.
+  const QString broken = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+  EXPECT_EQ(JsonString(broken), QByteArray("\"a\\ufffdb\""));
+}
+
+TEST(Report, UnsavedOutputsAndInputsTheRunNeverSaw) {
+  OutputRecord r;
+  r.source = "/p/a.jpg";
+  r.status = OutputRecord::Status::Failed;
+  r.codes = {11};
+  r.source_bytes = 13;
+  const QJsonObject o = Parsed(ReportLine(r));
+  EXPECT_TRUE(o["output"].isNull());
+  EXPECT_TRUE(o["width"].isNull());
+  EXPECT_TRUE(o["bytes"].isNull());
+  EXPECT_TRUE(o["quality"].isNull());
+  EXPECT_TRUE(o["source_width"].isNull());
+  EXPECT_EQ(o["status"].toString(), "failed");
+
+  const QByteArray raw("/p/\xff\xfe.jpg");
+  const QJsonObject n = Parsed(InputLine(raw, "not_processed"));
+  EXPECT_EQ(n["status"].toString(), "not_processed");
+  EXPECT_EQ(QByteArray::fromBase64(n["source_base64"].toString().toLatin1()), raw);
+  const QJsonObject m = Parsed(InputLine("/p/gone.jpg", "missing"));
+  EXPECT_EQ(m["source"].toString(), "/p/gone.jpg");
+  EXPECT_FALSE(m.contains("source_base64"));
+
+  const QJsonObject s = Parsed(SummaryLine({false, 10, 7, 2, 1, 3.5}));
+  EXPECT_EQ(s["type"].toString(), "summary");
+  EXPECT_EQ(s["status"].toString(), "stopped");
+  EXPECT_EQ(s["saved"].toInt(), 7);
+  EXPECT_EQ(s["not_run"].toInt(), 1);
+}
+
+// ---- Settings.
+
+TEST(PhotoSettings, KeysTheirDefaultsAndTheRunSettings) {
+  TempFolder folder;
+  SettingsStore store(folder.file("s.ini"));
+  EXPECT_EQ(LoadPhotoSettings(store), PhotoSettings{});
+  EXPECT_TRUE(PhotoSettings{}.AutoOrient);
+  EXPECT_TRUE(PhotoSettings{}.KeepICC);
+  EXPECT_FALSE(PhotoSettings{}.ToSRGB || PhotoSettings{}.KeepFileTime || PhotoSettings{}.SkipLarger);
+
+  WriteText(store, "autoorient", "0");  // keys are read without regard to case
+  WriteText(store, "ToSRGB", "True");
+  WriteText(store, "SkipLarger", "yes");  // not a boolean: the default
+  const PhotoSettings read = LoadPhotoSettings(store);
+  EXPECT_FALSE(read.AutoOrient);
+  EXPECT_TRUE(read.ToSRGB);
+  EXPECT_FALSE(read.SkipLarger);
+
+  PhotoSettings all{false, false, true, true, true};
+  SavePhotoSettings(store, all);
+  EXPECT_EQ(ReadText(store, "KeepFileTime", ""), "True");
+  EXPECT_EQ(LoadPhotoSettings(store), all);
+  ProgramSettings program;
+  LoadProgramKeys(store, program);
+  EXPECT_EQ(program.photo, all);
+  EXPECT_EQ(RunSettingsFrom(store, BatchSettings{}, program, folder.path()).photo, all);
+}
+
+}  // namespace
+}  // namespace kelmarin
