@@ -25,6 +25,11 @@
 #include "quick_menu.h"
 #include "save_names.h"
 #include "jpeg_save_window.h"
+#include "resize_panel.h"
+#include "tool_selector.h"
+#include "batch/settings.h"
+#include "batch/settings_store.h"
+#include <QTimer>
 #include "batch/jpeg_output.h"
 #include "batch/folders.h"
 #include "widgets/dialogs.h"
@@ -33,7 +38,7 @@
 namespace kelmarin {
 namespace {
 
-constexpr int kNavigatorWidth = 300;
+constexpr int kColumnWidth = 300;
 constexpr int kNavigatorHeight = 220;
 
 // Until the resize panel arrives, the current tool holds nothing pending.
@@ -96,6 +101,31 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   view_frame_->hide();
   navigator_frame_->hide();
   clipboard_ = std::make_unique<QtClipboard>();
+  no_tool_ = std::make_unique<NoTool>();
+  selector_ = new ToolSelector(window_.settings().SeleStyle);
+  selector_->set_on_select([this](int n) { SelectTool(n); });
+  selector_->set_on_tip([this](const QString& tip) {
+    if (tip.isEmpty()) {
+      window_.ShowStatus(-1);
+    } else {
+      window_.ShowTip(tip);
+    }
+  });
+  panel_ = new ResizePanel(*this);
+  selector_frame_ = window_.mdi_area()->addSubWindow(selector_, Qt::FramelessWindowHint);
+  panel_frame_ = window_.mdi_area()->addSubWindow(panel_, Qt::FramelessWindowHint);
+  selector_frame_->hide();
+  panel_frame_->hide();
+  SetCurrentTool(0, panel_);
+  // The mode list's right click, noticed by the library's hook and taken up
+  // by a 300 ms timer.
+  combo_timer_ = std::make_unique<QTimer>();
+  combo_timer_->setInterval(300);
+  QObject::connect(combo_timer_.get(), &QTimer::timeout, [this] {
+    if (!combo_flag_) return;
+    combo_flag_ = 0;
+    panel_->ShowModeMenu(QCursor::pos());
+  });
   QObject::connect(window_.toolbar_button(1), &QToolButton::clicked,
                    [this] { Undo(std::exchange(undo_press_on_part_, false)); });
   QObject::connect(window_.toolbar_button(2), &QToolButton::clicked,
@@ -103,39 +133,41 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   QObject::connect(window_.toolbar_button(3), &QToolButton::clicked, [this] { Save(); });
   QObject::connect(window_.toolbar_button(4), &QToolButton::clicked, [this] { Paste(); });
   QObject::connect(window_.toolbar_button(5), &QToolButton::clicked, [this] { Copy(); });
-  struct Key {
-    const char* keys;
-    int button;
-    std::function<void()> act;
-  };
-  const Key keys[] = {
-      {"Ctrl+Z", 1, [this] { Undo(false); }},     {"Ctrl+Shift+Z", 1, [this] { Undo(true); }},
-      {"Ctrl+Y", 2, [this] { Redo(false); }},     {"Ctrl+Shift+Y", 2, [this] { Redo(true); }},
-      {"Ctrl+S", 3, [this] { Save(); }},          {"Ctrl+V", 4, [this] { Paste(); }},
-      {"Ctrl+C", 5, [this] { Copy(); }},
-  };
-  for (const Key& k : keys) {
-    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), &window_);
-    QObject::connect(shortcut, &QShortcut::activated, [this, k] {
-      if (window_.toolbar_button(k.button)->isEnabled()) k.act();
-    });
-  }
   // The parts of the undo and redo buttons that go a whole picture back or
   // forward: the left end of undo, the right end of redo.
-  window_.toolbar_button(1)->installEventFilter(new PressWatch(window_.toolbar_button(1),
-      [this](QPoint at) { undo_press_on_part_ = at.x() <= 16 && at.y() <= 30; }));
-  window_.toolbar_button(2)->installEventFilter(new PressWatch(window_.toolbar_button(2),
-      [this](QPoint at) {
-        const int w = window_.toolbar_button(2)->width();
-        redo_press_on_part_ = at.x() >= w - 17 && at.y() <= 30;
-      }));
+  window_.toolbar_button(1)->installEventFilter(new PressWatch(window_.toolbar_button(1), [this](QPoint at) {
+    undo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar, 1, at.x(), at.y());
+  }));
+  window_.toolbar_button(2)->installEventFilter(new PressWatch(window_.toolbar_button(2), [this](QPoint at) {
+    redo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar, 2, at.x(), at.y());
+  }));
   view_->set_on_mouse_pixel([this](QPoint pixel) { navigator_->ShowPixel(pixel); });
   view_->set_on_context_menu([this](QPoint at) { ShowQuickMenu(at); });
   arranger_ = std::make_unique<ArrangeOnResize>(*this);
   window_.mdi_area()->viewport()->installEventFilter(arranger_.get());
 }
 
-Editor::~Editor() { window_.mdi_area()->viewport()->removeEventFilter(arranger_.get()); }
+Editor::~Editor() {
+  window_.mdi_area()->viewport()->removeEventFilter(arranger_.get());
+  if (combo_timer_->isActive()) ComboHookOFF();
+  // The windows call back into the editor: they go first.
+  delete panel_frame_;
+  delete selector_frame_;
+  delete navigator_frame_;
+  delete view_frame_;
+}
+
+SettingsStore& Editor::store() const { return window_.store(); }
+const ProgramSettings& Editor::settings() const { return window_.settings(); }
+ProgramSettings& Editor::mutable_settings() const { return window_.mutable_settings(); }
+void Editor::ShowStatus(int number) const { window_.ShowStatus(number); }
+
+void Editor::RebuildNavigator() { navigator_->Rebuild(navigator_->zoom_step()); }
+
+Editor::ProgressScope Editor::BeginProgress(int caption) {
+  if (progress_provider_) return progress_provider_(caption);
+  return ProgressScope(nullptr, [](zanto_surface*) {});
+}
 
 bool Editor::OpenPicture(const QString& path) {
   Dbg().In(QStringLiteral("OpenMotoPic"));
@@ -165,23 +197,23 @@ void Editor::Begin(const QString& shown_path) {
   history_->SaveSnapshot(picture_);
   Dbg().Line(QStringLiteral("アンドゥ保存完了"));
   edited_ = false;
-  NoTool tool;
-  SaveOpRecord(*history_, 0, tool, false);
+  if (tool_no_ != 0) SelectTool(0);
+  panel_->IniScrollBar(picture_.width(), picture_.height());
+  SaveOpRecord(*history_, tool_no_, *tool_, false);
   window_.toolbar_button(0)->setEnabled(true);
   window_.toolbar_button(3)->setEnabled(true);
   window_.toolbar_button(5)->setEnabled(true);
   UpdateUndoButtons();
   window_.setWindowTitle(PictureCaption(shown_path, picture_.width(), picture_.height()));
   ShowPicture();
+  panel_->LoadSySize();
 }
 
-bool Editor::ApplyOperation(int tool_no, const std::function<bool(DibImage&)>& op) {
+bool Editor::ApplyOperation(const std::function<bool(DibImage&)>& op) {
   if (!picture_ || !op(picture_)) return false;
   if (history_) {
     history_->SaveSnapshot(picture_);
-    NoTool none;
-    SaveOpRecord(*history_, tool_no, tool_ ? *tool_ : static_cast<ToolWindow&>(none),
-                 loading_record_);
+    SaveOpRecord(*history_, tool_no_, *tool_, loading_record_);
   }
   edited_ = true;
   UpdateUndoButtons();
@@ -281,11 +313,11 @@ bool Editor::AskSaveEdited(SaveQuestion wording) {
 
 void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) {
   tool_no_ = tool_no;
-  tool_ = tool;
+  tool_ = tool ? tool : no_tool_.get();
 }
 
 void Editor::RecordToolState() {
-  if (!history_ || !tool_) return;
+  if (!history_ || !tool_ || !picture_) return;
   SaveOpRecord(*history_, tool_no_, *tool_, loading_record_);
   UpdateUndoButtons();
 }
@@ -308,6 +340,8 @@ bool Editor::AskApplyPending() {
 
 bool Editor::ClipboardHasPicture() const { return QtClipboard::HasPicture(); }
 
+void Editor::StoreSettings(SettingsStore& store) { panel_->StoreSettings(store); }
+
 void Editor::ClearHistory() {
   // The undo setting may have changed since the last picture (customizer).
   const bool enabled = window_.settings().EUndo != 0;
@@ -316,9 +350,22 @@ void Editor::ClearHistory() {
   history_->Clear();
 }
 
+void Editor::ShowToolWindows(bool on) {
+  selector_frame_->setVisible(on);
+  panel_frame_->setVisible(on && tool_no_ == 0);
+  if (on && tool_no_ == 0) {
+    if (!combo_timer_->isActive()) ComboHookON(panel_->mode_list(), 0, &combo_flag_);
+    combo_timer_->start();
+  } else if (combo_timer_->isActive()) {
+    combo_timer_->stop();
+    ComboHookOFF();
+  }
+}
+
 void Editor::ShowPicture() {
   view_frame_->show();
   navigator_frame_->show();
+  ShowToolWindows(true);
   Arrange();
   view_->SetPicture(DibView(picture_), true);
   const ViewWindow room = view_->window_size();
@@ -335,9 +382,19 @@ void Editor::ShowPicture() {
 void Editor::Arrange() {
   QMdiArea* area = window_.mdi_area();
   const QSize inner = area->viewport()->size();
-  view_frame_->setGeometry(0, 0, std::max(1, inner.width() - kNavigatorWidth), inner.height());
-  navigator_frame_->setGeometry(inner.width() - kNavigatorWidth, 0, kNavigatorWidth,
-                                std::max(kNavigatorHeight, navigator_frame_->sizeHint().height()));
+  // Too small a window keeps the places it had.
+  if (inner.width() < 4700 / 15 || inner.height() < 1024 / 15) return;
+  const int column = std::max(kColumnWidth, panel_->sizeHint().width());
+  const int left = std::max(0, inner.width() - column);
+  const int selector_h = selector_->height();
+  const int panel_h = panel_->sizeHint().height();
+  selector_frame_->setGeometry(left, 0, column, selector_h);
+  panel_frame_->setGeometry(left, selector_h, column, panel_h);
+  const int navigator_top = selector_h + panel_h + 100 / 15;
+  const int rest = inner.height() - selector_h - panel_h;
+  const int navigator_h = rest > 2000 / 15 ? rest : std::max(kNavigatorHeight, navigator_frame_->sizeHint().height());
+  navigator_frame_->setGeometry(left, navigator_top, column, navigator_h - 100 / 15);
+  view_frame_->setGeometry(0, 0, std::max(1, left), inner.height());
 }
 
 QString Editor::AskSavePath() {
@@ -448,13 +505,14 @@ bool Editor::QuickResize(int percent, int width, int height) {
   if (w <= 0 || h <= 0) return false;
   const bool enlarge = w > picture_.width() || h > picture_.height();
   window_.ShowStatus(1003);
-  const bool done = ApplyOperation(0, [&](DibImage& p) {
+  const bool done = ApplyOperation([&](DibImage& p) {
     DibImage out;
     const auto resample = enlarge ? &DoKakuM2a : &DoZantoM1a;
     if (resample(p.header(), p.pixels(), out.header_slot(), out.pixels_slot(), p.width(),
                  p.height(), w, h, w, h, 0, 0, 255, 255, 255, nullptr, 1, 0) != -1)
       return false;
     p = std::move(out);
+    panel_->IniScrollBar(p.width(), p.height());
     return true;
   });
   window_.ShowStatus(done ? 1004 : 0);
@@ -463,6 +521,117 @@ bool Editor::QuickResize(int percent, int width, int height) {
 
 void Editor::EnterBatchList(const GatheredItems&) { window_.ShowStatus(1009); }
 
+bool Editor::InstantTool(int tool_no) {
+  const bool turn = tool_no <= 2;
+  window_.ShowStatus(turn ? 1 : 3);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool done = ApplyOperation([&](DibImage& p) {
+    DibImage out;
+    int32_t ok = 0;
+    if (tool_no == 1 || tool_no == 2) {
+      ok = RotateBits(p.header(), p.pixels(), tool_no == 1 ? 3 : 1, out.header_slot(), out.pixels_slot());
+    } else if (tool_no == 3) {
+      ok = RevLRBits(p.header(), p.pixels(), out.header_slot(), out.pixels_slot());
+    } else {
+      ok = RevTBBits(p.header(), p.pixels(), out.header_slot(), out.pixels_slot());
+    }
+    if (ok != -1) return false;
+    p = std::move(out);
+    panel_->IniScrollBar(p.width(), p.height());
+    return true;
+  });
+  QApplication::restoreOverrideCursor();
+  if (!done) {
+    dialogs_.Message(&window_, {QStringLiteral("回転に失敗"), MessageIcon::None, MessageButtons::Ok});
+    return false;
+  }
+  if (turn) window_.setWindowTitle(PictureCaption(path_, picture_.width(), picture_.height()));
+  window_.ShowStatus(turn ? 1016 : 1017);
+  return true;
+}
+
+void Editor::SelectTool(int n) {
+  if (n == tool_no_ || n < 0 || n >= kToolCount) {
+    selector_->ShowTool(tool_no_);
+    return;
+  }
+  panel_->StopTimers();
+  if (!AskApplyPending()) {
+    selector_->ShowTool(tool_no_);
+    return;
+  }
+  if (IsInstantTool(n)) {
+    if (picture_) InstantTool(n);
+    selector_->ShowTool(tool_no_);
+    return;
+  }
+  if (n == kDensityTool) {
+    // The resolution dialog comes with the batch windows; the tool stays.
+    selector_->ShowTool(tool_no_);
+    return;
+  }
+  if (n == kResizeTool) {
+    window_.ShowStatus(0);
+    SetCurrentTool(0, panel_);
+    if (picture_) panel_->IniScrollBar(picture_.width(), picture_.height());
+    RecordToolState();
+  } else {
+    window_.ShowStatus(n);
+    // The panels of the other tools take their place here as they arrive.
+    SetCurrentTool(n, nullptr);
+  }
+  ShowToolWindows(picture_open());
+  selector_->ShowTool(tool_no_);
+  Arrange();
+  if (tool_no_ == 0 && panel_->isEnabled() && panel_->isVisible()) panel_->setFocus();
+}
+
+bool Editor::HandleShortcut(const Shortcut& k) {
+  using A = KeyAction;
+  switch (k.action) {
+    case A::Button:
+      if (k.button < 1 || k.button > 5) return false;
+      if (window_.toolbar_button(k.button)->isEnabled()) window_.toolbar_button(k.button)->click();
+      return true;
+    case A::UndoPicture:
+      if (window_.toolbar_button(1)->isEnabled()) Undo(true);
+      return true;
+    case A::RedoPicture:
+      if (window_.toolbar_button(2)->isEnabled()) Redo(true);
+      return true;
+    case A::SelectTool:
+      SelectTool(k.tool);
+      return true;
+    case A::FocusTool:
+      if (tool_no_ == 0 && panel_->isEnabled() && panel_->isVisible()) panel_->setFocus();
+      return true;
+    case A::Zoom100:
+      if (picture_) navigator_->SelectZoomStep(kZoomStep100);
+      return true;
+    case A::FitPicture:
+      if (picture_) navigator_->SelectZoomStep(FitZoomStep(view_->shown_size().width(),
+                                                          view_->shown_size().height(), view_->window_size()));
+      return true;
+    case A::ZoomIn:
+    case A::ZoomOut: {
+      const int step = navigator_->zoom_step() + (k.action == A::ZoomIn ? 1 : -1);
+      if (picture_ && step >= 0 && step < kZoomStepCount) navigator_->SelectZoomStep(step);
+      return true;
+    }
+    case A::Magnifier:
+      navigator_->SetMagnifierOn(!navigator_->magnifier_on());
+      return true;
+    case A::ToggleSizeResume: {
+      ProgramSettings& s = window_.mutable_settings();
+      s.SizeResume = !s.SizeResume;
+      window_.ShowStatus(s.SizeResume ? 1034 : 1035);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 void Editor::ClosePicture() {
   view_->SetPicture({});
   picture_.Reset();
@@ -470,6 +639,7 @@ void Editor::ClosePicture() {
   navigator_->Rebuild(kZoomStep100);
   view_frame_->hide();
   navigator_frame_->hide();
+  ShowToolWindows(false);
   window_.setWindowTitle(kProgramTitle);
 }
 

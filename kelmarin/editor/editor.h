@@ -8,10 +8,14 @@
 
 #include "batch/dib_image.h"
 #include "editor_seams.h"
+#include "tool_table.h"
+#include "tools/custom_filters.h"
+#include "tools/filter_kernel.h"
 #include "tool_window.h"
 #include "undo_store.h"
 
 class QMdiSubWindow;
+class QTimer;
 class QObject;
 
 namespace kelmarin {
@@ -20,6 +24,11 @@ class Dialogs;
 class MainWindow;
 class NavigatorWindow;
 class PictureWindow;
+class ResizePanel;
+class SettingsStore;
+class ToolSelector;
+struct ProgramSettings;
+struct zanto_surface;
 
 class Editor : public EditorSeams {
  public:
@@ -31,18 +40,45 @@ class Editor : public EditorSeams {
   void ClosePicture() override;
 
   bool picture_open() const { return static_cast<bool>(picture_); }
+  bool PictureOpen() const override { return picture_open(); }
   const DibImage& picture() const { return picture_; }
   bool edited() const { return edited_; }
   UndoStore* history() const { return history_.get(); }
   PictureWindow* picture_window() const { return view_; }
   NavigatorWindow* navigator() const { return navigator_; }
+  ResizePanel* resize_panel() const { return panel_; }
+  ToolSelector* selector() const { return selector_; }
+  int tool_no() const { return tool_no_; }
+  MainWindow& main_window() const { return window_; }
+  SettingsStore& store() const;
+  const ProgramSettings& settings() const;
+  ProgramSettings& mutable_settings() const;
+  Dialogs& dialogs() const { return dialogs_; }
+  void ShowStatus(int number) const;
+  // The working and last loaded custom filters, and the kernel the filter
+  // steps leave behind.
+  FilterSlots& filter_slots() { return slots_; }
+  FilterKernel& filter_kernel() { return kernel_; }
+  // The navigator's whole view again (a new preview), keeping the zoom.
+  void RebuildNavigator();
+  // The operation progress strip while a long operation runs (caption
+  // number 0 to 8); the library draws into the surface. Null: no strip.
+  using ProgressScope = std::unique_ptr<zanto_surface, std::function<void(zanto_surface*)>>;
+  ProgressScope BeginProgress(int caption);
+  void set_progress_provider(std::function<ProgressScope(int)> f) { progress_provider_ = std::move(f); }
+
+  // Selecting a tool from the selector, the keys or a record.
+  void SelectTool(int tool_no);
+  // What the keys of the editor's windows do.
+  bool HandleShortcut(const Shortcut& shortcut) override;
 
   // Save (toolbar button 3): the save dialog, then BMP or JPEG by the
   // chosen name. False when nothing was saved.
   bool Save();
-  // An applied operation on the picture (the instant tools): the pixels
-  // change, a snapshot and a record are stored. False when op failed.
-  bool ApplyOperation(int tool_no, const std::function<bool(DibImage&)>& op);
+  // An applied operation on the picture (a tool's run, the instant tools):
+  // the pixels change, a snapshot and a record of the current tool are
+  // stored. False when op failed.
+  bool ApplyOperation(const std::function<bool(DibImage&)>& op);
   // Undo and redo by one step, or to the previous or next picture.
   void Undo(bool to_previous_picture);
   void Redo(bool to_next_picture);
@@ -60,6 +96,7 @@ class Editor : public EditorSeams {
   // A settled change of the tool's settings: a record when the state differs.
   void RecordToolState();
   bool ClipboardHasPicture() const override;
+  void StoreSettings(SettingsStore& store) override;
 
   // The child windows' places in the main window's area.
   void Arrange();
@@ -76,6 +113,10 @@ class Editor : public EditorSeams {
   void UpdateUndoButtons();
   // After new pixels: the view, the navigator.
   void Refresh();
+  // The four instant tools; false when the library could not turn it.
+  bool InstantTool(int tool_no);
+  // The picture open: the selector and the resize panel shown.
+  void ShowToolWindows(bool on);
   // A picture just opened or pasted: the first snapshot and record, caption.
   void Begin(const QString& shown_path);
 
@@ -95,6 +136,16 @@ class Editor : public EditorSeams {
   int tool_no_ = 0;
   bool loading_record_ = false;
   ToolWindow* tool_ = nullptr;
+  std::unique_ptr<ToolWindow> no_tool_;  // tools whose panels are still to come
+  ResizePanel* panel_ = nullptr;
+  ToolSelector* selector_ = nullptr;
+  QMdiSubWindow* panel_frame_ = nullptr;
+  QMdiSubWindow* selector_frame_ = nullptr;
+  FilterSlots slots_;
+  FilterKernel kernel_;
+  std::function<ProgressScope(int)> progress_provider_;
+  int32_t combo_flag_ = 0;
+  std::unique_ptr<QTimer> combo_timer_;
 };
 
 }  // namespace kelmarin

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "command_line.h"
+#include "tool_table.h"
 
 namespace kelmarin {
 
@@ -33,8 +34,13 @@ class EditorSeams {
   virtual qint64 RunSavedCount() const { return 0; }
   // Stops the run after the user agreed to exit during it.
   virtual void StopRun() {}
+  // A picture is open in the editor.
+  virtual bool PictureOpen() const { return false; }
   // The clipboard holds a picture (the paste button).
   virtual bool ClipboardHasPicture() const { return false; }
+  // A key of the editor's windows beyond the program buttons; true when
+  // it was taken.
+  virtual bool HandleShortcut(const Shortcut&) { return false; }
   // Writes the settings the editor's windows keep in memory.
   virtual void StoreSettings(SettingsStore&) {}
 };

@@ -18,7 +18,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include "about_box.h"
+#include "tool_table.h"
 #include "batch/debug_log.h"
 #include "batch/startup.h"
 #include "editor.h"
@@ -32,22 +36,12 @@ namespace {
 
 const QString kVersionLine = QStringLiteral("ケルマリン Ver3.72");
 
-struct ToolbarButton {
-  const char16_t* tip;
-  QStyle::StandardPixmap icon;
-  const char* keys;  // shortcuts this frame answers; the editor's come later
-};
-const ToolbarButton kButtons[MainWindow::kToolbarButtons] = {
-    {u"編集したい画像の指定", QStyle::SP_DialogOpenButton, "Ctrl+O"},
-    {u"元に戻す", QStyle::SP_ArrowBack, nullptr},
-    {u"やり直し", QStyle::SP_ArrowForward, nullptr},
-    {u"画像を保存", QStyle::SP_DialogSaveButton, nullptr},
-    {u"貼付け", QStyle::SP_FileDialogNewFolder, nullptr},
-    {u"コピー", QStyle::SP_FileDialogContentsView, nullptr},
-    {u"カスタマイザ", QStyle::SP_FileDialogDetailedView, "Ctrl+U"},
-    {u"ヘルプ", QStyle::SP_DialogHelpButton, "F1"},
-    {u"バージョン情報", QStyle::SP_MessageBoxInformation, "Ctrl+A"},
-    {u"終了", QStyle::SP_DialogCloseButton, "Ctrl+E"},
+const QStyle::StandardPixmap kButtonIcons[MainWindow::kToolbarButtons] = {
+    QStyle::SP_DialogOpenButton,      QStyle::SP_ArrowBack,
+    QStyle::SP_ArrowForward,          QStyle::SP_DialogSaveButton,
+    QStyle::SP_FileDialogNewFolder,   QStyle::SP_FileDialogContentsView,
+    QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogHelpButton,
+    QStyle::SP_MessageBoxInformation, QStyle::SP_DialogCloseButton,
 };
 
 }  // namespace
@@ -63,10 +57,44 @@ MainWindow::MainWindow(MainWindowSetup setup)
   seams_ = setup_.seams ? setup_.seams : own_seams_.get();
   timer_.setInterval(500);
   connect(&timer_, &QTimer::timeout, this, &MainWindow::Tick);
+  // Every window of the editor sends its keys through one handler.
+  qApp->installEventFilter(this);
 }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  // Only the main window's own windows; dialogs and menus keep their keys,
+  // and the event reaches the filter once, for the widget with the focus.
+  if (widget->window() != this || widget != QApplication::focusWidget()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  // A text box keeps its own clipboard and select-all keys.
+  if (qobject_cast<QLineEdit*>(widget) && key->modifiers() == Qt::ControlModifier &&
+      (key->key() == Qt::Key_C || key->key() == Qt::Key_V || key->key() == Qt::Key_X || key->key() == Qt::Key_A))
+    return false;
+  return HandleKey(key->key(), key->modifiers());
+}
+
+bool MainWindow::HandleKey(int qt_key, Qt::KeyboardModifiers m) {
+  const int vk = VirtualKey(qt_key, m & Qt::KeypadModifier);
+  if (vk == 0 && !(m & Qt::AltModifier)) return false;
+  const Shortcut s = ResolveShortcut(vk, m & Qt::ControlModifier, m & Qt::ShiftModifier, m & Qt::AltModifier,
+                                     app_mode_ == kEditing, !current_path_.isEmpty() || seams_->PictureOpen());
+  if (s.action == KeyAction::None) return false;
+  if (s.action == KeyAction::Button && (s.button == 0 || s.button >= 6)) {
+    if (buttons_[size_t(s.button)]->isEnabled()) buttons_[size_t(s.button)]->click();
+    return true;
+  }
+  return seams_->HandleShortcut(s);
+}
+
+void MainWindow::ShowTip(const QString& tip) { status_label_->setText(tip); }
 
 MainWindow::~MainWindow() {
   if (drop_on_) FileDropOFF();
+  qApp->removeEventFilter(this);
+  // The editor's windows use the store and the settings to the end.
+  own_seams_.reset();
 }
 
 void MainWindow::BuildWindow() {
@@ -80,29 +108,20 @@ void MainWindow::BuildWindow() {
   auto* row = new QHBoxLayout(toolbar_);
   row->setContentsMargins(4, 2, 4, 2);
   for (int i = 0; i < kToolbarButtons; ++i) {
-    const ToolbarButton& look = kButtons[i];
     auto* b = new QToolButton;
     b->setObjectName(QStringLiteral("Picture2_%1").arg(i));
-    b->setToolTip(QString::fromUtf16(look.tip));
-    b->setText(QString::fromUtf16(look.tip));
-    b->setIcon(style()->standardIcon(look.icon));
+    b->setToolTip(ToolbarTip(i));
+    b->setText(ToolbarTip(i));
+    b->setIcon(style()->standardIcon(kButtonIcons[i]));
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(64);
-    if (look.keys) {
-      auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(look.keys)), this);
-      connect(shortcut, &QShortcut::activated, b, [b] {
-        if (b->isEnabled()) b->click();
-      });
-    }
     buttons_.push_back(b);
     row->addWidget(b);
     if (i == 5) row->addSpacing(16);
   }
   row->addStretch(1);
-  auto* help = new QShortcut(QKeySequence(QStringLiteral("Ctrl+H")), this);
-  connect(help, &QShortcut::activated, this, &MainWindow::OpenHelp);
   connect(buttons_[0], &QToolButton::clicked, this, &MainWindow::OpenPictureDialog);
   connect(buttons_[6], &QToolButton::clicked, this, &MainWindow::StartCustomizer);
   connect(buttons_[7], &QToolButton::clicked, this, &MainWindow::OpenHelp);

@@ -63,6 +63,10 @@ class MainWindow : public QMainWindow {
   void Tick();
   // Shows status message n (-1 comes back) on the status line.
   void ShowStatus(int number);
+  // A tip written straight into the status line, not remembered.
+  void ShowTip(const QString& tip);
+  // The shortcut handler of every editor window; true when the key was taken.
+  bool HandleKey(int qt_key, Qt::KeyboardModifiers modifiers);
 
   int app_mode() const { return app_mode_; }
   void set_app_mode(int mode) { app_mode_ = mode; }
@@ -86,6 +90,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();

@@ -430,7 +430,7 @@ TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {
     p = std::move(turned);
     return true;
   };
-  ASSERT_TRUE(editor->ApplyOperation(2, turn));
+  ASSERT_TRUE(editor->ApplyOperation(turn));
   EXPECT_EQ(editor->picture().width(), 2);
   EXPECT_TRUE(w->toolbar_button(1)->isEnabled());
   EXPECT_FALSE(w->toolbar_button(2)->isEnabled());
