@@ -25,6 +25,10 @@ QString SaveFailedMessage(const QString& settings_path) {
   return QStringLiteral("設定を保存できませんでした。\r\n設定ファイル：") + settings_path;
 }
 
+QString ResetFailedMessage(const QString& settings_path) {
+  return QStringLiteral("設定情報を削除できませんでした。\r\n設定ファイル：") + settings_path;
+}
+
 QString CheckUserFolder(int mode, const QString& folder) {
   if (mode != 2) return {};
   if (folder.isEmpty())

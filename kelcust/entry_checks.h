@@ -13,9 +13,10 @@ inline const QString kCustomizerCaption = QStringLiteral("ケルマリンカス�
 // The title of most of the customizer's messages.
 inline const QString kCustomizerMessageTitle = QStringLiteral("ケルマリンカスタマイザー");
 
-// When the settings store cannot be written (saving, reset, the clipboard-
-// link window's OK).
+// When the settings store cannot be written (saving and the clipboard-link
+// window's OK; reset).
 QString SaveFailedMessage(const QString& settings_path);
+QString ResetFailedMessage(const QString& settings_path);
 
 // Folders window: the message for a group's user folder, empty when it
 // passes. Only the user-folder mode (2) checks its folder.

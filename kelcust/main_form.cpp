@@ -157,7 +157,7 @@ void CustomizerMainWindow::ResetAll() {
              MessageIcon::Question, MessageButtons::YesNo});
   if (answer != Answer::Yes) return;
   if (!copies_->Reset()) {
-    AppDialogs().Message(this, {SaveFailedMessage(copies_->settings_path()), MessageIcon::Exclamation,
+    AppDialogs().Message(this, {ResetFailedMessage(copies_->settings_path()), MessageIcon::Exclamation,
                                 MessageButtons::Ok, kCustomizerMessageTitle});
     return;
   }

@@ -125,7 +125,8 @@ class CustomizerScenario : public ::testing::Test {
 
   Keys Section(const QString& section) const {
     Keys keys;
-    for (const auto& [k, v] : SettingsStore(Settings()).Section(section).value()) keys[k] = v;
+    const auto entries = SettingsStore(Settings()).Section(section);
+    for (const auto& [k, v] : entries.value()) keys[k] = v;
     return keys;
   }
   QByteArray Bytes() const {
@@ -272,6 +273,10 @@ TEST_F(CustomizerScenario, AStoreThatCannotBeWrittenLosesNoEdit) {
   EXPECT_EQ(script_.messages().back().icon, MessageIcon::Exclamation);
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->copies().committed().EUndo);
+  script_.QueueAnswer(Answer::Yes);
+  Click(*w, "Command7");
+  EXPECT_TRUE(LastMessage().startsWith("設定情報を削除できませんでした。")) << LastMessage().toStdString();
+  EXPECT_FALSE(w->copies().committed().EUndo);  // the settings stay as they were
 
   ASSERT_TRUE(QFile::remove(Path("cfg")));
   ASSERT_TRUE(QDir(home_.path()).rename("cfg.away", "cfg"));
@@ -501,7 +506,7 @@ TEST_F(CustomizerScenario, ClipboardLinkWindowWritesItsKeysAndShowsItsButtonNext
     Click(d, "CancelButton");
   });
   QTest::keyClick(w.get(), Qt::Key_0, Qt::AltModifier);
-  EXPECT_TRUE(opened);
+  EXPECT_TRUE(QTest::qWaitFor([&opened] { return opened; }, 3000));  // the button animates its click
 
   InWindow(*w, "Command0", "Form0", [this](QDialog& d) {
     auto* toggle = Find<QAbstractButton>(d, "Command1");
