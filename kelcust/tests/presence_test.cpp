@@ -48,6 +48,26 @@ TEST(CustomizerPresence, HeldWhileAnyCustomizerLives) {
   EXPECT_FALSE(CustomizerRunning(settings));
 }
 
+TEST(CustomizerPresence, WatchReportsTheEndOnce) {
+  QTemporaryDir dir;
+  const QString settings = dir.filePath("KESTRIN.ini");
+  CustomizerWatch watch(settings);
+  EXPECT_FALSE(watch.Closed());  // none seen yet
+  // Started by the program itself: running before its mark exists.
+  EXPECT_FALSE(watch.Closed(true));
+  std::optional<CustomizerPresence> presence(settings);
+  EXPECT_FALSE(watch.Closed(true));
+  EXPECT_FALSE(watch.Closed(false));  // its process has ended, its mark not yet
+  presence.reset();
+  EXPECT_TRUE(watch.Closed());
+  EXPECT_FALSE(watch.Closed());
+  // One started on its own is followed all the same.
+  presence.emplace(settings);
+  EXPECT_FALSE(watch.Closed());
+  presence.reset();
+  EXPECT_TRUE(watch.Closed());
+}
+
 TEST(CustomizerPresence, UnwritableFolderHoldsNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(QFile(dir.filePath("cfg")).open(QIODevice::WriteOnly));  // a file where the folder goes
@@ -85,16 +105,19 @@ class RealCustomizer : public ::testing::Test {
 
 TEST_F(RealCustomizer, RunningUntilItsProcessEnds) {
   EXPECT_FALSE(CustomizerRunning(Settings()));
+  CustomizerWatch watch(Settings());
   process_.start();
   ASSERT_TRUE(process_.waitForStarted(10000));
   ASSERT_TRUE(Becomes(Settings(), true));
   QThread::msleep(300);
   EXPECT_TRUE(CustomizerRunning(Settings()));
+  EXPECT_FALSE(watch.Closed());
   EXPECT_EQ(process_.state(), QProcess::Running);
   // Killed, the program leaves its mark behind; the mark no longer counts.
   process_.kill();
   ASSERT_TRUE(process_.waitForFinished(10000));
   EXPECT_FALSE(CustomizerRunning(Settings()));
+  EXPECT_TRUE(watch.Closed());
   EXPECT_TRUE(QDir(QFileInfo(Settings()).absolutePath()).entryList({"kelcust-*"}, QDir::Files).isEmpty());
 
   // Terminated, likewise.

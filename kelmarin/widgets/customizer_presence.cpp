@@ -31,6 +31,13 @@ bool CustomizerRunning(const QString& settings_path) {
   return false;
 }
 
+bool CustomizerWatch::Closed(bool own_process_running) {
+  const bool running = own_process_running || CustomizerRunning(settings_path_);
+  const bool closed = seen_ && !running;
+  seen_ = running;
+  return closed;
+}
+
 CustomizerPresence::CustomizerPresence(const QString& settings_path) {
   const QString folder = MarkFolder(settings_path);
   if (!QDir().mkpath(folder)) return;

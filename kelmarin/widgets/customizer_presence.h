@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 class QLockFile;
 
@@ -15,6 +16,20 @@ namespace kelmarin {
 // True while a customizer holds its mark for the store at settings_path.
 // Marks left by customizers that no longer run are removed.
 bool CustomizerRunning(const QString& settings_path);
+
+// Follows the customizer from the main window's timer: Closed() is true
+// once, on the first tick after every customizer seen running has gone. A
+// customizer the program started itself counts as running while its process
+// runs, so that the ticks before it has made its mark do not count as its end.
+class CustomizerWatch {
+ public:
+  explicit CustomizerWatch(QString settings_path) : settings_path_(std::move(settings_path)) {}
+  bool Closed(bool own_process_running = false);
+
+ private:
+  QString settings_path_;
+  bool seen_ = false;
+};
 
 // Held by the customizer while its main window lives.
 class CustomizerPresence {
