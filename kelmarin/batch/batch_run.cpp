@@ -65,7 +65,8 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   deferred_.clear();
   created_files_.clear();
   created_folders_.clear();
-  naming_ = {s_.naming_rule, s_.added_text, s_.start_number, n + s_.start_number - 1};
+  naming_ = {s_.naming_rule, s_.added_text, s_.start_number,
+             s_.last_number >= 0 ? s_.last_number : n + s_.start_number - 1};
   host_.Progress(0, 1);
 
   RemoveLeftWorkFolders(s_.data_folder);

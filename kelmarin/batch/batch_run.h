@@ -69,6 +69,9 @@ struct RunSettings {
   int naming_rule = 0;
   QString added_text = QStringLiteral("t_");
   int64_t start_number = 0;
+  // The number whose width zero-filled numbers take; -1: start number +
+  // entries - 1. A run split into parts gives each the whole run's.
+  int64_t last_number = -1;
   Rgb margin;
   bool fixed_dpi = false;
   int32_t dpi_x = 72, dpi_y = 72;

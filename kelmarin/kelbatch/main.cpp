@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
@@ -17,6 +18,7 @@
 #include "batch/multi_size.h"
 #include "batch/paths.h"
 #include "batch/prefetch.h"
+#include "batch/run_report.h"
 #include "batch/run_settings.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
@@ -71,7 +73,31 @@ QString ValueLimit(const QString& option, int rule, const BatchSettings& batch) 
              .arg(batch.MaxPixel);
 }
 
-int Main(const QStringList& args, const QSet<QString>& undecodable) {
+// Bytes of the arguments that are not UTF-8, by the text they read as, in
+// the order given: the report names them exactly.
+using RawArguments = QList<std::pair<QString, QByteArray>>;
+
+QByteArray TakeRaw(RawArguments& raw, const QString& text) {
+  for (qsizetype i = 0; i < raw.size(); ++i)
+    if (raw[i].first == text) return raw.takeAt(i).second;
+  return text.toUtf8();
+}
+
+// The report: a line for each input the run never saw, each output record
+// and the summary, put in place whole.
+bool WriteReport(const QString& path, const QList<QByteArray>& input_lines,
+                 const std::vector<OutputRecord>& records, const ReportSummary& summary) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  for (const QByteArray& line : input_lines) file.write(line + '\n');
+  for (const OutputRecord& record : records) file.write(ReportLine(record) + '\n');
+  file.write(SummaryLine(summary) + '\n');
+  return file.commit();
+}
+
+int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments raw) {
+  QElapsedTimer clock;
+  clock.start();
   QString error;
   const std::optional<BatchOptions> parsed = ParseOptions(args, error);
   if (!parsed) return Fail(error);
@@ -88,6 +114,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   for (const auto& [option, value] :
        {std::pair{"--settings", std::optional(o.settings_file)}, {"--out", o.out},
         {"--log", std::optional(o.log_file)}, {"--sizes", o.sizes_file},
+        {"--report", std::optional(o.report_file)}, {"--files-from", std::optional(o.files_from)},
         {"--name-text", o.name_text}, {"--same-folder", o.same_folder}})
     if (value && undecodable.contains(*value))
       return Fail(QString::fromLatin1(option) + QStringLiteral(": not valid UTF-8: ") + *value);
@@ -141,6 +168,14 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
     s.jpeg.fJPEGSzFix = o.exact_size;
   }
   if (o.exif) s.jpeg.fExif = *o.exif;
+  if (o.last_number) s.last_number = *o.last_number;
+  if (o.auto_orient) s.photo.AutoOrient = *o.auto_orient;
+  if (o.icc) {
+    s.photo.KeepICC = *o.icc == kKeepIcc;
+    s.photo.ToSRGB = *o.icc == kToSrgb;
+  }
+  if (o.keep_time) s.photo.KeepFileTime = *o.keep_time;
+  if (o.skip_larger) s.photo.SkipLarger = *o.skip_larger;
   if (o.on_small) s.small_policy = *o.on_small;
   if (o.on_exists) s.exists_policy = *o.on_exists;
   if (o.on_error) s.error_policy = *o.on_error;
@@ -154,17 +189,56 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
   SetMaxPixels(o.max_pixels.value_or(program.MaxMegaPixels));
 
   QStringList inputs, not_processed;
-  for (const QString& input : o.inputs)
-    (undecodable.contains(input) ? not_processed : inputs) << input;
+  QList<QByteArray> not_processed_bytes;
+  for (const QString& input : o.inputs) {
+    if (!undecodable.contains(input)) {
+      inputs << input;
+    } else {
+      not_processed << input;
+      not_processed_bytes << TakeRaw(raw, input);
+    }
+  }
+  if (!o.files_from.isEmpty()) {
+    QString problem;
+    const std::optional<QList<QByteArray>> listed =
+        ReadPathList(o.files_from, o.null_separated, problem);
+    if (!listed) return Fail(QStringLiteral("--files-from: ") + problem);
+    for (const QByteArray& path : *listed) {
+      if (IsValidUtf8(path)) {
+        inputs << QString::fromUtf8(path);
+      } else {
+        not_processed << QString::fromUtf8(path);
+        not_processed_bytes << path;
+      }
+    }
+  }
   const GatheredPictures gathered = GatherPictures(inputs);
   const QStringList& pictures = gathered.paths;
   not_processed << gathered.undecodable;
+  not_processed_bytes << gathered.undecodable_bytes;
   for (const QString& m : gathered.missing) Err(QStringLiteral("kelbatch: not found: ") + m);
   for (const QString& n : not_processed)
     Err(QStringLiteral("kelbatch: not processed, the name is not valid UTF-8: ") + n);
   const bool all_given = gathered.missing.isEmpty() && not_processed.isEmpty();
+  // The report tells a pipeline what became of every input, even when no
+  // picture reached the run. False when it cannot be written.
+  auto report = [&](const RunResult& result) {
+    if (o.report_file.isEmpty()) return true;
+    QList<QByteArray> input_lines;
+    for (const QString& m : gathered.missing) input_lines << InputLine(m.toUtf8(), "missing");
+    for (const QByteArray& n : not_processed_bytes) input_lines << InputLine(n, "not_processed");
+    const ReportSummary summary{result.completed, int64_t(pictures.size()), result.saved,
+                                result.problems, int64_t(input_lines.size()),
+                                double(clock.nsecsElapsed()) / 1e9};
+    if (WriteReport(o.report_file, input_lines, result.records, summary)) return true;
+    Err(QStringLiteral("kelbatch: cannot write the report ") + o.report_file);
+    return false;
+  };
   if (pictures.isEmpty()) {
     Err(QStringLiteral("kelbatch: no pictures to shrink"));
+    RunResult nothing;
+    nothing.completed = true;
+    report(nothing);
     return kExitSomeNotDone;
   }
 
@@ -228,6 +302,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable) {
       if (status == kExitDone) status = kExitSomeNotDone;
     }
   }
+  if (!report(result) && status == kExitDone) status = kExitSomeNotDone;
   if (result.completed) Dbg().Line(QStringLiteral("◎●◎●◎●　正　常　終　了　◎●◎●◎●"));
   return status;
 }
@@ -245,10 +320,14 @@ int main(int argc, char** argv) {
   // silently turned into another name.
   QStringList args;
   QSet<QString> undecodable;
+  kelmarin::RawArguments raw_arguments;
   for (int i = 1; i < argc; ++i) {
     const QByteArray raw(argv[i]);
     args << QString::fromUtf8(raw);
-    if (!kelmarin::IsValidUtf8(raw)) undecodable.insert(args.back());
+    if (!kelmarin::IsValidUtf8(raw)) {
+      undecodable.insert(args.back());
+      raw_arguments.push_back({args.back(), raw});
+    }
   }
-  return kelmarin::Main(args, undecodable);
+  return kelmarin::Main(args, undecodable, raw_arguments);
 }

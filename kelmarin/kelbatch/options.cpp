@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace kelmarin {
 namespace {
@@ -30,7 +32,8 @@ const QStringList kPictureSuffixes = {"bmp", "jpg", "jpeg", "png", "gif"};
 // The picture files of a folder (anything but folders, hidden ones too).
 // Names are read as bytes: a picture whose name is not valid UTF-8 cannot be
 // named to the loaders, so it goes to undecodable instead of being lost.
-QStringList FolderPictures(const QString& folder, QStringList& undecodable) {
+QStringList FolderPictures(const QString& folder, QStringList& undecodable,
+                           QList<QByteArray>& undecodable_bytes) {
   QStringList paths;
   DIR* dir = ::opendir(QFile::encodeName(folder).constData());
   if (!dir) return paths;
@@ -44,12 +47,22 @@ QStringList FolderPictures(const QString& folder, QStringList& undecodable) {
     const QString path = prefix + QString::fromUtf8(name);
     if (!IsValidUtf8(name)) {
       undecodable << path;
+      undecodable_bytes << QFile::encodeName(prefix) + name;
       continue;
     }
     if (!QFileInfo(path).isDir()) paths << path;
   }
   ::closedir(dir);
-  std::sort(undecodable.begin(), undecodable.end());
+  // Sorted together, so each name keeps its bytes beside it.
+  std::vector<std::pair<QString, QByteArray>> odd;
+  for (qsizetype i = 0; i < undecodable.size(); ++i) odd.push_back({undecodable[i], undecodable_bytes[i]});
+  std::sort(odd.begin(), odd.end());
+  undecodable.clear();
+  undecodable_bytes.clear();
+  for (auto& [text, bytes] : odd) {
+    undecodable << text;
+    undecodable_bytes << bytes;
+  }
   return paths;
 }
 
@@ -111,12 +124,50 @@ QString UsageText(const QString& size_table) {
       "                        2 text and a number, 3 text and a zero-filled number\n"
       "  --name-text TEXT      the added text (no \\ / : * ? \" < > |)\n"
       "  --start N             first number of rules 2 and 3 (0..999998)\n"
+      "  --last-number N       the number whose width the zero-filled numbers of\n"
+      "                        rule 3 take (default: --start + pictures - 1);\n"
+      "                        every shard of a split run gives the whole run's\n"
+      "                        last number\n"
       "\n"
       "Policies (ask: on a terminal the question is asked; without one the safe\n"
       "choice is taken and reported: skip, or a numbered name):\n"
       "  --on-small ask|enlarge|margins|skip|keep|defer   picture below the target\n"
       "  --on-exists ask|rename|skip|overwrite|defer      target file exists\n"
       "  --on-error ask|skip|defer                        a picture fails\n"
+      "\n"
+      "Photographs (each overrides a settings key, shown in brackets):\n"
+      "  --auto-orient, --no-auto-orient\n"
+      "                        stand pictures upright by their Exif orientation\n"
+      "                        as they are loaded (AutoOrient, default on). An\n"
+      "                        Exif block kept by --exif always says orientation\n"
+      "                        1 and the output's pixel size\n"
+      "  --keep-icc            keep the source's colour profile (JPEG APP2 or PNG\n"
+      "                        iCCP) in JPEG outputs (KeepICC, default on)\n"
+      "  --no-icc              write no colour profile\n"
+      "  --to-srgb             convert the pixels from the source's profile to\n"
+      "                        sRGB and write no profile (ToSRGB, default off)\n"
+      "  --keep-time, --no-keep-time\n"
+      "                        give every output its source's modification time\n"
+      "                        (KeepFileTime, default off)\n"
+      "  --skip-larger, --no-skip-larger\n"
+      "                        save a JPEG source itself, as it is, for a JPEG\n"
+      "                        output that the size rule would enlarge, or that\n"
+      "                        at the same pixel size would be a larger file; the\n"
+      "                        log and the report say so (SkipLarger, default off).\n"
+      "                        Not for pictures with a rotation mark, level or\n"
+      "                        colour corrections, --to-srgb with a profile, grey\n"
+      "                        scale, or sources above --max-size\n"
+      "\n"
+      "Lists and reports:\n"
+      "  --files-from FILE     also shrink the pictures FILE lists, one path a line\n"
+      "                        (- reads standard input); empty lines are passed over\n"
+      "  -0, --null            the list's paths end with NUL bytes (find -print0)\n"
+      "  --report FILE         write one JSON line for each output of each picture\n"
+      "                        (source, output, status saved|copied|skipped|failed|\n"
+      "                        missing|not_processed, the run log's codes, pixel\n"
+      "                        sizes, bytes, JPEG quality, seconds) and a summary\n"
+      "                        line. A name that is not UTF-8 has U+FFFD in\n"
+      "                        \"source\" and its exact bytes in \"source_base64\"\n"
       "\n"
       "Other:\n"
       "  --max-pixels N        largest picture to load, in megapixels (1..10000;\n"
@@ -225,7 +276,35 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       o.exif = true;
     else if (arg == QStringLiteral("--no-exif"))
       o.exif = false;
-    else if (arg == QStringLiteral("--format")) {
+    else if (arg == QStringLiteral("--auto-orient") || arg == QStringLiteral("--no-auto-orient"))
+      o.auto_orient = arg == QStringLiteral("--auto-orient");
+    else if (arg == QStringLiteral("--keep-icc"))
+      o.icc = kKeepIcc;
+    else if (arg == QStringLiteral("--no-icc"))
+      o.icc = kNoIcc;
+    else if (arg == QStringLiteral("--to-srgb"))
+      o.icc = kToSrgb;
+    else if (arg == QStringLiteral("--keep-time") || arg == QStringLiteral("--no-keep-time"))
+      o.keep_time = arg == QStringLiteral("--keep-time");
+    else if (arg == QStringLiteral("--skip-larger") || arg == QStringLiteral("--no-skip-larger"))
+      o.skip_larger = arg == QStringLiteral("--skip-larger");
+    else if (arg == QStringLiteral("--report")) {
+      if (!take(o.report_file, next())) return std::nullopt;
+    } else if (arg == QStringLiteral("--files-from")) {
+      if (!take(o.files_from, next())) return std::nullopt;
+    } else if (arg == QStringLiteral("-0") || arg == QStringLiteral("--null"))
+      o.null_separated = true;
+    else if (arg == QStringLiteral("--last-number")) {
+      auto v = next();
+      if (!v) return std::nullopt;
+      bool ok = false;
+      const qint64 n = v->toLongLong(&ok);
+      if (!ok || n < 0 || n > 2147483647) {
+        error = QStringLiteral("--last-number: expected a number from 0 to 2147483647");
+        return std::nullopt;
+      }
+      o.last_number = n;
+    } else if (arg == QStringLiteral("--format")) {
       auto v = next();
       if (!v) return std::nullopt;
       if (*v != QStringLiteral("jpeg") && *v != QStringLiteral("bmp")) {
@@ -273,7 +352,15 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
     error = QStringLiteral("--exact-size needs --max-size");
     return std::nullopt;
   }
-  if (!o.help && o.inputs.isEmpty()) {
+  if (o.null_separated && o.files_from.isEmpty()) {
+    error = QStringLiteral("-0 is for the list of --files-from");
+    return std::nullopt;
+  }
+  if (o.last_number && o.start && *o.last_number < *o.start) {
+    error = QStringLiteral("--last-number is below --start");
+    return std::nullopt;
+  }
+  if (!o.help && o.inputs.isEmpty() && o.files_from.isEmpty()) {
     error = QStringLiteral("no pictures given");
     return std::nullopt;
   }
@@ -293,8 +380,12 @@ GatheredPictures GatherPictures(const QStringList& inputs) {
     const QFileInfo info(input);
     if (info.isDir()) {
       QStringList pictures;
-      for (const QString& path : FolderPictures(info.absoluteFilePath(), g.undecodable))
+      QStringList odd;
+      QList<QByteArray> odd_bytes;
+      for (const QString& path : FolderPictures(info.absoluteFilePath(), odd, odd_bytes))
         pictures << path;
+      g.undecodable << odd;
+      g.undecodable_bytes << odd_bytes;
       // Sorted as the file list sorts; names that differ only in case are
       // different files here, so they keep an order of their own.
       std::sort(pictures.begin(), pictures.end(), [](const QString& a, const QString& b) {
@@ -310,6 +401,38 @@ GatheredPictures GatherPictures(const QStringList& inputs) {
     }
   }
   return g;
+}
+
+std::optional<QList<QByteArray>> ReadPathList(const QString& file, bool null_separated,
+                                              QString& error) {
+  QFile list;
+  if (file == QStringLiteral("-")) {
+    if (!list.open(stdin, QIODevice::ReadOnly)) {
+      error = QStringLiteral("cannot read standard input");
+      return std::nullopt;
+    }
+  } else {
+    // A pipe is a list as good as a file; a folder or a device is none.
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) {
+      error = QStringLiteral("no such file: ") + file;
+      return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+      error = file + QStringLiteral(" is not a file or a pipe");
+      return std::nullopt;
+    }
+    list.setFileName(file);
+    if (!list.open(QIODevice::ReadOnly)) {
+      error = QStringLiteral("cannot read ") + file;
+      return std::nullopt;
+    }
+  }
+  const QByteArray all = list.readAll();
+  QList<QByteArray> paths;
+  for (const QByteArray& path : all.split(null_separated ? '\0' : '\n'))
+    if (!path.isEmpty()) paths << path;
+  return paths;
 }
 
 }  // namespace kelmarin

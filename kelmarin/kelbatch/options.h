@@ -22,11 +22,20 @@ struct BatchOptions {
   std::optional<QString> name_text;
   QString log_file;
   std::optional<QString> sizes_file;  // the multi-size table instead of the stored one
+  std::optional<bool> auto_orient, keep_time, skip_larger;
+  std::optional<int> icc;  // IccChoice
+  QString report_file;
+  QString files_from;          // "-": standard input
+  bool null_separated = false;  // -0
+  std::optional<qint64> last_number;
   int jobs = 0;  // 0: as many as the machine has cores, at most two
   bool quiet = false;
   bool help = false;
   QStringList inputs;
 };
+
+// --keep-icc, --no-icc, --to-srgb.
+enum IccChoice { kKeepIcc, kNoIcc, kToSrgb };
 
 // Parses arguments (without the program name). On an error, error says what
 // is wrong in one line.
@@ -51,7 +60,15 @@ struct GatheredPictures {
   QStringList missing;  // inputs that do not exist
   QStringList
       undecodable;  // picture files of folders whose names are not valid UTF-8 (shown with U+FFFD)
+  QList<QByteArray> undecodable_bytes;  // the same, as the bytes of their paths
 };
+
+// The paths a --files-from list names, as bytes: one a line, or ended by NUL
+// bytes with null_separated; empty ones are passed over. "-" reads standard
+// input. A list that is a folder or a device, or cannot be read, gives
+// nothing and says why in error.
+std::optional<QList<QByteArray>> ReadPathList(const QString& file, bool null_separated,
+                                              QString& error);
 
 // The picture files of the inputs in the order given: files as they are,
 // folders by their picture files (no sub-folders) sorted without regard to

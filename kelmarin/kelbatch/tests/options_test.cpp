@@ -71,6 +71,67 @@ TEST(Options, Refusals) {
   EXPECT_TRUE(Parse({"--help"}));
 }
 
+TEST(Options, PhotographAndPipelineOptions) {
+  auto o = Parse({"--no-auto-orient", "--to-srgb", "--keep-time", "--skip-larger", "--report",
+                  "r.jsonl", "--files-from", "list", "-0", "--start", "4", "--last-number", "10"});
+  ASSERT_TRUE(o);  // a list is input enough
+  EXPECT_EQ(o->auto_orient, false);
+  EXPECT_EQ(o->icc, kToSrgb);
+  EXPECT_EQ(o->keep_time, true);
+  EXPECT_EQ(o->skip_larger, true);
+  EXPECT_EQ(o->report_file, "r.jsonl");
+  EXPECT_EQ(o->files_from, "list");
+  EXPECT_TRUE(o->null_separated);
+  EXPECT_EQ(o->last_number, 10);
+  EXPECT_TRUE(o->inputs.isEmpty());
+  // The last of a pair counts; nothing given leaves the settings alone.
+  auto later = Parse({"--to-srgb", "--no-icc", "--skip-larger", "--no-skip-larger", "--no-keep-time",
+                      "--auto-orient", "a.jpg"});
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->icc, kNoIcc);
+  EXPECT_EQ(later->skip_larger, false);
+  EXPECT_EQ(later->keep_time, false);
+  EXPECT_EQ(later->auto_orient, true);
+  auto none = Parse({"a.jpg"});
+  EXPECT_FALSE(none->icc || none->auto_orient || none->keep_time || none->skip_larger);
+  for (const QStringList& args : {QStringList{"-0", "a.jpg"}, {"--last-number", "x", "a"},
+                                  {"--last-number", "-1", "a"}, {"--start", "5", "--last-number", "4", "a"},
+                                  {"--report"}, {"--files-from"}}) {
+    QString error;
+    EXPECT_FALSE(Parse(args, &error)) << args.join(' ').toStdString();
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+TEST(ReadPathList, LinesOrNulEndedPathsEmptyOnesPassedOver) {
+  QTemporaryDir dir;
+  struct Case {
+    QByteArray content;
+    bool nul;
+    QList<QByteArray> paths;
+  } cases[] = {
+      {"a.jpg\nsub dir/b c.jpg\n\n/abs/\xff.jpg", false, {"a.jpg", "sub dir/b c.jpg", "/abs/\xff.jpg"}},
+      {QByteArray("line\nbreak.jpg\0\0x.jpg\0", 22), true, {"line\nbreak.jpg", "x.jpg"}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    const QString file = dir.filePath("list");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.content);
+    f.close();
+    QString error;
+    const auto paths = ReadPathList(file, c.nul, error);
+    ASSERT_TRUE(paths) << error.toStdString();
+    EXPECT_EQ(*paths, c.paths);
+  }
+  QString error;
+  EXPECT_FALSE(ReadPathList(dir.path(), false, error));  // a folder
+  EXPECT_TRUE(error.contains(dir.path()));
+  EXPECT_FALSE(ReadPathList(dir.filePath("missing"), false, error));
+  EXPECT_FALSE(ReadPathList("/dev/zero", false, error));  // a device never ends
+}
+
 QStringList Names(const QStringList& paths) {
   QStringList names;
   for (const QString& p : paths) names << QFileInfo(p).fileName();
