@@ -32,7 +32,8 @@ bool Save(QWidget& w, const QString& folder, const QString& name) {
 }
 
 int Run(const QString& out) {
-  const QString folder = out + QStringLiteral("/kelcust");
+  // Absolute: the customizer makes its program folder the current one.
+  const QString folder = QDir(out).absolutePath() + QStringLiteral("/kelcust");
   QDir().mkpath(folder);
   QTemporaryDir home;
   for (const char* sub : {"pics", "docs", "data"}) QDir(home.path()).mkpath(QString::fromUtf8(sub));
@@ -65,13 +66,21 @@ int Run(const QString& out) {
     ok &= Save(make_dir, folder, make_dir.objectName());
   }
   {
-    // Once the clipboard-link window was confirmed, its button comes up.
+    // Once the clipboard-link window was confirmed, its button comes up; the
+    // window itself with the size method that shows every row.
     SettingsStore store(settings);
-    store.Set(QStringLiteral("QVT"), QStringLiteral("CRInit"), QStringLiteral("1"));
+    const std::pair<const char*, const char*> keys[] = {
+        {"CRInit", "1"}, {"CRModeOn", "-1"}, {"CMethod", "6"}, {"CV6", "640"}, {"CV52", "480"}, {"B_Red", "40"},
+        {"B_Green", "90"}, {"B_Blue", "160"}};
+    for (const auto& [key, value] : keys)
+      store.Set(QStringLiteral("QVT"), QString::fromUtf8(key), QString::fromUtf8(value));
     store.Flush();
     CustomizerMainWindow main(setup);
     main.Start();
     ok &= Save(main, folder, QStringLiteral("Main_Form-link"));
+    ClipboardLinkWindow link(main.copies(), &main);
+    link.CentreOnScreen();
+    ok &= Save(link, folder, QStringLiteral("Form0-margin"));
   }
   return ok ? 0 : 1;
 }
