@@ -26,6 +26,9 @@
 #include "save_names.h"
 #include "jpeg_save_window.h"
 #include "resize_panel.h"
+#include "widgets/colour_window.h"
+#include "widgets/filter_editor.h"
+#include "widgets/progress_strip.h"
 #include "tool_selector.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
@@ -102,21 +105,30 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   navigator_frame_->hide();
   clipboard_ = std::make_unique<QtClipboard>();
   no_tool_ = std::make_unique<NoTool>();
-  selector_ = new ToolSelector(window_.settings().SeleStyle);
-  selector_->set_on_select([this](int n) { SelectTool(n); });
-  selector_->set_on_tip([this](const QString& tip) {
-    if (tip.isEmpty()) {
-      window_.ShowStatus(-1);
-    } else {
-      window_.ShowTip(tip);
-    }
-  });
   panel_ = new ResizePanel(*this);
-  selector_frame_ = window_.mdi_area()->addSubWindow(selector_, Qt::FramelessWindowHint);
   panel_frame_ = window_.mdi_area()->addSubWindow(panel_, Qt::FramelessWindowHint);
-  selector_frame_->hide();
   panel_frame_->hide();
+  MakeSelector();
   SetCurrentTool(0, panel_);
+  progress_ = new OperationProgress(&window_);
+  progress_->hide();
+  colour_ = new ColourWindow(&window_);
+  colour_->SetPictureSource([this]() -> const DibImage* { return picture_ ? &picture_ : nullptr; });
+  QObject::connect(colour_, &ColourWindow::ColourAccepted, [this](int r, int g, int b) {
+    if (tool_no_ == 0) panel_->SetMargin({r, g, b});
+  });
+  QObject::connect(colour_, &ColourWindow::Closed, [this] {
+    view_->set_on_pick(nullptr);
+    window_.ShowStatus(-1);
+  });
+  panel_->set_on_pick_margin([this](Rgb start) {
+    const QPoint corner = window_.mdi_area()->mapToGlobal(QPoint(selector_frame_->x(), 0));
+    const QRect place(corner.x() - colour_->sizeHint().width(), corner.y(), 0, window_.mdi_area()->height());
+    view_->set_on_pick([this](QColor c) { colour_->PickColour(c.red(), c.green(), c.blue()); });
+    window_.ShowStatus(1018);
+    colour_->Open(start, ColourUse::Editor, place);
+  });
+  panel_->set_on_edit_filter([this](const QString& name) { OpenFilterEditor(name); });
   // The mode list's right click, noticed by the library's hook and taken up
   // by a 300 ms timer.
   combo_timer_ = std::make_unique<QTimer>();
@@ -166,7 +178,39 @@ void Editor::RebuildNavigator() { navigator_->Rebuild(navigator_->zoom_step()); 
 
 Editor::ProgressScope Editor::BeginProgress(int caption) {
   if (progress_provider_) return progress_provider_(caption);
-  return ProgressScope(nullptr, [](zanto_surface*) {});
+  progress_->Begin(caption);
+  return ProgressScope(progress_->surface(), [this](zanto_surface*) { progress_->End(); });
+}
+
+FilterEditor* Editor::OpenFilterEditor(const QString& name) {
+  if (!filter_editor_) {
+    filter_editor_ = new FilterEditor(window_.store(), slots_, dialogs_, &window_);
+    QObject::connect(filter_editor_, &FilterEditor::FiltersChanged, [this](int select) {
+      panel_->SetModeCombo();
+      panel_->SelectMode(select);
+    });
+    // While the editor is open the picture and its tools wait.
+    auto enable = [this](bool on) {
+      panel_->setEnabled(on);
+      view_->setEnabled(on);
+      for (int i = 0; i < kToolbarButtonCount; ++i) window_.toolbar_button(i)->setEnabled(on);
+      if (on) {
+        UpdateUndoButtons();
+        window_.toolbar_button(4)->setEnabled(ClipboardHasPicture());
+        window_.toolbar_button(3)->setEnabled(picture_open());
+        window_.toolbar_button(5)->setEnabled(picture_open());
+      }
+    };
+    QObject::connect(filter_editor_, &FilterEditor::Opened, [enable] { enable(false); });
+    QObject::connect(filter_editor_, &FilterEditor::Closed, [enable] { enable(true); });
+  }
+  if (picture_) {
+    const double scale = panel_->state().scale() / 100.0;
+    filter_editor_->SetPreviewSource(&picture_, QSize(std::max(1, Round(picture_.width() * scale)),
+                                                      std::max(1, Round(picture_.height() * scale))));
+  }
+  if (!filter_editor_->Open(name)) return nullptr;
+  return filter_editor_;
 }
 
 bool Editor::OpenPicture(const QString& path) {
@@ -341,6 +385,30 @@ bool Editor::AskApplyPending() {
 bool Editor::ClipboardHasPicture() const { return QtClipboard::HasPicture(); }
 
 void Editor::StoreSettings(SettingsStore& store) { panel_->StoreSettings(store); }
+
+void Editor::SettingsRead() {
+  if (selector_->style() == (window_.settings().SeleStyle == 1 ? 1 : 0)) return;
+  // Another selector style: the selector is made again in its place.
+  MakeSelector();
+  Arrange();
+}
+
+void Editor::MakeSelector() {
+  const bool shown = selector_frame_ && selector_frame_->isVisible();
+  delete selector_frame_;
+  selector_ = new ToolSelector(window_.settings().SeleStyle);
+  selector_->set_on_select([this](int n) { SelectTool(n); });
+  selector_->set_on_tip([this](const QString& tip) {
+    if (tip.isEmpty()) {
+      window_.ShowStatus(-1);
+    } else {
+      window_.ShowTip(tip);
+    }
+  });
+  selector_->ShowTool(tool_no_);
+  selector_frame_ = window_.mdi_area()->addSubWindow(selector_, Qt::FramelessWindowHint);
+  selector_frame_->setVisible(shown);
+}
 
 void Editor::ClearHistory() {
   // The undo setting may have changed since the last picture (customizer).

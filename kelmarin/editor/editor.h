@@ -15,6 +15,7 @@
 #include "undo_store.h"
 
 class QMdiSubWindow;
+struct zanto_surface;
 class QTimer;
 class QObject;
 
@@ -24,11 +25,13 @@ class Dialogs;
 class MainWindow;
 class NavigatorWindow;
 class PictureWindow;
+class ColourWindow;
+class FilterEditor;
+class OperationProgress;
 class ResizePanel;
 class SettingsStore;
 class ToolSelector;
 struct ProgramSettings;
-struct zanto_surface;
 
 class Editor : public EditorSeams {
  public:
@@ -66,6 +69,11 @@ class Editor : public EditorSeams {
   using ProgressScope = std::unique_ptr<zanto_surface, std::function<void(zanto_surface*)>>;
   ProgressScope BeginProgress(int caption);
   void set_progress_provider(std::function<ProgressScope(int)> f) { progress_provider_ = std::move(f); }
+  OperationProgress* progress_strip() const { return progress_; }
+  ColourWindow* colour_window() const { return colour_; }
+  // The custom filter editor on a stored filter or (empty) the working one.
+  FilterEditor* OpenFilterEditor(const QString& name);
+  FilterEditor* filter_editor() const { return filter_editor_; }
 
   // Selecting a tool from the selector, the keys or a record.
   void SelectTool(int tool_no);
@@ -97,6 +105,7 @@ class Editor : public EditorSeams {
   void RecordToolState();
   bool ClipboardHasPicture() const override;
   void StoreSettings(SettingsStore& store) override;
+  void SettingsRead() override;
 
   // The child windows' places in the main window's area.
   void Arrange();
@@ -117,6 +126,8 @@ class Editor : public EditorSeams {
   bool InstantTool(int tool_no);
   // The picture open: the selector and the resize panel shown.
   void ShowToolWindows(bool on);
+  // The selector in the style the settings ask for.
+  void MakeSelector();
   // A picture just opened or pasted: the first snapshot and record, caption.
   void Begin(const QString& shown_path);
 
@@ -144,6 +155,9 @@ class Editor : public EditorSeams {
   FilterSlots slots_;
   FilterKernel kernel_;
   std::function<ProgressScope(int)> progress_provider_;
+  OperationProgress* progress_ = nullptr;
+  ColourWindow* colour_ = nullptr;
+  FilterEditor* filter_editor_ = nullptr;
   int32_t combo_flag_ = 0;
   std::unique_ptr<QTimer> combo_timer_;
 };

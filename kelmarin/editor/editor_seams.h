@@ -41,6 +41,8 @@ class EditorSeams {
   // A key of the editor's windows beyond the program buttons; true when
   // it was taken.
   virtual bool HandleShortcut(const Shortcut&) { return false; }
+  // The program's settings were read (start-up, the customizer closed).
+  virtual void SettingsRead() {}
   // Writes the settings the editor's windows keep in memory.
   virtual void StoreSettings(SettingsStore&) {}
 };

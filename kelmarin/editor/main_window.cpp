@@ -23,6 +23,7 @@
 
 #include "about_box.h"
 #include "tool_table.h"
+#include "widgets/customizer_presence.h"
 #include "batch/debug_log.h"
 #include "batch/startup.h"
 #include "editor.h"
@@ -49,7 +50,8 @@ const QStyle::StandardPixmap kButtonIcons[MainWindow::kToolbarButtons] = {
 MainWindow::MainWindow(MainWindowSetup setup)
     : setup_(std::move(setup)),
       dialogs_(setup_.dialogs ? setup_.dialogs : &AppDialogs()),
-      store_(setup_.settings_path) {
+      store_(setup_.settings_path),
+      customizer_watch_(std::make_unique<CustomizerWatch>(setup_.settings_path)) {
   setObjectName(QStringLiteral("MDIForm1"));
   setWindowTitle(kProgramTitle);
   BuildWindow();
@@ -64,9 +66,10 @@ MainWindow::MainWindow(MainWindowSetup setup)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
-  // Only the main window's own windows; dialogs and menus keep their keys,
-  // and the event reaches the filter once, for the widget with the focus.
-  if (widget->window() != this || widget != QApplication::focusWidget()) return false;
+  // Only the main window's own windows; dialogs and menus keep their keys.
+  // A key taken here goes no further; one left alone may come by again on
+  // its way to the parents and is left alone again.
+  if (widget->window() != this) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   // A text box keeps its own clipboard and select-all keys.
   if (qobject_cast<QLineEdit*>(widget) && key->modifiers() == Qt::ControlModifier &&
@@ -105,8 +108,6 @@ void MainWindow::BuildWindow() {
 
   toolbar_ = new QWidget;
   toolbar_->setObjectName(QStringLiteral("Picture1"));
-  auto* row = new QHBoxLayout(toolbar_);
-  row->setContentsMargins(4, 2, 4, 2);
   for (int i = 0; i < kToolbarButtons; ++i) {
     auto* b = new QToolButton;
     b->setObjectName(QStringLiteral("Picture2_%1").arg(i));
@@ -117,11 +118,10 @@ void MainWindow::BuildWindow() {
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(64);
+    b->setParent(toolbar_);
     buttons_.push_back(b);
-    row->addWidget(b);
-    if (i == 5) row->addSpacing(16);
   }
-  row->addStretch(1);
+  LayOutToolbar(false);
   connect(buttons_[0], &QToolButton::clicked, this, &MainWindow::OpenPictureDialog);
   connect(buttons_[6], &QToolButton::clicked, this, &MainWindow::StartCustomizer);
   connect(buttons_[7], &QToolButton::clicked, this, &MainWindow::OpenHelp);
@@ -203,6 +203,21 @@ void MainWindow::ReadSettings() {
   if (second_instance_) settings_.EUndo = 0;
   SetMaxPixels(settings_.MaxMegaPixels);
   status_strip_->setVisible(settings_.StatusBar);
+  LayOutToolbar(settings_.MiniToolBar);
+  seams_->SettingsRead();
+}
+
+void MainWindow::LayOutToolbar(bool mini) {
+  toolbar_->setFixedHeight(ToolbarHeight(mini));
+  for (int i = 0; i < kToolbarButtons; ++i) {
+    QToolButton* b = buttons_[size_t(i)];
+    const QRect place = ToolbarButtonRect(mini, i);
+    b->setGeometry(place.translated(0, (ToolbarHeight(mini) - ToolbarStripSize(mini).height()) / 2));
+    // The narrow paste and copy buttons of the large bar carry their names.
+    const bool narrow = !mini && (i == 4 || i == 5);
+    b->setToolButtonStyle(narrow ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    b->setIconSize(mini || narrow ? QSize(16, 16) : QSize(40, 40));
+  }
 }
 
 void MainWindow::PlaceWindow() {
@@ -346,7 +361,9 @@ void MainWindow::ShowStatus(int number) {
 void MainWindow::Tick() {
   buttons_[4]->setEnabled(seams_->ClipboardHasPicture());
   TakeDrop();
-  if (customizer_ && customizer_->state() == QProcess::NotRunning) {
+  // The customizer gone, whether started here or on its own: its settings
+  // are read again.
+  if (customizer_watch_->Closed(customizer_ && customizer_->state() != QProcess::NotRunning)) {
     customizer_.reset();
     store_.Reload();
     LoadStartupKeys(store_, settings_);

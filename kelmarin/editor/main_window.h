@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace kelmarin {
 
+class CustomizerWatch;
 class Dialogs;
 
 struct MainWindowSetup {
@@ -95,6 +96,8 @@ class MainWindow : public QMainWindow {
  private:
   void BuildWindow();
   void ReadSettings();
+  // The toolbar's buttons in the large or the small size.
+  void LayOutToolbar(bool mini);
   void PlaceWindow();
   void LoadPlugins();
   void CmdLineOpen();
@@ -129,6 +132,7 @@ class MainWindow : public QMainWindow {
   StatusLine status_;
   QTimer timer_;
   std::unique_ptr<QProcess> customizer_;
+  std::unique_ptr<CustomizerWatch> customizer_watch_;
   bool unloaded_ = false;
 
   QWidget* toolbar_ = nullptr;

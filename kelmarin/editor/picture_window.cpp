@@ -292,8 +292,18 @@ Qt::CursorShape ZoneCursor(int tool, int zone) {
 
 }  // namespace
 
+void PictureWindow::set_on_pick(std::function<void(QColor)> f) {
+  on_pick_ = std::move(f);
+  box_->setCursor(on_pick_ ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
 void PictureWindow::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
   if (picture_.isNull() || button != Qt::LeftButton) return;
+  if (on_pick_) {
+    const QPoint p = PicturePixel(at.x(), at.y(), layout_);
+    on_pick_(PixelAt(std::clamp(p.x(), 0, picture_.width() - 1), std::clamp(p.y(), 0, picture_.height() - 1)));
+    return;
+  }
   press_ = mouse_ = at;
   modifiers_ = modifiers;
   const int W = picture_.width(), H = picture_.height();
@@ -344,6 +354,7 @@ void PictureWindow::Move(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModif
     return;
   }
   if (!target_) return;
+  if (on_pick_) return;
   if (!dragging_) {
     if (tool_ == kTrimTool || tool_ == kEffectTool) {
       zone_ = target_->OutlineShown()

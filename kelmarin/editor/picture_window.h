@@ -56,6 +56,8 @@ class PictureWindow : public QWidget {
   // over it (the picture pixel under the mouse).
   void set_on_context_menu(std::function<void(QPoint)> f) { on_context_menu_ = std::move(f); }
   void set_on_mouse_pixel(std::function<void(QPoint)> f) { on_mouse_pixel_ = std::move(f); }
+  // While the colour window is open: a click takes the colour under it.
+  void set_on_pick(std::function<void(QColor)> f);
   void ContextMenuAt(QPoint global) {
     if (on_context_menu_) on_context_menu_(global);
   }
@@ -99,6 +101,7 @@ class PictureWindow : public QWidget {
   std::function<void()> on_view_changed_;
   std::function<void(QPoint)> on_context_menu_;
   std::function<void(QPoint)> on_mouse_pixel_;
+  std::function<void(QColor)> on_pick_;
   QPoint last_pixel_{-1, -1};
 
   // The drag in progress.

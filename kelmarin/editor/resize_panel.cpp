@@ -92,6 +92,7 @@ QIcon SwapPicture() {
 ResizePanel::ResizePanel(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   Dbg().Line(QStringLiteral("[ReSizeForm Form_Load] = IN ="));
   setObjectName(QStringLiteral("ReSizeForm"));
+  mode_menu_ = std::make_unique<FilterListMenu>(editor_.store(), editor_.dialogs(), this);
   Build();
   Dbg().Line(QStringLiteral("FocusBtnを隠す"));
   record_timer_.setInterval(2000);
@@ -315,7 +316,7 @@ void ResizePanel::Build() {
   connect(modes_, &QComboBox::activated, this, [this](int index) {
     if (suppress_) return;
     state_.mode = index < 0 ? 3 : index;
-    if (state_.mode == modes_->count() - 1 && on_edit_working_filter_) on_edit_working_filter_();
+    if (state_.mode == modes_->count() - 1 && on_edit_filter_) on_edit_filter_(QString());
     Changed();
     FlushRecord();
   });
@@ -410,28 +411,22 @@ void ResizePanel::SetModeCombo() {
 }
 
 void ResizePanel::ShowModeMenu(QPoint at) {
-  const int index = modes_->currentIndex();
-  const QString name = modes_->currentText();
-  QMenu menu(QStringLiteral("縮小モードコンボ"), this);
-  QAction* edit = menu.addAction(QStringLiteral("編集"));
-  QAction* rename = menu.addAction(QStringLiteral("名前の変更"));
-  QAction* remove = menu.addAction(QStringLiteral("削除"));
-  const bool named = IsNamedFilter(index, modes_->count() - 1);
-  for (QAction* a : {edit, rename, remove}) a->setEnabled(named);
-  QAction* chosen = menu.exec(at);
-  if (!chosen) return;
-  if (chosen == edit && on_edit_filter_) on_edit_filter_(name);
-  if (chosen == rename && on_rename_filter_) on_rename_filter_(name);
-  if (chosen == remove) {
-    const Answer a = editor_.dialogs().Message(
-        this, {name + QStringLiteral("を削除します。"), MessageIcon::Question, MessageButtons::OkCancel});
-    if (a != Answer::Ok) return;
-    DeleteCustomFilter(editor_.store(), name);
+  QStringList modes;
+  for (int i = 0; i < modes_->count(); ++i) modes << modes_->itemText(i);
+  const FilterMenuResult r = mode_menu_->Run(at, modes, modes_->currentIndex());
+  using A = FilterMenuResult::Action;
+  if (r.action == A::Edit && on_edit_filter_) on_edit_filter_(r.name);
+  if (r.action == A::Renamed || r.action == A::Deleted) {
     SetModeCombo();
-    state_.mode = 2;
-    Show();
-    if (preview_) MakePreview();
+    SelectMode(r.select);
   }
+}
+
+void ResizePanel::SelectMode(int index) {
+  state_.mode = ValidModeIndex(index, modes_->count() - 1);
+  if (index == modes_->count() - 1) state_.mode = index;
+  Show();
+  if (preview_) MakePreview();
 }
 
 void ResizePanel::SetMargin(Rgb colour) {

@@ -9,6 +9,7 @@
 
 #include "resize_panel_state.h"
 #include "tool_window.h"
+#include "widgets/filter_list_menu.h"
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +51,9 @@ class ResizePanel : public QWidget, public ToolWindow {
   QComboBox* mode_list() const { return modes_; }
   // The mode list's menu "縮小モードコンボ" at a screen position.
   void ShowModeMenu(QPoint at);
+  FilterListMenu& mode_menu() { return *mode_menu_; }
+  // Selects a mode entry (after the lists changed).
+  void SelectMode(int index);
   void SetMargin(Rgb colour);
   const ResizePanelState& state() const { return state_; }
   // Writes the aspect lock ("Lock").
@@ -62,11 +66,10 @@ class ResizePanel : public QWidget, public ToolWindow {
   void FlushRecord();
 
   // Where the panel asks for windows it does not own: the colour window for
-  // the margin, the filter editor and the mode list's menu.
+  // the margin, and the filter editor on a stored filter or (empty name)
+  // the working filter.
   void set_on_pick_margin(std::function<void(Rgb)> f) { on_pick_margin_ = std::move(f); }
   void set_on_edit_filter(std::function<void(const QString&)> f) { on_edit_filter_ = std::move(f); }
-  void set_on_rename_filter(std::function<void(const QString&)> f) { on_rename_filter_ = std::move(f); }
-  void set_on_edit_working_filter(std::function<void()> f) { on_edit_working_filter_ = std::move(f); }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -97,9 +100,9 @@ class ResizePanel : public QWidget, public ToolWindow {
   QPushButton *margin_button_, *make_, *cancel_;
   QComboBox* modes_;
   std::function<void(Rgb)> on_pick_margin_;
-  std::function<void(const QString&)> on_edit_filter_, on_rename_filter_;
-  std::function<void()> on_edit_working_filter_;
+  std::function<void(const QString&)> on_edit_filter_;
   bool first_mode_ = true;
+  std::unique_ptr<FilterListMenu> mode_menu_;
 };
 
 }  // namespace kelmarin
