@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -26,6 +27,7 @@
 #include "save_names.h"
 #include "jpeg_save_window.h"
 #include "resize_panel.h"
+#include "tool_panel.h"
 #include "widgets/colour_window.h"
 #include "widgets/filter_editor.h"
 #include "widgets/progress_strip.h"
@@ -115,19 +117,17 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   colour_ = new ColourWindow(&window_);
   colour_->SetPictureSource([this]() -> const DibImage* { return picture_ ? &picture_ : nullptr; });
   QObject::connect(colour_, &ColourWindow::ColourAccepted, [this](int r, int g, int b) {
-    if (tool_no_ == 0) panel_->SetMargin({r, g, b});
+    if (tool_no_ == 0) {
+      panel_->SetMargin({r, g, b});
+    } else if (tool_panel_) {
+      tool_panel_->ColourChosen(r, g, b);
+    }
   });
   QObject::connect(colour_, &ColourWindow::Closed, [this] {
     view_->set_on_pick(nullptr);
     window_.ShowStatus(-1);
   });
-  panel_->set_on_pick_margin([this](Rgb start) {
-    const QPoint corner = window_.mdi_area()->mapToGlobal(QPoint(selector_frame_->x(), 0));
-    const QRect place(corner.x() - colour_->sizeHint().width(), corner.y(), 0, window_.mdi_area()->height());
-    view_->set_on_pick([this](QColor c) { colour_->PickColour(c.red(), c.green(), c.blue()); });
-    window_.ShowStatus(1018);
-    colour_->Open(start, ColourUse::Editor, place);
-  });
+  panel_->set_on_pick_margin([this](Rgb start) { OpenColourWindow(start); });
   panel_->set_on_edit_filter([this](const QString& name) { OpenFilterEditor(name); });
   // The mode list's right click, noticed by the library's hook and taken up
   // by a 300 ms timer.
@@ -163,6 +163,7 @@ Editor::~Editor() {
   window_.mdi_area()->viewport()->removeEventFilter(arranger_.get());
   if (combo_timer_->isActive()) ComboHookOFF();
   // The windows call back into the editor: they go first.
+  delete tool_panel_frame_;
   delete panel_frame_;
   delete selector_frame_;
   delete navigator_frame_;
@@ -175,6 +176,15 @@ ProgramSettings& Editor::mutable_settings() const { return window_.mutable_setti
 void Editor::ShowStatus(int number) const { window_.ShowStatus(number); }
 
 void Editor::RebuildNavigator() { navigator_->Rebuild(navigator_->zoom_step()); }
+
+void Editor::OpenColourWindow(Rgb start) {
+  // At the selector's left edge, as high as the main window's area.
+  const QPoint corner = window_.mdi_area()->mapToGlobal(QPoint(selector_frame_->x(), 0));
+  const QRect place(corner.x() - colour_->sizeHint().width(), corner.y(), 0, window_.mdi_area()->height());
+  view_->set_on_pick([this](QColor c) { colour_->PickColour(c.red(), c.green(), c.blue()); });
+  window_.ShowStatus(1018);
+  colour_->Open(start, ColourUse::Editor, place);
+}
 
 Editor::ProgressScope Editor::BeginProgress(int caption) {
   if (progress_provider_) return progress_provider_(caption);
@@ -289,6 +299,9 @@ void Editor::Restore(const std::optional<OpRecord>& record) {
     Refresh();
     if (tool_ && picture_) tool_->IniScrollBar(picture_.width(), picture_.height());
   };
+  // A record of another tool brings that tool back first.
+  if (record && record->tool != tool_no_ && !IsInstantTool(record->tool) && record->tool != kDensityTool)
+    SelectTool(record->tool);
   if (record && !record->pending) {
     if (tool_) {
       tool_->SetCancelButtonEnabled(true);
@@ -420,6 +433,7 @@ void Editor::ClearHistory() {
 
 void Editor::ShowToolWindows(bool on) {
   selector_frame_->setVisible(on);
+  if (tool_panel_frame_) tool_panel_frame_->setVisible(on);
   panel_frame_->setVisible(on && tool_no_ == 0);
   if (on && tool_no_ == 0) {
     if (!combo_timer_->isActive()) ComboHookON(panel_->mode_list(), 0, &combo_flag_);
@@ -458,6 +472,8 @@ void Editor::Arrange() {
   const int panel_h = panel_->sizeHint().height();
   selector_frame_->setGeometry(left, 0, column, selector_h);
   panel_frame_->setGeometry(left, selector_h, column, panel_h);
+  if (tool_panel_frame_)
+    tool_panel_frame_->setGeometry(left, selector_h, column, tool_panel_->sizeHint().height());
   const int navigator_top = selector_h + panel_h + 100 / 15;
   const int rest = inner.height() - selector_h - panel_h;
   const int navigator_h = rest > 2000 / 15 ? rest : std::max(kNavigatorHeight, navigator_frame_->sizeHint().height());
@@ -618,6 +634,16 @@ bool Editor::InstantTool(int tool_no) {
   return true;
 }
 
+void Editor::UnloadToolPanel() {
+  if (!tool_panel_) return;
+  view_->SetDragTarget(0, nullptr);
+  view_->set_overlay(nullptr);
+  navigator_->set_overlay(nullptr);
+  tool_panel_ = nullptr;
+  if (tool_ != panel_) tool_ = no_tool_.get();
+  delete std::exchange(tool_panel_frame_, nullptr);
+}
+
 void Editor::SelectTool(int n) {
   if (n == tool_no_ || n < 0 || n >= kToolCount) {
     selector_->ShowTool(tool_no_);
@@ -638,6 +664,7 @@ void Editor::SelectTool(int n) {
     selector_->ShowTool(tool_no_);
     return;
   }
+  UnloadToolPanel();
   if (n == kResizeTool) {
     window_.ShowStatus(0);
     SetCurrentTool(0, panel_);
@@ -645,13 +672,22 @@ void Editor::SelectTool(int n) {
     RecordToolState();
   } else {
     window_.ShowStatus(n);
-    // The panels of the other tools take their place here as they arrive.
-    SetCurrentTool(n, nullptr);
+    std::unique_ptr<ToolPanel> made = MakeToolPanel(n, *this);
+    tool_panel_ = made.get();
+    SetCurrentTool(n, tool_panel_);
+    if (tool_panel_) {
+      tool_panel_frame_ = window_.mdi_area()->addSubWindow(made.release(), Qt::FramelessWindowHint);
+      tool_panel_frame_->show();
+      view_->SetDragTarget(n, tool_panel_->drag_target());
+      view_->set_overlay([this](QPainter& p, const ViewLayout& l) { tool_panel_->PaintOverView(p, l); });
+      navigator_->set_overlay([this](QPainter& p, double s) { tool_panel_->PaintOverNavigator(p, s); });
+    }
   }
   ShowToolWindows(picture_open());
   selector_->ShowTool(tool_no_);
   Arrange();
   if (tool_no_ == 0 && panel_->isEnabled() && panel_->isVisible()) panel_->setFocus();
+  if (tool_panel_ && tool_panel_->isEnabled()) tool_panel_->StartFocus()->setFocus();
 }
 
 bool Editor::HandleShortcut(const Shortcut& k) {
@@ -708,6 +744,7 @@ void Editor::ClosePicture() {
   view_frame_->hide();
   navigator_frame_->hide();
   ShowToolWindows(false);
+  if (tool_panel_frame_) tool_panel_frame_->hide();
   window_.setWindowTitle(kProgramTitle);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "batch/dib_image.h"
+#include "batch/resize_dispatch.h"
 #include "editor_seams.h"
 #include "tool_table.h"
 #include "tools/custom_filters.h"
@@ -29,6 +30,7 @@ class ColourWindow;
 class FilterEditor;
 class OperationProgress;
 class ResizePanel;
+class ToolPanel;
 class SettingsStore;
 class ToolSelector;
 struct ProgramSettings;
@@ -50,6 +52,11 @@ class Editor : public EditorSeams {
   PictureWindow* picture_window() const { return view_; }
   NavigatorWindow* navigator() const { return navigator_; }
   ResizePanel* resize_panel() const { return panel_; }
+  // The panel of tools 5 to 13 while one of them is chosen.
+  ToolPanel* tool_panel() const { return tool_panel_; }
+  // The colour window for the current tool, from a starting colour; its OK
+  // goes to the resize panel's margin or the tool panel's ColourChosen.
+  void OpenColourWindow(Rgb start);
   ToolSelector* selector() const { return selector_; }
   int tool_no() const { return tool_no_; }
   MainWindow& main_window() const { return window_; }
@@ -126,6 +133,8 @@ class Editor : public EditorSeams {
   bool InstantTool(int tool_no);
   // The picture open: the selector and the resize panel shown.
   void ShowToolWindows(bool on);
+  // Closes the panel of tools 5 to 13.
+  void UnloadToolPanel();
   // The selector in the style the settings ask for.
   void MakeSelector();
   // A picture just opened or pasted: the first snapshot and record, caption.
@@ -149,6 +158,8 @@ class Editor : public EditorSeams {
   ToolWindow* tool_ = nullptr;
   std::unique_ptr<ToolWindow> no_tool_;  // tools whose panels are still to come
   ResizePanel* panel_ = nullptr;
+  ToolPanel* tool_panel_ = nullptr;
+  QMdiSubWindow* tool_panel_frame_ = nullptr;
   ToolSelector* selector_ = nullptr;
   QMdiSubWindow* panel_frame_ = nullptr;
   QMdiSubWindow* selector_frame_ = nullptr;

@@ -29,6 +29,10 @@ class NavigatorBox : public QWidget {
     const NavigatorView n = Outline();
     const QPoint origin((128 - n.nw) / 2, (128 - n.nh) / 2);
     p.drawImage(origin, whole);
+    p.save();
+    p.translate(origin);
+    navigator_.PaintOverlay(p, n.scale);
+    p.restore();
     p.setPen(QPen(Qt::red, 2));
     // The outline's far edges lie on the last pixel of the box at most.
     const QPoint far(std::min(n.right, n.nw - 1), std::min(n.bottom, n.nh - 1));
@@ -184,6 +188,11 @@ QImage Magnify(const PictureWindow& view, QPoint pixel) {
     p.drawLine(at, 0, at, 169);
   }
   return out;
+}
+
+void NavigatorWindow::set_overlay(std::function<void(QPainter&, double)> f) {
+  overlay_ = std::move(f);
+  box_->update();
 }
 
 int NavigatorWindow::zoom_step() const { return zoom_->currentIndex(); }

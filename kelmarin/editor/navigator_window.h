@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
+class QPainter;
 class QLabel;
 class QPushButton;
 
@@ -31,6 +33,11 @@ class NavigatorWindow : public QWidget {
   const QImage& magnifier() const { return magnifier_; }
 
   PictureWindow& view() { return view_; }
+  // Drawn over the navigator's picture, scaled by s (a tool's preview).
+  void set_overlay(std::function<void(QPainter&, double)> f);
+  void PaintOverlay(QPainter& p, double scale) const {
+    if (overlay_) overlay_(p, scale);
+  }
   const QImage& whole() const { return whole_; }
 
  private:
@@ -49,6 +56,7 @@ class NavigatorWindow : public QWidget {
   QLabel* num_y_;
   QWidget* coordinates_;  // the position labels, shown with the magnifier
   QImage magnifier_;
+  std::function<void(QPainter&, double)> overlay_;
   bool magnifier_on_ = false;
 };
 

@@ -45,6 +45,8 @@ class PictureBox : public QWidget {
       p.translate(0, target.height());
       p.scale(1, -1);
       p.drawImage(target, DibView(preview.buffer()));
+      p.resetTransform();
+      window_->PaintOverlay(p);
       return;
     }
     if (window_->bottom_up()) {
@@ -57,6 +59,8 @@ class PictureBox : public QWidget {
     } else {
       p.drawImage(QRect(0, 0, l.dw, l.dh), picture, QRect(l.hx, l.vy, l.vw, l.vh));
     }
+    p.resetTransform();
+    window_->PaintOverlay(p);
   }
 
  protected:
@@ -411,6 +415,11 @@ void PictureWindow::AutoScroll() {
   // The press point moves with the picture, so the drag keeps its anchor.
   press_ -= QPointF((layout_.hx - old_hx) * layout_.zoom, (layout_.vy - old_vy) * layout_.zoom);
   Move(mouse_, Qt::LeftButton, modifiers_);
+}
+
+void PictureWindow::update() {
+  QWidget::update();
+  box_->update();
 }
 
 void PictureWindow::Changed() {

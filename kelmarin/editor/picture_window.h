@@ -10,6 +10,7 @@
 #include "view_layout.h"
 #include "visible_preview.h"
 
+class QPainter;
 class QScrollBar;
 class QTimer;
 
@@ -48,6 +49,8 @@ class PictureWindow : public QWidget {
   void ChangeZoomStep(int step);
   void ScrollTo(int hx, int vy);
   const ViewLayout& layout() const { return layout_; }
+  // Repaints the picture box too (a tool's overlay changed).
+  void update();
   ViewWindow window_size() const;
 
   // Called after every change of the visible part (for the navigator).
@@ -56,6 +59,14 @@ class PictureWindow : public QWidget {
   // over it (the picture pixel under the mouse).
   void set_on_context_menu(std::function<void(QPoint)> f) { on_context_menu_ = std::move(f); }
   void set_on_mouse_pixel(std::function<void(QPoint)> f) { on_mouse_pixel_ = std::move(f); }
+  // Drawn over the picture after it (a tool's outline, text or arrow).
+  void set_overlay(std::function<void(QPainter&, const ViewLayout&)> f) {
+    overlay_ = std::move(f);
+    update();
+  }
+  void PaintOverlay(QPainter& p) const {
+    if (overlay_) overlay_(p, layout_);
+  }
   // While the colour window is open: a click takes the colour under it.
   void set_on_pick(std::function<void(QColor)> f);
   void ContextMenuAt(QPoint global) {
@@ -102,6 +113,7 @@ class PictureWindow : public QWidget {
   std::function<void(QPoint)> on_context_menu_;
   std::function<void(QPoint)> on_mouse_pixel_;
   std::function<void(QColor)> on_pick_;
+  std::function<void(QPainter&, const ViewLayout&)> overlay_;
   QPoint last_pixel_{-1, -1};
 
   // The drag in progress.
