@@ -370,7 +370,12 @@ void ResizePanel::Show() {
   range_label_->setText(QString::number(state_.scale_bar().maximum));
   lock_box_->setChecked(state_.lock());
   separate_box_->setChecked(state_.separate());
-  separate_rows_->setVisible(state_.separate());
+  if (separate_rows_->isVisibleTo(this) != state_.separate()) {
+    separate_rows_->setVisible(state_.separate());
+    // The panel grows or shrinks: the child windows move to make room.
+    layout()->activate();
+    editor_.Arrange();
+  }
   const Rgb& m = state_.margin;
   QPalette swatch = margin_swatch_->palette();
   swatch.setColor(QPalette::Window, QColor(m.red, m.green, m.blue));

@@ -3,7 +3,10 @@
 // for looking at them without a display.
 #include <QApplication>
 #include <QDir>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QMenu>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -19,7 +22,10 @@
 #include "navigator_window.h"
 #include "picture_window.h"
 #include "main_window.h"
+#include "resize_panel.h"
+#include "tool_selector.h"
 #include "widgets/app_frame.h"
+#include "widgets/widget_shots.h"
 #include "platform/block.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
@@ -146,10 +152,49 @@ int Run(const QString& out) {
     jpeg.show();
     QApplication::processEvents();
     failures += Save(jpeg, folder, QStringLiteral("JPEG_Form0")) ? 0 : 1;
+    jpeg.hide();
+
+    // The resize panel in scale and in separate mode, and the selector as a
+    // list; the toolbar in its large size.
+    ResizePanel& panel = *editor->resize_panel();
+    auto* scale = panel.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    scale->setText(QStringLiteral("62.5"));
+    Q_EMIT scale->textEdited(scale->text());
+    QApplication::processEvents();
+    failures += Save(panel, folder, QStringLiteral("ReSizeForm")) ? 0 : 1;
+    failures += Save(editing, folder, QStringLiteral("MDIForm1-preview")) ? 0 : 1;
+    panel.findChild<QCheckBox*>(QStringLiteral("Check2"))->click();
+    auto* width = panel.findChild<QLineEdit*>(QStringLiteral("Text2"));
+    width->setText(QStringLiteral("600"));
+    Q_EMIT width->textEdited(width->text());
+    panel.SetMargin({250, 220, 120});
+    QApplication::processEvents();
+    failures += Save(panel, folder, QStringLiteral("ReSizeForm-separate")) ? 0 : 1;
+    failures += Save(*editor->selector(), folder, QStringLiteral("SelectorForm")) ? 0 : 1;
+    failures += Save(*editing.toolbar_button(0)->parentWidget(), folder, QStringLiteral("Picture1")) ? 0 : 1;
   } else {
     ++failures;
   }
   editing.close();
+
+  // The button selector and the small toolbar.
+  {
+    SettingsStore small(setup.settings_path);
+    small.Set(QStringLiteral("QVT"), QStringLiteral("SeleStyle"), QStringLiteral("1"));
+    small.Set(QStringLiteral("QVT"), QStringLiteral("MiniToolBar"), QStringLiteral("True"));
+    small.Flush();
+    MainWindow buttons(with_picture);
+    buttons.Start();
+    buttons.resize(1000, 700);
+    QApplication::processEvents();
+    if (auto* editor = dynamic_cast<Editor*>(buttons.seams())) {
+      failures += Save(*editor->selector(), folder, QStringLiteral("SelectorForm-buttons")) ? 0 : 1;
+      failures += Save(*buttons.toolbar_button(0)->parentWidget(), folder, QStringLiteral("Picture1-small")) ? 0 : 1;
+      failures += Save(buttons, folder, QStringLiteral("MDIForm1-small")) ? 0 : 1;
+    }
+    buttons.close();
+  }
+  RenderSharedWindowShots(folder);
 
   failures += QFile::exists(folder + QStringLiteral("/ZantoFileDialog.png")) ? 0 : 1;
   failures += QFile::exists(folder + QStringLiteral("/ZantoDirDialog.png")) ? 0 : 1;
