@@ -537,6 +537,33 @@ TEST(ExifForOutput, NothingToChangeGivesTheBlockBackAndNoTiffGivesNothing) {
   EXPECT_TRUE(ExifForOutput(QByteArray("XMP stuff here, not Exif"), {30, 20, false, false}).isEmpty());
 }
 
+// Damaged blocks from a file are read without harm: every truncation and
+// a thousand blocks with bytes changed at random.
+TEST(ExifForOutput, DamagedBlocksAreHarmless) {
+  TempFolder folder;
+  const QString thumb = folder.file("thumb.jpg");
+  ASSERT_GT(SaveJpegFile(thumb, Photo(16, 12, 1), 70), 0);
+  ExifSpec spec;
+  spec.orientation = 6;
+  spec.pixel_x = 16;
+  spec.pixel_y = 12;
+  spec.preview = ReadAll(thumb);
+  const QByteArray block = ExifBlock(spec);
+  auto survive = [](const QByteArray& b) {
+    const int o = ExifOrientation(b);
+    EXPECT_TRUE(o >= 1 && o <= 8);
+    const QByteArray out = ExifForOutput(b, {12, 16, true, false});
+    EXPECT_LE(out.size(), 65533);
+  };
+  for (qsizetype n = 0; n <= block.size(); ++n) survive(block.left(n));
+  std::mt19937 rng(7);
+  for (int i = 0; i < 1000; ++i) {
+    QByteArray b = block;
+    for (int k = 1 + int(rng() % 4); k > 0; --k) b[6 + qsizetype(rng() % uint32_t(b.size() - 6))] = char(rng());
+    survive(b);
+  }
+}
+
 // ---- Colour profiles.
 
 struct Profiles : Photos {

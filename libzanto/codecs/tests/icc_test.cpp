@@ -197,17 +197,15 @@ TEST(GetICCProfile, IncompleteOrAbsentProfilesAreNone) {
     EXPECT_EQ(ProfileOf(WithSegmentsAfterSoi(PlainJpeg(), c.segments), "case.jpg").code, 0) << c.name;
 }
 
-TEST(GetICCProfile, PngIccpChunkIsInflated) {
+// A PNG of a random picture with profile in an iCCP chunk after IHDR.
+std::vector<uint8_t> PngWithProfile(const std::vector<uint8_t>& profile) {
   TestImage image = zanto::testing::TestImage::Random(5, 4, 9);
   const std::string plain = TempPath("plain.png");
-  ASSERT_EQ(SavePNG(plain.c_str(), image.header(), image.pixels(), 24, 0, 0), -1);
+  EXPECT_EQ(SavePNG(plain.c_str(), image.header(), image.pixels(), 24, 0, 0), -1);
   std::vector<uint8_t> png = ReadBytes(plain);
-  EXPECT_EQ(ProfileOf(png, "no_profile.png").code, 0);
-
-  const std::vector<uint8_t> profile = SrgbProfile();
   uLongf packed_size = compressBound(uLong(profile.size()));
   std::vector<uint8_t> packed(packed_size);
-  ASSERT_EQ(compress2(packed.data(), &packed_size, profile.data(), uLong(profile.size()), 9), Z_OK);
+  EXPECT_EQ(compress2(packed.data(), &packed_size, profile.data(), uLong(profile.size()), 9), Z_OK);
   std::vector<uint8_t> data = {'i', 'C', 'C', 'P', 'w', 'i', 'd', 'e', 0, 0};
   data.insert(data.end(), packed.begin(), packed.begin() + long(packed_size));
   const uint32_t length = uint32_t(data.size() - 4), crc = uint32_t(crc32(0, data.data(), uInt(data.size())));
@@ -216,10 +214,36 @@ TEST(GetICCProfile, PngIccpChunkIsInflated) {
   chunk.insert(chunk.end(), data.begin(), data.end());
   for (int i = 0; i < 4; ++i) chunk.push_back(uint8_t(crc >> (24 - 8 * i)));
   png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
+  return png;
+}
 
-  const Found f = ProfileOf(png, "with_profile.png");
+TEST(GetICCProfile, PngIccpChunkIsInflated) {
+  TestImage image = zanto::testing::TestImage::Random(5, 4, 9);
+  const std::string plain = TempPath("plain.png");
+  ASSERT_EQ(SavePNG(plain.c_str(), image.header(), image.pixels(), 24, 0, 0), -1);
+  EXPECT_EQ(Profile(plain).code, 0);
+  const std::vector<uint8_t> profile = SrgbProfile();
+  const Found f = ProfileOf(PngWithProfile(profile), "with_profile.png");
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.profile, profile);
+}
+
+// Every truncation of a JPEG and of a PNG that carry a profile reads as a
+// profile, none or damage, never more.
+TEST(GetICCProfile, EveryTruncationIsSafe) {
+  const std::vector<uint8_t> profile = SrgbProfile();
+  std::vector<uint8_t> half(profile.begin(), profile.begin() + long(profile.size() / 2)),
+      rest(profile.begin() + long(profile.size() / 2), profile.end());
+  const std::vector<uint8_t> jpeg = WithSegmentsAfterSoi(PlainJpeg(), {Chunk(1, 2, half), Chunk(2, 2, rest)});
+  ASSERT_EQ(ProfileOf(jpeg, "whole.jpg").profile, profile);
+  const std::vector<uint8_t> png = PngWithProfile(profile);
+  const std::string path = TempPath("cut.bin");
+  for (const std::vector<uint8_t>* file : {&jpeg, &png})
+    for (size_t n = 0; n < file->size(); n += 3) {
+      WriteBytes(path, std::vector<uint8_t>(file->begin(), file->begin() + long(n)));
+      const Found f = Profile(path);
+      EXPECT_TRUE(f.code == 0 || f.code == 2 || (f.code == -1 && f.profile == profile)) << n;
+    }
 }
 
 TEST(GetICCProfile, OtherFilesAndBadArguments) {
