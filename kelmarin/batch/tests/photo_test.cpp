@@ -493,7 +493,9 @@ TEST(ExifForOutput, ChangesOnlyTheValuesInPlace) {
       for (int i = 0; i < before.size(); ++i) {
         const bool value = std::any_of(layout.value_bytes.begin(), layout.value_bytes.end(),
                                        [&](int v) { return i >= v && i < v + 4; });
-        if (!value) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+        if (!value) {
+          ASSERT_EQ(after[i], before[i]) << "byte " << i;
+        }
       }
     }
 }
