@@ -1,0 +1,109 @@
+#include "run_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace kelmarin {
+
+int RunList::ListFolder(const QString& folder, const QStringList& extensions) {
+  const QDir dir(folder);
+  int added = 0;
+  for (const QString& extension : extensions) {
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.") + extension},
+                      QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : names) {
+      Append(folder + name);
+      ++added;
+    }
+  }
+  return added;
+}
+
+void RunList::SortAndDedupe() {
+  QStringList paths;
+  for (const RunEntry& e : entries_) paths << e.path;
+  std::stable_sort(paths.begin(), paths.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  paths.erase(std::unique(paths.begin(), paths.end(),
+                          [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+              paths.end());
+  const size_t n = size_t(paths.size());
+  entries_.resize(std::max(n, entries_.size()));
+  for (size_t i = 0; i < n; ++i) entries_[i].path = paths[qsizetype(i)];
+  entries_.resize(n);
+}
+
+void RunList::ReconcileThumbnails(int previous, int grown) {
+  const int n = size();
+  for (int b = grown > 0 ? std::min(previous, n) - 1 : -1; b >= 0; --b) {
+    RunEntry& from = entries_[size_t(b)];
+    if (from.thumbnail_path.isEmpty()) continue;
+    for (int s = grown; s >= 1; --s) {
+      if (b + s >= n) continue;
+      RunEntry& to = entries_[size_t(b + s)];
+      if (to.path != from.thumbnail_path) continue;
+      to.thumbnail_path = std::exchange(from.thumbnail_path, QString());
+      to.excluded = from.excluded;
+      to.rotation = from.rotation;
+      break;
+    }
+  }
+  // A picture without its thumbnail is new to the list: unmarked.
+  for (int i = 0; i < n; ++i)
+    if (NeedsThumbnail(i)) entries_[size_t(i)].excluded = entries_[size_t(i)].rotation = 0;
+}
+
+void RunList::ClearRotations() {
+  for (RunEntry& e : entries_) e.rotation = 0;
+}
+void RunList::RotateAllRight() {
+  for (RunEntry& e : entries_) e.rotation = (e.rotation + 1) % 4;
+}
+void RunList::RotateAllLeft() {
+  for (RunEntry& e : entries_) e.rotation = (e.rotation + 3) % 4;
+}
+void RunList::SelectAll(bool selected) {
+  for (RunEntry& e : entries_) e.excluded = selected ? 0 : 1;
+}
+void RunList::InvertSelection() {
+  for (RunEntry& e : entries_) e.excluded = e.excluded ? 0 : 1;
+}
+
+int RunList::NextStartingWith(QChar c, int from) const {
+  const int n = size();
+  for (int k = 1; k <= n; ++k) {
+    const int i = (from + k) % n;
+    const QString name = QFileInfo(entries_[size_t(i)].path).fileName();
+    if (!name.isEmpty() && name[0].toCaseFolded() == c.toCaseFolded()) return i;
+  }
+  return -1;
+}
+
+QString RunListCaption(int count) {
+  return QStringLiteral("ケルマリン - 縮小したい画像の一覧（ %1枚 ）").arg(count);
+}
+
+QString FolderWithoutPicturesMessage(const QString& folder) {
+  return QStringLiteral("指定されたフォルダ\r\n「") + folder +
+         QStringLiteral("」には、\r\n読み込み可能な画像ファイルはありません。");
+}
+
+CatalogueLayout LayOutCatalogue(int count, int area_width, int inner_height) {
+  CatalogueLayout l;
+  l.columns = std::max(1, area_width / kCellPixels);
+  l.rows = inner_height / kCellPixels + 1;
+  l.per_page = l.columns * l.rows;
+  l.total_height = count <= 0 ? 0 : ((count - 1) / l.columns) * kCellPixels + kCellPixels;
+  const int beyond = l.total_height - inner_height;
+  l.bar_enabled = beyond > 0;
+  if (l.bar_enabled) {
+    // A 16-bit bar: a unit of several pixels for very long lists.
+    l.bar_unit = beyond / 32768 + 1;
+    l.bar_maximum = beyond / l.bar_unit;
+  }
+  return l;
+}
+
+}  // namespace kelmarin
