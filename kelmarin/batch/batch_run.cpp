@@ -295,6 +295,12 @@ bool BatchRun::AbortQuestion() {
   }
   if (a == AbortAnswer::Yes) {
     for (qsizetype i = created_files_.size() - 1; i >= 0; --i) DeleteFileAt(created_files_[i]);
+    auto deleted = [&](OutputRecord& r) {
+      if (!r.output.isEmpty() && created_files_.contains(r.output))
+        r.status = OutputRecord::Status::Deleted;
+    };
+    for (OutputRecord& r : records_) deleted(r);
+    deleted(current_.record);
     for (qsizetype i = created_folders_.size() - 1; i >= 0; --i)
       QDir().rmdir(created_folders_[i]);  // a folder that cannot go is passed over
     saved_ = 0;

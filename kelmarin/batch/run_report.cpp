@@ -12,6 +12,7 @@ const char* StatusWord(OutputRecord::Status s) {
     case OutputRecord::Status::Copied: return "copied";
     case OutputRecord::Status::Skipped: return "skipped";
     case OutputRecord::Status::Failed: return "failed";
+    case OutputRecord::Status::Deleted: return "deleted";
   }
   return "skipped";
 }

@@ -11,7 +11,9 @@ namespace kelmarin {
 
 // What became of one output of one picture, as the run saw it.
 struct OutputRecord {
-  enum class Status { Saved, Copied, Skipped, Failed };
+  // Deleted: saved, then removed again when the run was stopped and the
+  // user chose to delete what it had made.
+  enum class Status { Saved, Copied, Skipped, Failed, Deleted };
   QString source;
   QString output;  // the file written; empty when none was
   Status status = Status::Skipped;

@@ -806,6 +806,8 @@ TEST(WithinSizeRule, GrowsOnOneSideAndShrinksOnNoneOnItsOwnCanvas) {
         << "rule " << c.rule << " " << c.v1 << " on " << c.w << "x" << c.h;
 }
 
+QJsonObject Parsed(const QByteArray& line);
+
 // ---- Records, and the same outputs with workers.
 
 TEST_F(Photos, RecordsAgreeWithTheLog) {
@@ -854,6 +856,32 @@ TEST_F(Photos, RecordsAgreeWithTheLog) {
   EXPECT_EQ(r.records[3].codes, std::vector<int>{5});
   EXPECT_EQ(r.records[0].source_width, 120);
   EXPECT_EQ(r.records[0].source_bytes, QFileInfo(good).size());
+}
+
+// Files the run deleted when it was stopped are no longer reported as saved.
+TEST_F(Photos, FilesDeletedAtAStopAreRecordedSo) {
+  const QString a = src.file("a.jpg"), b = src.file("b.jpg"), c = src.file("c.jpg");
+  for (const QString& p : {a, b, c}) ASSERT_GT(SaveJpegFile(p, Photo(60, 40, 1), 85), 0);
+  WriteAll(out.file("t_b.jpg"), "old");  // overwritten, so not the run's to delete
+  settings.exists_policy = kExistsOverwrite;
+  struct Stopper : QuietHost {
+    BatchRun* run = nullptr;
+    int events = 0;
+    void ProcessEvents() override {
+      if (++events == 3) run->Abort();  // before the third picture
+    }
+    AbortAnswer AskAbort() override { return AbortAnswer::Yes; }
+  } stopper;
+  BatchRun run(settings, stopper);
+  stopper.run = &run;
+  RunResult r = run.Run({{a, 0, 0}, {b, 0, 0}, {c, 0, 0}});
+  EXPECT_FALSE(r.completed);
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(r.records[0].status, OutputRecord::Status::Deleted);
+  EXPECT_FALSE(QFileInfo::exists(r.records[0].output));
+  EXPECT_EQ(r.records[1].status, OutputRecord::Status::Saved);
+  EXPECT_TRUE(QFileInfo::exists(r.records[1].output));
+  EXPECT_EQ(Parsed(ReportLine(r.records[0]))["status"].toString(), "deleted");
 }
 
 TEST_F(Photos, WorkersMakeTheSameFilesAndRecords) {
