@@ -38,7 +38,7 @@ using testing::TempFolder;
 
 // ---- Exif blocks written and read by hand, apart from exiv2.
 
-struct ExifSpec {
+struct ExifFields {
   bool big_endian = false;
   std::optional<uint16_t> orientation = 1;
   bool long_dimensions = false;  // PixelX/YDimension as LONG rather than SHORT
@@ -86,15 +86,15 @@ class TiffWriter {
   QByteArray b_;
 };
 
-QByteArray ExifBlock(const ExifSpec& spec, ExifLayout* layout = nullptr) {
+QByteArray ExifBlock(const ExifFields& fields, ExifLayout* layout = nullptr) {
   ExifLayout local;
   ExifLayout& l = layout ? *layout : local;
-  TiffWriter w(spec.big_endian);
+  TiffWriter w(fields.big_endian);
   QByteArray& b = w.bytes();
-  b += spec.big_endian ? "MM" : "II";
+  b += fields.big_endian ? "MM" : "II";
   w.U16(42);
   w.U32(8);
-  const int n0 = spec.orientation ? 2 : 1;
+  const int n0 = fields.orientation ? 2 : 1;
   const uint32_t ifd0_end = 8 + 2 + 12 * n0 + 4;
   const uint32_t exif_ifd = ifd0_end;
   const uint32_t exif_end = exif_ifd + 2 + 12 * 4 + 4;
@@ -102,23 +102,23 @@ QByteArray ExifBlock(const ExifSpec& spec, ExifLayout* layout = nullptr) {
   const uint32_t ifd1 = note + 20;
   std::vector<int> marks;
   w.U16(uint16_t(n0));
-  if (spec.orientation) w.Entry(0x0112, 3, *spec.orientation, &marks);
+  if (fields.orientation) w.Entry(0x0112, 3, *fields.orientation, &marks);
   w.Pointer(0x8769, 4, 1, exif_ifd);
-  w.U32(spec.preview.isEmpty() ? 0 : ifd1);
+  w.U32(fields.preview.isEmpty() ? 0 : ifd1);
   w.U16(4);
   w.Pointer(0x927C, 7, 20, note);
-  w.Entry(0xA001, 3, spec.colour_space, &marks);
-  w.Entry(0xA002, spec.long_dimensions ? 4 : 3, spec.pixel_x, &marks);
-  w.Entry(0xA003, spec.long_dimensions ? 4 : 3, spec.pixel_y, &marks);
+  w.Entry(0xA001, 3, fields.colour_space, &marks);
+  w.Entry(0xA002, fields.long_dimensions ? 4 : 3, fields.pixel_x, &marks);
+  w.Entry(0xA003, fields.long_dimensions ? 4 : 3, fields.pixel_y, &marks);
   w.U32(0);
   l.maker_note = 6 + int(b.size());
   for (int i = 0; i < 20; ++i) b += char(0xA0 + i);  // offsets inside would break if it moved
-  if (!spec.preview.isEmpty()) {
+  if (!fields.preview.isEmpty()) {
     w.U16(2);
     w.Entry(0x0201, 4, ifd1 + 2 + 24 + 4);
-    w.Entry(0x0202, 4, uint32_t(spec.preview.size()));
+    w.Entry(0x0202, 4, uint32_t(fields.preview.size()));
     w.U32(0);
-    b += spec.preview;
+    b += fields.preview;
   }
   for (int m : marks) l.value_bytes.push_back(6 + m);
   return QByteArray("Exif\0\0", 6) + b;
@@ -350,12 +350,12 @@ QString OrientedSource(const TempFolder& folder, int o) {
       auto [fx, fy] = FileAt(o, X, Y, w, h);
       Set(file, fx, fy, BlockColour(X, Y));
     }
-  ExifSpec spec;
-  spec.orientation = uint16_t(o);
-  spec.pixel_x = uint32_t(w);
-  spec.pixel_y = uint32_t(h);
+  ExifFields fields;
+  fields.orientation = uint16_t(o);
+  fields.pixel_x = uint32_t(w);
+  fields.pixel_y = uint32_t(h);
   const QString path = folder.file(QStringLiteral("o%1.jpg").arg(o));
-  EXPECT_GT(SaveJpegFile(path, file, 100, ExifBlock(spec), true), 0);
+  EXPECT_GT(SaveJpegFile(path, file, 100, ExifBlock(fields), true), 0);
   return path;
 }
 
@@ -459,12 +459,12 @@ TEST(LoadUprightPicture, TurnsOnlyWhenAsked) {
 TEST(ExifOrientation, ReadsTheTagInEitherByteOrder) {
   for (bool big : {false, true})
     for (int o = 0; o <= 9; ++o) {
-      ExifSpec spec;
-      spec.big_endian = big;
-      spec.orientation = uint16_t(o);
-      EXPECT_EQ(ExifOrientation(ExifBlock(spec)), o >= 1 && o <= 8 ? o : 1) << o << " " << big;
+      ExifFields fields;
+      fields.big_endian = big;
+      fields.orientation = uint16_t(o);
+      EXPECT_EQ(ExifOrientation(ExifBlock(fields)), o >= 1 && o <= 8 ? o : 1) << o << " " << big;
     }
-  ExifSpec none;
+  ExifFields none;
   none.orientation.reset();
   EXPECT_EQ(ExifOrientation(ExifBlock(none)), 1);
   EXPECT_EQ(ExifOrientation(QByteArray("Exif\0\0garbage, not a TIFF header", 32)), 1);
@@ -475,14 +475,14 @@ TEST(ExifForOutput, ChangesOnlyTheValuesInPlace) {
   for (bool big : {false, true})
     for (bool long_dimensions : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "big " << big << " long " << long_dimensions);
-      ExifSpec spec;
-      spec.big_endian = big;
-      spec.orientation = 6;
-      spec.long_dimensions = long_dimensions;
-      spec.pixel_x = 4000;
-      spec.pixel_y = 3000;
+      ExifFields fields;
+      fields.big_endian = big;
+      fields.orientation = 6;
+      fields.long_dimensions = long_dimensions;
+      fields.pixel_x = 4000;
+      fields.pixel_y = 3000;
       ExifLayout layout;
-      const QByteArray before = ExifBlock(spec, &layout);
+      const QByteArray before = ExifBlock(fields, &layout);
       const QByteArray after = ExifForOutput(before, {600, 800, false, false});
       ASSERT_EQ(after.size(), before.size());
       EXPECT_EQ(Tag(after, 0, 0x0112), 1u);
@@ -504,13 +504,13 @@ TEST(ExifForOutput, DropsThePreviewOfATurnedPictureAndMarksSrgb) {
   TempFolder folder;
   const QString thumb = folder.file("thumb.jpg");
   ASSERT_GT(SaveJpegFile(thumb, Photo(16, 12, 1), 70), 0);
-  ExifSpec spec;
-  spec.orientation = 8;
-  spec.pixel_x = 16;
-  spec.pixel_y = 12;
-  spec.colour_space = 0xFFFF;  // uncalibrated, as cameras mark Adobe RGB
-  spec.preview = ReadAll(thumb);
-  const QByteArray block = ExifBlock(spec);
+  ExifFields fields;
+  fields.orientation = 8;
+  fields.pixel_x = 16;
+  fields.pixel_y = 12;
+  fields.colour_space = 0xFFFF;  // uncalibrated, as cameras mark Adobe RGB
+  fields.preview = ReadAll(thumb);
+  const QByteArray block = ExifBlock(fields);
   ASSERT_TRUE(Tag(block, 2, 0x0201).has_value());
 
   const QByteArray kept = ExifForOutput(block, {12, 16, false, false});
@@ -520,18 +520,18 @@ TEST(ExifForOutput, DropsThePreviewOfATurnedPictureAndMarksSrgb) {
   const QByteArray turned = ExifForOutput(block, {12, 16, true, true});
   ASSERT_FALSE(turned.isEmpty());
   EXPECT_FALSE(Tag(turned, 2, 0x0201).has_value());
-  EXPECT_FALSE(turned.contains(spec.preview.mid(0, 200)));
+  EXPECT_FALSE(turned.contains(fields.preview.mid(0, 200)));
   EXPECT_EQ(Tag(turned, 0, 0x0112), 1u);
   EXPECT_EQ(Tag(turned, 1, 0xA002), 12u);
   EXPECT_EQ(Tag(turned, 1, 0xA001), 1u);
 }
 
 TEST(ExifForOutput, NothingToChangeGivesTheBlockBackAndNoTiffGivesNothing) {
-  ExifSpec spec;
-  spec.orientation = 1;
-  spec.pixel_x = 30;
-  spec.pixel_y = 20;
-  const QByteArray block = ExifBlock(spec);
+  ExifFields fields;
+  fields.orientation = 1;
+  fields.pixel_x = 30;
+  fields.pixel_y = 20;
+  const QByteArray block = ExifBlock(fields);
   EXPECT_EQ(ExifForOutput(block, {30, 20, false, false}), block);
   const QByteArray no_tags("Exif\0\0MM\0*\0\0\0\x08\0\0", 16);
   EXPECT_EQ(ExifForOutput(no_tags, {30, 20, true, false}), no_tags);
@@ -545,12 +545,12 @@ TEST(ExifForOutput, DamagedBlocksAreHarmless) {
   TempFolder folder;
   const QString thumb = folder.file("thumb.jpg");
   ASSERT_GT(SaveJpegFile(thumb, Photo(16, 12, 1), 70), 0);
-  ExifSpec spec;
-  spec.orientation = 6;
-  spec.pixel_x = 16;
-  spec.pixel_y = 12;
-  spec.preview = ReadAll(thumb);
-  const QByteArray block = ExifBlock(spec);
+  ExifFields fields;
+  fields.orientation = 6;
+  fields.pixel_x = 16;
+  fields.pixel_y = 12;
+  fields.preview = ReadAll(thumb);
+  const QByteArray block = ExifBlock(fields);
   auto survive = [](const QByteArray& b) {
     const int o = ExifOrientation(b);
     EXPECT_TRUE(o >= 1 && o <= 8);
