@@ -1,0 +1,36 @@
+#include "destination_windows.h"
+
+#include "dialogs.h"
+#include "modal_runner.h"
+#include "new_folder_dialog.h"
+#include "same_folder_dialog.h"
+
+namespace kelmarin {
+
+DestinationDialogs::FolderAnswer WindowDestinationDialogs::FolderDialog(const QString& start,
+                                                                        const QString& prompt) {
+  const FolderDialogResult r = dialogs_.FolderDialog(parent_, start, prompt, true);
+  return {r.code, r.path};
+}
+
+std::optional<QString> WindowDestinationDialogs::NewFolderName(const QString& location,
+                                                               const QString& message) {
+  if (!message.isEmpty())
+    dialogs_.Message(parent_, {message, MessageIcon::Exclamation, MessageButtons::Ok});
+  NewFolderDialog dialog(location, true, parent_);
+  if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.name();
+}
+
+std::optional<DestinationDialogs::SameFolderAnswer> WindowDestinationDialogs::SameFolder(
+    bool create, const QString& name, const QString& message) {
+  // The dialog refuses a bad name itself; a message here comes from a check
+  // after it.
+  if (!message.isEmpty())
+    dialogs_.Message(parent_, {message, MessageIcon::Exclamation, MessageButtons::Ok});
+  SameFolderDialog dialog(create, name, dialogs_, parent_);
+  if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
+  return SameFolderAnswer{dialog.create(), dialog.name()};
+}
+
+}  // namespace kelmarin

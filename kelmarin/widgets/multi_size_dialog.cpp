@@ -1,0 +1,160 @@
+#include "multi_size_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "batch/form_texts.h"
+#include "dialogs.h"
+#include "numeric_boxes.h"
+
+namespace kelmarin {
+namespace {
+
+QString Named(const char* name, int row) { return QString::fromLatin1(name) + QString::number(row + 1); }
+
+}  // namespace
+
+MultiSizeDialog::MultiSizeDialog(const QString& path, Dialogs& dialogs, QWidget* parent)
+    : ScreenCentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      path_(path),
+      dialogs_(dialogs),
+      table_(LoadSizeTable(path)) {
+  setObjectName(QStringLiteral("MultiSizeForm"));
+  setWindowTitle(QStringLiteral("マルチサイズ"));
+
+  auto* note = new QLabel(QStringLiteral("１枚の画像から複数の異なるサイズの画像を一度に作成できます。\n"
+                                         "縮小後のサイズやファイル名生成規則を指定して下さい。"));
+  note->setObjectName(QStringLiteral("Label1"));
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(6);
+  grid->addWidget(new QLabel(QStringLiteral("横サイズ")), 0, 1, Qt::AlignCenter);
+  grid->addWidget(new QLabel(QStringLiteral("縦サイズ")), 0, 3, Qt::AlignCenter);
+  grid->addWidget(new QLabel(QStringLiteral("付加する文字")), 0, 4, Qt::AlignCenter);
+  for (int i = 0; i < 8; ++i) {
+    const SizeRow& r = table_.rows[size_t(i)];
+    ticks_[i] = new QCheckBox(QStringLiteral("&%1)").arg(i + 1));
+    ticks_[i]->setObjectName(Named("Check", i));
+    ticks_[i]->setChecked(r.ticked);
+    widths_[i] = new QLineEdit(QString::number(r.width));
+    widths_[i]->setObjectName(Named("WidthText", i));
+    heights_[i] = new QLineEdit(QString::number(r.height));
+    heights_[i]->setObjectName(Named("HeightText", i));
+    for (QLineEdit* box : {widths_[i], heights_[i]}) {
+      box->setFixedWidth(60);
+      box->setAlignment(Qt::AlignRight);
+      SelectAllOnFocus(box);
+    }
+    xs_[i] = new QLabel(QStringLiteral("X"));
+    xs_[i]->setObjectName(Named("XLabel", i));
+    xs_[i]->setAlignment(Qt::AlignCenter);
+    texts_[i] = new QLineEdit(r.text);
+    texts_[i]->setObjectName(Named("AddText", i));
+    texts_[i]->setFixedWidth(110);
+    SelectAllOnFocus(texts_[i]);
+    grid->addWidget(ticks_[i], i + 1, 0);
+    grid->addWidget(widths_[i], i + 1, 1);
+    grid->addWidget(xs_[i], i + 1, 2);
+    grid->addWidget(heights_[i], i + 1, 3);
+    grid->addWidget(texts_[i], i + 1, 4);
+    connect(ticks_[i], &QCheckBox::toggled, this, [this, i] { UpdateRow(i); });
+    UpdateRow(i);
+  }
+
+  auto* position = new QGroupBox(QStringLiteral("ファイル名に付加する文字の位置"));
+  position->setObjectName(QStringLiteral("Frame1"));
+  auto* prow = new QHBoxLayout(position);
+  before_ = new QRadioButton(QStringLiteral("前(&F)"));
+  before_->setObjectName(QStringLiteral("Option1"));
+  after_ = new QRadioButton(QStringLiteral("後(&R)"));
+  after_->setObjectName(QStringLiteral("Option2"));
+  (table_.text_position == 0 ? before_ : after_)->setChecked(true);
+  prow->addWidget(before_);
+  prow->addWidget(after_);
+  prow->addStretch(1);
+
+  omit_ = new QCheckBox(QStringLiteral("保存先フォルダの指定を省略(&O)"));
+  omit_->setObjectName(QStringLiteral("Check9"));
+  omit_->setChecked(table_.omit_destination == 1);
+  folder_text_ = new QLineEdit(table_.folder_text);
+  folder_text_->setObjectName(QStringLiteral("Text1"));
+  folder_text_->setFixedWidth(110);
+  SelectAllOnFocus(folder_text_);
+  folder_label_ = new QLabel(QStringLiteral("フォルダ名に付加する文字(&A)"));
+  folder_label_->setBuddy(folder_text_);
+  auto* folder_row = new QHBoxLayout;
+  folder_row->setContentsMargins(20, 0, 0, 0);
+  folder_row->addWidget(folder_label_);
+  folder_row->addWidget(folder_text_);
+  folder_row->addStretch(1);
+  auto update_folder = [this] {
+    folder_text_->setEnabled(omit_->isChecked());
+    folder_label_->setEnabled(omit_->isChecked());
+  };
+  connect(omit_, &QCheckBox::toggled, this, update_folder);
+  update_folder();
+
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setObjectName(QStringLiteral("OKButton"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  cancel->setAutoDefault(false);
+  connect(ok, &QPushButton::clicked, this, &MultiSizeDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &MultiSizeDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(note);
+  column->addLayout(grid);
+  column->addWidget(position);
+  column->addWidget(omit_);
+  column->addLayout(folder_row);
+  column->addLayout(buttons);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MultiSizeDialog::UpdateRow(int i) {
+  const bool on = ticks_[i]->isChecked();
+  widths_[i]->setEnabled(on);
+  heights_[i]->setEnabled(on);
+  texts_[i]->setEnabled(on);
+  QPalette p = xs_[i]->palette();
+  p.setColor(QPalette::WindowText, on ? QColor(0, 0, 0) : QColor(192, 192, 192));
+  xs_[i]->setPalette(p);
+}
+
+void MultiSizeDialog::accept() {
+  std::array<SizeTableRowText, 8> rows;
+  for (int i = 0; i < 8; ++i)
+    rows[size_t(i)] = {ticks_[i]->isChecked(), widths_[i]->text(), heights_[i]->text(), texts_[i]->text()};
+  const SizeTableCheck c =
+      CheckSizeTable(before_->isChecked(), omit_->isChecked(), folder_text_->text(), rows);
+  if (!c.table) {
+    dialogs_.Message(this, {c.message, MessageIcon::Exclamation, MessageButtons::Ok});
+    QLineEdit* box = c.field == 3   ? folder_text_
+                     : c.field == 0 ? widths_[c.row]
+                     : c.field == 1 ? heights_[c.row]
+                                    : texts_[c.row];
+    box->setFocus();
+    box->selectAll();
+    return;
+  }
+  table_ = *c.table;
+  if (!SaveSizeTable(path_, table_))
+    dialogs_.Message(this, {QStringLiteral("設定ファイルの保存に失敗しました。\n") + path_,
+                            MessageIcon::Exclamation, MessageButtons::Ok});
+  QDialog::accept();
+}
+
+}  // namespace kelmarin
