@@ -19,6 +19,7 @@ ModalRunner& Runner() {
 int ShowWhileMinimised(QDialog& dialog, QWidget* main_window) {
   QPointer<QWidget> main = main_window;
   main->setEnabled(false);
+  dialog.setEnabled(true);  // a window of its own stays usable beside its disabled owner
   dialog.setWindowModality(Qt::NonModal);
   dialog.setResult(QDialog::Rejected);
   QEventLoop wait;
