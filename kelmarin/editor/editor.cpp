@@ -26,6 +26,7 @@
 #include "quick_menu.h"
 #include "save_names.h"
 #include "jpeg_save_window.h"
+#include "file_list_window.h"
 #include "resize_panel.h"
 #include "tool_panel.h"
 #include "widgets/colour_window.h"
@@ -163,6 +164,7 @@ Editor::~Editor() {
   window_.mdi_area()->viewport()->removeEventFilter(arranger_.get());
   if (combo_timer_->isActive()) ComboHookOFF();
   // The windows call back into the editor: they go first.
+  delete list_frame_;
   delete tool_panel_frame_;
   delete panel_frame_;
   delete selector_frame_;
@@ -346,6 +348,8 @@ void Editor::Copy() {
 
 void Editor::Paste() {
   if (window_.app_mode() == kBatchRun) return;
+  // A picture pasted in batch mode ends the list.
+  if (window_.app_mode() == kBatchList) CloseBatchList();
   if (!AskApplyPending() || AskSaveEdited(SaveQuestion::OpeningNew)) return;
   window_.ShowStatus(1012);
   ClearHistory();
@@ -464,6 +468,10 @@ void Editor::ShowPicture() {
 void Editor::Arrange() {
   QMdiArea* area = window_.mdi_area();
   const QSize inner = area->viewport()->size();
+  if (list_frame_ && window_.app_mode() != kEditing) {
+    list_frame_->setGeometry(0, 0, std::max(kCellPixels, inner.width()), inner.height());
+    return;
+  }
   // Too small a window keeps the places it had.
   if (inner.width() < 4700 / 15 || inner.height() < 1024 / 15) return;
   const int column = std::max(kColumnWidth, panel_->sizeHint().width());
@@ -603,7 +611,59 @@ bool Editor::QuickResize(int percent, int width, int height) {
   return done;
 }
 
-void Editor::EnterBatchList(const GatheredItems&) { window_.ShowStatus(1009); }
+void Editor::EnterBatchList(const GatheredItems& items) {
+  Dbg().Line(QStringLiteral("【QVT_StepA】開始"));
+  edited_ = false;
+  if (!list_) {
+    list_ = new FileListWindow(dialogs_, window_.extension_list(), LoadWithToolkit);
+    list_->set_upright(window_.settings().photo.AutoOrient);
+    QObject::connect(list_, &FileListWindow::CloseRequested, [this] { CloseBatchList(); });
+    QObject::connect(list_, &FileListWindow::CaptionChanged,
+                     [this](const QString& caption) { window_.setWindowTitle(caption); });
+    list_frame_ = window_.mdi_area()->addSubWindow(list_, Qt::FramelessWindowHint);
+  }
+  window_.set_app_mode(kBatchList);
+  list_frame_->show();
+  Arrange();
+  window_.ShowStatus(1007);
+  bool listed = false;
+  if (items.files.isEmpty() && items.folders.size() == 1) {
+    // One folder: a new list of its pictures, or the message that it has none.
+    listed = list_->ListFolder(WithSeparator(items.folders[0]), false);
+    if (listed) list_->Refresh();
+  } else {
+    list_->list().Clear();
+    listed = list_->AddGathered(items);
+  }
+  if (!listed) {
+    CloseBatchList();
+    // As after a start without pictures: the open dialog when it is wanted.
+    if (window_.settings().AODialog == 1)
+      QTimer::singleShot(0, &window_, [w = &window_] { w->OpenPictureDialog(); });
+    return;
+  }
+  window_.ShowStatus(1009);
+  Dbg().Line(QStringLiteral("【QVT_StepA】終了"));
+}
+
+void Editor::AddToBatchList(const GatheredItems& items) {
+  if (!list_) return EnterBatchList(items);
+  window_.ShowStatus(1007);
+  list_->AddGathered(items);
+  window_.ShowStatus(1009);
+}
+
+void Editor::CloseBatchList() {
+  if (list_frame_) {
+    delete list_frame_;
+    list_frame_ = nullptr;
+    list_ = nullptr;
+  }
+  window_.set_app_mode(kEditing);
+  window_.ShowStatus(1000);
+  window_.setWindowTitle(kProgramTitle);
+  if (tool_no_ != 0) SetCurrentTool(0, panel_);
+}
 
 bool Editor::InstantTool(int tool_no) {
   const bool turn = tool_no <= 2;

@@ -42,6 +42,9 @@ class Editor : public EditorSeams {
 
   bool OpenPicture(const QString& path) override;
   void EnterBatchList(const GatheredItems& items) override;
+  void AddToBatchList(const GatheredItems& items) override;
+  void CloseBatchList() override;
+  class FileListWindow* file_list() const { return list_; }
   void ClosePicture() override;
 
   bool picture_open() const { return static_cast<bool>(picture_); }
@@ -159,6 +162,8 @@ class Editor : public EditorSeams {
   std::unique_ptr<ToolWindow> no_tool_;  // tools whose panels are still to come
   ResizePanel* panel_ = nullptr;
   ToolPanel* tool_panel_ = nullptr;
+  class FileListWindow* list_ = nullptr;
+  QMdiSubWindow* list_frame_ = nullptr;
   QMdiSubWindow* tool_panel_frame_ = nullptr;
   ToolSelector* selector_ = nullptr;
   QMdiSubWindow* panel_frame_ = nullptr;

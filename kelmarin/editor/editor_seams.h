@@ -23,6 +23,10 @@ class EditorSeams {
   virtual bool OpenPicture(const QString& path) = 0;
   // QVT_StepA: shows the batch list of these folders and pictures.
   virtual void EnterBatchList(const GatheredItems& items) = 0;
+  // Adds to the batch list shown (the open dialog's add mode).
+  virtual void AddToBatchList(const GatheredItems&) {}
+  // Unloads the batch list: back to editing with nothing open.
+  virtual void CloseBatchList() {}
   // The picture part of CloseForm1: frees the picture, hides its windows.
   virtual void ClosePicture() {}
   // AskApplyPending: false when the user declined to go on.

@@ -18,7 +18,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 
 #include "about_box.h"
@@ -290,7 +292,20 @@ void MainWindow::DropFileOpen(bool several, GatheredItems gathered) {
   Dbg().End(QStringLiteral("DropFileOpen"));
 }
 
+int MainWindow::AskNewOrAdd() {
+  // PopMenuForm: at the mouse, a new list or more for this one.
+  return dialogs_->PopupChoice(this, QStringLiteral("PopMenuForm"),
+                               {QStringLiteral("    新規(&N)"), QStringLiteral("    追加(&A)")}) + 1;
+}
+
 void MainWindow::OpenPictureDialog() {
+  bool add = false;
+  if (app_mode_ == kBatchList) {
+    const int choice = AskNewOrAdd();
+    if (choice == 0) return;
+    if (choice == 1) seams_->CloseBatchList();
+    add = choice == 2;
+  }
   Dbg().In(QStringLiteral("QVT_Step1"));
   if (!seams_->AskApplyPending() || seams_->AskSaveEdited(SaveQuestion::OpeningNew)) {
     Dbg().Out(QStringLiteral("QVT_Step1"), QStringLiteral("cancel"));
@@ -317,6 +332,13 @@ void MainWindow::OpenPictureDialog() {
     return;
   }
   selected_filter_ = result.filter_index;
+  if (add) {
+    GatheredItems more;
+    (result.code == 100 ? more.folders : more.files) << result.path;
+    seams_->AddToBatchList(more);
+    Dbg().Out(QStringLiteral("QVT_Step1"));
+    return;
+  }
   current_path_ = result.path;
   Log(current_path_ + QStringLiteral("パス文字列NULLカット処理完了"));
   const bool folder = result.code == 100;

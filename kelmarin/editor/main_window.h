@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,9 @@ class MainWindow : public QMainWindow {
   void StartCustomizer();    // button 6
   void OpenHelp();           // button 7
   void ShowAbout();          // button 8
+  // In batch mode the open button asks first: 1 a new list, 2 add to it,
+  // 0 neither.
+  int AskNewOrAdd();
   // Starts the multi-size program with the open picture.
   void StartMultiSize();
 

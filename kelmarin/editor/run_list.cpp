@@ -23,7 +23,7 @@ int RunList::ListFolder(const QString& folder, const QStringList& extensions) {
 
 void RunList::SortAndDedupe() {
   QStringList paths;
-  for (const RunEntry& e : entries_) paths << e.path;
+  for (const ListedPicture& e : entries_) paths << e.path;
   std::stable_sort(paths.begin(), paths.end(),
                    [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   paths.erase(std::unique(paths.begin(), paths.end(),
@@ -38,11 +38,11 @@ void RunList::SortAndDedupe() {
 void RunList::ReconcileThumbnails(int previous, int grown) {
   const int n = size();
   for (int b = grown > 0 ? std::min(previous, n) - 1 : -1; b >= 0; --b) {
-    RunEntry& from = entries_[size_t(b)];
+    ListedPicture& from = entries_[size_t(b)];
     if (from.thumbnail_path.isEmpty()) continue;
     for (int s = grown; s >= 1; --s) {
       if (b + s >= n) continue;
-      RunEntry& to = entries_[size_t(b + s)];
+      ListedPicture& to = entries_[size_t(b + s)];
       if (to.path != from.thumbnail_path) continue;
       to.thumbnail_path = std::exchange(from.thumbnail_path, QString());
       to.excluded = from.excluded;
@@ -56,19 +56,19 @@ void RunList::ReconcileThumbnails(int previous, int grown) {
 }
 
 void RunList::ClearRotations() {
-  for (RunEntry& e : entries_) e.rotation = 0;
+  for (ListedPicture& e : entries_) e.rotation = 0;
 }
 void RunList::RotateAllRight() {
-  for (RunEntry& e : entries_) e.rotation = (e.rotation + 1) % 4;
+  for (ListedPicture& e : entries_) e.rotation = (e.rotation + 1) % 4;
 }
 void RunList::RotateAllLeft() {
-  for (RunEntry& e : entries_) e.rotation = (e.rotation + 3) % 4;
+  for (ListedPicture& e : entries_) e.rotation = (e.rotation + 3) % 4;
 }
 void RunList::SelectAll(bool selected) {
-  for (RunEntry& e : entries_) e.excluded = selected ? 0 : 1;
+  for (ListedPicture& e : entries_) e.excluded = selected ? 0 : 1;
 }
 void RunList::InvertSelection() {
-  for (RunEntry& e : entries_) e.excluded = e.excluded ? 0 : 1;
+  for (ListedPicture& e : entries_) e.excluded = e.excluded ? 0 : 1;
 }
 
 int RunList::NextStartingWith(QChar c, int from) const {

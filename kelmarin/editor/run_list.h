@@ -10,19 +10,19 @@
 
 namespace kelmarin {
 
-struct RunEntry {
+struct ListedPicture {
   QString path;
   int excluded = 0;  // 1: left out of the run
   int rotation = 0;  // 0 none, 1 a quarter turn right, 2 a half turn, 3 a quarter turn left
   // The path the entry's thumbnail was made from; empty: none made.
   QString thumbnail_path;
-  bool operator==(const RunEntry&) const = default;
+  bool operator==(const ListedPicture&) const = default;
 };
 
 class RunList {
  public:
-  const std::vector<RunEntry>& entries() const { return entries_; }
-  std::vector<RunEntry>& entries() { return entries_; }
+  const std::vector<ListedPicture>& entries() const { return entries_; }
+  std::vector<ListedPicture>& entries() { return entries_; }
   int size() const { return int(entries_.size()); }
   void Clear() { entries_.clear(); }
 
@@ -56,7 +56,7 @@ class RunList {
   int NextStartingWith(QChar c, int from) const;
 
  private:
-  std::vector<RunEntry> entries_;
+  std::vector<ListedPicture> entries_;
 };
 
 // The main window's caption while the list shows N pictures.

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -64,6 +65,9 @@ class Dialogs {
   // The toolkit's input box: a prompt, a title and a default text.
   virtual std::optional<QString> InputText(QWidget* parent, const QString& prompt,
                                            const QString& title, const QString& text) = 0;
+  // A small pop-up menu of choices at the mouse (name: its object name);
+  // the index chosen, or -1 when it was closed without a choice.
+  virtual int PopupChoice(QWidget* parent, const QString& name, const QStringList& items) = 0;
 };
 
 // The dialogs the windows use; the Qt ones unless a test set others.

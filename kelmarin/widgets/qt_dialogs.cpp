@@ -1,6 +1,8 @@
 // The dialogs as the programs show them: the library's file and folder
 // dialogs, and the toolkit's message and input boxes.
+#include <QCursor>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <vector>
 
@@ -91,6 +93,14 @@ class QtDialogs : public Dialogs {
     const QString typed = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, text, &ok);
     if (!ok) return std::nullopt;
     return typed;
+  }
+
+  int PopupChoice(QWidget* parent, const QString& name, const QStringList& items) override {
+    QMenu menu(parent);
+    menu.setObjectName(name);
+    for (const QString& item : items) menu.addAction(item);
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? int(menu.actions().indexOf(chosen)) : -1;
   }
 };
 

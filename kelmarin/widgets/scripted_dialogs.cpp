@@ -51,4 +51,9 @@ int ScriptedDialogs::left_over() const {
   return int(answers_.size() + files_.size() + folders_.size() + inputs_.size());
 }
 
+int ScriptedDialogs::PopupChoice(QWidget*, const QString& name, const QStringList&) {
+  asked_ << QStringLiteral("choice: ") + name;
+  return Next(choices_, -1);
+}
+
 }  // namespace kelmarin

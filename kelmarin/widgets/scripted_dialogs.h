@@ -16,6 +16,7 @@ class ScriptedDialogs : public Dialogs {
   void QueueFile(FileDialogResult r) { files_.push_back(std::move(r)); }
   void QueueFolder(FolderDialogResult r) { folders_.push_back(std::move(r)); }
   void QueueInput(std::optional<QString> r) { inputs_.push_back({r.has_value(), r.value_or(QString())}); }
+  void QueueChoice(int index) { choices_.push_back(index); }
 
   Answer Message(QWidget* parent, const MessageRequest& request) override;
   FileDialogResult FileDialog(QWidget* parent, const FileDialogRequest& request) override;
@@ -23,9 +24,10 @@ class ScriptedDialogs : public Dialogs {
                                   bool second_button) override;
   std::optional<QString> InputText(QWidget* parent, const QString& prompt, const QString& title,
                                    const QString& text) override;
+  int PopupChoice(QWidget* parent, const QString& name, const QStringList& items) override;
 
-  // What was asked, in order: message texts, and "file", "folder" or
-  // "input: " + prompt for the other dialogs.
+  // What was asked, in order: message texts, and "file", "folder",
+  // "input: " + prompt or "choice: " + name for the other dialogs.
   const QStringList& asked() const { return asked_; }
   const std::vector<MessageRequest>& messages() const { return messages_; }
   const std::vector<FileDialogRequest>& file_requests() const { return file_requests_; }
@@ -42,6 +44,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<FileDialogResult> files_;
   std::deque<FolderDialogResult> folders_;
   std::deque<std::pair<bool, QString>> inputs_;  // answered, text
+  std::deque<int> choices_;
   QStringList asked_;
   std::vector<MessageRequest> messages_;
   std::vector<FileDialogRequest> file_requests_;

@@ -194,8 +194,11 @@ TEST_F(MainWindowScenario, OpenDialogFileFolderAndCancel) {
   EXPECT_EQ(w->app_mode(), kBatchList);
   EXPECT_EQ(w->settings().Dir, Path("pics") + u'/');
 
+  // In batch mode the open button first asks for a new list or more.
+  script_.QueueChoice(0);
   script_.QueueFile({});
   QTest::mouseClick(w->toolbar_button(0), Qt::LeftButton);
+  EXPECT_TRUE(script_.asked().contains(QStringLiteral("choice: PopMenuForm")));
   EXPECT_EQ(seams_.opened.size(), 1);
   EXPECT_EQ(seams_.batch_lists.size(), 1u);
   EXPECT_EQ(script_.unexpected(), 0);

@@ -11,7 +11,7 @@ namespace {
 
 QStringList Paths(const RunList& list) {
   QStringList p;
-  for (const RunEntry& e : list.entries()) p << e.path;
+  for (const ListedPicture& e : list.entries()) p << e.path;
   return p;
 }
 
@@ -35,7 +35,7 @@ TEST(RunList, FolderTwiceAndCaseAreOnePictureEach) {
 TEST(RunList, ThumbnailsFollowTheirPicturesAfterASort) {
   RunList list;
   for (const char* p : {"/p/c", "/p/e"}) list.Append(QString::fromLatin1(p));
-  for (RunEntry& e : list.entries()) e.thumbnail_path = e.path;
+  for (ListedPicture& e : list.entries()) e.thumbnail_path = e.path;
   list.entries()[0].rotation = 1;
   list.entries()[1].excluded = 1;
   for (const char* p : {"/p/a", "/p/d"}) list.Append(QString::fromLatin1(p));
