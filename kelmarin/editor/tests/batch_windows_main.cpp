@@ -1,0 +1,15 @@
+// The batch windows' tests run on the offscreen platform with the Japanese
+// frame the program sets up.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "widgets/app_frame.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kelmarin::SetUpJapaneseFrame(app);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
