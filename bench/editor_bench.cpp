@@ -13,6 +13,7 @@
 #include "editor/dib_view.h"
 #include "editor/picture_window.h"
 #include "editor/undo_store.h"
+#include "editor/visible_preview.h"
 #include "zanto.h"
 
 namespace {
@@ -91,6 +92,30 @@ void BM_Repaint(benchmark::State& state) {
   state.SetLabel(kelmarin::ZoomLabel(int(state.range(0))).toStdString());
 }
 BENCHMARK(BM_Repaint)->Arg(3)->Arg(6)->Arg(8)->Arg(12)->Arg(18)->Unit(benchmark::kMillisecond);
+
+// A change of scale in the resize panel: a new preview of the visible part
+// of a full-screen view, painted.
+void BM_ResizePreview(benchmark::State& state) {
+  kelmarin::PictureWindow view;
+  view.resize(1920, 1080);
+  view.SetPicture(kelmarin::DibView(F().picture), true);
+  view.SetZoom(kelmarin::kZoomFactors[size_t(state.range(0))]);
+  QImage screen(1920, 1080, QImage::Format_RGB32);
+  int percent = 50;
+  for (auto _ : state) {
+    kelmarin::PreviewGeometry g;
+    percent = percent == 50 ? 51 : 50;
+    g.canvas = g.scaled = QSize(kWidth * percent / 100, kHeight * percent / 100);
+    view.SetPreview(g.canvas, [g](kelmarin::DibImage& b, QPoint o, QRect a, double factor) mutable {
+      g.factor = factor;
+      kelmarin::DrawResizePreview(F().picture, g, b, o, a);
+    });
+    view.render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+  state.SetLabel(kelmarin::ZoomLabel(int(state.range(0))).toStdString());
+}
+BENCHMARK(BM_ResizePreview)->Arg(3)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void BM_SaveBMP(benchmark::State& state) {
   const QByteArray path = QDir(F().dir.path()).filePath(QStringLiteral("plain.bmp")).toUtf8();
