@@ -1,0 +1,164 @@
+#include "colour_panel.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "editor.h"
+#include "picture_window.h"
+#include "zanto.h"
+
+namespace kelmarin {
+
+bool AdjustColours(const DibImage& source, const ColourAdjustState& state, QRect part, DibImage& target,
+                   zanto_surface* progress) {
+  const std::array<ChannelControl, 3> c = state.Controls();
+  return ColorCtlClip(source.header(), source.pixels(), c[0].offset, c[1].offset, c[2].offset, c[0].percent,
+                      c[1].percent, c[2].percent, part.x(), source.height() - (part.y() + part.height()),
+                      part.width(), part.height(), target.pixels(), progress, 1, 0) == -1;
+}
+
+ColourPanel::ColourPanel(Editor& editor) : EditToolPanel(editor, QStringLiteral("CCForm")) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  column->setSpacing(4);
+  const QString channels[4] = {QStringLiteral("全体"), QStringLiteral("赤"), QStringLiteral("緑"),
+                               QStringLiteral("青")};
+  const QString frames[2] = {QStringLiteral("明るさ"), QStringLiteral("コントラスト")};
+  for (int f = 0; f < 2; ++f) {
+    auto* frame = new QGroupBox(frames[f], this);
+    frame->setObjectName(QStringLiteral("Frame%1").arg(f + 1));
+    auto* grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    for (int c = 0; c < 4; ++c) {
+      const int which = f * 4 + c;
+      const QByteArray box = QStringLiteral("Text%1").arg(which + 1).toLatin1();
+      const QByteArray bar = QStringLiteral("HScroll%1").arg(which + 1).toLatin1();
+      rows_[which] = AddBarRow(grid, c, channels[c], box.constData(), bar.constData(), frame);
+      rows_[which].bar->setRange(-100, 100);
+      rows_[which].bar->setPageStep(8);
+      connect(rows_[which].bar, &QScrollBar::valueChanged, this, [this, which](int v) {
+        if (filling_) return;
+        state_.Set(which, v);
+        Changed();
+      });
+    }
+    grid->setColumnStretch(2, 1);
+    column->addWidget(frame);
+  }
+  column->addLayout(RunButtons());
+  column->addStretch(1);
+  Show();
+}
+
+ColourPanel::~ColourPanel() {
+  if (preview_) editor_.picture_window()->ClearPreview();
+}
+
+void ColourPanel::Show() {
+  filling_ = true;
+  for (int i = 0; i < ColourAdjustState::kValueCount; ++i) {
+    rows_[i].bar->setValue(state_.v[size_t(i)]);
+    if (!rows_[i].box->hasFocus()) rows_[i].box->setText(QString::number(state_.v[size_t(i)]));
+  }
+  filling_ = false;
+}
+
+void ColourPanel::Changed() {
+  Show();
+  ShowPreview();
+  SetRunButtons(true);
+  SettingsChanged();
+}
+
+void ColourPanel::ShowPreview() {
+  const DibImage& picture = editor_.picture();
+  if (!picture) return;
+  editor_.picture_window()->SetPreview(QSize(picture.width(), picture.height()),
+                                       [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
+                                         DrawPreview(buffer, origin, area, factor);
+                                       });
+  preview_ = true;
+  editor_.RebuildNavigator();
+}
+
+void ColourPanel::DropPreview() {
+  if (!preview_) return;
+  preview_ = false;
+  editor_.picture_window()->ClearPreview();
+  editor_.RebuildNavigator();
+}
+
+void ColourPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {
+  const DibImage& picture = editor_.picture();
+  const QSize size = ScaledSize(QSize(picture.width(), picture.height()), factor);
+  const DibImage* source = scaled_.At(picture, size);
+  DibImage* work = work_.Ensure(size);
+  if (!source || !work) return;
+  const QRect shown = area.translated(origin).intersected(QRect(QPoint(0, 0), size));
+  if (shown.isEmpty() || !AdjustColours(*source, state_, shown, *work)) return;
+  CopyArea(*work, shown, buffer, shown.topLeft() - origin);
+}
+
+void ColourPanel::MakeButton_Click() {
+  const DibImage& picture = editor_.picture();
+  if (!picture) return;
+  SetRunButtons(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  editor_.ShowStatus(1019);
+  DropPreview();
+  DibImage result;
+  int32_t stride = 0;
+  bool done = false;
+  if (CreateFullColorBitmap(result.header_slot(), result.pixels_slot(), picture.width(), picture.height(), &stride,
+                            picture.header()) == -1) {
+    const auto progress = editor_.BeginProgress(2);
+    done = AdjustColours(picture, state_, QRect(0, 0, picture.width(), picture.height()), result, progress.get());
+  }
+  QApplication::restoreOverrideCursor();
+  if (!done) {
+    editor_.ShowStatus(0);
+    SetRunButtons(true);
+    return;
+  }
+  editor_.ApplyOperation([&](DibImage& p) {
+    p = std::move(result);
+    scaled_.Clear();
+    state_ = {};
+    Show();
+    return true;
+  });
+  editor_.ShowStatus(1020);
+}
+
+void ColourPanel::CancelButton_Click() {
+  DropPreview();
+  state_ = {};
+  Show();
+  SetRunButtons(false);
+  RecordNow();
+}
+
+QStringList ColourPanel::StOpUndo() const { return state_.RecordLines(); }
+
+void ColourPanel::LdOpUndo(const QStringList& lines) {
+  DropFirstRecord();
+  if (!state_.LoadRecordLines(lines)) return;
+  Show();
+  ShowPreview();
+  SetRunButtons(true);
+}
+
+bool ColourPanel::ChkOpUndo(const QStringList& lines) const { return state_.DiffersFrom(lines); }
+
+void ColourPanel::IniScrollBar(int32_t, int32_t) {
+  DropPreview();
+  scaled_.Clear();
+  work_.Clear();
+}
+
+}  // namespace kelmarin
