@@ -106,10 +106,10 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   r.completed = !stopped;
   r.status = stopped ? kStopped : kCompleted;
   host_.Progress(n, n);
-  log_.End(clock_(), start, saved_);
-  r.saved = saved_;
+  log_.End(clock_(), start, saved_.load());
+  r.saved = saved_.load();
   r.problems = log_.problems();
-  r.summary = QStringLiteral("《") + r.status + QStringLiteral("》\n") + QString::number(saved_) +
+  r.summary = QStringLiteral("《") + r.status + QStringLiteral("》\n") + QString::number(saved_.load()) +
               QStringLiteral("個の画像が保存されました。");
   r.log = log_.text();
   r.log_entries = log_.entries();
@@ -161,12 +161,22 @@ QString RunSettingsProblem(const RunSettings& s) {
   return {};
 }
 
+QString FailureMessage(LogCode code, const QString& subject) {
+  switch (code) {
+    case LogCode::LoadFailed: return subject + QStringLiteral("の読込みに失敗しました。");
+    case LogCode::ResizeFailed: return subject + QStringLiteral("の縮小に失敗しました。");
+    case LogCode::SaveFailed: return subject + QStringLiteral("の保存に失敗しました。");
+    default: return QStringLiteral("連続縮小処理中に予期しないエラーが発生しました");
+  }
+}
+
 BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry* prepared) {
+  // A pause or an abort asked for meanwhile is taken up before the picture
+  // is loaded, not after: the user is not kept waiting for a decode.
+  if (cancel_ != 0 && !CheckPoint()) return Flow::Stop;
   OpenRecord(entry);
   const std::optional<QString> folder = DestinationFolder(entry.path);
-  if (!folder)
-    return DecideFailure(entry, QStringLiteral("連続縮小処理中に予期しないエラーが発生しました"),
-                         LogCode::OtherFailure);
+  if (!folder) return DecideFailure(entry, LogCode::OtherFailure, {});
   host_.Title(QStringLiteral("連続縮小処理中 - ") + FolderPart(entry.path) + QStringLiteral(" >> ") +
               *folder);
   host_.StepLabel(entry.path + QStringLiteral("を読込み中…"));
@@ -182,8 +192,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
     facts_ = ReadSourceFacts(entry.path, WantedFacts(s_));
     current_.record.source_bytes = facts_.bytes;
     if (const int32_t loaded = Load(entry.path, source); loaded != -1)
-      return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
-                           LogCode::LoadFailed, loaded);
+      return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
     facts_.width = source.width();
     facts_.height = source.height();
   }
@@ -210,7 +219,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
       Sizes sizes;
       const SizeOutcome outcome =
           GetAtoSize(target.rule, target.value1, target.value2, source_w, source_h, entry.rotation,
-                     [&](const Sizes&) { return DecideSmall(entry); }, sizes);
+                     [&](const Sizes& proposed) { return DecideSmall(entry, proposed); }, sizes);
       if (outcome == SizeOutcome::Stop) return Flow::Stop;
       if (outcome == SizeOutcome::Skip) return Flow::Next;  // the later sizes are not made
 
@@ -225,14 +234,14 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
         output.quality = ready->quality;
         output.source_copied = ready->source_copied;
         current_.worker_seconds = ready->seconds;
+        if (ready->preview) host_.Preview(*ready->preview);
       } else {
         if (!source)
           if (const int32_t loaded = Load(entry.path, source); loaded != -1)
-            return DecideFailure(entry, entry.path + QStringLiteral("の読込みに失敗しました。"),
-                                 LogCode::LoadFailed, loaded);
+            return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
         if (!Resize(entry, sizes, source, working, output.notes))
-          return DecideFailure(entry, entry.path + QStringLiteral("の縮小に失敗しました。"),
-                               LogCode::ResizeFailed);
+          return DecideFailure(entry, LogCode::ResizeFailed, entry.path);
+        host_.Preview(working);
         output.image = &working;
         output.width = working.width();
         output.height = working.height();
@@ -317,7 +326,7 @@ void BatchRun::Defer(const RunEntry& entry) {
   if (deferred_.empty() || deferred_.back().path != entry.path) deferred_.push_back(entry);
 }
 
-SmallChoice BatchRun::DecideSmall(const RunEntry& entry) {
+SmallChoice BatchRun::DecideSmall(const RunEntry& entry, const Sizes& proposed) {
   static constexpr SmallChoice kByMode[] = {SmallChoice::Enlarge, SmallChoice::AddMargins,
                                             SmallChoice::KeepSize};
   static constexpr LogCode kLogByMode[] = {LogCode::Enlarged, LogCode::Margins, LogCode::KeptSize};
@@ -349,7 +358,8 @@ SmallChoice BatchRun::DecideSmall(const RunEntry& entry) {
     log_.Entry(kLogByMode[resize_mode_], entry.path);
     return kByMode[resize_mode_];
   }
-  const SmallAnswer a = host_.AskSmallPicture(entry.path);
+  const SmallAnswer a = host_.AskSmallQuestion({entry.path, proposed.Ren_MotoX, proposed.Ren_MotoY,
+                                                proposed.Ren_AtoX, proposed.Ren_AtoY});
   switch (a.button) {
     case SmallAnswer::Enlarge:
     case SmallAnswer::AddMargins:
@@ -369,8 +379,8 @@ SmallChoice BatchRun::DecideSmall(const RunEntry& entry) {
   return SmallChoice::Skip;
 }
 
-BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, const QString& message, LogCode code,
-                                       int32_t reason) {
+BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, LogCode code,
+                                       const QString& subject, int32_t reason) {
   if (s_.error_policy == kErrorSkip) {
     log_.Entry(code, entry.path, {}, reason);
     return Flow::Next;
@@ -383,7 +393,8 @@ BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, const QString& mes
     log_.Entry(code, entry.path, {}, reason);
     return Flow::Next;
   }
-  const FailureAnswer a = host_.AskFailure(message);
+  const FailureAnswer a =
+      host_.AskFailureQuestion({entry.path, code, reason, FailureMessage(code, subject)});
   log_.Entry(code, entry.path, {}, reason);
   if (a == FailureAnswer::Stop) return AbortQuestion() ? Flow::Stop : Flow::Next;
   error_all_skip_ = a == FailureAnswer::SkipAll;
@@ -411,9 +422,7 @@ bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage&
 BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, const QString& name,
                               const Output& output, bool multi_size) {
   // A name from the settings that would lead elsewhere is a failed save.
-  if (!Chk_FileName(name))
-    return DecideFailure(entry, folder + name + QStringLiteral("の保存に失敗しました。"),
-                         LogCode::SaveFailed);
+  if (!Chk_FileName(name)) return DecideFailure(entry, LogCode::SaveFailed, folder + name);
   QString target = folder + name;
   bool policy_step = false;
   // The finished file under a name of its own until it is put in place, so
@@ -507,8 +516,7 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
     Saved(entry, target, output, outcome);
     return Flow::Next;
   }
-  return DecideFailure(entry, folder + name + QStringLiteral("の保存に失敗しました。"),
-                       LogCode::SaveFailed);
+  return DecideFailure(entry, LogCode::SaveFailed, folder + name);
 }
 
 void BatchRun::CheckSizeLimit(const RunEntry& entry, const QString& target, int64_t size) {

@@ -103,6 +103,26 @@ struct OverwriteAnswer {
 };
 enum class AbortAnswer { Yes, No, Cancel };
 
+// A picture smaller than its target, with the sizes the rule asks for; both
+// as the picture will stand after its quarter turn.
+struct SmallQuestion {
+  QString path;
+  int32_t source_width = 0, source_height = 0;
+  int32_t target_width = 0, target_height = 0;
+};
+
+// A step that failed: which, for which picture, and the message to show.
+struct FailureQuestion {
+  QString path;  // the picture
+  LogCode code = LogCode::OtherFailure;  // LoadFailed, ResizeFailed, SaveFailed or OtherFailure
+  int32_t reason = 0;  // LoadFailed: the loader's result
+  QString message;     // FailureMessage of the step
+};
+
+// The message of a failed step: subject is the picture's path for a load or
+// a resize, the target's for a save; an other failure names none.
+QString FailureMessage(LogCode code, const QString& subject);
+
 struct OverwriteQuestion {
   QString target;         // full path of the existing file
   QString output_name;    // the name proposed for "別の名前を付けて保存"
@@ -120,6 +140,18 @@ class RunHost {
   virtual OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) = 0;
   // "連続縮小処理を中断します。..." with Yes, No and Cancel.
   virtual AbortAnswer AskAbort() = 0;
+  // The two questions above with the facts behind them, for windows that
+  // show more than the text; by default they ask the plain forms.
+  virtual SmallAnswer AskSmallQuestion(const SmallQuestion& question) {
+    return AskSmallPicture(question.path);
+  }
+  virtual FailureAnswer AskFailureQuestion(const FailureQuestion& question) {
+    return AskFailure(question.message);
+  }
+  // The picture about to be saved, for a preview; valid during the call
+  // only. Pictures prepared ahead come with a preview only when the
+  // prefetcher keeps them.
+  virtual void Preview(const DibImage& picture) { (void)picture; }
   // A notice that needs no answer ("切り出しに失敗", probe failures).
   virtual void Notice(const QString& text) { (void)text; }
   // The progress window: title, step label, done k of total N.
@@ -166,6 +198,8 @@ struct PreparedEntry {
     int32_t quality = 0;         // as the size search settled it
     bool source_copied = false;  // the file is a copy of the source, which was smaller
     double seconds = 0;          // the worker's time on it, the decoding for the first
+    // The middle of the picture written, for the run's preview, when asked for.
+    std::shared_ptr<const DibImage> preview;
   };
   std::vector<Output> outputs;
 };
@@ -207,6 +241,8 @@ class BatchRun {
   void Pause() { cancel_ = cancel_ == 1 ? 0 : 2; }  // pausing while an abort is pending cancels it
   void Resume() { cancel_ = 0; }
   int cancel_flag() const { return cancel_; }
+  // PicCount so far; may be read from another thread while the run goes on.
+  int64_t saved() const { return saved_; }
 
   void set_clock(std::function<QTime()> clock) { clock_ = std::move(clock); }
 
@@ -251,9 +287,10 @@ class BatchRun {
   void Defer(const RunEntry& entry);
 
   // Policies.
-  SmallChoice DecideSmall(const RunEntry& entry);
-  // reason: the loader's result of a load failure.
-  Flow DecideFailure(const RunEntry& entry, const QString& message, LogCode code,
+  SmallChoice DecideSmall(const RunEntry& entry, const Sizes& proposed);
+  // subject: as FailureMessage takes it; reason: the loader's result of a
+  // load failure.
+  Flow DecideFailure(const RunEntry& entry, LogCode code, const QString& subject,
                      int32_t reason = 0);
 
   // LoadPicture's result; the picture stood upright by facts_.orientation.
@@ -280,7 +317,7 @@ class BatchRun {
 
   std::atomic<int> cancel_{0};
   RunLog log_;
-  int64_t saved_ = 0;
+  std::atomic<int64_t> saved_{0};
   NamingState naming_;
   QStringList created_files_, created_folders_;
   std::vector<RunEntry> deferred_;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <cstring>
 
 #include "folders.h"
 #include "load_picture.h"
@@ -11,10 +12,32 @@
 
 namespace kelmarin {
 
-Prefetcher::Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers)
+namespace {
+
+// The middle of picture, at most side pixels square: all of it that a
+// preview on a screen shows at 1:1.
+std::shared_ptr<const DibImage> Middle(const DibImage& picture, int32_t side) {
+  const int32_t w = std::min(picture.width(), side), h = std::min(picture.height(), side);
+  auto middle = std::make_shared<DibImage>();
+  int32_t stride = 0;
+  if (CreateFullColorBitmap(middle->header_slot(), middle->pixels_slot(), w, h, &stride, nullptr) != -1)
+    return nullptr;
+  const int32_t left = (picture.width() - w) / 2, bottom = (picture.height() - h) / 2;
+  for (int32_t y = 0; y < h; ++y)
+    std::memcpy(middle->pixels() + size_t(y) * size_t(stride),
+                picture.pixels() + size_t(bottom + y) * size_t(picture.stride()) + size_t(left) * 3,
+                size_t(w) * 3);
+  return middle;
+}
+
+}  // namespace
+
+Prefetcher::Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers,
+                       bool keep_previews)
     : settings_(std::move(settings)),
       entries_(std::move(entries)),
       window_(static_cast<size_t>(std::max(1, workers))),
+      keep_previews_(keep_previews),
       slots_(entries_.size()) {
   for (int i = 0; i < workers; ++i) folders_.push_back(MakeWorkFolder(settings_.data_folder));
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
@@ -126,6 +149,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     if (stopping()) return prepared;
     out.width = working.width();
     out.height = working.height();
+    if (keep_previews_) out.preview = Middle(working, kPreviewSide);
     out.file =
         folder +
         QStringLiteral("prepared_%1_%2%3").arg(index).arg(t).arg(FormatExtension(settings_.format));

@@ -19,8 +19,12 @@ namespace kelmarin {
 class Prefetcher {
  public:
   // workers threads; at most that many pictures are decoded at once, and
-  // none further ahead of the run than that.
-  Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers);
+  // none further ahead of the run than that. keep_previews: each output
+  // keeps the middle of its picture (at most kPreviewSide square) for the
+  // run's preview.
+  Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers,
+             bool keep_previews = false);
+  static constexpr int32_t kPreviewSide = 2048;
   ~Prefetcher();  // stops the workers and removes their files
   Prefetcher(const Prefetcher&) = delete;
   Prefetcher& operator=(const Prefetcher&) = delete;
@@ -48,6 +52,7 @@ class Prefetcher {
   const RunSettings settings_;
   const std::vector<RunEntry> entries_;
   const size_t window_;
+  const bool keep_previews_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
