@@ -24,7 +24,7 @@ WindowRun::WindowRun(RunSettings settings, std::vector<RunEntry> entries, Window
 
 WindowRun::~WindowRun() = default;
 
-int64_t WindowRun::saved() const { return saved_; }
+int64_t WindowRun::saved() const { return run_->saved(); }
 
 RunResult WindowRun::Run() {
   running_ = true;
@@ -44,7 +44,7 @@ RunResult WindowRun::Run() {
   const int jobs = setup_.jobs > 0 ? setup_.jobs : std::min(2, QThread::idealThreadCount());
   std::unique_ptr<Prefetcher> prefetch;
   if (jobs > 1 && entries_.size() > 1) {
-    prefetch = std::make_unique<Prefetcher>(settings_, entries_, jobs);
+    prefetch = std::make_unique<Prefetcher>(settings_, entries_, jobs, true);
     run_->set_prepared([&prefetch](size_t index) { return prefetch->Take(index); });
     // The workers drop what they do while an abort waits for its answer.
     prefetch->set_stop_check([this] { return run_->cancel_flag() == 1 || host_->exiting(); });
@@ -62,7 +62,6 @@ RunResult WindowRun::Run() {
   delete worker;
   prefetch.reset();
   run_->set_prepared({});
-  saved_ = result.saved;
   if (setup_.store) RememberAfterRun(*setup_.store, result);
 
   // The end of the run.

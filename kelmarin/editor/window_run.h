@@ -50,7 +50,7 @@ class WindowRun {
   RunResult Run();
 
   bool running() const { return running_; }
-  // PicCount so far.
+  // PicCount so far, also while the run goes on (the exit question says it).
   int64_t saved() const;
   // The program is ending: the run stops at its next check point without
   // asking, keeps what it saved and shows no log; returns once it stopped.
@@ -67,7 +67,6 @@ class WindowRun {
   std::unique_ptr<BatchRun> run_;
   bool running_ = false;
   QPointer<QThread> worker_;
-  int64_t saved_ = 0;
 };
 
 }  // namespace kelmarin

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "batch/prefetch.h"
 #include "batch_progress_window.h"
 #include "kelbatch/toolkit_picture.h"
 #include "widgets/dialogs.h"
@@ -54,21 +55,30 @@ void WindowRunHost::Post(F&& show) {
   QMetaObject::invokeMethod(this, std::forward<F>(show), Qt::QueuedConnection);
 }
 
-SmallAnswer WindowRunHost::AskSmallPicture(const QString& path) {
+SmallAnswer WindowRunHost::AskSmallPicture(const QString& path) { return AskSmallQuestion({path}); }
+
+FailureAnswer WindowRunHost::AskFailure(const QString& message) {
+  FailureQuestion q;
+  q.message = message;
+  return AskFailureQuestion(q);
+}
+
+SmallAnswer WindowRunHost::AskSmallQuestion(const SmallQuestion& q) {
   return OnWindowThread([&] {
     if (exiting_) return SmallAnswer{SmallAnswer::Stop, false};
     if (progress_) progress_->repaint();  // the picture box shows the current state first
-    PictureProblemDialog dialog(SmallPictureFacts{path}, main_);
+    PictureProblemDialog dialog(
+        SmallPictureFacts{q.path, q.source_width, q.source_height, q.target_width, q.target_height}, main_);
     RunModal(dialog, main_);
     return dialog.small_answer();
   });
 }
 
-FailureAnswer WindowRunHost::AskFailure(const QString& message) {
+FailureAnswer WindowRunHost::AskFailureQuestion(const FailureQuestion& q) {
   return OnWindowThread([&] {
     if (exiting_) return FailureAnswer::Stop;
     if (progress_) progress_->repaint();
-    PictureProblemDialog dialog(message, main_);
+    PictureProblemDialog dialog(q.message, main_);
     RunModal(dialog, main_);
     return dialog.failure_answer();
   });
@@ -133,7 +143,7 @@ void WindowRunHost::Progress(int64_t done, int64_t total) {
 }
 
 void WindowRunHost::Preview(const DibImage& picture) {
-  QImage copy = PictureOf(picture);
+  QImage copy = MiddleOf(picture, Prefetcher::kPreviewSide);
   Post([this, copy = std::move(copy)] {
     last_picture_ = copy;
     if (progress_) progress_->SetPreview(copy);

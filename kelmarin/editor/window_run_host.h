@@ -28,6 +28,8 @@ class WindowRunHost : public QObject, public RunHost {
 
   SmallAnswer AskSmallPicture(const QString& path) override;
   FailureAnswer AskFailure(const QString& message) override;
+  SmallAnswer AskSmallQuestion(const SmallQuestion& question) override;
+  FailureAnswer AskFailureQuestion(const FailureQuestion& question) override;
   OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) override;
   AbortAnswer AskAbort() override;
   void Notice(const QString& text) override;
@@ -39,7 +41,7 @@ class WindowRunHost : public QObject, public RunHost {
   bool LoadWithSystem(const QString& path, DibImage& out) override;
 
   // The picture just made, for the progress window and the overwrite dialog.
-  void Preview(const DibImage& picture);
+  void Preview(const DibImage& picture) override;
 
   // Stands the thumbnails of existing files upright, as the run's pictures are.
   void set_upright(bool upright) { upright_ = upright; }

@@ -225,6 +225,10 @@ TEST_F(WindowRunTest, AnExistingTargetSavedUnderATypedName) {
         EXPECT_EQ(Find<QLabel>(d, "Label1")->text(), out_.filePath(QStringLiteral("t_b.jpg")) +
                                                          QStringLiteral("は\n既に存在しています。"));
         EXPECT_EQ(Find<QLabel>(d, "Label4")->text(), u"ピクセル数：(64x48x24)");
+        // The new picture's thumbnail: the picture just made, not an empty box.
+        const QImage thumb = Find<QLabel>(d, "Picture2")->pixmap().toImage();
+        EXPECT_NE(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2), QColor(Qt::white));
+        EXPECT_EQ(thumb.pixelColor(thumb.width() / 2, 2), QColor(Qt::white));  // 64 x 48 fitted: white above
         Button(d, "RenameButton")->click();
       } else if (d.objectName() == u"RenLogForm") {
         summary = Find<QLabel>(d, "SummaryLabel")->text();
@@ -336,13 +340,25 @@ TEST_F(WindowRunTest, ExitDuringARunKeepsWhatWasSavedAndShowsNoLog) {
     return int(QDialog::Rejected);
   });
   WindowRun run(settings_, Entries(), Setup(2));
-  int placed = 0;
-  run.batch_run().set_before_place([&](const QString&) {
-    if (++placed != 1) return;
-    ClickOnWindowThread("Command1");  // paused: the exit comes while the run waits
-    QMetaObject::invokeMethod(progress_, [&] { QTimer::singleShot(50, progress_, [&] { run.StopForExit(); }); });
-  });
-  const RunResult r = run.Run();
+  // Paused after the first picture: the exit comes while the run waits.
+  int64_t saved_at_exit = -1;
+  QMetaObject::Connection once;
+  const RunResult r = [&] {
+    // The exit question names the count saved so far.
+    run.batch_run().set_before_place([&, first = true](const QString&) mutable {
+      if (!first) return;
+      first = false;
+      ClickOnWindowThread("Command1");
+      QMetaObject::invokeMethod(progress_, [&] {
+        QTimer::singleShot(50, progress_, [&] {
+          saved_at_exit = run.saved();
+          run.StopForExit();
+        });
+      });
+    });
+    return run.Run();
+  }();
+  EXPECT_EQ(saved_at_exit, 1);
   EXPECT_FALSE(r.completed);
   EXPECT_EQ(r.saved, 1);
   EXPECT_TRUE(shown_.isEmpty());
@@ -366,6 +382,7 @@ TEST_F(WindowRunTest, SmallPicturesAndFailuresAreAskedThroughTheirDialog) {
     shown_ << d.objectName() + u' ' + d.windowTitle();
     if (d.windowTitle() == u"ケルマリン [ 画像拡大の確認 ]") {
       texts << Find<QLabel>(d, "Label1")->text();
+      EXPECT_EQ(Find<QLabel>(d, "Label2")->text(), u"元の画像：40 x 30　指定サイズ：64 x 48");
       Button(d, "MarginButton")->click();
     } else if (d.objectName() == u"CErrMsgForm") {
       texts << Find<QLabel>(d, "Label1")->text();
