@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <functional>
+#include <vector>
 
 #include "editor/arrow_panel.h"
 #include "editor/colour_panel.h"
@@ -204,6 +205,30 @@ TEST_F(ArrowTextScenario, ChoosingAnotherToolAsksWhetherToApply) {
       if (editor_->tool_panel() && editor_->tool_panel()->MakeButtonEnabled()) script_.QueueAnswer(Answer::No);
       editor_->SelectTool(0);
     }
+  }
+  EXPECT_EQ(script_.unexpected(), 0);
+}
+
+TEST_F(ArrowTextScenario, EachLongRunShowsTheProgressStripWithItsCaption) {
+  Start(120, 90);
+  std::vector<int> captions;
+  editor_->set_progress_provider([&](int caption) {
+    captions.push_back(caption);
+    return Editor::ProgressScope(nullptr, [](zanto_surface*) {});
+  });
+  struct Case {
+    int tool;
+    int caption;
+  };
+  // The mosaic of the effects tool names itself; levels show the bare notice.
+  const Case cases[] = {{5, 1}, {6, 2}, {10, 3}, {12, -1}};
+  for (const Case& c : cases) {
+    captions.clear();
+    for (const PendingCase& p : kPendingCases)
+      if (p.tool == c.tool) p.make_pending(Choose(c.tool));
+    editor_->tool_panel()->MakeButton_Click();
+    EXPECT_EQ(captions, std::vector<int>{c.caption}) << c.tool;
+    editor_->SelectTool(0);
   }
   EXPECT_EQ(script_.unexpected(), 0);
 }
