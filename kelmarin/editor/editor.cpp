@@ -26,7 +26,11 @@
 #include "quick_menu.h"
 #include "save_names.h"
 #include "jpeg_save_window.h"
+#include "batch_progress_window.h"
+#include "batch_settings_window.h"
 #include "file_list_window.h"
+#include "run_progress.h"
+#include "window_run.h"
 #include "resize_panel.h"
 #include "tool_panel.h"
 #include "widgets/colour_window.h"
@@ -164,6 +168,8 @@ Editor::~Editor() {
   window_.mdi_area()->viewport()->removeEventFilter(arranger_.get());
   if (combo_timer_->isActive()) ComboHookOFF();
   // The windows call back into the editor: they go first.
+  delete batch_frame_;
+  delete run_progress_frame_;
   delete list_frame_;
   delete tool_panel_frame_;
   delete panel_frame_;
@@ -466,10 +472,20 @@ void Editor::ShowPicture() {
 }
 
 void Editor::Arrange() {
+  // The windows are still being made.
+  if (!panel_ || !selector_ || !panel_frame_) return;
   QMdiArea* area = window_.mdi_area();
   const QSize inner = area->viewport()->size();
   if (list_frame_ && window_.app_mode() != kEditing) {
-    list_frame_->setGeometry(0, 0, std::max(kCellPixels, inner.width()), inner.height());
+    // The batch form at the right edge, the list filling the rest.
+    int form_width = 0;
+    if (batch_frame_ && batch_frame_->isVisible()) {
+      form_width = batch_->sizeHint().width();
+      const int form_height = inner.height() > 5805 / 15 ? inner.height() : batch_->sizeHint().height();
+      batch_frame_->setGeometry(inner.width() - form_width, 0, form_width, form_height);
+    }
+    const int list_width = form_width ? inner.width() - form_width - 64 / 15 : inner.width();
+    list_frame_->setGeometry(0, 0, std::max(kCellPixels, list_width), inner.height());
     return;
   }
   // Too small a window keeps the places it had.
@@ -622,6 +638,23 @@ void Editor::EnterBatchList(const GatheredItems& items) {
                      [this](const QString& caption) { window_.setWindowTitle(caption); });
     list_frame_ = window_.mdi_area()->addSubWindow(list_, Qt::FramelessWindowHint);
   }
+  if (!batch_) {
+    batch_ = new BatchSettingsWindow(window_.store(), window_.mutable_settings(), window_.folders(), dialogs_);
+    batch_->set_on_start([this](const RunSettings& settings) { RunBatch(settings); });
+    batch_->set_first_entry([this] {
+      return list_ && list_->list().size() > 0 ? list_->list().entries()[0].path : QString();
+    });
+    batch_->set_on_status([this](int n) { window_.ShowStatus(n); });
+    batch_->set_on_edit_filter([this](const QString& name) { OpenFilterEditor(name); });
+    batch_frame_ = window_.mdi_area()->addSubWindow(batch_, Qt::FramelessWindowHint);
+    batch_->Open(editor_mode_);
+  }
+  // The picture tools wait while the list is shown.
+  ShowToolWindows(false);
+  view_frame_->hide();
+  navigator_frame_->hide();
+  const ProgramSettings& s = window_.settings();
+  batch_frame_->setVisible(!(s.CRModeON && s.CRCustVal == 1));
   window_.set_app_mode(kBatchList);
   list_frame_->show();
   Arrange();
@@ -646,6 +679,51 @@ void Editor::EnterBatchList(const GatheredItems& items) {
   Dbg().Line(QStringLiteral("【QVT_StepA】終了"));
 }
 
+void Editor::RunBatch(const RunSettings& settings) {
+  if (!list_ || run_) return;
+  std::vector<RunEntry> entries;
+  for (const ListedPicture& p : list_->list().entries()) entries.push_back({p.path, p.excluded, p.rotation});
+  if (!run_progress_) {
+    run_progress_ = new BatchProgressWindow;
+    run_progress_frame_ = window_.mdi_area()->addSubWindow(run_progress_, Qt::FramelessWindowHint);
+    run_progress_frame_->hide();
+  }
+  const QSize inner = window_.mdi_area()->viewport()->size();
+  run_progress_frame_->setGeometry(ProgressWindowPlace(inner.width(), inner.height(), batch_frame_->width(),
+                                                       run_progress_frame_->geometry()));
+  WindowRunSetup setup;
+  setup.main_window = &window_;
+  setup.progress = run_progress_;
+  setup.dialogs = &dialogs_;
+  setup.store = &window_.store();
+  setup.save_folder = window_.settings().SaveDir;
+  setup.on_begin = [this] {
+    window_.set_app_mode(kBatchRun);
+    list_frame_->hide();
+    batch_->setEnabled(false);
+    window_.toolbar_button(0)->setEnabled(false);
+    run_progress_frame_->show();
+  };
+  setup.on_end = [this] {
+    run_progress_frame_->hide();
+    window_.set_app_mode(kBatchList);
+    if (list_frame_) list_frame_->show();
+    if (batch_) batch_->setEnabled(true);
+    window_.toolbar_button(0)->setEnabled(true);
+  };
+  setup.on_status = [this](int n) { window_.ShowStatus(n); };
+  WindowRun run(settings, std::move(entries), setup);
+  run_ = &run;
+  run.Run();
+  run_ = nullptr;
+}
+
+bool Editor::RunInProgress() const { return run_ && run_->running(); }
+qint64 Editor::RunSavedCount() const { return run_ ? run_->saved() : 0; }
+void Editor::StopRun() {
+  if (run_) run_->StopForExit();
+}
+
 void Editor::AddToBatchList(const GatheredItems& items) {
   if (!list_) return EnterBatchList(items);
   window_.ShowStatus(1007);
@@ -658,6 +736,13 @@ void Editor::CloseBatchList() {
     delete list_frame_;
     list_frame_ = nullptr;
     list_ = nullptr;
+  }
+  if (batch_frame_) {
+    // The resize mode goes back to the resize panel.
+    panel_->SelectMode(batch_->Close());
+    delete batch_frame_;
+    batch_frame_ = nullptr;
+    batch_ = nullptr;
   }
   window_.set_app_mode(kEditing);
   window_.ShowStatus(1000);

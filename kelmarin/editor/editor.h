@@ -45,6 +45,10 @@ class Editor : public EditorSeams {
   void AddToBatchList(const GatheredItems& items) override;
   void CloseBatchList() override;
   class FileListWindow* file_list() const { return list_; }
+  class BatchSettingsWindow* batch_settings() const { return batch_; }
+  bool RunInProgress() const override;
+  qint64 RunSavedCount() const override;
+  void StopRun() override;
   void ClosePicture() override;
 
   bool picture_open() const { return static_cast<bool>(picture_); }
@@ -164,6 +168,15 @@ class Editor : public EditorSeams {
   ToolPanel* tool_panel_ = nullptr;
   class FileListWindow* list_ = nullptr;
   QMdiSubWindow* list_frame_ = nullptr;
+  class BatchSettingsWindow* batch_ = nullptr;
+  QMdiSubWindow* batch_frame_ = nullptr;
+  class BatchProgressWindow* run_progress_ = nullptr;
+  QMdiSubWindow* run_progress_frame_ = nullptr;
+  class WindowRun* run_ = nullptr;
+  // The resize mode the editor used, handed to the batch form.
+  std::optional<int> editor_mode_;
+  // Runs the list with the batch form's settings.
+  void RunBatch(const struct RunSettings& settings);
   QMdiSubWindow* tool_panel_frame_ = nullptr;
   ToolSelector* selector_ = nullptr;
   QMdiSubWindow* panel_frame_ = nullptr;
