@@ -6,6 +6,7 @@
 
 #include "editor/colour_panel.h"
 #include "editor/levels_panel.h"
+#include "editor/navigator_window.h"
 #include "editor/visible_preview.h"
 #include "tool_panel_scenario.h"
 
@@ -63,6 +64,26 @@ TEST_F(ColourScenario, BrightnessAndContrastPreviewRunUndoRedo) {
   Redo();
   EXPECT_TRUE(SamePixels(editor_->picture(), expected));
   EXPECT_EQ(script_.unexpected(), 0);
+}
+
+TEST_F(ColourScenario, BelowHundredPercentThePreviewIsMadeAtTheShownSize) {
+  Start(320, 240);
+  editor_->navigator()->SelectZoomStep(6);  // 50 %
+  auto& panel = static_cast<ColourPanel&>(Choose(6));
+  Type(Find<QLineEdit>(panel, "Text5"), QStringLiteral("60"));  // contrast, all channels
+  DibImage half;
+  ASSERT_EQ(DoReSizeM0(editor_->picture().header(), editor_->picture().pixels(), half.header_slot(),
+                       half.pixels_slot(), 320, 240, 160, 120, 0, 0),
+            -1);
+  DibImage expected = Copy(half);
+  ASSERT_EQ(ColorCtlClip(half.header(), half.pixels(), 0, 0, 0, 280, 280, 280, 0, 0, 160, 120, expected.pixels(),
+                         nullptr, 1, 0),
+            -1);
+  const VisiblePreview& preview = editor_->picture_window()->visible_preview();
+  ASSERT_EQ(preview.rect(), QRect(0, 0, 160, 120));
+  ExpectPreviewShows(expected);
+  // The navigator's copy is made the same way at its own size.
+  EXPECT_FALSE(editor_->navigator()->whole().isNull());
 }
 
 TEST_F(ColourScenario, LevelsOfAllChannelsWithTheKeys) {
