@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -251,12 +252,11 @@ bool RotatePanel::eventFilter(QObject* watched, QEvent* event) {
           Step(i, false);
           return true;
         case Qt::Key_Left:
-          if (i > 0 && (i > 1 || boxes_[i]->cursorPosition() == 0)) {
-            boxes_[i - 1]->setFocus();
-            boxes_[i - 1]->deselect();
-            return true;
-          }
-          return false;
+          if (i == 0) return false;
+          boxes_[i - 1]->setFocus();
+          // After the box's own select-all on focus.
+          QTimer::singleShot(0, boxes_[i - 1], &QLineEdit::deselect);
+          return true;
         case Qt::Key_Right:
           if (i == 1 || i == 2 || (i == 0 && boxes_[0]->cursorPosition() == boxes_[0]->text().size())) {
             boxes_[i + 1]->setFocus();

@@ -83,6 +83,13 @@ TEST_F(RotateScenario, StepsAndKeysMoveTheAngle) {
   EXPECT_EQ(panel.state().angle, -499);
   QTest::keyClick(Find<QLineEdit>(panel, "Text2"), Qt::Key_PageDown);
   EXPECT_EQ(panel.state().angle, -599);
+  // Left goes to the box before, Right from a digit box to the next.
+  auto* third = Find<QLineEdit>(panel, "Text3");
+  third->setFocus();
+  QTest::keyClick(third, Qt::Key_Left);
+  EXPECT_TRUE(Find<QLineEdit>(panel, "Text2")->hasFocus());
+  QTest::keyClick(Find<QLineEdit>(panel, "Text2"), Qt::Key_Right);
+  EXPECT_TRUE(third->hasFocus());
   panel.SetAngle(359999);
   Find<QToolButton>(panel, "Up4")->click();
   EXPECT_EQ(panel.state().angle, 359999);
