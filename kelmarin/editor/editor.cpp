@@ -390,7 +390,7 @@ void Editor::RecordToolState() {
 }
 
 bool Editor::AskApplyPending() {
-  if (loading_record_ || !tool_ || !tool_->MakeButtonEnabled()) return true;
+  if (loading_record_ || !tool_ || (!tool_->MakeButtonEnabled() && !tool_->TextPending())) return true;
   const Answer a = window_.settings().EditMes == 1
                        ? dialogs_.Message(&window_, {ApplyPendingQuestion(), MessageIcon::Question,
                                                      MessageButtons::YesNoCancel})
@@ -493,11 +493,11 @@ void Editor::Arrange() {
   const int column = std::max(kColumnWidth, panel_->sizeHint().width());
   const int left = std::max(0, inner.width() - column);
   const int selector_h = selector_->height();
-  const int panel_h = panel_->sizeHint().height();
+  // The navigator goes below the tool window in charge, whichever is taller.
+  const int panel_h = tool_panel_ ? tool_panel_->sizeHint().height() : panel_->sizeHint().height();
   selector_frame_->setGeometry(left, 0, column, selector_h);
-  panel_frame_->setGeometry(left, selector_h, column, panel_h);
-  if (tool_panel_frame_)
-    tool_panel_frame_->setGeometry(left, selector_h, column, tool_panel_->sizeHint().height());
+  panel_frame_->setGeometry(left, selector_h, column, panel_->sizeHint().height());
+  if (tool_panel_frame_) tool_panel_frame_->setGeometry(left, selector_h, column, panel_h);
   const int navigator_top = selector_h + panel_h + 100 / 15;
   const int rest = inner.height() - selector_h - panel_h;
   const int navigator_h = rest > 2000 / 15 ? rest : std::max(kNavigatorHeight, navigator_frame_->sizeHint().height());

@@ -201,7 +201,10 @@ void RotatePanel::AfterChange(bool angle_changed) {
 }
 
 bool RotatePanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == box_ && line_ != LineMode::Off) {
+  const QEvent::Type type = event->type();
+  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                     type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick;
+  if (watched == box_ && line_ != LineMode::Off && mouse) {
     // The line takes the picture's mouse while it is drawn; the right
     // button gives up.
     auto* m = static_cast<QMouseEvent*>(event);

@@ -26,6 +26,9 @@
 #include "tool_selector.h"
 #include "widgets/app_frame.h"
 #include "widgets/widget_shots.h"
+#include "batch_window_shots.h"
+#include "file_list_window.h"
+#include <QListView>
 #include "platform/block.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
@@ -195,6 +198,31 @@ int Run(const QString& out) {
     buttons.close();
   }
   RenderSharedWindowShots(folder);
+  if (!RenderBatchWindowShots(folder)) ++failures;
+
+  // Batch mode: a folder of pictures as the list, beside the batch form.
+  {
+    QDir(home.path()).mkpath(QStringLiteral("batch"));
+    for (const char* name : {"朝の海.bmp", "kyoto-2024.bmp", "P1000123.bmp", "wide.bmp"})
+      QFile::copy(sample, home.filePath(QStringLiteral("batch/") + QString::fromUtf8(name)));
+    MainWindowSetup batch = setup;
+    batch.arguments = {home.filePath(QStringLiteral("batch"))};
+    MainWindow listing(batch);
+    listing.Start();
+    listing.resize(1100, 700);
+    if (auto* editor = dynamic_cast<Editor*>(listing.seams()); editor && editor->file_list()) {
+      editor->file_list()->WaitForThumbnails();
+      editor->file_list()->list().entries()[1].rotation = 1;
+      editor->file_list()->list().entries()[2].excluded = 1;
+      editor->file_list()->view()->viewport()->update();
+      QApplication::processEvents();
+      failures += Save(listing, folder, QStringLiteral("MDIForm1-batch")) ? 0 : 1;
+      failures += Save(*editor->file_list(), folder, QStringLiteral("FListForm")) ? 0 : 1;
+    } else {
+      ++failures;
+    }
+    listing.close();
+  }
 
   failures += QFile::exists(folder + QStringLiteral("/ZantoFileDialog.png")) ? 0 : 1;
   failures += QFile::exists(folder + QStringLiteral("/ZantoDirDialog.png")) ? 0 : 1;
