@@ -1,5 +1,7 @@
 #include "jpeg_save_window.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -329,7 +331,36 @@ void JpegSaveWindow::RenewAfter() {
   QFile::remove(QString::fromUtf8(probe));
 }
 
+namespace {
+
+// A two-line notice in a box centred on the dialog while it works.
+class WaitNotice {
+ public:
+  WaitNotice(QWidget* dialog, const QString& first_line) : label_(new QLabel(dialog)) {
+    label_->setObjectName(QStringLiteral("WaitLabel"));
+    label_->setText(first_line + u'\n' + QStringLiteral("しばらくお待ち下さい。"));
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setFrameShape(QFrame::Box);
+    label_->setAutoFillBackground(true);
+    label_->setContentsMargins(16, 10, 16, 10);
+    label_->adjustSize();
+    label_->move((dialog->width() - label_->width()) / 2, (dialog->height() - label_->height()) / 2);
+    label_->show();
+    label_->raise();
+    label_->repaint();
+  }
+  ~WaitNotice() { delete label_; }
+  WaitNotice(const WaitNotice&) = delete;
+  WaitNotice& operator=(const WaitNotice&) = delete;
+
+ private:
+  QLabel* label_;
+};
+
+}  // namespace
+
 int64_t JpegSaveWindow::ComputeFileSize() {
+  const WaitNotice notice(this, QStringLiteral("只今ファイルサイズを計算中です。"));
   const DibImage contrasted = WithContrast(picture_);
   const JpegRecord record = BuildOptionsRecord(Options());
   const QByteArray exif = exif_tick_->isChecked() ? exif_ : QByteArray();
@@ -346,6 +377,7 @@ int64_t JpegSaveWindow::ComputeFileSize() {
 }
 
 void JpegSaveWindow::SaveAndClose() {
+  auto notice = std::make_unique<WaitNotice>(this, QStringLiteral("只今画像を保存中です。"));
   const JpegSettings j = Options();
   const JpegRecord record = BuildOptionsRecord(j);
   const DibImage contrasted = WithContrast(picture_);
@@ -355,6 +387,7 @@ void JpegSaveWindow::SaveAndClose() {
   saved_ = contrasted && !work_folder_.isEmpty() &&
            SaveJPEG(path.constData(), temp.constData(), contrasted.header(), contrasted.pixels(),
                     &record.options, 0, int32_t(exif.size()), exif.constData()) > 0;
+  notice.reset();
   if (saved_) {
     if (ReadBool(store_, QStringLiteral("SavCompMes"), true))
       dialogs_.Message(this, {QStringLiteral("画像の保存が完了しました。"), MessageIcon::Information,
