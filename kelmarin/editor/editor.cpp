@@ -34,6 +34,8 @@
 #include "resize_panel.h"
 #include "tool_panel.h"
 #include "widgets/colour_window.h"
+#include "widgets/modal_runner.h"
+#include "widgets/picture_resolution_dialog.h"
 #include "widgets/filter_editor.h"
 #include "widgets/progress_strip.h"
 #include "tool_selector.h"
@@ -805,7 +807,17 @@ void Editor::SelectTool(int n) {
     return;
   }
   if (n == kDensityTool) {
-    // The resolution dialog comes with the batch windows; the tool stays.
+    // The picture's resolution, asked modally; the tool stays as it was.
+    if (picture_) {
+      int32_t dpi_x = 0, dpi_y = 0;
+      GetBMPdpi(picture_.header(), &dpi_x, &dpi_y);
+      PictureResolutionDialog dialog(picture_.width(), picture_.height(), dpi_x, dpi_y, dialogs_, &window_);
+      if (RunModal(dialog, &window_) == QDialog::Accepted) {
+        SetBMPdpi(picture_.header(), dialog.dpi_x(), dialog.dpi_y());
+        edited_ = true;
+        window_.ShowStatus(1037);
+      }
+    }
     selector_->ShowTool(tool_no_);
     return;
   }

@@ -26,6 +26,7 @@
 #include "widgets/colour_window.h"
 #include "widgets/filter_editor.h"
 #include "widgets/filter_name_dialog.h"
+#include "widgets/modal_runner.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 
@@ -263,6 +264,22 @@ TEST_F(ResizePanelScenario, SelectorTurnsAndReturnsToThePanel) {
   EXPECT_EQ(editor->picture().width(), 48);
   EXPECT_EQ(list->currentIndex(), 0);
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (48x64)"));
+  // The resolution dialog: the picture takes the dpi confirmed, the tool stays.
+  {
+    ScopedModalRunner answer([](QDialog& d) {
+      EXPECT_EQ(d.objectName(), QStringLiteral("DensityForm"));
+      d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("300"));
+      d.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("300"));
+      d.accept();
+      return d.result();
+    });
+    Q_EMIT list->activated(kDensityTool);
+  }
+  int32_t dpi_x = 0, dpi_y = 0;
+  GetBMPdpi(editor->picture().header(), &dpi_x, &dpi_y);
+  EXPECT_EQ(dpi_x, 300);
+  EXPECT_EQ(dpi_y, 300);
+  EXPECT_EQ(list->currentIndex(), 0);
   // Keys from the picture window: mirror, and Ctrl+1 back to the panel.
   auto* box = editor->picture_window()->findChild<QWidget*>(QStringLiteral("Picture1"));
   box->setFocus();
