@@ -97,8 +97,8 @@ PictureSteps::PictureSteps(const RunSettings& s) : s_(s), modes_(RunModeList(s.r
 bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
                                const SourceFacts& facts, DibImage& out, PictureNotes& notes) {
   ResizeModeContext context{
-      nullptr,   &slots_, &kernel_,
-      s_.margin, nullptr, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
+      nullptr,   &slots_,   &kernel_,
+      s_.margin, progress_, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
   notes = {};
   std::function<void(DibImage&)> to_srgb;
   if (s_.photo.ToSRGB && !facts.icc.isEmpty())

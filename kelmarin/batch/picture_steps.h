@@ -51,6 +51,9 @@ class PictureSteps {
   // Whether the run's mode is one the settings remember ("ModeNo"): any but
   // the working filter.
   bool RemembersMode() const { return s_.mode >= 0 && s_.mode < modes_.size() - 1; }
+  // Where the resizes draw their progress (the operation progress strip of a
+  // program that shows one); null draws nothing.
+  void set_progress(zanto_surface* progress) { progress_ = progress; }
 
   // ResizeAndCorrect with the run's mode and, with "ToSRGB", the conversion
   // from the source's profile; then the fixed resolution when asked. source
@@ -68,6 +71,7 @@ class PictureSteps {
   FilterSlots slots_;
   FilterKernel kernel_;
   SrgbConverter converter_;
+  zanto_surface* progress_ = nullptr;
 };
 
 // Writes image as the run's format to target. JPEG: after the target size
