@@ -226,6 +226,10 @@ bool JpegOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void JpegOptionsDialog::LeaveOutResolution() {
+  if (auto* frame = findChild<QWidget*>(QStringLiteral("Frame4"))) frame->hide();
+}
+
 void JpegOptionsDialog::ChangeResolution() {
   BatchResolutionDialog dialog(resolution_, dialogs_, this);
   if (RunModal(dialog) != QDialog::Accepted) return;

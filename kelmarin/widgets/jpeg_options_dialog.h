@@ -36,6 +36,10 @@ class JpegOptionsDialog : public ScreenCentredDialog {
   // The options as OK took them; the start values until then.
   const BatchJpegOptions& options() const { return options_; }
 
+  // Leaves the frame "解像度設定" out: for outputs whose resolution is not
+  // set (the multi-size program's); options().resolution stays as started.
+  void LeaveOutResolution();
+
   // "OK": checks the limit, then takes every control.
   void accept() override;
 

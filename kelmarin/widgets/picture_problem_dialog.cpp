@@ -50,6 +50,21 @@ PictureProblemDialog::PictureProblemDialog(const SmallPictureFacts& facts, QWidg
   Build(SmallPictureMessage(facts.path), SmallPictureSizes(facts));
 }
 
+PictureProblemDialog::PictureProblemDialog(Mode mode, const QString& message, QWidget* parent)
+    : ScreenCentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mode_(mode),
+      multi_size_(true) {
+  setWindowTitle(mode == Mode::SmallPicture ? QStringLiteral("ケルマリン[イメージ拡大の確認]")
+                                            : QStringLiteral("ケルマリン[エラー]"));
+  Build(message, {});
+}
+
+std::unique_ptr<PictureProblemDialog> PictureProblemDialog::ForMultiSize(Mode mode,
+                                                                         const QString& message,
+                                                                         QWidget* parent) {
+  return std::unique_ptr<PictureProblemDialog>(new PictureProblemDialog(mode, message, parent));
+}
+
 void PictureProblemDialog::Build(const QString& message, const QString& sizes) {
   setObjectName(QStringLiteral("CErrMsgForm"));
   const bool small = mode_ == Mode::SmallPicture;
@@ -83,7 +98,29 @@ void PictureProblemDialog::Build(const QString& message, const QString& sizes) {
 
   auto* buttons = new QVBoxLayout;
   buttons->setContentsMargins(40, 6, 40, 6);
-  if (small) {
+  if (small && multi_size_) {
+    // One button for each answer, the "all" ones beside their single ones.
+    const struct {
+      const char16_t* caption;
+      const char* name;
+      SmallAnswer::Button button;
+      bool all;
+    } kButtons[] = {
+        {u"指定サイズに引き伸ばす(&E)", "EnlargeButton", SmallAnswer::Enlarge, false},
+        {u"指定サイズより小さい画像はすべて引き伸ばす(&L)", "EnlargeAllButton", SmallAnswer::Enlarge, true},
+        {u"指定サイズになるように余白を付ける(&B)", "MarginButton", SmallAnswer::AddMargins, false},
+        {u"指定サイズより小さい画像はすべて余白を付ける(&N)", "MarginAllButton", SmallAnswer::AddMargins, true},
+        {u"このファイルだけスキップ(&S)", "SkipButton", SmallAnswer::Skip, false},
+        {u"指定サイズより小さい画像はすべてスキップ(&A)", "SkipAllButton", SmallAnswer::Skip, true},
+    };
+    for (const auto& k : kButtons) {
+      auto* b = Button(k.caption, k.name);
+      const SmallAnswer::Button button = k.button;
+      const bool all = k.all;
+      connect(b, &QPushButton::clicked, this, [this, button, all] { Small(button, all); });
+      buttons->addWidget(b);
+    }
+  } else if (small) {
     auto* enlarge = Button(u"指定サイズに引き伸ばす(&E)", "EnlargeButton");
     auto* margin = Button(u"指定サイズになるように余白を付ける(&B)", "MarginButton");
     auto* keep = Button(u"そのままのサイズで保存(&M)", "KeepButton");
@@ -98,7 +135,9 @@ void PictureProblemDialog::Build(const QString& message, const QString& sizes) {
     buttons->addWidget(all_);
   } else {
     auto* skip = Button(u"このファイルだけスキップ(&S)", "SkipButton");
-    auto* skip_all = Button(u"以後エラーを起こすファイルは全てスキップ(A)", "SkipAllButton");
+    auto* skip_all = Button(multi_size_ ? u"以後エラーを起こすファイルはすべてスキップ(&A)"
+                                        : u"以後エラーを起こすファイルは全てスキップ(A)",
+                            "SkipAllButton");
     connect(skip, &QPushButton::clicked, this, [this] { Failure(FailureAnswer::Skip); });
     connect(skip_all, &QPushButton::clicked, this, [this] { Failure(FailureAnswer::SkipAll); });
     buttons->addWidget(skip);
@@ -122,8 +161,8 @@ void PictureProblemDialog::Build(const QString& message, const QString& sizes) {
   column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void PictureProblemDialog::Small(SmallAnswer::Button button) {
-  small_ = {button, all_ && all_->isChecked()};
+void PictureProblemDialog::Small(SmallAnswer::Button button, bool all) {
+  small_ = {button, all || (all_ && all_->isChecked())};
   done(QDialog::Accepted);
 }
 

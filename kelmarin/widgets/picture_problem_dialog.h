@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <memory>
 
 #include "batch/batch_run.h"
 #include "modal_runner.h"
@@ -36,6 +37,13 @@ class PictureProblemDialog : public ScreenCentredDialog {
   // Small-picture mode. Buttons: EnlargeButton, MarginButton, KeepButton,
   // SkipButton, the tick AllCheck, StopButton.
   PictureProblemDialog(const SmallPictureFacts& facts, QWidget* parent = nullptr);
+  // The multi-size program's form of a mode, with its own title and buttons
+  // and message as the whole text. Failure: SkipButton, SkipAllButton,
+  // StopButton. Small picture, top to bottom: EnlargeButton,
+  // EnlargeAllButton, MarginButton, MarginAllButton, SkipButton,
+  // SkipAllButton, StopButton; the "all" buttons answer with apply_to_all.
+  static std::unique_ptr<PictureProblemDialog> ForMultiSize(Mode mode, const QString& message,
+                                                            QWidget* parent = nullptr);
 
   Mode mode() const { return mode_; }
   // The answers; meaningful after a button closed the dialog.
@@ -46,11 +54,13 @@ class PictureProblemDialog : public ScreenCentredDialog {
   void reject() override {}
 
  private:
+  PictureProblemDialog(Mode mode, const QString& message, QWidget* parent);
   void Build(const QString& message, const QString& sizes);
-  void Small(SmallAnswer::Button button);
+  void Small(SmallAnswer::Button button, bool all = false);
   void Failure(FailureAnswer answer);
 
   Mode mode_;
+  bool multi_size_ = false;
   QCheckBox* all_ = nullptr;
   SmallAnswer small_;
   FailureAnswer failure_ = FailureAnswer::Skip;
