@@ -1,6 +1,7 @@
 #include "batch_options_window.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,11 +90,35 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
   column->addWidget(own);
   column->addWidget(last);
 
+  // Photographs: what a picture is read as and what its outputs keep.
+  auto* photo = new QGroupBox(QStringLiteral("写真の扱い"), this);
+  photo->setObjectName(QStringLiteral("Frame2"));
+  auto* photo_column = new QVBoxLayout(photo);
+  auto bound = [&](const char* name, const QString& text, bool S::*field) {
+    QCheckBox* box = BoundCheck(QString::fromLatin1(name), text, field);
+    box->setParent(photo);
+    photo_column->addWidget(box);
+    return box;
+  };
+  bound("Check1", QStringLiteral("Exifの向きの情報に合わせて画像を正しい向きで開く(&A)"), &S::AutoOrient);
+  QCheckBox* keep_icc =
+      bound("Check2", QStringLiteral("JPEG保存時にカラープロファイルを引き継ぐ(&I)"), &S::KeepICC);
+  QCheckBox* to_srgb = bound(
+      "Check3", QStringLiteral("色をsRGBに変換して保存する(カラープロファイルは付けない)(&S)"), &S::ToSRGB);
+  bound("Check4", QStringLiteral("保存ファイルの更新日時を元画像に合わせる(&T)"), &S::KeepFileTime);
+  bound("Check5", QStringLiteral("縮小後のJPEGが元画像より大きくなる時は元画像をそのまま使う(&L)"),
+        &S::SkipLarger);
+  // A converted picture carries no profile.
+  auto follow = [keep_icc](bool converting) { keep_icc->setEnabled(!converting); };
+  follow(to_srgb->isChecked());
+  connect(to_srgb, &QCheckBox::toggled, this, follow);
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(heading);
   layout->addSpacing(6);
   layout->addLayout(grid);
   layout->addWidget(frame);
+  layout->addWidget(photo);
   AddButtons(layout);
 }
 

@@ -76,6 +76,11 @@ const Key kKeys[] = {
     Boolean(u"SizeResume", &S::SizeResume),
     Boolean(u"SavCompMes", &S::SavCompMes),
     Boolean(u"DlgCustExt", &S::DlgCustExt),
+    Boolean(u"AutoOrient", &S::AutoOrient),
+    Boolean(u"KeepICC", &S::KeepICC),
+    Boolean(u"ToSRGB", &S::ToSRGB),
+    Boolean(u"KeepFileTime", &S::KeepFileTime),
+    Boolean(u"SkipLarger", &S::SkipLarger),
 };
 
 // An empty value counts as absent, as a missing key does.

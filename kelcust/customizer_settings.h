@@ -53,6 +53,10 @@ struct CustomizerSettings {
   bool CRModeOn = false;
   bool CRCustVal = false, CRNoButton = false, CRNoToolbar = false;
   QString RappPath1;
+  // Photographs, in the batch options window: program-wide, so the
+  // editor, the batch and the multi-size program read them too.
+  bool AutoOrient = true, KeepICC = true, ToSRGB = false;
+  bool KeepFileTime = false, SkipLarger = false;
   // Not edited; kept so that saving writes it back as it was.
   int32_t RenListMode = 0;
 

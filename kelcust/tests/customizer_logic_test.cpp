@@ -42,6 +42,8 @@ const Pairs kSavedDefaults = {
     {"fJPEGoSet", "True"},   {"fJPEGSzSet", "False"}, {"fJPEGSzFix", "False"},
     {"JPEGSz", "65536"},     {"fJPEGSzKB", "True"},  {"fExif", "False"},
     {"SizeResume", "False"}, {"SavCompMes", "True"}, {"DlgCustExt", "True"},
+    {"AutoOrient", "True"},  {"KeepICC", "True"},    {"ToSRGB", "False"},
+    {"KeepFileTime", "False"}, {"SkipLarger", "False"},
 };
 
 class CustomizerLogic : public ::testing::Test {
@@ -100,6 +102,8 @@ TEST_F(CustomizerLogic, EverySettingSurvivesSavingAndLoading) {
   s.CRModeOn = s.CRCustVal = s.CRNoButton = s.CRNoToolbar = true;
   s.RappPath1 = "/usr/bin/viewer";
   s.RenListMode = 7;
+  s.AutoOrient = s.KeepICC = false;
+  s.ToSRGB = s.KeepFileTime = s.SkipLarger = true;
   {
     SettingsStore store(Path("s.ini"));
     SaveCustomizerSettings(store, s);
@@ -115,6 +119,8 @@ TEST_F(CustomizerLogic, EverySettingSurvivesSavingAndLoading) {
   EXPECT_TRUE(program.CRModeON);
   EXPECT_EQ(program.EUndo, 0);
   EXPECT_FALSE(program.StatusBar);
+  const PhotoSettings photo = LoadPhotoSettings(store);
+  EXPECT_EQ(photo, (PhotoSettings{false, false, true, true, true}));
 }
 
 TEST_F(CustomizerLogic, StoredValuesLoadWithTheirDefaultsAndSpecialCases) {

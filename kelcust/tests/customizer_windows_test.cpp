@@ -171,6 +171,12 @@ TEST_F(CustomizerScenario, OneChangeInEachWindowSavesExactlyThoseKeys) {
   InWindow(*w, "Command5", "Form6", [](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), "ケルマリンカスタマイザ");
     Find<QComboBox>(d, "Combo2")->setCurrentIndex(4);  // 上書き保存
+    Click(d, "Check4");                                 // file times kept
+    // Converting to sRGB leaves no profile to keep.
+    EXPECT_TRUE(Find<QCheckBox>(d, "Check2")->isEnabled());
+    Click(d, "Check3");
+    EXPECT_FALSE(Find<QCheckBox>(d, "Check2")->isEnabled());
+    Click(d, "Check3");
     Click(d, "OKButton");
   });
   InWindow(*w, "Command6", "Form5", [](QDialog& d) {
@@ -192,6 +198,7 @@ TEST_F(CustomizerScenario, OneChangeInEachWindowSavesExactlyThoseKeys) {
   want["MiniToolBar"] = "True";
   want["Quality"] = "65";
   want["PreSelOverWt"] = "3";
+  want["KeepFileTime"] = "True";
   want["EUndo"] = "0";
   EXPECT_EQ(Section(kMainSection), want);
   EXPECT_EQ(Section(kCustomFilterSection), filters_before);
@@ -253,7 +260,7 @@ TEST_F(CustomizerScenario, ResetRestoresEveryDefault) {
   // Saving now writes every key with its default.
   Click(*w, "Command8");
   const SettingsStore after(Settings());
-  EXPECT_EQ(after.Section(kMainSection)->size(), 50u);
+  EXPECT_EQ(after.Section(kMainSection)->size(), 55u);
   EXPECT_EQ(LoadCustomizerSettings(after, DefaultFolder()), Defaults(DefaultFolder()));
   EXPECT_EQ(after.Get(kMainSection, "Quality", "x"), "80");
 }
