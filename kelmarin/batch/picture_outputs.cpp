@@ -51,8 +51,7 @@ PlaceOutcome PictureOutputs::Write(const QString& target, bool replace, const Di
     // Under a name of its own until it is put in place, so that a file
     // appearing at the target meanwhile is never replaced unasked.
     StagedFile staged;
-    if (!staged.Reserve(FolderPart(target), FormatExtension(s_.format)) ||
-        !write_to(staged.path()))
+    if (!staged.Reserve(FolderPart(target), FormatExtension(s_.format)) || !write_to(staged.path()))
       return PlaceOutcome::kFailed;
     placed = PlaceFile(staged.path(), target, false);
     if (placed == PlaceOutcome::kPlaced) staged.Release();
