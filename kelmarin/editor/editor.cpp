@@ -20,6 +20,7 @@
 #include "main_window.h"
 #include "navigator_window.h"
 #include "op_records.h"
+#include "picture_origin.h"
 #include "picture_window.h"
 #include "questions.h"
 #include "qt_clipboard.h"
@@ -241,13 +242,15 @@ bool Editor::OpenPicture(const QString& path) {
   view_->SetPicture({});  // the view shows the picture's own pixels
   picture_.Reset();
   DibImage loaded;
-  if (LoadPicture(path, 0, LoadWithToolkit, loaded) != -1) {
+  PictureOrigin origin;
+  if (OpenOriginal(path, window_.settings().photo, LoadWithToolkit, loaded, origin) != -1) {
     dialogs_.Message(&window_, {path + QStringLiteral("\r\n画像のオープンに失敗しました。"),
                                 MessageIcon::Exclamation, MessageButtons::Ok});
     Dbg().Out(QStringLiteral("OpenMotoPic"), QStringLiteral("エラー"));
     return false;
   }
   picture_ = std::move(loaded);
+  origin_ = std::move(origin);
   Dbg().Line(QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(picture_.width()).arg(picture_.height()));
   window_.mutable_settings().Dir = QFileInfo(path).absolutePath() + u'/';
   Begin(path);
@@ -275,6 +278,8 @@ void Editor::Begin(const QString& shown_path) {
 
 bool Editor::ApplyOperation(const std::function<bool(DibImage&)>& op) {
   if (!picture_ || !op(picture_)) return false;
+  constexpr int kRotatePanel = 5;
+  if (tool_no_ == kRotatePanel) origin_.turned = true;
   if (history_) {
     history_->SaveSnapshot(picture_);
     SaveOpRecord(*history_, tool_no_, *tool_, loading_record_);
@@ -366,6 +371,7 @@ void Editor::Paste() {
   window_.set_app_mode(kEditing);
   view_->SetPicture({});
   picture_ = std::move(pasted);
+  origin_ = {};
   Begin(kClipboardPicture);
   window_.ShowStatus(1014);
 }
@@ -566,7 +572,7 @@ bool Editor::Save() {
   } else {
     window_.ShowStatus(1005);
     const QString work = MakeWorkFolder(window_.folders().DataFolder);
-    JpegSaveWindow dialog(&window_, picture_, path, path_, window_.store(), dialogs_, work);
+    JpegSaveWindow dialog(&window_, picture_, path, origin_, window_.store(), dialogs_, work);
     dialog.exec();
     RemoveWorkFolder(work);
     saved = dialog.saved();
@@ -776,6 +782,8 @@ bool Editor::InstantTool(int tool_no) {
     dialogs_.Message(&window_, {QStringLiteral("回転に失敗"), MessageIcon::None, MessageButtons::Ok});
     return false;
   }
+  // Kept even when undone: at worst a JPEG of it loses the Exif preview.
+  origin_.turned = true;
   if (turn) window_.setWindowTitle(PictureCaption(path_, picture_.width(), picture_.height()));
   window_.ShowStatus(turn ? 1016 : 1017);
   return true;

@@ -9,6 +9,7 @@
 #include "batch/dib_image.h"
 #include "batch/resize_dispatch.h"
 #include "editor_seams.h"
+#include "picture_origin.h"
 #include "tool_table.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
@@ -151,6 +152,7 @@ class Editor : public EditorSeams {
   Dialogs& dialogs_;
   DibImage picture_;
   QString path_;
+  PictureOrigin origin_;
   bool edited_ = false;
   std::unique_ptr<UndoStore> history_;
   PictureWindow* view_ = nullptr;

@@ -16,7 +16,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "batch/colour_profile.h"
 #include "batch/exif.h"
+#include "batch/exif_tags.h"
 #include "batch/jpeg_output.h"
 #include "batch/settings_store.h"
 #include "dib_view.h"
@@ -69,14 +71,16 @@ QString FileSizeText(int64_t bytes) {
 }
 
 JpegSaveWindow::JpegSaveWindow(QWidget* parent, const DibImage& picture, QString path,
-                               const QString& source, SettingsStore& store, Dialogs& dialogs,
-                               QString work_folder)
+                               const PictureOrigin& origin, SettingsStore& store,
+                               Dialogs& dialogs, QString work_folder)
     : QDialog(parent),
       picture_(picture),
       path_(std::move(path)),
       store_(store),
       dialogs_(dialogs),
-      work_folder_(std::move(work_folder)) {
+      work_folder_(std::move(work_folder)),
+      origin_(origin) {
+  const QString& source = origin.path;
   setObjectName(QStringLiteral("JPEG_Form0"));
   setWindowTitle(QStringLiteral("JPEG形式で保存"));
   const bool plain = ReadBool(store_, QStringLiteral("fJPEGoSet"), true);
@@ -359,13 +363,24 @@ class WaitNotice {
 
 }  // namespace
 
+QByteArray JpegSaveWindow::OutputExif(const DibImage& picture) const {
+  if (exif_.isEmpty() || !picture) return {};
+  return ExifForOutput(exif_, {picture.width(), picture.height(), origin_.turned, origin_.srgb});
+}
+
+QByteArray JpegSaveWindow::OutputProfile(const JpegSettings& j) const {
+  // A grey file carries a grey profile only, a colour file an RGB one.
+  const ProfileSpace fits = j.GrayScale == 1 ? ProfileSpace::Grey : ProfileSpace::Rgb;
+  return SpaceOf(origin_.profile) == fits ? origin_.profile : QByteArray();
+}
+
 int64_t JpegSaveWindow::ComputeFileSize() {
   const WaitNotice notice(this, QStringLiteral("只今ファイルサイズを計算中です。"));
   const DibImage contrasted = WithContrast(picture_);
   const JpegRecord record = BuildOptionsRecord(Options());
-  const QByteArray exif = exif_tick_->isChecked() ? exif_ : QByteArray();
+  const QByteArray exif = exif_tick_->isChecked() ? OutputExif(contrasted) : QByteArray();
   const int64_t size = contrasted ? SizeProbe(contrasted, record.options, quality_->value(), exif,
-                                              work_folder_)
+                                              work_folder_, OutputProfile(Options()))
                                   : 0;
   if (size <= 0) {
     dialogs_.Message(this, {QStringLiteral("ファイルサイズの計算中にエラーが発生しました。"),
@@ -381,12 +396,15 @@ void JpegSaveWindow::SaveAndClose() {
   const JpegSettings j = Options();
   const JpegRecord record = BuildOptionsRecord(j);
   const DibImage contrasted = WithContrast(picture_);
-  const QByteArray exif = j.fExif ? exif_ : QByteArray();
+  const QByteArray exif = j.fExif ? OutputExif(contrasted) : QByteArray();
+  const QByteArray icc = OutputProfile(j);
   const QByteArray path = path_.toUtf8();
   const QByteArray temp = (work_folder_ + QStringLiteral("JTEMP.JPG")).toUtf8();
   saved_ = contrasted && !work_folder_.isEmpty() &&
-           SaveJPEG(path.constData(), temp.constData(), contrasted.header(), contrasted.pixels(),
-                    &record.options, 0, int32_t(exif.size()), exif.constData()) > 0;
+           SaveJPEGWithICC(path.constData(), temp.constData(), contrasted.header(),
+                           contrasted.pixels(), &record.options, 0, int32_t(exif.size()),
+                           exif.isEmpty() ? nullptr : exif.constData(), int32_t(icc.size()),
+                           icc.isEmpty() ? nullptr : icc.constData()) > 0;
   notice.reset();
   if (saved_) {
     if (ReadBool(store_, QStringLiteral("SavCompMes"), true))

@@ -9,6 +9,7 @@
 
 #include "batch/dib_image.h"
 #include "batch/settings.h"
+#include "picture_origin.h"
 
 class QCheckBox;
 class QLabel;
@@ -36,9 +37,9 @@ QString FileSizeText(int64_t bytes);
 
 class JpegSaveWindow : public QDialog {
  public:
-  // picture: the open picture; path: where it is to be saved; source: the
-  // file it came from (for its Exif block); work_folder: scratch files.
-  JpegSaveWindow(QWidget* parent, const DibImage& picture, QString path, const QString& source,
+  // picture: the open picture; path: where it is to be saved; origin: the
+  // file it came from (its Exif block, its profile); work_folder: scratch files.
+  JpegSaveWindow(QWidget* parent, const DibImage& picture, QString path, const PictureOrigin& origin,
                  SettingsStore& store, Dialogs& dialogs, QString work_folder);
 
   // The options as the controls hold them.
@@ -63,7 +64,13 @@ class JpegSaveWindow : public QDialog {
   SettingsStore& store_;
   Dialogs& dialogs_;
   QString work_folder_;
+  // The Exif block a file of this picture carries when it keeps Exif, and
+  // its profile.
+  QByteArray OutputExif(const DibImage& picture) const;
+  QByteArray OutputProfile(const JpegSettings& j) const;
+
   QByteArray exif_;
+  PictureOrigin origin_;
   bool saved_ = false;
   PreviewAxis px_, py_;
 

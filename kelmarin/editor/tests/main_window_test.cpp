@@ -3,7 +3,10 @@
 // the editor's later windows recorded and the dialogs scripted.
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
@@ -13,12 +16,17 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "batch/colour_profile.h"
 #include "batch/debug_log.h"
+#include "batch/exif.h"
+#include "batch/exif_tags.h"
+#include "batch/jpeg_output.h"
 #include "batch/settings_store.h"
 #include "editor/about_box.h"
 #include "editor/editor.h"
@@ -417,6 +425,130 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
             Path("out.bmp") + QStringLiteral("\r\nこのファイルは既に存在します。\r\n\r\n上書きしますか？"));
   EXPECT_EQ(script_.messages().back().title, QStringLiteral("ファイル名を付けて保存"));
   EXPECT_EQ(script_.unexpected(), 0);
+}
+
+// A 64 x 48 JPEG whose Exif block says "turn right to view" (orientation 6)
+// and carries its pixel size, with a wide-gamut colour profile.
+struct ExifPhoto {
+  QByteArray profile;
+  bool Write(const QString& path, const QString& work) {
+    // Adobe RGB-like primaries: converting to sRGB visibly moves saturated colours.
+    cmsCIExyY white{0.3127, 0.3290, 1.0};
+    cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(wide, nullptr, &size);
+    profile.resize(int(size));
+    cmsSaveProfileToMem(wide, profile.data(), &size);
+    cmsCloseProfile(wide);
+
+    // Little-endian TIFF: IFD0 {orientation, Exif IFD}, Exif IFD {width, height}.
+    QByteArray t("II*\0\x08\0\0\0", 8);
+    auto u16 = [&](int v) { t += char(v & 0xFF), t += char(v >> 8); };
+    auto u32 = [&](uint32_t v) { u16(int(v & 0xFFFF)), u16(int(v >> 16)); };
+    auto entry = [&](int tag, int type, uint32_t value) {
+      u16(tag), u16(type), u32(1);
+      if (type == 3) u16(int(value)), u16(0);
+      else u32(value);
+    };
+    u16(2);
+    entry(0x0112, 3, 6);
+    entry(0x8769, 4, 8 + 2 + 24 + 4);
+    u32(0);
+    u16(2);
+    entry(0xA002, 3, 64);
+    entry(0xA003, 3, 48);
+    u32(0);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + t;
+
+    DibImage image;
+    int32_t stride = 0;
+    if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr) != -1)
+      return false;
+    for (int32_t i = 0; i < stride * 48; ++i) image.pixels()[i] = uint8_t(i % 3 == 2 ? 230 : 20);
+    const JpegRecord record = BuildOptionsRecord(JpegSettings{});
+    return SaveJPEGWithICC(path.toUtf8().constData(), (work + QStringLiteral("/t.jpg")).toUtf8().constData(),
+                           image.header(), image.pixels(), &record.options, 0, int32_t(exif.size()),
+                           exif.constData(), int32_t(profile.size()), profile.constData()) > 0;
+  }
+};
+
+// The first value of a tag of IFD0 (exif_ifd false) or of the Exif IFD, in a
+// little-endian block as ReadExifBlock gives it.
+uint32_t ExifTag(const QByteArray& block, bool exif_ifd, int tag) {
+  const QByteArray t = block.mid(6);
+  auto u16 = [&](int at) { return at + 2 <= t.size() ? uint32_t(uint8_t(t[at]) | uint8_t(t[at + 1]) << 8) : 0u; };
+  auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+  auto find = [&](uint32_t ifd, int wanted) -> std::optional<int> {
+    for (uint32_t i = 0, n = u16(int(ifd)); i < n; ++i) {
+      const int at = int(ifd + 2 + 12 * i);
+      if (int(u16(at)) == wanted) return at;
+    }
+    return std::nullopt;
+  };
+  uint32_t ifd = u32(4);
+  if (exif_ifd) {
+    const auto pointer = find(ifd, 0x8769);
+    if (!pointer) return 0;
+    ifd = u32(*pointer + 8);
+  }
+  const auto at = find(ifd, tag);
+  if (!at) return 0;
+  return u16(*at + 2) == 3 ? u16(*at + 8) : u32(*at + 8);
+}
+
+TEST_F(MainWindowScenario, PhotosOpenUprightAndTheirJpegsSayWhatTheyAre) {
+  ExifPhoto photo;
+  ASSERT_TRUE(photo.Write(Path("photo.jpg"), home_.path()));
+  struct Case {
+    const char* auto_orient;
+    const char* to_srgb;
+    QSize opened;
+    bool profile_kept;
+  };
+  const Case cases[] = {
+      {"True", "False", QSize(48, 64), true},  // the defaults
+      {"False", "True", QSize(64, 48), false},
+  };
+  int first_pixel[2][3] = {};
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    Store(QStringLiteral("AutoOrient"), QString::fromLatin1(c.auto_orient));
+    Store(QStringLiteral("ToSRGB"), QString::fromLatin1(c.to_srgb));
+    auto w = Start({Path("photo.jpg")}, {}, true);
+    auto* editor = dynamic_cast<Editor*>(w->seams());
+    ASSERT_TRUE(editor && editor->picture_open());
+    EXPECT_EQ(QSize(editor->picture().width(), editor->picture().height()), c.opened);
+    for (int b = 0; b < 3; ++b) first_pixel[i][b] = editor->picture().pixels()[b];
+
+    const QString out = Path(i == 0 ? "upright.jpg" : "srgb.jpg");
+    script_.QueueFile({1, out, 2, false});
+    WhenModalShows([&](QWidget& d) {
+      auto* exif = d.findChild<QCheckBox*>(QStringLiteral("ExifCheck"));
+      ASSERT_TRUE(exif && exif->isEnabled());
+      exif->setChecked(true);
+      d.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+    });
+    QTest::mouseClick(w->toolbar_button(3), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(out));
+    // No viewer turns it again; the size tags are the file's own.
+    const QByteArray block = ReadExifBlock(out);
+    ASSERT_FALSE(block.isEmpty());
+    EXPECT_EQ(ExifOrientation(block), 1);
+    EXPECT_EQ(ExifTag(block, true, 0xA002), uint32_t(c.opened.width()));
+    EXPECT_EQ(ExifTag(block, true, 0xA003), uint32_t(c.opened.height()));
+    EXPECT_EQ(QImageReader(out).size(), c.opened);
+    EXPECT_EQ(ReadColourProfile(out), c.profile_kept ? photo.profile : QByteArray());
+    EXPECT_EQ(script_.unexpected(), 0);
+  }
+  // Converted to sRGB, the saturated red moves.
+  int moved = 0;
+  for (int b = 0; b < 3; ++b) moved += std::abs(first_pixel[0][b] - first_pixel[1][b]);
+  EXPECT_GT(moved, 10);
 }
 
 TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {

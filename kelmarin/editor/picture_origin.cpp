@@ -1,0 +1,34 @@
+#include "picture_origin.h"
+
+#include "batch/colour_profile.h"
+#include "batch/source_facts.h"
+
+namespace kelmarin {
+
+int32_t OpenOriginal(const QString& path, const PhotoSettings& photo,
+                     const SystemLoader& system_loader, DibImage& picture, PictureOrigin& origin) {
+  DibImage loaded;
+  const int32_t code = LoadPicture(path, 0, system_loader, loaded);
+  if (code != -1) return code;
+  PictureOrigin opened;
+  opened.path = path;
+  if (photo.AutoOrient) {
+    const int orientation = FileOrientation(path);
+    opened.turned = orientation != 1 && OrientPicture(loaded, orientation);
+  }
+  if (photo.ToSRGB || photo.KeepICC) {
+    const QByteArray profile = ReadColourProfile(path);
+    if (photo.ToSRGB && !profile.isEmpty()) {
+      // One picture: the converter's kept transform is of no use here.
+      SrgbConverter converter;
+      opened.srgb = converter.Convert(profile, loaded);
+    }
+    // A profile the pixels no longer are in would shift them again.
+    if (photo.KeepICC && !photo.ToSRGB) opened.profile = profile;
+  }
+  picture = std::move(loaded);
+  origin = std::move(opened);
+  return -1;
+}
+
+}  // namespace kelmarin
