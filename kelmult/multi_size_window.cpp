@@ -308,11 +308,10 @@ void MultiSizeWindow::Start() {
   filters_ = BuildPictureFilterTable(plugins_.Load(folders_.AppFolder));
 
   // The resize modes without the working filter, which this program has not.
+  // The one shown is this program's own choice, not the store's "ModeNo".
   QStringList modes = ResizeModeList(*store_);
   modes.removeLast();
   modes_->addItems(modes);
-  modes_->setCurrentIndex(
-      ValidModeIndex(ReadInt(*store_, QStringLiteral("ModeNo"), 3), int(modes.size())));
   Show(LoadMultiSizeSettings(folders_.DataFolder, *store_, start_folders_));
 
   adjustSize();

@@ -227,6 +227,7 @@ TEST_F(MultiSizeScenario, FourSizesOfAPhotographAsTheBatchCommandWritesThem) {
     EXPECT_GT(QFileInfo(file).size(), 0);
     EXPECT_LE(QFileInfo(file).size(), limit);
   }
+  EXPECT_EQ(SettingsStore(Settings()).Get(kMainSection, "ModeNo"), "3");  // the mode resized with
   // The source stays open.
   EXPECT_EQ(w->picture().width(), 6000);
   EXPECT_TRUE(Shown(*w, "StartButton"));
