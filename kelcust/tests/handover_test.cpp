@@ -1,0 +1,137 @@
+// The customizer beside a running main program: settings saved in the
+// customizer reach the main program once the customizer has gone, through
+// the same mark the real programs leave and the same store.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <optional>
+
+#include "batch/paths.h"
+#include "batch/settings_store.h"
+#include "customizer_settings.h"
+#include "editor/editor.h"
+#include "editor/main_window.h"
+#include "main_form.h"
+#include "widgets/app_frame.h"
+#include "widgets/customizer_presence.h"
+#include "widgets/scripted_dialogs.h"
+#include "zanto.h"
+
+namespace kelmarin {
+namespace {
+
+void WhenModalShows(const QString& name, std::function<void(QDialog&)> act) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d || d->objectName() != name) return;
+    poll->stop();
+    poll->deleteLater();
+    act(*d);
+  });
+  poll->start();
+}
+
+void Click(QWidget& w, const char* name) {
+  auto* b = w.findChild<QAbstractButton*>(QString::fromUtf8(name));
+  ASSERT_TRUE(b) << name;
+  b->click();
+}
+
+bool WriteBmp(const QString& path) {
+  DibImage image;
+  int32_t stride = 0;
+  return CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 8, 6, &stride, nullptr) == -1 &&
+         SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == -1;
+}
+
+class Handover : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"docs", "pics", "data", "cfg"}) QDir(home_.path()).mkpath(folder);
+    SetAppDialogs(&script_);
+  }
+  void TearDown() override {
+    SetAppDialogs(nullptr);
+    EXPECT_EQ(script_.unexpected(), 0);
+  }
+  QString Path(const char* name) const { return home_.filePath(QString::fromUtf8(name)); }
+  FolderLookup Lookup() const { return {home_.path(), Path("docs"), Path("pics"), Path("data")}; }
+
+  QTemporaryDir home_;
+  ScriptedDialogs script_;
+};
+
+TEST_F(Handover, SettingsSavedInTheCustomizerApplyOnceItHasGone) {
+  const QString settings = Path("cfg/KESTRIN.ini");
+  ASSERT_TRUE(WriteBmp(Path("a.bmp")));
+  MainWindowSetup setup;
+  setup.settings_path = settings;
+  setup.folders = Lookup();
+  setup.dialogs = &script_;
+  setup.arguments = {Path("a.bmp")};
+  MainWindow main(setup);
+  main.Start();
+  auto* status_strip = main.findChild<QWidget*>(QStringLiteral("Picture6"));
+  ASSERT_TRUE(status_strip);
+  EXPECT_TRUE(status_strip->isVisible());
+  EXPECT_TRUE(main.settings().photo.AutoOrient);
+
+  // The customizer starts on the same store, as its program does.
+  std::optional<CustomizerPresence> presence(settings);
+  auto customizer = std::make_unique<CustomizerMainWindow>(CustomizerSetup{settings, Lookup()});
+  customizer->Start();
+  QTest::qWait(1200);  // main's ticks see it running
+  WhenModalShows(QStringLiteral("Form3"), [](QDialog& d) {
+    Click(d, "Check2");  // the status line
+    Click(d, "OKButton");
+  });
+  customizer->OpenSettingsWindow(3);
+  WhenModalShows(QStringLiteral("Form5"), [](QDialog& d) {
+    Click(d, "Check6");  // undo
+    Click(d, "OKButton");
+  });
+  customizer->OpenSettingsWindow(5);
+  WhenModalShows(QStringLiteral("Form6"), [](QDialog& d) {
+    Click(d, "Check1");  // photographs upright
+    Click(d, "OKButton");
+  });
+  customizer->OpenSettingsWindow(6);
+  customizer->SaveAndExit();
+  ASSERT_EQ(script_.messages().back().text, QStringLiteral("設定を保存しました。"));
+  // Saved but still running: the main program waits.
+  QTest::qWait(1200);
+  EXPECT_TRUE(status_strip->isVisible());
+  EXPECT_EQ(main.settings().EUndo, 1);
+
+  customizer.reset();
+  presence.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !status_strip->isVisible(); }, 3000));
+  EXPECT_EQ(main.settings().EUndo, 0);
+  EXPECT_FALSE(main.settings().photo.AutoOrient);
+  // Without undo, an edit leaves nothing to undo.
+  auto* editor = dynamic_cast<Editor*>(main.seams());
+  ASSERT_TRUE(editor && editor->OpenPicture(Path("a.bmp")));
+  editor->ApplyOperation([](DibImage&) { return true; });
+  EXPECT_FALSE(main.toolbar_button(1)->isEnabled());
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kelmarin::SetUpJapaneseFrame(app);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
