@@ -638,6 +638,8 @@ bool Editor::QuickResize(int percent, int width, int height) {
 void Editor::EnterBatchList(const GatheredItems& items) {
   Dbg().Line(QStringLiteral("【QVT_StepA】開始"));
   edited_ = false;
+  // A list already shown takes what is dropped on it in addition.
+  const bool adding = list_ != nullptr;
   if (!list_) {
     list_ = new FileListWindow(dialogs_, window_.extension_list(), LoadWithToolkit);
     list_->set_upright(window_.settings().photo.AutoOrient);
@@ -668,12 +670,11 @@ void Editor::EnterBatchList(const GatheredItems& items) {
   Arrange();
   window_.ShowStatus(1007);
   bool listed = false;
-  if (items.files.isEmpty() && items.folders.size() == 1) {
+  if (!adding && items.files.isEmpty() && items.folders.size() == 1) {
     // One folder: a new list of its pictures, or the message that it has none.
     listed = list_->ListFolder(WithSeparator(items.folders[0]), false);
     if (listed) list_->Refresh();
   } else {
-    list_->list().Clear();
     listed = list_->AddGathered(items);
   }
   if (!listed) {
