@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -11,20 +12,37 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTransform>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "batch/debug_log.h"
+#include "batch/exif.h"
 #include "batch/folders.h"
 #include "dib_view.h"
-#include "batch/exif.h"
 #include "widgets/dialogs.h"
 
 namespace kelmarin {
 namespace {
 
 constexpr int kThumbnailSide = 80;
+constexpr int kTipTick = 50;  // ms
+const QColor kBoxBorder(30, 30, 30);
+
+// The thumbnail centred in a box, turned by its mark; what the cell and the
+// overlay both show.
+void PaintThumbnail(QPainter& p, const QRect& box, const QImage& thumbnail, int rotation) {
+  const QImage turned = TurnedThumbnail(thumbnail, rotation);
+  if (turned.isNull()) return;
+  p.save();
+  p.setClipRect(box);
+  p.drawImage(box.x() + (box.width() - turned.width()) / 2, box.y() + (box.height() - turned.height()) / 2,
+              turned);
+  p.restore();
+}
 
 }  // namespace
 
@@ -47,9 +65,10 @@ class RunListModel : public QAbstractListModel {
     const ListedPicture& e = list_.entries()[size_t(index.row())];
     switch (role) {
       case Qt::DisplayRole: return QFileInfo(e.path).fileName();
-      case Qt::ToolTipRole: return e.path;
       case Qt::CheckStateRole: return e.excluded ? Qt::Unchecked : Qt::Checked;
-      case Qt::DecorationRole: return Cell(index.row(), e);
+      case Qt::DecorationRole:
+        return e.thumbnail_path.isEmpty() ? QImage() : thumbnail_(index.row());
+      case Qt::UserRole: return e.rotation;
       default: return {};
     }
   }
@@ -69,23 +88,178 @@ class RunListModel : public QAbstractListModel {
   }
 
  private:
-  // The thumbnail box: the picture turned by its mark, framed while the
-  // picture takes part in the run.
-  QPixmap Cell(int i, const ListedPicture& e) const {
-    QImage cell(kThumbnailSide + 4, kThumbnailSide + 4, QImage::Format_RGB32);
-    cell.fill(QColor(236, 236, 236));
-    QPainter p(&cell);
-    const QImage thumb = e.thumbnail_path.isEmpty() ? QImage() : TurnedThumbnail(thumbnail_(i), e.rotation);
-    if (!thumb.isNull()) p.drawImage(2 + (kThumbnailSide - thumb.width()) / 2, 2 + (kThumbnailSide - thumb.height()) / 2, thumb);
-    if (!e.excluded) {
-      p.setPen(QPen(QColor(30, 30, 30), 1));
-      p.drawRect(0, 0, cell.width() - 1, cell.height() - 1);
-    }
-    return QPixmap::fromImage(cell);
-  }
-
   RunList& list_;
   std::function<QImage(int)> thumbnail_;
+};
+
+// One cell of the catalogue: the thumbnail box, framed while the picture
+// takes part in the run, and below it the check box with the file name.
+class CatalogueCell : public QStyledItemDelegate {
+ public:
+  explicit CatalogueCell(FileListWindow& list) : QStyledItemDelegate(&list), list_(list) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {kCellPixels, kCellPixels};
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const CellParts parts = CatalogueCellParts(option.rect.topLeft());
+    const bool in_run = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    PaintThumbnail(*p, OverlayRect(parts.thumbnail), index.data(Qt::DecorationRole).value<QImage>(),
+                   index.data(Qt::UserRole).toInt());
+    if (in_run) {
+      p->setPen(QPen(kBoxBorder, 1));
+      p->drawRect(parts.thumbnail.adjusted(0, 0, -1, -1));
+    }
+    QStyleOptionButton check;
+    check.initFrom(option.widget);
+    check.rect = parts.check_box;
+    check.state = (option.state & ~QStyle::State_HasFocus) | (in_run ? QStyle::State_On : QStyle::State_Off);
+    if (option.state & QStyle::State_HasFocus) check.state |= QStyle::State_HasFocus;
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, &check, option.widget) +
+                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &check, option.widget);
+    check.text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
+                                               parts.check_box.width() - indicator - 2);
+    style->drawControl(QStyle::CE_CheckBox, &check, p, option.widget);
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    const CellParts parts = CatalogueCellParts(option.rect.topLeft());
+    if (event->type() == QEvent::MouseButtonRelease) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint at = mouse->position().toPoint();
+      if (mouse->button() == Qt::LeftButton && (parts.thumbnail.contains(at) || parts.check_box.contains(at))) {
+        list_.Toggle(index.row());
+        return true;
+      }
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+      return true;  // two clicks toggle twice, not open anything
+    } else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Space || key == Qt::Key_Select) {
+        list_.Toggle(index.row());
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  FileListWindow& list_;
+};
+
+// PicInfoTip: a small window with the file name in its caption strip, the
+// folder broken into lines by characters, and the size, length and date.
+class InfoTip : public QWidget {
+ public:
+  explicit InfoTip(QWidget* owner) : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("PicInfoTip"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 225));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("Caption"));
+    caption_->setAutoFillBackground(true);
+    QPalette strip = caption_->palette();
+    strip.setColor(QPalette::Window, QColor(0, 0, 128));
+    strip.setColor(QPalette::WindowText, Qt::white);
+    caption_->setPalette(strip);
+    QFont bold = caption_->font();
+    bold.setBold(true);
+    caption_->setFont(bold);
+    caption_->setIndent(3);
+    folder_ = new QLabel(this);
+    folder_->setObjectName(QStringLiteral("Label1"));
+    folder_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    info_ = new QLabel(this);
+    info_->setObjectName(QStringLiteral("Label2"));
+    info_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  }
+
+  // Fills the tip for path; its height follows the second label.
+  void Fill(const QString& path) {
+    const QFileInfo file(path);
+    const QFontMetrics caption_metrics(caption_->font());
+    const int inner = kInfoTipWidth - 120 / 15;
+    caption_->setText(caption_metrics.elidedText(file.fileName(), Qt::ElideMiddle, kInfoTipWidth - 6));
+    caption_->setGeometry(0, 0, kInfoTipWidth, caption_metrics.height() + 4);
+    const QFontMetrics m(folder_->font());
+    const QStringList lines = WrapByCharacter(QDir::toNativeSeparators(file.absolutePath() + u'/'), inner,
+                                              kFolderLines, [&m](const QString& s) { return m.horizontalAdvance(s); });
+    folder_->setText(lines.join(u'\n'));
+    const int left = (kInfoTipWidth - inner) / 2;
+    folder_->setGeometry(left, caption_->height() + 2, inner, kFolderLines * m.lineSpacing());
+    info_->setText(PictureInfoText(path));
+    const int info_top = folder_->geometry().bottom() + 4;
+    info_->setGeometry(left, info_top, inner, 3 * m.lineSpacing() + 2);
+    setFixedSize(kInfoTipWidth, info_->geometry().bottom() + 1 + 120 / 15);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QColor(100, 100, 100));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  static constexpr int kFolderLines = 3;
+  QLabel* caption_;
+  QLabel* folder_;
+  QLabel* info_;
+};
+
+// ShortCutPic: laid over the thumbnail under the mouse, showing the same
+// picture; a left click is a click on the thumbnail, a right click shows the
+// tip and the "カタログ" menu.
+class HoverOverlay : public QWidget {
+ public:
+  HoverOverlay(FileListWindow& list, QWidget* viewport) : QWidget(viewport), list_(list) {
+    setObjectName(QStringLiteral("ShortCutPic"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    hide();
+  }
+
+  int entry() const { return entry_; }
+  void Cover(int entry, const QRect& box) {
+    entry_ = entry;
+    setGeometry(box);
+    show();
+    raise();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    if (entry_ < 0 || entry_ >= list_.list().size()) return;
+    const ListedPicture& e = list_.list().entries()[size_t(entry_)];
+    if (!e.thumbnail_path.isEmpty()) PaintThumbnail(p, rect(), list_.Thumbnail(entry_), e.rotation);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (entry_ < 0) return;
+    if (event->button() == Qt::LeftButton) {
+      list_.SetCurrent(entry_);
+      list_.Toggle(entry_);
+    } else if (event->button() == Qt::RightButton) {
+      const int entry = entry_;
+      list_.ShowTip(entry);
+      list_.ShowCatalogueMenu(entry, event->globalPosition().toPoint());
+    }
+  }
+
+ private:
+  FileListWindow& list_;
+  int entry_ = -1;
 };
 
 FileListWindow::FileListWindow(Dialogs& dialogs, QStringList extensions, SystemLoader system_loader,
@@ -99,16 +273,16 @@ FileListWindow::FileListWindow(Dialogs& dialogs, QStringList extensions, SystemL
   view_->setObjectName(QStringLiteral("BasePic1"));
   view_->verticalScrollBar()->setObjectName(QStringLiteral("VScroll1"));
   view_->setModel(model_);
+  view_->setItemDelegate(new CatalogueCell(*this));
   view_->setViewMode(QListView::IconMode);
   view_->setMovement(QListView::Static);
   view_->setResizeMode(QListView::Adjust);
   view_->setGridSize(QSize(kCellPixels, kCellPixels));
-  view_->setIconSize(QSize(kThumbnailSide + 4, kThumbnailSide + 4));
+  view_->setSpacing(0);
   view_->setUniformItemSizes(true);
-  view_->setWordWrap(false);
-  view_->setTextElideMode(Qt::ElideMiddle);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  view_->setMouseTracking(true);
   view_->verticalScrollBar()->setSingleStep(16);
   view_->verticalScrollBar()->setPageStep(64);
   view_->installEventFilter(this);
@@ -117,30 +291,49 @@ FileListWindow::FileListWindow(Dialogs& dialogs, QStringList extensions, SystemL
     const QModelIndex index = view_->indexAt(at);
     ShowCatalogueMenu(index.isValid() ? index.row() : -1, view_->viewport()->mapToGlobal(at));
   });
+  // Scrolling hides the tip and the overlay; the tip counts again.
+  connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    HideTip();
+    Unhover();
+  });
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(view_);
   pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 
-  // PVwaitForm: the thumbnails' progress and the skip button.
+  tip_ = new InfoTip(this);
+  overlay_ = new HoverOverlay(*this, view_->viewport());
+  tip_timer_.setInterval(kTipTick);
+  connect(&tip_timer_, &QTimer::timeout, this, &FileListWindow::TipTick);
+
+  // PVwaitForm: the listing, then the thumbnails with their counter and the
+  // skip button.
   wait_ = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint);
   wait_->setObjectName(QStringLiteral("PVwaitForm"));
-  wait_->setWindowTitle(QStringLiteral("内容確認用プレビュー作成中"));
   auto* rows = new QVBoxLayout(wait_);
-  auto* text = new QLabel(QStringLiteral("只今、内容確認用のプレビュー画像を作成しています。しばらくお待ち下さい。"), wait_);
-  text->setObjectName(QStringLiteral("Label1"));
-  text->setWordWrap(true);
+  wait_text_ = new QLabel(wait_);
+  wait_text_->setObjectName(QStringLiteral("Label1"));
+  wait_text_->setWordWrap(true);
   wait_counter_ = new QLabel(QStringLiteral("0 / 0"), wait_);
   wait_counter_->setObjectName(QStringLiteral("Label2"));
   wait_counter_->setAlignment(Qt::AlignCenter);
-  auto* skip = new QPushButton(QStringLiteral("プレビュー作成を省略"), wait_);
-  skip->setObjectName(QStringLiteral("Command1"));
-  skip->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(skip, &QPushButton::clicked, this, &FileListWindow::SkipThumbnails);
-  rows->addWidget(text);
+  wait_skip_ = new QPushButton(QStringLiteral("プレビュー作成を省略"), wait_);
+  wait_skip_->setObjectName(QStringLiteral("Command1"));
+  wait_skip_->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(wait_skip_, &QPushButton::clicked, this, &FileListWindow::SkipThumbnails);
+  // Hidden while listing, the counter and the button keep their room: the
+  // form keeps its size from one state to the other.
+  for (QWidget* w : {static_cast<QWidget*>(wait_counter_), static_cast<QWidget*>(wait_skip_)}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
+  rows->setContentsMargins(16, 14, 16, 14);
+  rows->setSpacing(10);
+  rows->addWidget(wait_text_);
   rows->addWidget(wait_counter_);
-  rows->addWidget(skip, 0, Qt::AlignCenter);
-  wait_->setFixedWidth(360);
+  rows->addWidget(wait_skip_, 0, Qt::AlignCenter);
+  wait_->setFixedWidth(380);
   wait_->hide();
 }
 
@@ -150,12 +343,64 @@ FileListWindow::~FileListWindow() {
   pool_.waitForDone();
 }
 
-bool FileListWindow::ListFolder(const QString& folder, bool add) {
-  if (!add) {
-    list_.Clear();
-    previous_count_ = 0;
+QWidget* FileListWindow::info_tip() const { return tip_; }
+QWidget* FileListWindow::overlay() const { return overlay_; }
+
+void FileListWindow::ShowWaitForm(WaitState state) {
+  const bool listing = state == WaitState::Listing;
+  wait_->setWindowTitle(listing ? QStringLiteral("縮小対象のファイルをリストアップ中")
+                                : QStringLiteral("内容確認用プレビュー作成中"));
+  wait_text_->setText(listing ? QStringLiteral("只今、縮小対象のファイルをリストアップしています。しばらくお待ち下さい。")
+                              : QStringLiteral("只今、内容確認用のプレビュー画像を作成しています。しばらくお待ち下さい。"));
+  wait_counter_->setVisible(!listing);
+  wait_skip_->setVisible(!listing);
+  wait_skip_->setEnabled(!listing);
+  wait_->adjustSize();
+  const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (on) {
+    const QPoint centre = on->availableGeometry().center();
+    wait_->move(centre - QPoint(wait_->width() / 2, wait_->height() / 2));
   }
-  const int added = list_.ListFolder(folder, extensions_);
+  wait_->show();
+  wait_->raise();
+  // Listing keeps the window thread busy: paint the form before it starts.
+  if (listing) wait_->repaint();
+}
+
+void FileListWindow::HideWaitForm() { wait_->hide(); }
+
+namespace {
+
+// The listing state of PVwaitForm with the hourglass, for one listing.
+class ListingScope {
+ public:
+  explicit ListingScope(FileListWindow& list) : list_(list) {
+    if (list_.isVisible()) list_.ShowWaitForm(FileListWindow::WaitState::Listing);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~ListingScope() {
+    QApplication::restoreOverrideCursor();
+    list_.wait_form()->hide();
+  }
+  ListingScope(const ListingScope&) = delete;
+  ListingScope& operator=(const ListingScope&) = delete;
+
+ private:
+  FileListWindow& list_;
+};
+
+}  // namespace
+
+bool FileListWindow::ListFolder(const QString& folder, bool add) {
+  int added = 0;
+  {
+    ListingScope listing(*this);
+    if (!add) {
+      list_.Clear();
+      previous_count_ = 0;
+    }
+    added = list_.ListFolder(folder, extensions_);
+  }
   if (list_.size() == 0) {
     dialogs_.Message(this, {FolderWithoutPicturesMessage(folder), MessageIcon::Exclamation, MessageButtons::Ok});
     return false;
@@ -165,10 +410,11 @@ bool FileListWindow::ListFolder(const QString& folder, bool add) {
 }
 
 bool FileListWindow::AddGathered(const GatheredItems& items) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (const QString& file : items.files) list_.Append(file);
-  for (const QString& folder : items.folders) list_.ListFolder(WithSeparator(folder), extensions_);
-  QApplication::restoreOverrideCursor();
+  {
+    ListingScope listing(*this);
+    for (const QString& file : items.files) list_.Append(file);
+    for (const QString& folder : items.folders) list_.ListFolder(WithSeparator(folder), extensions_);
+  }
   if (list_.size() == 0) return false;
   Refresh();
   return true;
@@ -179,6 +425,8 @@ void FileListWindow::Refresh() {
   list_.SortAndDedupe();
   list_.ReconcileThumbnails(previous_count_, before - previous_count_);
   previous_count_ = list_.size();
+  Unhover();
+  HideTip();
   model_->Reset();
   Q_EMIT CaptionChanged(RunListCaption(list_.size()));
   StartThumbnails();
@@ -194,6 +442,7 @@ void FileListWindow::StartThumbnails() {
   asked_ = 0;
   made_ = 0;
   QStringList wanted;
+  QSet<QString> seen;
   for (int i = 0; i < list_.size(); ++i) {
     ListedPicture& e = list_.entries()[size_t(i)];
     if (!list_.NeedsThumbnail(i)) continue;
@@ -201,26 +450,32 @@ void FileListWindow::StartThumbnails() {
       e.thumbnail_path = e.path;
       continue;
     }
-    if (!wanted.contains(e.path)) wanted << e.path;
+    // One on its way already comes to this entry too when it arrives.
+    if (in_flight_.contains(e.path) || seen.contains(e.path)) continue;
+    seen.insert(e.path);
+    wanted << e.path;
   }
   for (const QString& path : wanted) {
     ++pending_;
     ++asked_;
+    in_flight_.insert(path);
     const auto stop = stop_;
-    const SystemLoader loader = system_loader_;
-    const bool upright = upright_;
-    pool_.start([this, path, stop, loader, upright] {
+    const ThumbnailMaker maker =
+        maker_ ? maker_ : [loader = system_loader_, upright = upright_](const QString& p) {
+          return MakeThumbnail(p, loader, upright);
+        };
+    pool_.start([this, path, stop, maker] {
       QImage image;
       bool made = false;
       if (!stop->load()) {
-        const DibImage thumbnail = MakeThumbnail(path, loader, upright);
+        const DibImage thumbnail = maker(path);
         if (thumbnail) image = DibToImage(thumbnail);
         made = true;
       }
       QMetaObject::invokeMethod(this, [this, path, image, made] {
         --pending_;
         ++made_;
-        if (made) Deliver(path, image);
+        Deliver(path, image, made);
         ShowProgress();
       }, Qt::QueuedConnection);
     });
@@ -228,28 +483,27 @@ void FileListWindow::StartThumbnails() {
   ShowProgress();
 }
 
-void FileListWindow::Deliver(const QString& path, const QImage& thumbnail) {
+void FileListWindow::Deliver(const QString& path, const QImage& thumbnail, bool made) {
+  in_flight_.remove(path);
+  // Skipped: the entry stays without a thumbnail and may be asked again.
+  if (!made) return;
   // A picture whose thumbnail cannot be made keeps an empty box.
   thumbnails_.insert(path, thumbnail);
   for (int i = 0; i < list_.size(); ++i) {
     ListedPicture& e = list_.entries()[size_t(i)];
-    if (e.path == path) {
+    if (e.path == path && e.thumbnail_path != path) {
       e.thumbnail_path = path;
       model_->Changed(i);
     }
   }
+  if (overlay_->isVisible()) overlay_->update();
 }
 
 void FileListWindow::ShowProgress() {
   wait_counter_->setText(QStringLiteral("%1 / %2").arg(made_).arg(asked_));
-  if (pending_ > 0 && !wait_->isVisible() && isVisible()) {
-    wait_->adjustSize();
-    const QPoint centre = mapToGlobal(rect().center());
-    wait_->move(centre - QPoint(wait_->width() / 2, wait_->height() / 2));
-    wait_->show();
-  }
+  if (pending_ > 0 && !wait_->isVisible() && isVisible()) ShowWaitForm(WaitState::Thumbnails);
   if (pending_ == 0) {
-    wait_->hide();
+    HideWaitForm();
     Q_EMIT ThumbnailsDone();
   }
 }
@@ -281,6 +535,7 @@ void FileListWindow::ShowCatalogueMenu(int i, QPoint at) {
     actions.push_back(a);
   }
   QAction* chosen = run_menu_ ? run_menu_(menu, at) : menu.exec(at);
+  HideTip();
   for (int k = 0; k < 11; ++k)
     if (chosen && chosen == actions[size_t(k)]) CatalogueCommand(k, i);
 }
@@ -290,6 +545,7 @@ void FileListWindow::CatalogueCommand(int item, int entry) {
     if (entry < 0 || entry >= list_.size()) return;
     list_.entries()[size_t(entry)].rotation = item;
     model_->Changed(entry);
+    if (overlay_->isVisible()) overlay_->update();
     return;
   }
   switch (item) {
@@ -302,6 +558,14 @@ void FileListWindow::CatalogueCommand(int item, int entry) {
     case 10: Q_EMIT CloseRequested(); return;
   }
   model_->ChangedAll();
+  if (overlay_->isVisible()) overlay_->update();
+}
+
+void FileListWindow::Toggle(int i) {
+  if (i < 0 || i >= list_.size()) return;
+  ListedPicture& e = list_.entries()[size_t(i)];
+  e.excluded = e.excluded ? 0 : 1;
+  model_->Changed(i);
 }
 
 int FileListWindow::current() const {
@@ -321,6 +585,71 @@ int FileListWindow::TypeAhead(QChar c) {
   return next;
 }
 
+CellParts FileListWindow::Parts(int i) const {
+  if (i < 0 || i >= list_.size()) return {};
+  const QRect cell = view_->visualRect(model_->index(i));
+  if (!cell.isValid()) return {};
+  return CatalogueCellParts(cell.topLeft());
+}
+
+void FileListWindow::ShowTip(int i) {
+  const CellParts parts = Parts(i);
+  if (parts.check_box.isEmpty()) return;
+  tip_->Fill(list_.entries()[size_t(i)].path);
+  const QRect check(view_->viewport()->mapToGlobal(parts.check_box.topLeft()), parts.check_box.size());
+  const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int bottom = on ? on->availableGeometry().bottom() : std::numeric_limits<int>::max();
+  tip_->move(InfoTipPlace(check, tip_->height(), bottom));
+  tip_->show();
+  tip_->raise();
+}
+
+void FileListWindow::HideTip() {
+  tip_->hide();
+  tip_ticks_.Restart();
+}
+
+void FileListWindow::TipTick() {
+  switch (tip_ticks_.Tick(hovered_)) {
+    case InfoTipTimer::Act::Show: ShowTip(hovered_); break;
+    case InfoTipTimer::Act::Hide: tip_->hide(); break;
+    case InfoTipTimer::Act::Wait: break;
+  }
+}
+
+void FileListWindow::Hover(QPoint at) {
+  const QModelIndex index = view_->indexAt(at);
+  hovered_ = index.isValid() ? index.row() : -1;
+  const CellParts parts = Parts(hovered_);
+  if (hovered_ >= 0 && parts.thumbnail.contains(at)) {
+    if (!overlay_->isVisible() || overlay_->entry() != hovered_) overlay_->Cover(hovered_, OverlayRect(parts.thumbnail));
+  } else {
+    overlay_->hide();
+  }
+}
+
+void FileListWindow::Unhover() {
+  hovered_ = -1;
+  overlay_->hide();
+}
+
+void FileListWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) HideTip();
+  QWidget::changeEvent(event);
+}
+
+void FileListWindow::showEvent(QShowEvent* event) {
+  tip_timer_.start();
+  QWidget::showEvent(event);
+}
+
+void FileListWindow::hideEvent(QHideEvent* event) {
+  tip_timer_.stop();
+  HideTip();
+  Unhover();
+  QWidget::hideEvent(event);
+}
+
 bool FileListWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -332,16 +661,9 @@ bool FileListWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    // A click on the thumbnail itself toggles the picture's check box.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QModelIndex index = view_->indexAt(mouse->position().toPoint());
-    if (index.isValid() && mouse->button() == Qt::LeftButton &&
-        mouse->position().y() < view_->visualRect(index).top() + kThumbnailSide + 6) {
-      ListedPicture& e = list_.entries()[size_t(index.row())];
-      e.excluded = e.excluded ? 0 : 1;
-      model_->Changed(index.row());
-    }
+  if (watched == view_->viewport()) {
+    if (event->type() == QEvent::MouseMove) Hover(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (event->type() == QEvent::Leave) Unhover();
   }
   return false;
 }

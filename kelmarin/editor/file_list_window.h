@@ -1,11 +1,15 @@
 // The batch list FListForm: the pictures to shrink as 80 x 80 thumbnails with
-// their check boxes and names, the "カタログ" menu, type-ahead, and the
-// thumbnails made on all cores while the list stays usable.
+// their check boxes and names, the "カタログ" menu, type-ahead, the info tip
+// PicInfoTip and the hover overlay ShortCutPic, and the thumbnails made on
+// all cores while the list stays usable, with PVwaitForm telling how far
+// the listing and the thumbnails are.
 #pragma once
 
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -24,6 +28,8 @@ namespace kelmarin {
 
 class Dialogs;
 class RunListModel;
+class InfoTip;
+class HoverOverlay;
 
 class FileListWindow : public QWidget {
   Q_OBJECT
@@ -50,6 +56,15 @@ class FileListWindow : public QWidget {
   // Waits until every thumbnail asked for has arrived (for tests and runs).
   void WaitForThumbnails();
   QImage Thumbnail(int i) const;
+  // Makes one thumbnail; called on the pool's threads. By default the
+  // library's thumbnail maker with the system loader.
+  using ThumbnailMaker = std::function<DibImage(const QString& path)>;
+  void set_thumbnail_maker(ThumbnailMaker maker) { maker_ = std::move(maker); }
+
+  // PVwaitForm: listing (no counter, no button) or making thumbnails.
+  enum class WaitState { Listing, Thumbnails };
+  void ShowWaitForm(WaitState state);
+  QWidget* wait_form() const { return wait_; }
 
   // The "カタログ" menu for entry i (-1: the background) at a screen point.
   void ShowCatalogueMenu(int i, QPoint at);
@@ -59,10 +74,25 @@ class FileListWindow : public QWidget {
   int TypeAhead(QChar c);
   int current() const;
   void SetCurrent(int i);
+  // A click on a thumbnail or its check box: the picture in or out of the run.
+  void Toggle(int i);
+
+  // PicInfoTip for entry i at its check box, without taking the focus.
+  void ShowTip(int i);
+  void HideTip();
+  // One tick of the tip's 50 ms timer.
+  void TipTick();
+  // The entry under the mouse (-1: none), as the moves over the list tell it.
+  int hovered() const { return hovered_; }
+  QWidget* info_tip() const;
+  QWidget* overlay() const;
+
   // Thumbnails stood upright by the pictures' Exif orientation ("AutoOrient").
   void set_upright(bool on) { upright_ = on; }
   // The view, for tests.
   QListView* view() const { return view_; }
+  // The parts of entry i's cell in the view's viewport; empty when it is not laid out.
+  CellParts Parts(int i) const;
   void set_menu_runner(std::function<QAction*(QMenu&, QPoint)> f) { run_menu_ = std::move(f); }
 
  Q_SIGNALS:
@@ -74,25 +104,42 @@ class FileListWindow : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void StartThumbnails();
-  void Deliver(const QString& path, const QImage& thumbnail);
+  void Deliver(const QString& path, const QImage& thumbnail, bool made);
   void ShowProgress();
+  void HideWaitForm();
+  // The mouse moved over the viewport: the entry under it and the overlay.
+  void Hover(QPoint at);
+  void Unhover();
 
   Dialogs& dialogs_;
   QStringList extensions_;
   SystemLoader system_loader_;
+  ThumbnailMaker maker_;
   RunList list_;
   int previous_count_ = 0;
   RunListModel* model_;
   QListView* view_;
   QHash<QString, QImage> thumbnails_;
+  // Paths whose thumbnail is being made: asked again, it is not made twice.
+  QSet<QString> in_flight_;
   QThreadPool pool_;
   std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
   int pending_ = 0, made_ = 0, asked_ = 0;
   QWidget* wait_ = nullptr;  // PVwaitForm
+  QLabel* wait_text_ = nullptr;
   QLabel* wait_counter_ = nullptr;
+  QPushButton* wait_skip_ = nullptr;
+  InfoTip* tip_ = nullptr;
+  HoverOverlay* overlay_ = nullptr;
+  QTimer tip_timer_;
+  InfoTipTimer tip_ticks_;
+  int hovered_ = -1;
   std::function<QAction*(QMenu&, QPoint)> run_menu_;
   bool upright_ = false;
 };

@@ -1,8 +1,12 @@
 #include "run_list.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
+
+#include "batch/exif.h"
 
 namespace kelmarin {
 
@@ -104,6 +108,79 @@ CatalogueLayout LayOutCatalogue(int count, int area_width, int inner_height) {
     l.bar_maximum = beyond / l.bar_unit;
   }
   return l;
+}
+
+namespace {
+
+// Twips to pixels, halves away from zero.
+constexpr int Px(int twips) { return (twips + 7) / 15; }
+
+}  // namespace
+
+CellParts CatalogueCellParts(QPoint cell) {
+  CellParts parts;
+  parts.thumbnail = QRect(cell + QPoint(Px(450), Px(50)), QSize(80, 80));
+  const QPoint check = cell + QPoint(Px(100), Px(1250));
+  parts.check_box = QRect(check, QSize(std::min(Px(1695), cell.x() + kCellPixels - check.x()), Px(495)));
+  return parts;
+}
+
+QPoint InfoTipPlace(QRect check_box, int tip_height, int screen_bottom) {
+  QPoint at(check_box.left() - Px(100), check_box.top() + Px(15));
+  if (at.y() + tip_height > screen_bottom) at.ry() -= tip_height + Px(1170);
+  return at;
+}
+
+QString PictureInfoText(const QString& path) {
+  const QFileInfo info(path);
+  QLocale c(QLocale::C);
+  c.setNumberOptions(QLocale::DefaultNumberOptions);  // with the thousands separators
+  const bool there = info.exists();
+  const QString when = there ? info.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
+                             : QStringLiteral("0000/00/00 00:00:00");
+  return PictureSizeText(path) + u'\n' + c.toString(there ? qlonglong(info.size()) : 0) +
+         QStringLiteral("byte\n") + when;
+}
+
+QStringList WrapByCharacter(const QString& text, int width, int max_lines,
+                            const std::function<int(const QString&)>& measure) {
+  QStringList lines;
+  QString line;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    // A surrogate pair stays whole.
+    const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString next = line + text.mid(i, n);
+    if (!line.isEmpty() && measure(next) > width) {
+      lines << line;
+      if (lines.size() == max_lines) return lines;
+      line = text.mid(i, n);
+    } else {
+      line = next;
+    }
+    i += n - 1;
+  }
+  if (!line.isEmpty() && lines.size() < max_lines) lines << line;
+  return lines;
+}
+
+InfoTipTimer::Act InfoTipTimer::Tick(int entry) {
+  if (entry != entry_) {
+    const Act act = shown_ ? Act::Hide : Act::Wait;
+    entry_ = entry;
+    ticks_ = 0;
+    shown_ = false;
+    return act;
+  }
+  if (entry < 0 || shown_) return Act::Wait;
+  if (++ticks_ <= 4) return Act::Wait;
+  shown_ = true;
+  return Act::Show;
+}
+
+void InfoTipTimer::Restart() {
+  entry_ = -1;
+  ticks_ = 0;
+  shown_ = false;
 }
 
 }  // namespace kelmarin

@@ -4,8 +4,11 @@
 // layout arithmetic.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace kelmarin {
@@ -72,5 +75,48 @@ struct CatalogueLayout {
 };
 inline constexpr int kCellPixels = 1700 / 15;
 CatalogueLayout LayOutCatalogue(int count, int area_width, int inner_height);
+
+// The two parts of a cell, in pixels from its top left: the 80 x 80
+// thumbnail box at (450, 50) twips and below it the check box at (100, 1250)
+// whose caption is the file name, cut at the cell's edge.
+struct CellParts {
+  QRect thumbnail;
+  QRect check_box;
+};
+CellParts CatalogueCellParts(QPoint cell);
+// The hover overlay covers the inside of the thumbnail box, within its border.
+inline QRect OverlayRect(QRect thumbnail_box) { return thumbnail_box.adjusted(1, 1, -1, -1); }
+
+// The info tip PicInfoTip: 2220 twips wide.
+inline constexpr int kInfoTipWidth = 2220 / 15;
+// Where the tip stands (screen pixels): 100 twips left of the check box and
+// 15 twips below its top; a tip that would leave the screen at the bottom
+// goes up by its height and 1170 twips more.
+QPoint InfoTipPlace(QRect check_box, int tip_height, int screen_bottom);
+// The tip's second label: the picture size text, the file length with
+// thousands separators and "byte", and the file's date and time. A missing
+// file reads as 0 bytes with the date zero.
+QString PictureInfoText(const QString& path);
+// text broken into lines character by character so that none is wider
+// than width by measure; lines beyond max_lines are cut off.
+QStringList WrapByCharacter(const QString& text, int width, int max_lines,
+                            const std::function<int(const QString&)>& measure);
+
+// The tip's 50 ms timer: the tip shows once the mouse has stayed on one
+// entry for more than four ticks, and goes when the mouse leaves it.
+class InfoTipTimer {
+ public:
+  enum class Act { Wait, Show, Hide };
+  // One tick with the entry under the mouse (-1: none).
+  Act Tick(int entry);
+  // The tip was hidden by other means (scrolling, deactivation): the count
+  // starts again.
+  void Restart();
+
+ private:
+  int entry_ = -1;
+  int ticks_ = 0;
+  bool shown_ = false;
+};
 
 }  // namespace kelmarin

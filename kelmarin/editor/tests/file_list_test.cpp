@@ -4,11 +4,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "batch/exif.h"
 
 #include "editor/editor.h"
 #include "editor/file_list_window.h"
@@ -128,6 +138,131 @@ TEST_F(FileListScenario, AFolderWithoutPicturesShowsTheMessage) {
                 QStringLiteral("/」には、\r\n読み込み可能な画像ファイルはありません。"));
   EXPECT_EQ(editor->file_list(), nullptr);
   EXPECT_EQ(window_->app_mode(), kEditing);
+}
+
+TEST_F(FileListScenario, TheInfoTipAndTheOverlayFollowTheMouse) {
+  QDir(home_.path()).mkpath(QStringLiteral("写真/夏休み/海"));
+  Picture("写真/夏休み/海/a.png", 160, 80);
+  Picture("写真/夏休み/海/b.png", 80, 160);
+  Picture("写真/夏休み/海/c.png", 120, 120);
+  Editor* editor = Start({Path("写真/夏休み/海")});
+  ASSERT_TRUE(editor && editor->file_list());
+  FileListWindow& list = *editor->file_list();
+  list.WaitForThumbnails();
+  QApplication::processEvents();
+  QWidget* viewport = list.view()->viewport();
+  const auto move = [&](QPoint at) {
+    QMouseEvent e(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, {}, {});
+    QApplication::sendEvent(viewport, &e);
+  };
+
+  // Over a check box: the entry, but no overlay; the tip after more than four ticks.
+  const CellParts parts = list.Parts(1);
+  move(parts.check_box.center());
+  EXPECT_EQ(list.hovered(), 1);
+  EXPECT_FALSE(list.overlay()->isVisible());
+  QWidget* tip = list.info_tip();
+  EXPECT_EQ(tip->objectName(), u"PicInfoTip");
+  for (int i = 0; i < 5; ++i) list.TipTick();
+  EXPECT_FALSE(tip->isVisible());
+  list.TipTick();
+  ASSERT_TRUE(tip->isVisible());
+  EXPECT_FALSE(tip->isActiveWindow());
+  const QString path = list.list().entries()[1].path;
+  EXPECT_EQ(tip->findChild<QLabel*>(QStringLiteral("Caption"))->text(), u"b.png");
+  EXPECT_EQ(tip->findChild<QLabel*>(QStringLiteral("Label2"))->text(), PictureInfoText(path));
+  // The folder, broken between characters within the tip, as far as it goes.
+  const auto* folder = tip->findChild<QLabel*>(QStringLiteral("Label1"));
+  const QStringList lines = folder->text().split(u'\n');
+  EXPECT_TRUE((Path("写真/夏休み/海") + u'/').startsWith(lines.join(QString())));
+  for (const QString& line : lines) EXPECT_LE(folder->fontMetrics().horizontalAdvance(line), folder->width());
+  EXPECT_EQ(tip->width(), kInfoTipWidth);
+  const QRect check(viewport->mapToGlobal(parts.check_box.topLeft()), parts.check_box.size());
+  EXPECT_EQ(tip->pos(), InfoTipPlace(check, tip->height(), list.screen()->availableGeometry().bottom()));
+
+  // Onto the thumbnail of another entry: the tip goes, the overlay covers
+  // the thumbnail and shows it.
+  move(list.Parts(0).thumbnail.center());
+  list.TipTick();
+  EXPECT_FALSE(tip->isVisible());
+  QWidget* overlay = list.overlay();
+  ASSERT_TRUE(overlay->isVisible());
+  EXPECT_EQ(overlay->objectName(), u"ShortCutPic");
+  EXPECT_EQ(overlay->geometry(), OverlayRect(list.Parts(0).thumbnail));
+  const QImage shown = overlay->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(39, 39), list.Thumbnail(0).pixelColor(40, 40));
+  // Its left click is a click on the thumbnail.
+  QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(list.list().entries()[0].excluded, 1);
+  EXPECT_EQ(list.current(), 0);
+  // Leaving the list hides it.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(viewport, &leave);
+  EXPECT_FALSE(overlay->isVisible());
+  EXPECT_EQ(list.hovered(), -1);
+}
+
+TEST(FileListWaitForm, ListingAndThumbnailStates) {
+  ScriptedDialogs dialogs;
+  FileListWindow list(dialogs, {QStringLiteral("png")}, {});
+  list.ShowWaitForm(FileListWindow::WaitState::Listing);
+  QWidget* wait = list.wait_form();
+  EXPECT_EQ(wait->objectName(), u"PVwaitForm");
+  EXPECT_EQ(wait->windowTitle(), u"縮小対象のファイルをリストアップ中");
+  EXPECT_EQ(wait->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+            u"只今、縮小対象のファイルをリストアップしています。しばらくお待ち下さい。");
+  EXPECT_FALSE(wait->findChild<QLabel*>(QStringLiteral("Label2"))->isVisible());
+  EXPECT_FALSE(wait->findChild<QPushButton*>(QStringLiteral("Command1"))->isVisible());
+  list.ShowWaitForm(FileListWindow::WaitState::Thumbnails);
+  EXPECT_EQ(wait->windowTitle(), u"内容確認用プレビュー作成中");
+  EXPECT_TRUE(wait->findChild<QLabel*>(QStringLiteral("Label2"))->isVisible());
+  EXPECT_TRUE(wait->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
+}
+
+// Thumbnails still being made when more pictures come, the same folder
+// added again, a list sorted anew: every path's thumbnail is made once.
+TEST_F(FileListScenario, NoThumbnailIsMadeTwiceForAnUnchangedPath) {
+  QDir(home_.path()).mkpath(QStringLiteral("one"));
+  QDir(home_.path()).mkpath(QStringLiteral("two"));
+  for (const char* name : {"one/p1.png", "one/p2.png", "one/p3.png", "two/q1.png", "two/q2.png"})
+    Picture(name, 120, 90);
+  FileListWindow list(script_, {QStringLiteral("png")}, {});
+  QMutex lock;
+  QHash<QString, int> made;
+  QSemaphore gate;  // closed until the test opens it
+  list.set_thumbnail_maker([&](const QString& path) {
+    gate.acquire();
+    gate.release();
+    {
+      QMutexLocker hold(&lock);
+      ++made[path];
+    }
+    return MakeThumbnail(path);
+  });
+  list.resize(600, 400);
+  list.show();
+  ASSERT_TRUE(list.ListFolder(Path("one") + u'/', false));
+  list.Refresh();
+  EXPECT_EQ(list.thumbnails_pending(), 3);
+  // While those three are on their way: one more file, one listed already.
+  GatheredItems more;
+  more.files << Path("two/q1.png") << Path("one/p2.png");
+  ASSERT_TRUE(list.AddGathered(more));
+  EXPECT_EQ(list.thumbnails_pending(), 4);
+  gate.release();
+  list.WaitForThumbnails();
+  ASSERT_EQ(list.list().size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(list.Thumbnail(i).isNull()) << i;
+  // Both folders again: only q2 is new.
+  GatheredItems again;
+  again.folders << Path("one") << Path("two");
+  ASSERT_TRUE(list.AddGathered(again));
+  list.WaitForThumbnails();
+  ASSERT_EQ(list.list().size(), 5);
+  EXPECT_FALSE(list.Thumbnail(4).isNull());
+  QMutexLocker hold(&lock);
+  EXPECT_EQ(made.size(), 5);
+  for (auto it = made.cbegin(); it != made.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
 }  // namespace

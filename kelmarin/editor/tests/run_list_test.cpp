@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace kelmarin {
@@ -88,6 +89,72 @@ TEST(RunList, CatalogueLayout) {
   EXPECT_LE(many.bar_maximum, 32767);
   EXPECT_GE(many.bar_maximum * many.bar_unit, many.total_height - 400 - many.bar_unit);
   EXPECT_EQ(RunListCaption(12), QStringLiteral("ケルマリン - 縮小したい画像の一覧（ 12枚 ）"));
+}
+
+TEST(RunList, CellPartsAndTheTipsPlace) {
+  // Twips to pixels: (450, 50) and (100, 1250) in a cell of 1700.
+  const CellParts parts = CatalogueCellParts(QPoint(226, 113));
+  EXPECT_EQ(parts.thumbnail, QRect(226 + 30, 113 + 3, 80, 80));
+  EXPECT_EQ(parts.check_box.topLeft(), QPoint(226 + 7, 113 + 83));
+  EXPECT_EQ(parts.check_box.height(), 33);
+  EXPECT_EQ(parts.check_box.right(), 226 + kCellPixels - 1);  // cut at the cell's edge
+  EXPECT_EQ(OverlayRect(parts.thumbnail).size(), QSize(78, 78));
+
+  const QRect check(200, 300, 106, 33);
+  EXPECT_EQ(InfoTipPlace(check, 90, 768), QPoint(193, 301));
+  // Too low for the screen: up by its height and 1170 twips.
+  EXPECT_EQ(InfoTipPlace(check.translated(0, 400), 90, 768), QPoint(193, 701 - 90 - 78));
+}
+
+TEST(RunList, TheTipsTimerShowsAfterFourTicksOnOneEntry) {
+  InfoTipTimer t;
+  using Act = InfoTipTimer::Act;
+  std::vector<Act> acts;
+  for (int entry : {-1, 3, 3, 3, 3, 3, 3, 3, 5, 5}) acts.push_back(t.Tick(entry));
+  EXPECT_EQ(acts, (std::vector<Act>{Act::Wait, Act::Wait, Act::Wait, Act::Wait, Act::Wait, Act::Wait,
+                                    Act::Show, Act::Wait, Act::Hide, Act::Wait}));
+  // Hidden by a scroll while the mouse stays: counted again from the start.
+  for (int i = 0; i < 5; ++i) t.Tick(5);
+  t.Restart();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(t.Tick(5), Act::Wait) << i;
+  EXPECT_EQ(t.Tick(5), Act::Show);
+  EXPECT_EQ(t.Tick(-1), Act::Hide);
+}
+
+TEST(RunList, TheTipsTexts) {
+  // Every character 10 wide, the wide one 25: lines break between characters.
+  const auto measure = [](const QString& s) {
+    int w = 0;
+    for (QChar c : s) w += c == u'W' ? 25 : 10;
+    return w;
+  };
+  EXPECT_EQ(WrapByCharacter(QStringLiteral("/home/pics/"), 35, 9, measure),
+            (QStringList{"/ho", "me/", "pic", "s/"}));
+  EXPECT_EQ(WrapByCharacter(QStringLiteral("abWcd"), 35, 9, measure), (QStringList{"ab", "Wc", "d"}));
+  EXPECT_EQ(WrapByCharacter(QStringLiteral("abcdefgh"), 35, 2, measure), (QStringList{"abc", "def"}));
+  EXPECT_EQ(WrapByCharacter(QStringLiteral("W"), 5, 3, measure), QStringList{"W"});  // never an empty line
+
+  QTemporaryDir dir;
+  // A 1000 x 2 BMP of 24 bits: 54 bytes of headers and two rows of 3000.
+  const QString bmp = dir.filePath(QStringLiteral("p.bmp"));
+  QByteArray bytes(54 + 6000, '\0');
+  auto put = [&bytes](int at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes[at + i] = char((v >> (8 * i)) & 0xFF);
+  };
+  bytes[0] = 'B', bytes[1] = 'M';
+  put(2, uint32_t(bytes.size()), 4), put(10, 54, 4), put(14, 40, 4), put(18, 1000, 4), put(22, 2, 4);
+  put(26, 1, 2), put(28, 24, 2);
+  QFile file(bmp);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  const QStringList lines = PictureInfoText(bmp).split(u'\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], u"(1000x2x24)");
+  EXPECT_EQ(lines[1], QStringLiteral("6,054byte"));
+  EXPECT_EQ(lines[2], QFileInfo(bmp).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+  EXPECT_EQ(PictureInfoText(dir.filePath(QStringLiteral("gone.jpg"))),
+            QStringLiteral("( --- x --- x -- )\n0byte\n0000/00/00 00:00:00"));
 }
 
 }  // namespace
