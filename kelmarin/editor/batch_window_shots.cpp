@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QListView>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -10,6 +12,7 @@
 #include "batch/settings_store.h"
 #include "batch_progress_window.h"
 #include "batch_settings_window.h"
+#include "file_list_window.h"
 #include "widgets/batch_resolution_dialog.h"
 #include "widgets/bmp_options_dialog.h"
 #include "widgets/dib_picture.h"
@@ -112,6 +115,44 @@ bool RenderBatchWindowShots(const QString& dir) {
   progress.SetPreview(PictureOf(Landscape(400, 300)));
   progress.SetProgress(3, 8);
   ok &= progress.grab().save(dir + QStringLiteral("/PB_Form.png"));
+
+  // The batch list: thumbnails with a turn and a picture left out, the
+  // overlay over one thumbnail, its info tip, and the wait form's two states.
+  const QString trip = folder + QStringLiteral("2024 夏の旅行/");
+  QDir().mkpath(trip);
+  const struct {
+    const char* name;
+    int w, h;
+  } kTrip[] = {{"IMG_0001.JPG", 640, 480}, {"IMG_0002.JPG", 480, 640}, {"IMG_0003.JPG", 800, 450},
+               {"海辺の夕日.jpg", 600, 600}, {"panorama_view_from_the_hill.jpg", 900, 300}};
+  for (const auto& t : kTrip) {
+    const DibImage photo = Landscape(t.w, t.h);
+    SaveJPEG((trip + QString::fromUtf8(t.name)).toUtf8().constData(), nullptr, photo.header(), photo.pixels(),
+             &record.options, 0, 0, nullptr);
+  }
+  FileListWindow list(dialogs, {QStringLiteral("jpg")}, {});
+  list.resize(580, 260);
+  list.show();
+  list.ListFolder(trip, false);
+  list.Refresh();
+  list.WaitForThumbnails();
+  list.CatalogueCommand(1, 1);  // a quarter turn right
+  list.Toggle(2);               // left out
+  list.SetCurrent(3);
+  QApplication::processEvents();
+  QWidget* viewport = list.view()->viewport();
+  const QPoint over = list.Parts(3).thumbnail.center();
+  QMouseEvent move(QEvent::MouseMove, over, viewport->mapToGlobal(over), Qt::NoButton, {}, {});
+  QApplication::sendEvent(viewport, &move);
+  ok &= list.grab().save(dir + QStringLiteral("/FListForm-hover.png"));
+  list.ShowTip(3);
+  ok &= list.info_tip()->grab().save(dir + QStringLiteral("/PicInfoTip.png"));
+  list.HideTip();
+  list.ShowWaitForm(FileListWindow::WaitState::Listing);
+  ok &= Save(*list.wait_form(), dir, QStringLiteral("-listing"));
+  list.ShowWaitForm(FileListWindow::WaitState::Thumbnails);
+  ok &= Save(*list.wait_form(), dir);
+  list.wait_form()->hide();
 
   ProgramSettings program;
   Folders folders;

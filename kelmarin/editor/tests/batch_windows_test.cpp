@@ -669,7 +669,8 @@ TEST(BatchWindowShots, OnePicturePerWindow) {
   ASSERT_TRUE(RenderBatchWindowShots(out));
   for (const char* name : {"OverWriteMsg", "CErrMsgForm", "CErrMsgForm-small", "JPG_OptionForm", "BMP_OptionForm",
                            "DensityForm_Ren", "DensityForm", "MultiSizeForm", "SFSForm", "RenLogForm", "PB_Form",
-                           "CSettingForm", "CSettingForm-BMP"}) {
+                           "CSettingForm", "CSettingForm-BMP", "FListForm-hover", "PicInfoTip", "PVwaitForm",
+                           "PVwaitForm-listing"}) {
     const QImage shot(out + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
     EXPECT_FALSE(shot.isNull()) << name;
   }
