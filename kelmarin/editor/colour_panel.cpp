@@ -55,9 +55,7 @@ ColourPanel::ColourPanel(Editor& editor) : EditToolPanel(editor, QStringLiteral(
   Show();
 }
 
-ColourPanel::~ColourPanel() {
-  if (preview_) editor_.picture_window()->ClearPreview();
-}
+ColourPanel::~ColourPanel() = default;
 
 void ColourPanel::Show() {
   filling_ = true;
@@ -78,19 +76,10 @@ void ColourPanel::Changed() {
 void ColourPanel::ShowPreview() {
   const DibImage& picture = editor_.picture();
   if (!picture) return;
-  editor_.picture_window()->SetPreview(QSize(picture.width(), picture.height()),
-                                       [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
-                                         DrawPreview(buffer, origin, area, factor);
-                                       });
-  preview_ = true;
-  editor_.RebuildNavigator();
-}
-
-void ColourPanel::DropPreview() {
-  if (!preview_) return;
-  preview_ = false;
-  editor_.picture_window()->ClearPreview();
-  editor_.RebuildNavigator();
+  ShowPreviewOver(QSize(picture.width(), picture.height()),
+                  [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
+                    DrawPreview(buffer, origin, area, factor);
+                  });
 }
 
 void ColourPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {

@@ -29,11 +29,9 @@ class ColourPanel : public EditToolPanel {
   void Show();
   void Changed();
   void ShowPreview();
-  void DropPreview();
   void DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor);
 
   ColourAdjustState state_;
-  bool preview_ = false;
   ScaledCopies scaled_;
   WorkBlock work_;
   BarRow rows_[ColourAdjustState::kValueCount];

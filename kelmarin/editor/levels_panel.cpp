@@ -128,9 +128,7 @@ LevelsPanel::LevelsPanel(Editor& editor, bool per_channel) : EditToolPanel(edito
   MakeHistograms();
 }
 
-LevelsPanel::~LevelsPanel() {
-  if (preview_) editor_.picture_window()->ClearPreview();
-}
+LevelsPanel::~LevelsPanel() = default;
 
 QWidget* LevelsPanel::StartFocus() { return boxes_[0]; }
 
@@ -186,19 +184,10 @@ void LevelsPanel::Changed() {
 void LevelsPanel::ShowPreview() {
   const DibImage& picture = editor_.picture();
   if (!picture) return;
-  editor_.picture_window()->SetPreview(QSize(picture.width(), picture.height()),
-                                       [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
-                                         DrawPreview(buffer, origin, area, factor);
-                                       });
-  preview_ = true;
-  editor_.RebuildNavigator();
-}
-
-void LevelsPanel::DropPreview() {
-  if (!preview_) return;
-  preview_ = false;
-  editor_.picture_window()->ClearPreview();
-  editor_.RebuildNavigator();
+  ShowPreviewOver(QSize(picture.width(), picture.height()),
+                  [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
+                    DrawPreview(buffer, origin, area, factor);
+                  });
 }
 
 void LevelsPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {

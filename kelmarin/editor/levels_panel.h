@@ -43,12 +43,10 @@ class LevelsPanel : public EditToolPanel {
   void MakeHistograms();
   void Changed();
   void ShowPreview();
-  void DropPreview();
   void DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor);
 
   LevelsState state_;
   int channel_ = 0, marker_ = kLowMarker;
-  bool preview_ = false;
   ScaledCopies scaled_;
   WorkBlock work_;
   HistogramBox* boxes_[3] = {};

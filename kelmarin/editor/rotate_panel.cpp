@@ -53,8 +53,6 @@ RotatePanel::RotatePanel(Editor& editor) : EditToolPanel(editor, QStringLiteral(
 
 RotatePanel::~RotatePanel() {
   EndLine();
-  // The view must not draw through a panel that is gone.
-  if (preview_) editor_.picture_window()->ClearPreview();
   WriteSettings();
 }
 
@@ -335,18 +333,9 @@ void RotatePanel::ShowPreview() {
     return;
   }
   turned_ = QSize(w, h);
-  editor_.picture_window()->SetPreview(turned_, [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
+  ShowPreviewOver(turned_, [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
     DrawPreview(buffer, origin, area, factor);
   });
-  preview_ = true;
-  editor_.RebuildNavigator();
-}
-
-void RotatePanel::DropPreview() {
-  if (!preview_) return;
-  preview_ = false;
-  editor_.picture_window()->ClearPreview();
-  editor_.RebuildNavigator();
 }
 
 void RotatePanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {
@@ -450,7 +439,7 @@ void RotatePanel::ColourChosen(int red, int green, int blue) {
   state_.margin = {red, green, blue};
   editor_.resize_panel()->SetMargin(state_.margin);
   Show();
-  if (preview_) ShowPreview();
+  if (preview_shown()) ShowPreview();
   RecordNow();
 }
 

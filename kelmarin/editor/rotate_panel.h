@@ -51,7 +51,6 @@ class RotatePanel : public EditToolPanel {
   void Show();
   // After a change of the angle, the size mode or the live preview.
   void AfterChange(bool angle_changed);
-  void DropPreview();
   void DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor);
   void Step(int box, bool up);
   void ReadBoxes();
@@ -60,7 +59,6 @@ class RotatePanel : public EditToolPanel {
   void WriteSettings();
 
   RotateState state_;
-  bool preview_ = false;
   QSize turned_;
   ScaledCopies scaled_;
   WorkBlock work_;

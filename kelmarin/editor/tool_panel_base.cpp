@@ -37,7 +37,24 @@ EditToolPanel::EditToolPanel(Editor& editor, const QString& form_name, int recor
   });
 }
 
-EditToolPanel::~EditToolPanel() = default;
+EditToolPanel::~EditToolPanel() {
+  // The view must not draw through a panel that is gone.
+  if (preview_) editor_.picture_window()->ClearPreview();
+}
+
+void EditToolPanel::ShowPreviewOver(QSize size,
+                                    std::function<void(DibImage&, QPoint, QRect, double)> draw) {
+  editor_.picture_window()->SetPreview(size, std::move(draw));
+  preview_ = true;
+  editor_.RebuildNavigator();
+}
+
+void EditToolPanel::DropPreview() {
+  if (!preview_) return;
+  preview_ = false;
+  editor_.picture_window()->ClearPreview();
+  editor_.RebuildNavigator();
+}
 
 bool EditToolPanel::MakeButtonEnabled() const { return make_->isEnabled(); }
 void EditToolPanel::SetMakeButtonEnabled(bool on) { make_->setEnabled(on); }

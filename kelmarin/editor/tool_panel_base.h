@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
+
+#include "batch/dib_image.h"
 
 #include "tool_panel.h"
 
@@ -42,6 +45,11 @@ class EditToolPanel : public ToolPanel {
   void DropFirstRecord() { first_record_ = false; }
   // The state lines of the record on screen (LdOpUndoCheck reads them).
   QStringList CurrentRecordState() const;
+  // The panel's live preview over the whole picture, shown size large, in
+  // the picture window and the navigator; draw paints the part asked for.
+  void ShowPreviewOver(QSize size, std::function<void(DibImage&, QPoint, QRect, double)> draw);
+  void DropPreview();
+  bool preview_shown() const { return preview_; }
   // The main window's caption after the picture's size changed.
   void ShowPictureSize();
   // Repaints the picture window and the navigator (an overlay changed).
@@ -56,6 +64,7 @@ class EditToolPanel : public ToolPanel {
  private:
   QTimer record_timer_;
   bool first_record_ = true;
+  bool preview_ = false;
 };
 
 // A caption, a numeric box and its scroll bar in one row of a grid; the box
