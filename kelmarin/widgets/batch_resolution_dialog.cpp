@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialog_buttons.h"
 #include "dpi_boxes.h"
 
 namespace kelmarin {
@@ -54,18 +55,7 @@ BatchResolutionDialog::BatchResolutionDialog(const BatchResolution& start, Dialo
   grid->addWidget(same_, 2, 0, 1, 3);
   grid->setColumnStretch(3, 1);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  ok->setObjectName(QStringLiteral("OKButton"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, &BatchResolutionDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &BatchResolutionDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = MakeOkCancelRow(this).row;
 
   auto* column = new QVBoxLayout(this);
   column->addWidget(keep_);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "batch/form_texts.h"
+#include "dialog_buttons.h"
 #include "dialogs.h"
 #include "numeric_boxes.h"
 
@@ -150,16 +151,7 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
   rrow->addWidget(resolution_label_, 1);
   rrow->addWidget(change);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  ok->setObjectName(QStringLiteral("OKButton"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  cancel->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = MakeOkCancelRow(this).row;
 
   auto* column = new QVBoxLayout(this);
   column->addLayout(upper);
@@ -170,8 +162,6 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
   column->addLayout(buttons);
   column->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(ok, &QPushButton::clicked, this, &JpegOptionsDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &JpegOptionsDialog::reject);
   connect(change, &QPushButton::clicked, this, &JpegOptionsDialog::ChangeResolution);
   connect(limit_on_, &QCheckBox::toggled, this, [this](bool on) {
     if (!on) exact_->setChecked(false);

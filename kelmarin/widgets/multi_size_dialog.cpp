@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "batch/form_texts.h"
+#include "dialog_buttons.h"
 #include "dialogs.h"
 #include "numeric_boxes.h"
 
@@ -101,18 +102,7 @@ MultiSizeDialog::MultiSizeDialog(const QString& path, Dialogs& dialogs, QWidget*
   connect(omit_, &QCheckBox::toggled, this, update_folder);
   update_folder();
 
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  ok->setObjectName(QStringLiteral("OKButton"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, &MultiSizeDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &MultiSizeDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = MakeOkCancelRow(this).row;
 
   auto* column = new QVBoxLayout(this);
   column->addWidget(note);

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "batch/form_texts.h"
+#include "dialog_buttons.h"
 #include "dpi_boxes.h"
 
 namespace kelmarin {
@@ -76,18 +77,7 @@ PictureResolutionDialog::PictureResolutionDialog(int32_t width, int32_t height, 
   boxes_ = new DpiBoxes(x_box, y_box, same, dpi_x, dpi_y, dialogs, this);
   connect(boxes_, &DpiBoxes::Edited, this, &PictureResolutionDialog::ShowPrintedSize);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  ok->setObjectName(QStringLiteral("OKButton"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, &PictureResolutionDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &PictureResolutionDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = MakeOkCancelRow(this).row;
 
   auto* column = new QVBoxLayout(this);
   column->addLayout(grid);

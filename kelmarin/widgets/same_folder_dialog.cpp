@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "batch/paths.h"
+#include "dialog_buttons.h"
 #include "dialogs.h"
 #include "numeric_boxes.h"
 
@@ -33,18 +34,7 @@ SameFolderDialog::SameFolderDialog(bool create, const QString& name, Dialogs& di
   name_row->addWidget(label_);
   name_row->addWidget(name_, 1);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  ok->setObjectName(QStringLiteral("OKButton"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, &SameFolderDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &SameFolderDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = MakeOkCancelRow(this).row;
 
   auto* column = new QVBoxLayout(this);
   column->addWidget(keep_);
