@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,6 +23,9 @@
 #include <QLineEdit>
 
 #include "about_box.h"
+#include "editor_focus.h"
+#include "selector_tip.h"
+#include "toolbar_pictures.h"
 #include "tool_table.h"
 #include "widgets/customizer_presence.h"
 #include "batch/debug_log.h"
@@ -39,14 +41,6 @@ namespace {
 
 const QString kVersionLine = QStringLiteral("ケルマリン Ver3.72");
 
-const QStyle::StandardPixmap kButtonIcons[MainWindow::kToolbarButtons] = {
-    QStyle::SP_DialogOpenButton,      QStyle::SP_ArrowBack,
-    QStyle::SP_ArrowForward,          QStyle::SP_DialogSaveButton,
-    QStyle::SP_FileDialogNewFolder,   QStyle::SP_FileDialogContentsView,
-    QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogHelpButton,
-    QStyle::SP_MessageBoxInformation, QStyle::SP_DialogCloseButton,
-};
-
 }  // namespace
 
 MainWindow::MainWindow(MainWindowSetup setup)
@@ -59,6 +53,7 @@ MainWindow::MainWindow(MainWindowSetup setup)
   BuildWindow();
   if (!setup_.seams) own_seams_ = std::make_unique<Editor>(*this, *dialogs_);
   seams_ = setup_.seams ? setup_.seams : own_seams_.get();
+  if (auto* editor = dynamic_cast<Editor*>(seams_)) focus_cycle_ = MakeEditorFocusCycle(*editor);
   timer_.setInterval(500);
   connect(&timer_, &QTimer::timeout, this, &MainWindow::Tick);
   // Every window of the editor sends its keys through one handler.
@@ -98,6 +93,8 @@ void MainWindow::ShowTip(const QString& tip) { status_label_->setText(tip); }
 MainWindow::~MainWindow() {
   if (drop_on_) FileDropOFF();
   qApp->removeEventFilter(this);
+  // The cycle asks the editor for its windows: it goes first.
+  focus_cycle_.reset();
   // The editor's windows use the store and the settings to the end.
   own_seams_.reset();
 }
@@ -113,16 +110,13 @@ void MainWindow::BuildWindow() {
   for (int i = 0; i < kToolbarButtons; ++i) {
     auto* b = new QToolButton;
     b->setObjectName(QStringLiteral("Picture2_%1").arg(i));
-    b->setToolTip(ToolbarTip(i));
     b->setText(ToolbarTip(i));
-    b->setIcon(style()->standardIcon(kButtonIcons[i]));
-    b->setIconSize(QSize(32, 32));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(64);
     b->setParent(toolbar_);
     buttons_.push_back(b);
   }
+  // The buttons show their own pictures; the small ones have the tip window.
+  face_ = new ToolbarFace(buttons_, toolbar_);
+  tip_ = new SelectorTip(this);
   LayOutToolbar(false);
   connect(buttons_[0], &QToolButton::clicked, this, &MainWindow::OpenPictureDialog);
   connect(buttons_[6], &QToolButton::clicked, this, &MainWindow::StartCustomizer);
@@ -147,10 +141,10 @@ void MainWindow::BuildWindow() {
   column->addWidget(status_strip_);
   setCentralWidget(central);
 
-  // Focus traps: they take the focus at either end of the cycle but are
-  // never seen.
+  // Focus traps of the toolbar: they take the focus at either end of the
+  // cycle but are never seen.
   for (const char* name : {"PrevFocus", "NextFocus"}) {
-    auto* trap = new QPushButton(this);
+    auto* trap = new QPushButton(toolbar_);
     trap->setObjectName(QString::fromLatin1(name));
     trap->resize(20, 20);
     trap->move(-trap->width(), 0);
@@ -215,11 +209,8 @@ void MainWindow::LayOutToolbar(bool mini) {
     QToolButton* b = buttons_[size_t(i)];
     const QRect place = ToolbarButtonRect(mini, i);
     b->setGeometry(place.translated(0, (ToolbarHeight(mini) - ToolbarStripSize(mini).height()) / 2));
-    // The narrow paste and copy buttons of the large bar carry their names.
-    const bool narrow = !mini && (i == 4 || i == 5);
-    b->setToolButtonStyle(narrow ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    b->setIconSize(mini || narrow ? QSize(16, 16) : QSize(40, 40));
   }
+  face_->SetMini(mini);
 }
 
 void MainWindow::PlaceWindow() {
@@ -393,6 +384,7 @@ void MainWindow::Tick() {
     ReadSettings();
   }
   if (status_.Tick()) status_label_->setText(status_.text());
+  tip_->Tick();
 }
 
 void MainWindow::TakeDrop() {

@@ -29,6 +29,9 @@ namespace kelmarin {
 
 class CustomizerWatch;
 class Dialogs;
+class FocusCycle;
+class SelectorTip;
+class ToolbarFace;
 
 struct MainWindowSetup {
   QString settings_path;   // the settings store
@@ -92,6 +95,8 @@ class MainWindow : public QMainWindow {
   DropBuffer& drop_buffer() { return drop_; }
   bool second_instance() const { return second_instance_; }
   QToolButton* toolbar_button(int i) const { return buttons_[size_t(i)]; }
+  ToolbarFace& toolbar_face() const { return *face_; }
+  SelectorTip& selector_tip() const { return *tip_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -117,6 +122,8 @@ class MainWindow : public QMainWindow {
 
   MainWindowSetup setup_;
   std::unique_ptr<EditorSeams> own_seams_;
+  // Tab and Shift+Tab round the editor's windows (the editor's own seams).
+  std::unique_ptr<FocusCycle> focus_cycle_;
   EditorSeams* seams_;
   Dialogs* dialogs_;
   SettingsStore store_;
@@ -141,6 +148,8 @@ class MainWindow : public QMainWindow {
 
   QWidget* toolbar_ = nullptr;
   std::vector<QToolButton*> buttons_;
+  ToolbarFace* face_ = nullptr;
+  SelectorTip* tip_ = nullptr;
   QMdiArea* mdi_ = nullptr;
   QWidget* status_strip_ = nullptr;
   QLabel* status_label_ = nullptr;

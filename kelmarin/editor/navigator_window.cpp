@@ -195,6 +195,10 @@ void NavigatorWindow::set_overlay(std::function<void(QPainter&, double)> f) {
   box_->update();
 }
 
+QWidget* NavigatorWindow::StartFocus() const {
+  return magnify_->isVisible() && magnify_->isEnabled() ? static_cast<QWidget*>(magnify_) : zoom_;
+}
+
 int NavigatorWindow::zoom_step() const { return zoom_->currentIndex(); }
 
 void NavigatorWindow::Rebuild(int zoom_step) {

@@ -33,6 +33,8 @@ class NavigatorWindow : public QWidget {
   const QImage& magnifier() const { return magnifier_; }
 
   PictureWindow& view() { return view_; }
+  // Where the focus cycle enters: the magnifier button, else the zoom list.
+  QWidget* StartFocus() const;
   // Drawn over the navigator's picture, scaled by s (a tool's preview).
   void set_overlay(std::function<void(QPainter&, double)> f);
   void PaintOverlay(QPainter& p, double scale) const {

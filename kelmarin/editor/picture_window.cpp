@@ -1,5 +1,7 @@
 #include "picture_window.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -7,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "dib_view.h"
 #include "zanto.h"
@@ -21,7 +24,8 @@ class PictureBox : public QWidget {
     setObjectName(QStringLiteral("Picture1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the picture too: the focus cycle passes through it.
+    setFocusPolicy(Qt::StrongFocus);
   }
 
  protected:
@@ -83,6 +87,25 @@ class PictureBox : public QWidget {
   PictureWindow* window_;
 };
 
+namespace {
+
+Qt::CursorShape ZoneCursor(int tool, int zone) {
+  if (tool == kArrowTool) {
+    if (zone == 1 || zone == 2) return Qt::OpenHandCursor;
+    return zone == 3 ? Qt::SizeAllCursor : Qt::ArrowCursor;
+  }
+  switch (zone) {
+    case 1: return Qt::SizeAllCursor;
+    case 2: case 3: return Qt::SizeHorCursor;
+    case 4: case 5: return Qt::SizeVerCursor;
+    case 6: case 9: return Qt::SizeFDiagCursor;
+    case 7: case 8: return Qt::SizeBDiagCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
 PictureWindow::PictureWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form2"));
   setAutoFillBackground(true);
@@ -111,7 +134,56 @@ PictureWindow::PictureWindow(QWidget* parent) : QWidget(parent) {
   connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
     if (!applying_) ScrollTo(layout_.hx, v);
   });
+  // Shift and its release reach whichever window has the focus.
+  qApp->installEventFilter(this);
 }
+
+PictureWindow::~PictureWindow() { qApp->removeEventFilter(this); }
+
+bool PictureWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType()) return false;
+  // Only the keys of the editor's own windows.
+  if (static_cast<QWidget*>(watched)->window() != window()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->isAutoRepeat()) return false;
+  if (type == QEvent::KeyPress) {
+    if (key->key() == Qt::Key_Shift && !picture_.isNull() && box_->isVisible() && !on_pick_ &&
+        box_->rect().contains(box_->mapFromGlobal(QCursor::pos())))
+      SetScrollPointer(true);
+  } else if (scroll_pointer_) {
+    SetScrollPointer(false);
+  }
+  return false;
+}
+
+void PictureWindow::SetScrollPointer(bool on) {
+  scroll_pointer_ = on;
+  if (!on) scrolling_ = false;
+  RestorePointer();
+}
+
+void PictureWindow::RestorePointer() {
+  if (on_pick_) {
+    box_->setCursor(Qt::CrossCursor);
+  } else if (scroll_pointer_) {
+    box_->setCursor(scrolling_ ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+  } else if (target_ && (tool_ == kTrimTool || tool_ == kEffectTool || tool_ == kArrowTool)) {
+    box_->setCursor(ZoneCursor(tool_, zone_));
+  } else if (tool_ == 0) {
+    box_->unsetCursor();
+  } else {
+    box_->setCursor(Qt::ArrowCursor);
+  }
+}
+
+bool PictureWindow::event(QEvent* event) {
+  // The resize panel sets the window's pointer; the box follows it.
+  if (event->type() == QEvent::CursorChange && tool_ == 0 && !on_pick_ && !scroll_pointer_) box_->unsetCursor();
+  return QWidget::event(event);
+}
+
+QWidget* PictureWindow::StartFocus() { return box_->isVisible() ? static_cast<QWidget*>(box_) : this; }
 
 ViewWindow PictureWindow::window_size() const {
   return {width(), height(), vbar_->sizeHint().width(), hbar_->sizeHint().height()};
@@ -275,30 +347,14 @@ void PictureWindow::SetDragTarget(int tool_no, DragTarget* target) {
   tool_ = tool_no;
   target_ = target;
   dragging_ = false;
+  zone_ = 0;
+  RestorePointer();
 }
 
-namespace {
-
-Qt::CursorShape ZoneCursor(int tool, int zone) {
-  if (tool == kArrowTool) {
-    if (zone == 1 || zone == 2) return Qt::OpenHandCursor;
-    return zone == 3 ? Qt::SizeAllCursor : Qt::ArrowCursor;
-  }
-  switch (zone) {
-    case 1: return Qt::SizeAllCursor;
-    case 2: case 3: return Qt::SizeHorCursor;
-    case 4: case 5: return Qt::SizeVerCursor;
-    case 6: case 9: return Qt::SizeFDiagCursor;
-    case 7: case 8: return Qt::SizeBDiagCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
-
-}  // namespace
 
 void PictureWindow::set_on_pick(std::function<void(QColor)> f) {
   on_pick_ = std::move(f);
-  box_->setCursor(on_pick_ ? Qt::CrossCursor : Qt::ArrowCursor);
+  RestorePointer();
 }
 
 void PictureWindow::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
@@ -311,11 +367,12 @@ void PictureWindow::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifi
   press_ = mouse_ = at;
   modifiers_ = modifiers;
   const int W = picture_.width(), H = picture_.height();
-  if (modifiers & Qt::ShiftModifier) {
+  if (scroll_pointer_ || (modifiers & Qt::ShiftModifier)) {
     // The scrolling pointer: the view follows the mouse.
     scrolling_ = true;
     start_hx_ = layout_.hx;
     start_vy_ = layout_.vy;
+    if (scroll_pointer_) RestorePointer();
     return;
   }
   if (!target_) return;
@@ -369,7 +426,7 @@ void PictureWindow::Move(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModif
     } else {
       zone_ = 0;
     }
-    box_->setCursor(ZoneCursor(tool_, zone_));
+    RestorePointer();
     return;
   }
   const QPoint d = DragDistance(at.x(), at.y(), press_.x(), press_.y(), layout_.zoom);
@@ -393,7 +450,7 @@ void PictureWindow::Move(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModif
 
 void PictureWindow::Release(QPointF at) {
   auto_scroll_->stop();
-  scrolling_ = false;
+  if (std::exchange(scrolling_, false) && scroll_pointer_) RestorePointer();
   if (!dragging_) return;
   dragging_ = false;
   // A click outside the rectangle without a drag: the whole picture again.

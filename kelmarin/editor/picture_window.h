@@ -21,6 +21,7 @@ class PictureBox;
 class PictureWindow : public QWidget {
  public:
   explicit PictureWindow(QWidget* parent = nullptr);
+  ~PictureWindow() override;
 
   // The picture to show; an empty image shows nothing. bottom_up: its rows
   // are stored bottom row first (a DIB's pixels seen without copying).
@@ -52,6 +53,8 @@ class PictureWindow : public QWidget {
   // Repaints the picture box too (a tool's overlay changed).
   void update();
   ViewWindow window_size() const;
+  // Where the focus cycle enters: the picture box while a picture shows.
+  QWidget* StartFocus();
 
   // Called after every change of the visible part (for the navigator).
   void set_on_view_changed(std::function<void()> f) { on_view_changed_ = std::move(f); }
@@ -84,14 +87,24 @@ class PictureWindow : public QWidget {
   void Move(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
   void Release(QPointF at);
   int hover_zone() const { return zone_; }
+  // The scrolling pointer: on while Shift is held with the mouse over the
+  // picture, off at the release of any key, which ends the scrolling.
+  void SetScrollPointer(bool on);
+  bool scroll_pointer() const { return scroll_pointer_; }
   // One tick of the auto-scroll timer while a drag runs.
   void AutoScroll();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Apply();
+  // The picture box's pointer: picking, scrolling, or the active tool's
+  // (the zone's for the rectangle and the arrow; for the resize tool the
+  // window's own, the four-way pointer in separate mode; else the normal).
+  void RestorePointer();
   void Changed();
   // Lays the view out again for the shown size, keeping the visible centre.
   void Relayout(QSize old_size);
@@ -120,6 +133,7 @@ class PictureWindow : public QWidget {
   int tool_ = 0;
   DragTarget* target_ = nullptr;
   bool dragging_ = false, scrolling_ = false, new_rectangle_ = false;
+  bool scroll_pointer_ = false;
   int zone_ = 0;
   QPointF press_, mouse_;
   Qt::KeyboardModifiers modifiers_;

@@ -24,6 +24,7 @@
 #include "main_window.h"
 #include "resize_panel.h"
 #include "tool_selector.h"
+#include "toolbar_shots.h"
 #include "widgets/app_frame.h"
 #include "widgets/widget_shots.h"
 #include "batch_window_shots.h"
@@ -193,10 +194,13 @@ int Run(const QString& out) {
     if (auto* editor = dynamic_cast<Editor*>(buttons.seams())) {
       failures += Save(*editor->selector(), folder, QStringLiteral("SelectorForm-buttons")) ? 0 : 1;
       failures += Save(*buttons.toolbar_button(0)->parentWidget(), folder, QStringLiteral("Picture1-small")) ? 0 : 1;
+      failures += SaveTipShots(buttons, folder) ? 0 : 1;
       failures += Save(buttons, folder, QStringLiteral("MDIForm1-small")) ? 0 : 1;
     }
     buttons.close();
   }
+  // Every picture of the toolbar's buttons, in both sizes.
+  failures += SaveToolbarSheets(folder) ? 0 : 1;
   RenderSharedWindowShots(folder);
   if (!RenderBatchWindowShots(folder)) ++failures;
 

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include "selector_tip.h"
 #include "tool_table.h"
 
 namespace kelmarin {
@@ -145,6 +146,9 @@ ToolSelector::ToolSelector(int style, QWidget* parent) : QWidget(parent), style_
       b->setAutoRaise(true);
       b->setCheckable(true);
       b->setAccessibleName(Tool(i).tip);
+      SetTipText(b, Tool(i).tip);
+      // The focus cycle passes the buttons by; the keys choose tools.
+      b->setFocusPolicy(Qt::NoFocus);
       b->installEventFilter(this);
       connect(b, &QToolButton::clicked, this, [this, i] {
         ShowTool(shown_);  // the selection follows the tool actually chosen
