@@ -117,6 +117,7 @@ void MainWindow::BuildWindow() {
   // The buttons show their own pictures; the small ones have the tip window.
   face_ = new ToolbarFace(buttons_, toolbar_);
   tip_ = new SelectorTip(this);
+  face_->set_on_press([this] { tip_->HideNow(); });
   LayOutToolbar(false);
   connect(buttons_[0], &QToolButton::clicked, this, &MainWindow::OpenPictureDialog);
   connect(buttons_[6], &QToolButton::clicked, this, &MainWindow::StartCustomizer);

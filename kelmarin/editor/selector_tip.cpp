@@ -61,9 +61,11 @@ void SelectorTip::TickAt(QPoint mouse, QWidget* under) {
   }
 }
 
-void SelectorTip::enterEvent(QEnterEvent*) {
+void SelectorTip::HideNow() {
   hide();
   schedule_.Hidden();
 }
+
+void SelectorTip::enterEvent(QEnterEvent*) { HideNow(); }
 
 }  // namespace kelmarin

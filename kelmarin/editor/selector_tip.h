@@ -26,6 +26,8 @@ class SelectorTip : public QWidget {
   // The same at a global mouse position with the widget found there.
   void TickAt(QPoint mouse, QWidget* under);
   QString text() const;
+  // Hides the tip until the mouse has left its item.
+  void HideNow();
 
  protected:
   void enterEvent(QEnterEvent* event) override;

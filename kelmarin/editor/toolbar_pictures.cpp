@@ -369,7 +369,9 @@ bool ToolbarFace::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::MouseButtonPress: {
       const auto* m = static_cast<QMouseEvent*>(event);
-      if (m->button() != Qt::LeftButton) return true;
+      // A disabled button ignores the press (the filter sees it all the same).
+      if (m->button() != Qt::LeftButton || !b->isEnabled()) return true;
+      if (on_press_) on_press_();
       const QPoint at = m->position().toPoint();
       Show(i, WholePicturePart(mini_, i, at.x(), at.y()) ? kImagePartDown : kImagePressed);
       // The button acts on the press; the release only shows it raised.

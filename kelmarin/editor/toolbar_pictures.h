@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "tool_table.h"
@@ -36,6 +37,8 @@ class ToolbarFace : public QObject {
  public:
   ToolbarFace(std::vector<QToolButton*> buttons, QObject* parent = nullptr);
 
+  // Called before a press acts (the tip goes).
+  void set_on_press(std::function<void()> f) { on_press_ = std::move(f); }
   // The pictures and tips of one size.
   void SetMini(bool mini);
   bool mini() const { return mini_; }
@@ -52,6 +55,7 @@ class ToolbarFace : public QObject {
   void MoveFocus(int from, int step);
 
   std::vector<QToolButton*> buttons_;
+  std::function<void()> on_press_;
   bool mini_ = false;
   std::array<int, kToolbarButtonCount> shown_{};
   std::array<std::array<QImage, 5>, kToolbarButtonCount> pictures_;

@@ -253,6 +253,11 @@ TEST_F(ToolbarScenario, PicturesFollowTheEnabledStateTheMouseAndTheFocus) {
   QTest::keyClick(Button(3), Qt::Key_Space);
   EXPECT_EQ(script_.asked().count(QStringLiteral("file")), 2);
 
+  // A disabled button takes no press.
+  QTest::mousePress(Button(2), Qt::LeftButton);
+  EXPECT_EQ(Image(2), kImageDisabled);
+  QTest::mouseRelease(Button(2), Qt::LeftButton);
+
   // Enabling and disabling set the normal and disabled pictures.
   Turn();
   EXPECT_EQ(Image(1), kImageNormal);
@@ -357,10 +362,16 @@ TEST_F(ToolbarScenario, TheTipFollowsTheMouseOverSmallButtons) {
   dialog.hide();
   tick(at(Button(7)));
   EXPECT_TRUE(tip.isVisible());
-  // The mouse onto the tip hides it.
+  // The mouse onto the tip hides it, and so does a press on the button.
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QApplication::sendEvent(&tip, &enter);
   EXPECT_FALSE(tip.isVisible());
+  tick(at(Button(6)));
+  EXPECT_TRUE(tip.isVisible());
+  script_.QueueAnswer(Answer::Ok);  // no customizer beside the program
+  QTest::mousePress(Button(6), Qt::LeftButton);
+  EXPECT_FALSE(tip.isVisible());
+  EXPECT_EQ(script_.unexpected(), 0);
 }
 
 TEST_F(ToolbarScenario, TheLargeButtonsHaveNoTip) {
