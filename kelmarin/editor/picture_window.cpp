@@ -349,6 +349,9 @@ void PictureWindow::SetDragTarget(int tool_no, DragTarget* target) {
   dragging_ = false;
   zone_ = 0;
   RestorePointer();
+  // Once more after the old tool's panel has gone: it may leave its own
+  // pointer behind as it closes.
+  QTimer::singleShot(0, this, [this] { RestorePointer(); });
 }
 
 

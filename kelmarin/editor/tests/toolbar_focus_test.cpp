@@ -419,6 +419,13 @@ TEST_F(ToolbarScenario, ShiftOverThePictureShowsTheScrollingPointerUntilAKeyIsRe
   view.set_on_pick(nullptr);
   EXPECT_EQ(box->cursor().shape(), Qt::SizeAllCursor);
 
+  // Back to the resize tool from the text tool, whose panel leaves the
+  // normal pointer as it goes: the four-way pointer of separate mode again.
+  Choose(kTextTool);
+  editor_->SelectTool(0);
+  QApplication::processEvents();
+  EXPECT_EQ(box->cursor().shape(), Qt::SizeAllCursor);
+
   // The trim tool: the pointer of the zone last found.
   Choose(kTrimTool);
   view.Press(QPointF(10, 10), Qt::LeftButton, {});
