@@ -152,7 +152,7 @@ int Run(const QString& out) {
     failures += Save(menu, folder, QStringLiteral("mnu_Zanto")) ? 0 : 1;
     menu.hide();
     JpegSaveWindow jpeg(&editing, editor->picture(), home.filePath(QStringLiteral("out.jpg")),
-                        PictureOrigin{sample}, editing.store(), script, home.path() + u'/');
+                        PictureOrigin{sample, false, false, {}}, editing.store(), script, home.path() + u'/');
     jpeg.show();
     QApplication::processEvents();
     failures += Save(jpeg, folder, QStringLiteral("JPEG_Form0")) ? 0 : 1;
