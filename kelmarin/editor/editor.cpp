@@ -873,7 +873,11 @@ bool Editor::HandleShortcut(const Shortcut& k) {
       SelectTool(k.tool);
       return true;
     case A::FocusTool:
-      if (tool_no_ == 0 && panel_->isEnabled() && panel_->isVisible()) panel_->setFocus();
+      if (tool_no_ == 0) {
+        if (panel_->isEnabled() && panel_->isVisible()) panel_->setFocus();
+      } else if (tool_panel_) {
+        tool_panel_->StartFocus()->setFocus();
+      }
       return true;
     case A::Zoom100:
       if (picture_) navigator_->SelectZoomStep(kZoomStep100);

@@ -168,6 +168,20 @@ TEST_F(ToolbarScenario, ATabEntersAToolPanelAtItsStartControl) {
   EXPECT_EQ(Round(false), "toolbar > selector > tool > navigator > picture > toolbar");
 }
 
+TEST_F(ToolbarScenario, AltWithAKeyFocusesTheCurrentToolWindow) {
+  Start(300, 200);
+  Activate();
+  // Z is no access key of these panels.
+  editor_->picture_window()->setFocus();
+  QTest::keyClick(editor_->picture_window(), Qt::Key_Z, Qt::AltModifier);
+  EXPECT_EQ(Holder(), "tool");
+  ToolPanel& panel = Choose(kTextTool);
+  QApplication::processEvents();
+  editor_->picture_window()->setFocus();
+  QTest::keyClick(editor_->picture_window(), Qt::Key_Z, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), panel.StartFocus());
+}
+
 TEST_F(ToolbarScenario, TheButtonSelectorIsPassedBy) {
   Store(QStringLiteral("SeleStyle"), QStringLiteral("1"));
   Start(300, 200);
