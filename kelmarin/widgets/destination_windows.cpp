@@ -18,8 +18,11 @@ std::optional<QString> WindowDestinationDialogs::NewFolderName(const QString& lo
   if (!message.isEmpty())
     dialogs_.Message(parent_, {message, MessageIcon::Exclamation, MessageButtons::Ok});
   NewFolderDialog dialog(location, true, parent_);
+  // Asked again after a refusal: the name as typed, to be mended.
+  if (!message.isEmpty()) dialog.set_name(last_name_);
   if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
-  return dialog.name();
+  last_name_ = dialog.name();
+  return last_name_;
 }
 
 std::optional<DestinationDialogs::SameFolderAnswer> WindowDestinationDialogs::SameFolder(

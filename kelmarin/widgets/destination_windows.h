@@ -24,6 +24,7 @@ class WindowDestinationDialogs : public DestinationDialogs {
  private:
   Dialogs& dialogs_;
   QWidget* parent_;
+  QString last_name_;  // the new folder's name as last typed
 };
 
 }  // namespace kelmarin

@@ -59,6 +59,11 @@ NewFolderDialog::NewFolderDialog(const QString& location, bool name_only, QWidge
 
 QString NewFolderDialog::name() const { return name_box_->text(); }
 
+void NewFolderDialog::set_name(const QString& name) {
+  name_box_->setText(name);
+  name_box_->selectAll();
+}
+
 void NewFolderDialog::accept() {
   if (name_box_->text().isEmpty()) return;
   if (!name_only_) {

@@ -27,6 +27,7 @@ class NewFolderDialog : public QDialog {
                                         const QString& message, const QString& name = {});
 
   QString name() const;
+  void set_name(const QString& name);
   const QString& made_folder() const { return made_folder_; }
 
   void accept() override;

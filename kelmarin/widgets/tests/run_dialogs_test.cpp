@@ -541,10 +541,16 @@ TEST(DestinationWindows, NewFolderThenSameFolderWithAName) {
   WindowDestinationDialogs windows(dialogs, nullptr);
   dialogs.QueueFolder({100, base});              // the new-folder button
   dialogs.QueueFolder({101, base + "/made"});    // then the same-folder button
-  int sfs_shown = 0;
+  int sfs_shown = 0, make_dir_shown = 0;
   ScopedModalRunner runner([&](QDialog& d) {
     if (d.objectName() == u"MakeDirForm") {
-      Box(d, "Text2")->setText(QStringLiteral("made"));
+      // A refused name comes back as typed, to be mended.
+      if (++make_dir_shown == 1) {
+        Box(d, "Text2")->setText(QStringLiteral("ma|de"));
+      } else {
+        EXPECT_EQ(Box(d, "Text2")->text(), u"ma|de");
+        Box(d, "Text2")->setText(QStringLiteral("made"));
+      }
       Button(d, "OKButton")->click();
       return d.result();
     }
@@ -569,8 +575,9 @@ TEST(DestinationWindows, NewFolderThenSameFolderWithAName) {
   EXPECT_EQ(d->new_folder_name, u"small");
   EXPECT_TRUE(QFileInfo(base + "/made").isDir());
   EXPECT_EQ(sfs_shown, 1);
-  EXPECT_EQ(dialogs.asked(), (QStringList{QStringLiteral("folder"), QStringLiteral("folder"),
-                                          QStringLiteral("フォルダ名に使えない文字が入力されました。\n") + kForbidden}));
+  EXPECT_EQ(make_dir_shown, 2);
+  const QString refused = QStringLiteral("フォルダ名に使えない文字が入力されました。\n") + kForbidden;
+  EXPECT_EQ(dialogs.asked(), (QStringList{QStringLiteral("folder"), refused, QStringLiteral("folder"), refused}));
   EXPECT_EQ(ReadText(store, QStringLiteral("SFS-Name"), {}), u"small");
   EXPECT_EQ(ReadText(store, QStringLiteral("SFS-Create"), {}), u"1");
 }
