@@ -191,14 +191,10 @@ void LevelsPanel::ShowPreview() {
 }
 
 void LevelsPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {
-  const DibImage& picture = editor_.picture();
-  const QSize size = ScaledSize(QSize(picture.width(), picture.height()), factor);
-  const DibImage* source = scaled_.At(picture, size);
-  DibImage* work = work_.Ensure(size);
-  if (!source || !work) return;
-  const QRect shown = area.translated(origin).intersected(QRect(QPoint(0, 0), size));
-  if (shown.isEmpty() || !ChangeLevels(*source, state_, shown, *work)) return;
-  CopyArea(*work, shown, buffer, shown.topLeft() - origin);
+  DrawAdjustedPart(editor_.picture(), scaled_, work_, buffer, origin, area, factor,
+                   [this](const DibImage& source, QRect part, DibImage& out) {
+                     return ChangeLevels(source, state_, part, out);
+                   });
 }
 
 void LevelsPanel::MakeButton_Click() {

@@ -45,6 +45,17 @@ DibImage* WorkBlock::Ensure(QSize size) {
   return &block_;
 }
 
+void DrawAdjustedPart(const DibImage& picture, ScaledCopies& scaled, WorkBlock& work, DibImage& buffer,
+                      QPoint origin, QRect area, double factor, const PartAdjust& adjust) {
+  const QSize size = ScaledSize(QSize(picture.width(), picture.height()), factor);
+  const DibImage* source = scaled.At(picture, size);
+  DibImage* out = work.Ensure(size);
+  if (!source || !out) return;
+  const QRect shown = area.translated(origin).intersected(QRect(QPoint(0, 0), size));
+  if (shown.isEmpty() || !adjust(*source, shown, *out)) return;
+  CopyArea(*out, shown, buffer, shown.topLeft() - origin);
+}
+
 void CopyArea(const DibImage& from, QRect rect, DibImage& to, QPoint at) {
   if (!from || !to) return;
   // Cut to the source, then to the target, moving the corner alike.

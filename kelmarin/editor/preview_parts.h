@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 #include "batch/dib_image.h"
 
@@ -47,6 +48,14 @@ class WorkBlock {
 // Copies `rect` (top-down, in `from`'s pixels, cut to it) into `to` with its
 // top-left corner at `at` (top-down; whatever falls outside `to` is left).
 void CopyArea(const DibImage& from, QRect rect, DibImage& to, QPoint at);
+
+// A preview that changes each pixel by itself: paints into buffer (showing
+// the picture at factor from origin on) the part area of the picture with
+// adjust applied, which writes only the rectangle it is given of its output
+// from the scaled picture.
+using PartAdjust = std::function<bool(const DibImage& source, QRect part, DibImage& out)>;
+void DrawAdjustedPart(const DibImage& picture, ScaledCopies& scaled, WorkBlock& work, DibImage& buffer,
+                      QPoint origin, QRect area, double factor, const PartAdjust& adjust);
 
 // A new image holding a copy of the picture; empty when memory fails.
 DibImage CopyOf(const DibImage& picture);
