@@ -33,6 +33,7 @@
 #include "widgets/new_folder_dialog.h"
 #include "widgets/numeric_boxes.h"
 #include "widgets/progress_strip.h"
+#include "widgets/size_table_rows.h"
 #include "window_questions.h"
 #include "zanto.h"
 
@@ -42,10 +43,6 @@ namespace {
 constexpr int kThumbnailSide = 120;
 constexpr int kDropTick = 500;  // ms
 const QString kFolderPrompt = QStringLiteral("縮小した画像を保存するフォルダを指定して下さい。");
-
-QString Named(const char* name, int row = -1) {
-  return QString::fromLatin1(name) + (row < 0 ? QString() : QString::number(row + 1));
-}
 
 template <typename T>
 T* Control(T* w, const char* name) {
@@ -175,30 +172,11 @@ QGroupBox* MultiSizeWindow::BuildTableFrame() {
   grid->addWidget(Control(new QLabel(QStringLiteral("付加する文字")), "Label5"), 0, 4,
                   Qt::AlignCenter);
   for (int i = 0; i < 8; ++i) {
-    ticks_[i] = new QCheckBox(QStringLiteral("&%1)").arg(i + 1));
-    ticks_[i]->setObjectName(Named("Check", i));
-    widths_[i] = new QLineEdit;
-    widths_[i]->setObjectName(Named("WidthText", i));
-    heights_[i] = new QLineEdit;
-    heights_[i]->setObjectName(Named("HeightText", i));
-    for (QLineEdit* box : {widths_[i], heights_[i]}) {
-      box->setFixedWidth(56);
-      box->setAlignment(Qt::AlignRight);
-      SelectAllOnFocus(box);
-    }
-    xs_[i] = new QLabel(QStringLiteral("X"));
-    xs_[i]->setObjectName(Named("XLabel", i));
-    xs_[i]->setAlignment(Qt::AlignCenter);
-    texts_[i] = new QLineEdit;
-    texts_[i]->setObjectName(Named("AddText", i));
-    texts_[i]->setFixedWidth(104);
-    SelectAllOnFocus(texts_[i]);
-    grid->addWidget(ticks_[i], i + 1, 0);
-    grid->addWidget(widths_[i], i + 1, 1);
-    grid->addWidget(xs_[i], i + 1, 2);
-    grid->addWidget(heights_[i], i + 1, 3);
-    grid->addWidget(texts_[i], i + 1, 4);
-    connect(ticks_[i], &QCheckBox::toggled, this, [this, i] { UpdateRow(i); });
+    const SizeTableRow row = AddSizeTableRow(grid, i, 56, 104);
+    ticks_[i] = row.tick;
+    widths_[i] = row.width;
+    heights_[i] = row.height;
+    texts_[i] = row.text;
   }
 
   auto* position =
@@ -338,7 +316,6 @@ void MultiSizeWindow::Show(const MultiSizeSettings& s) {
     widths_[i]->setText(QString::number(r.width));
     heights_[i]->setText(QString::number(r.height));
     texts_[i]->setText(r.text);
-    UpdateRow(i);
   }
   (s.table.text_position == 0 ? before_ : after_)->setChecked(true);
   omit_->setChecked(s.table.omit_destination == 1);
@@ -384,16 +361,6 @@ MultiSizeSettings MultiSizeWindow::ShownSettings() const {
   c.subfolder_name = c.subfolder ? destination_box_->text() : subfolder_name_;
   c.jpeg = jpeg_;
   return s;
-}
-
-void MultiSizeWindow::UpdateRow(int i) {
-  const bool on = ticks_[i]->isChecked();
-  widths_[i]->setEnabled(on);
-  heights_[i]->setEnabled(on);
-  texts_[i]->setEnabled(on);
-  QPalette p = xs_[i]->palette();
-  p.setColor(QPalette::WindowText, on ? QColor(0, 0, 0) : QColor(192, 192, 192));
-  xs_[i]->setPalette(p);
 }
 
 void MultiSizeWindow::UpdateFormat() {

@@ -98,7 +98,6 @@ class MultiSizeWindow : public QWidget {
   void Show(const MultiSizeSettings& s);
   void ClosePicture();
   void UpdateShown();
-  void UpdateRow(int row);
   void UpdateFormat();
   void UpdateDestination();
   void ShowThumbnail();
@@ -134,7 +133,6 @@ class MultiSizeWindow : public QWidget {
             *destination_frame_ = nullptr;
   std::array<QCheckBox*, 8> ticks_{};
   std::array<QLineEdit*, 8> widths_{}, heights_{}, texts_{};
-  std::array<QLabel*, 8> xs_{};
   QRadioButton *before_ = nullptr, *after_ = nullptr;
   QCheckBox* omit_ = nullptr;
   QLabel* folder_text_label_ = nullptr;

@@ -14,13 +14,9 @@
 #include "dialog_buttons.h"
 #include "dialogs.h"
 #include "numeric_boxes.h"
+#include "size_table_rows.h"
 
 namespace kelmarin {
-namespace {
-
-QString Named(const char* name, int row) { return QString::fromLatin1(name) + QString::number(row + 1); }
-
-}  // namespace
 
 MultiSizeDialog::MultiSizeDialog(const QString& path, Dialogs& dialogs, QWidget* parent)
     : ScreenCentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -41,32 +37,15 @@ MultiSizeDialog::MultiSizeDialog(const QString& path, Dialogs& dialogs, QWidget*
   grid->addWidget(new QLabel(QStringLiteral("付加する文字")), 0, 4, Qt::AlignCenter);
   for (int i = 0; i < 8; ++i) {
     const SizeRow& r = table_.rows[size_t(i)];
-    ticks_[i] = new QCheckBox(QStringLiteral("&%1)").arg(i + 1));
-    ticks_[i]->setObjectName(Named("Check", i));
+    const SizeTableRow row = AddSizeTableRow(grid, i, 60, 110);
+    ticks_[i] = row.tick;
+    widths_[i] = row.width;
+    heights_[i] = row.height;
+    texts_[i] = row.text;
     ticks_[i]->setChecked(r.ticked);
-    widths_[i] = new QLineEdit(QString::number(r.width));
-    widths_[i]->setObjectName(Named("WidthText", i));
-    heights_[i] = new QLineEdit(QString::number(r.height));
-    heights_[i]->setObjectName(Named("HeightText", i));
-    for (QLineEdit* box : {widths_[i], heights_[i]}) {
-      box->setFixedWidth(60);
-      box->setAlignment(Qt::AlignRight);
-      SelectAllOnFocus(box);
-    }
-    xs_[i] = new QLabel(QStringLiteral("X"));
-    xs_[i]->setObjectName(Named("XLabel", i));
-    xs_[i]->setAlignment(Qt::AlignCenter);
-    texts_[i] = new QLineEdit(r.text);
-    texts_[i]->setObjectName(Named("AddText", i));
-    texts_[i]->setFixedWidth(110);
-    SelectAllOnFocus(texts_[i]);
-    grid->addWidget(ticks_[i], i + 1, 0);
-    grid->addWidget(widths_[i], i + 1, 1);
-    grid->addWidget(xs_[i], i + 1, 2);
-    grid->addWidget(heights_[i], i + 1, 3);
-    grid->addWidget(texts_[i], i + 1, 4);
-    connect(ticks_[i], &QCheckBox::toggled, this, [this, i] { UpdateRow(i); });
-    UpdateRow(i);
+    widths_[i]->setText(QString::number(r.width));
+    heights_[i]->setText(QString::number(r.height));
+    texts_[i]->setText(r.text);
   }
 
   auto* position = new QGroupBox(QStringLiteral("ファイル名に付加する文字の位置"));
@@ -112,16 +91,6 @@ MultiSizeDialog::MultiSizeDialog(const QString& path, Dialogs& dialogs, QWidget*
   column->addLayout(folder_row);
   column->addLayout(buttons);
   column->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void MultiSizeDialog::UpdateRow(int i) {
-  const bool on = ticks_[i]->isChecked();
-  widths_[i]->setEnabled(on);
-  heights_[i]->setEnabled(on);
-  texts_[i]->setEnabled(on);
-  QPalette p = xs_[i]->palette();
-  p.setColor(QPalette::WindowText, on ? QColor(0, 0, 0) : QColor(192, 192, 192));
-  xs_[i]->setPalette(p);
 }
 
 void MultiSizeDialog::accept() {

@@ -38,14 +38,12 @@ class MultiSizeDialog : public ScreenCentredDialog {
   // No close box: only キャンセル closes without a table.
 
  private:
-  void UpdateRow(int row);
 
   QString path_;
   Dialogs& dialogs_;
   SizeTable table_;
   std::array<QCheckBox*, 8> ticks_;
   std::array<QLineEdit*, 8> widths_, heights_, texts_;
-  std::array<QLabel*, 8> xs_;
   QRadioButton *before_, *after_;
   QCheckBox* omit_;
   QLineEdit* folder_text_;
