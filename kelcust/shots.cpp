@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
 
 #include "batch/settings_store.h"
@@ -17,19 +16,10 @@
 #include "naming_window.h"
 #include "widgets/app_frame.h"
 #include "widgets/new_folder_dialog.h"
+#include "widgets/widget_shots.h"
 
 namespace kelmarin {
 namespace {
-
-bool Save(QWidget& w, const QString& folder, const QString& name) {
-  w.show();
-  QApplication::processEvents();
-  const QString path = folder + u'/' + name + QStringLiteral(".png");
-  const bool ok = w.grab().save(path);
-  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
-  w.hide();
-  return ok;
-}
 
 int Run(const QString& out) {
   // Absolute: the customizer makes its program folder the current one.
@@ -45,7 +35,7 @@ int Run(const QString& out) {
   {
     CustomizerMainWindow main(setup);
     main.Start();
-    ok &= Save(main, folder, QStringLiteral("Main_Form"));
+    ok &= SaveShownWindow(main, folder, QStringLiteral("Main_Form"));
     SettingsCopies& copies = main.copies();
     // The windows as they open; the JPEG window with its size limit on.
     copies.working().fJPEGSzSet = true;
@@ -60,10 +50,10 @@ int Run(const QString& out) {
     };
     for (auto& w : windows) {
       w->CentreOnScreen();
-      ok &= Save(*w, folder, w->objectName());
+      ok &= SaveShownWindow(*w, folder, w->objectName());
     }
     NewFolderDialog make_dir(home.filePath(QStringLiteral("pics/")), false, &main);
-    ok &= Save(make_dir, folder, make_dir.objectName());
+    ok &= SaveShownWindow(make_dir, folder, make_dir.objectName());
   }
   {
     // Once the clipboard-link window was confirmed, its button comes up; the
@@ -77,10 +67,10 @@ int Run(const QString& out) {
     store.Flush();
     CustomizerMainWindow main(setup);
     main.Start();
-    ok &= Save(main, folder, QStringLiteral("Main_Form-link"));
+    ok &= SaveShownWindow(main, folder, QStringLiteral("Main_Form-link"));
     ClipboardLinkWindow link(main.copies(), &main);
     link.CentreOnScreen();
-    ok &= Save(link, folder, QStringLiteral("Form0-margin"));
+    ok &= SaveShownWindow(link, folder, QStringLiteral("Form0-margin"));
   }
   return ok ? 0 : 1;
 }

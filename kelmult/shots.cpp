@@ -19,20 +19,11 @@
 #include "widgets/jpeg_options_dialog.h"
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/progress_strip.h"
+#include "widgets/widget_shots.h"
 #include "zanto.h"
 
 namespace kelmarin {
 namespace {
-
-bool Save(QWidget& w, const QString& folder, const QString& name) {
-  w.show();
-  QApplication::processEvents();
-  const QString path = folder + u'/' + name + QStringLiteral(".png");
-  const bool ok = w.grab().save(path);
-  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
-  w.hide();
-  return ok;
-}
 
 // A landscape of sky, hills and a sun, so the thumbnail shows something.
 bool WriteSample(const QString& path, int w, int h) {
@@ -83,7 +74,7 @@ int Run(const QString& out) {
   {
     MultiSizeWindow empty(setup);
     empty.Start();
-    ok &= Save(empty, folder, QStringLiteral("Form1-empty"));
+    ok &= SaveShownWindow(empty, folder, QStringLiteral("Form1-empty"));
   }
   setup.arguments = {picture};
   MultiSizeWindow window(setup);
@@ -104,11 +95,11 @@ int Run(const QString& out) {
   }
   window.findChild<QLineEdit*>(QStringLiteral("Text5"))
       ->setText(home.filePath(QStringLiteral("pics/")));
-  ok &= Save(window, folder, QStringLiteral("Form1"));
+  ok &= SaveShownWindow(window, folder, QStringLiteral("Form1"));
 
   // The window with the omit tick: frame 5 makes way.
   window.findChild<QCheckBox*>(QStringLiteral("Check9"))->setChecked(true);
-  ok &= Save(window, folder, QStringLiteral("Form1-omit"));
+  ok &= SaveShownWindow(window, folder, QStringLiteral("Form1-omit"));
   window.findChild<QCheckBox*>(QStringLiteral("Check9"))->setChecked(false);
 
   // The strip over the window, part way through a resize.
@@ -129,15 +120,15 @@ int Run(const QString& out) {
 
   const auto small = PictureProblemDialog::ForMultiSize(PictureProblemDialog::Mode::SmallPicture,
                                                         SmallPictureText(picture), &window);
-  ok &= Save(*small, folder, QStringLiteral("CErrMsgForm-small"));
+  ok &= SaveShownWindow(*small, folder, QStringLiteral("CErrMsgForm-small"));
   const auto failure = PictureProblemDialog::ForMultiSize(PictureProblemDialog::Mode::Failure,
                                                           ResizeFailedText(picture), &window);
-  ok &= Save(*failure, folder, QStringLiteral("CErrMsgForm-failure"));
+  ok &= SaveShownWindow(*failure, folder, QStringLiteral("CErrMsgForm-failure"));
   JpegSettings limited;
   limited.fJPEGSzSet = true;
   JpegOptionsDialog jpeg({limited, {}}, AppDialogs(), &window);
   jpeg.LeaveOutResolution();
-  ok &= Save(jpeg, folder, QStringLiteral("JPG_OptionForm"));
+  ok &= SaveShownWindow(jpeg, folder, QStringLiteral("JPG_OptionForm"));
   return ok ? 0 : 1;
 }
 

@@ -1,10 +1,12 @@
 #include "widget_shots.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 
 #include "batch/resize_dispatch.h"
 #include "batch/settings_store.h"
@@ -100,6 +102,16 @@ bool RenderSharedWindowShots(const QString& out_dir) {
   ok &= Save(name, out_dir);
   name.reject();
   editor.reject();
+  return ok;
+}
+
+bool SaveShownWindow(QWidget& w, const QString& folder, const QString& name) {
+  w.show();
+  QApplication::processEvents();
+  const QString path = folder + u'/' + name + QStringLiteral(".png");
+  const bool ok = w.grab().save(path);
+  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
+  w.hide();
   return ok;
 }
 

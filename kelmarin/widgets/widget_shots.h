@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace kelmarin {
 
 // Renders ColorForm, ResizPBForm (part way through a resize), CFilterForm
@@ -11,5 +13,9 @@ namespace kelmarin {
 // out_dir/<object name>.png. Needs a QApplication; writes nothing else.
 // False when a picture cannot be written.
 bool RenderSharedWindowShots(const QString& out_dir);
+
+// Shows w, writes what it shows to folder/<name>.png, says so on the
+// console and hides it again; false when the picture cannot be written.
+bool SaveShownWindow(QWidget& w, const QString& folder, const QString& name);
 
 }  // namespace kelmarin
