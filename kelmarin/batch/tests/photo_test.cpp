@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -306,6 +307,7 @@ struct Photos : ::testing::Test {
   }
   RunResult Run(const std::vector<RunEntry>& entries, int workers = 0) {
     BatchRun run(settings, host);
+    run.set_clock([] { return QTime(12, 0, 0); });  // logs of two runs compare equal across a second
     std::unique_ptr<Prefetcher> prefetch;
     if (workers > 0) {
       prefetch = std::make_unique<Prefetcher>(settings, entries, workers);
