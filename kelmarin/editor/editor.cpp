@@ -381,8 +381,9 @@ bool Editor::AskSaveEdited(SaveQuestion wording) {
   const Answer a = dialogs_.Message(&window_, {SaveEditedQuestion(wording), MessageIcon::Question,
                                                MessageButtons::YesNoCancel});
   if (a == Answer::Cancel) return true;
-  // Yes saves first; whatever the save did, the caller goes on.
-  if (a == Answer::Yes) Save();
+  // Yes saves first; a save that did not happen (cancelled or failed) stops
+  // the caller, or the edits would be dropped unsaved.
+  if (a == Answer::Yes) return !Save();
   return false;
 }
 
@@ -580,7 +581,7 @@ bool Editor::Save() {
   }
   if (saved) s.SaveDir = QFileInfo(path).absolutePath() + u'/';
   window_.ShowStatus(1004);
-  edited_ = false;
+  if (saved) edited_ = false;  // a failed save still has edits to ask about
   return saved;
 }
 

@@ -591,6 +591,36 @@ TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {
   EXPECT_EQ(script_.unexpected(), 0);
 }
 
+// "Save first" that ends without a saved file keeps the program and the edits.
+TEST_F(MainWindowScenario, EditsAreNeverDroppedByASaveThatDidNotHappen) {
+  const QString picture = Path("photo.bmp");
+  ASSERT_TRUE(WriteBmp(picture, 4, 2));
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor && editor->picture_open());
+  ASSERT_TRUE(editor->ApplyOperation([](DibImage&) { return true; }));
+  ASSERT_TRUE(editor->edited());
+
+  script_.QueueAnswer(Answer::Yes);
+  script_.QueueFile({});  // the file dialog cancelled
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(script_.messages().back().text, SaveEditedQuestion(SaveQuestion::Exiting));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(editor->edited());
+
+  script_.QueueAnswer(Answer::Yes);
+  script_.QueueFile({1, Path("photo.bmp/x.bmp"), 1, false});  // cannot be written
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(script_.messages().back().text, QStringLiteral("画像の保存処理中にエラーが発生しました。"));
+  EXPECT_TRUE(editor->edited());
+
+  script_.QueueAnswer(Answer::Yes);
+  script_.QueueFile({1, Path("kept.bmp"), 1, false});
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(QImageReader(Path("kept.bmp")).size(), QSize(4, 2));
+  EXPECT_EQ(script_.unexpected(), 0);
+}
+
 TEST(JpegSaveWindow, PreviewWindowAndSizeText) {
   const PreviewAxis wide = PlacePreviewAxis(640);
   EXPECT_TRUE(wide.bar);
