@@ -9,16 +9,21 @@
 #include "widgets/customizer_presence.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("kelcust"));
-  kelmarin::SetUpJapaneseFrame(app);
-  kelmarin::CustomizerSetup setup;
-  setup.settings_path = kelmarin::SettingsStore::DefaultPath();
-  setup.folders = kelmarin::SystemFolderLookup();
-  // Marks the customizer as running until the store is written and the
-  // window has gone.
-  kelmarin::CustomizerPresence presence(setup.settings_path);
-  kelmarin::CustomizerMainWindow window(std::move(setup));
-  window.Start();
-  return app.exec();
+  int status;
+  {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kelcust"));
+    kelmarin::SetUpJapaneseFrame(app);
+    kelmarin::CustomizerSetup setup;
+    setup.settings_path = kelmarin::SettingsStore::DefaultPath();
+    setup.folders = kelmarin::SystemFolderLookup();
+    // Marks the customizer as running until the store is written and the
+    // window has gone.
+    kelmarin::CustomizerPresence presence(setup.settings_path);
+    kelmarin::CustomizerMainWindow window(std::move(setup));
+    window.Start();
+    status = app.exec();
+  }
+  kelmarin::AwaitPooledThreads();  // Qt's pool threads end before the process does
+  return status;
 }

@@ -8,14 +8,19 @@
 #include "widgets/app_frame.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("kelmult"));
-  kelmarin::SetUpJapaneseFrame(app);
-  kelmarin::MultiSizeSetup setup;
-  setup.settings_path = kelmarin::SettingsStore::DefaultPath();
-  setup.folders = kelmarin::SystemFolderLookup();
-  setup.arguments = QApplication::arguments().mid(1);
-  kelmarin::MultiSizeWindow window(std::move(setup));
-  window.Start();
-  return app.exec();
+  int status;
+  {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kelmult"));
+    kelmarin::SetUpJapaneseFrame(app);
+    kelmarin::MultiSizeSetup setup;
+    setup.settings_path = kelmarin::SettingsStore::DefaultPath();
+    setup.folders = kelmarin::SystemFolderLookup();
+    setup.arguments = QApplication::arguments().mid(1);
+    kelmarin::MultiSizeWindow window(std::move(setup));
+    window.Start();
+    status = app.exec();
+  }
+  kelmarin::AwaitPooledThreads();  // Qt's pool threads end before the process does
+  return status;
 }

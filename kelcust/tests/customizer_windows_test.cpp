@@ -576,8 +576,13 @@ TEST_F(CustomizerScenario, ClipboardLinkWindowWritesItsKeysAndShowsItsButtonNext
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  kelmarin::SetUpJapaneseFrame(app);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int failed;
+  {
+    QApplication app(argc, argv);
+    kelmarin::SetUpJapaneseFrame(app);
+    ::testing::InitGoogleTest(&argc, argv);
+    failed = RUN_ALL_TESTS();
+  }
+  kelmarin::AwaitPooledThreads();  // before the leak check at exit
+  return failed;
 }

@@ -8,15 +8,20 @@
 #include "widgets/app_frame.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("kelmarin"));
-  kelmarin::SetUpJapaneseFrame(app);
-  kelmarin::MainWindowSetup setup;
-  setup.settings_path = kelmarin::SettingsStore::DefaultPath();
-  setup.folders = kelmarin::SystemFolderLookup();
-  setup.arguments = app.arguments().mid(1);
-  kelmarin::MainWindow window(std::move(setup));
-  kelmarin::WatchTermination([&window] { window.close(); });
-  window.Start();
-  return app.exec();
+  int status;
+  {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kelmarin"));
+    kelmarin::SetUpJapaneseFrame(app);
+    kelmarin::MainWindowSetup setup;
+    setup.settings_path = kelmarin::SettingsStore::DefaultPath();
+    setup.folders = kelmarin::SystemFolderLookup();
+    setup.arguments = app.arguments().mid(1);
+    kelmarin::MainWindow window(std::move(setup));
+    kelmarin::WatchTermination([&window] { window.close(); });
+    window.Start();
+    status = app.exec();
+  }
+  kelmarin::AwaitPooledThreads();  // Qt's pool threads end before the process does
+  return status;
 }

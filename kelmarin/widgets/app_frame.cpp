@@ -9,6 +9,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 namespace kelmarin {
 
@@ -28,6 +33,24 @@ bool SetUpJapaneseFrame(QApplication& app) {
                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
   if (loaded) app.installTranslator(translator);
   return loaded;
+}
+
+void AwaitPooledThreads() {
+  // Linux lists a process's threads under /proc with their names; elsewhere
+  // there is nothing to wait for.
+  const auto pooled = [] {
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error)) {
+      std::ifstream comm(it->path() / "comm");
+      std::string name;
+      if (std::getline(comm, name) && name == "Thread (pooled)") ++count;
+    }
+    return count;
+  };
+  for (int waited = 0; pooled() > 0 && waited < 2000; waited += 5)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 QIcon ProgramIcon() {

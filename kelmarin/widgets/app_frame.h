@@ -16,6 +16,12 @@ inline constexpr const char16_t* kDesignFont = u"ＭＳ Ｐゴシック";
 // it the application font. False when the translations are missing.
 bool SetUpJapaneseFrame(QApplication& app);
 
+// Waits, at most two seconds, until no thread of a Qt thread pool is left.
+// Qt lets a pool's threads go when the pool ends (the global one with the
+// application object) a moment before they have quite ended; the checks made
+// at exit must not race them.
+void AwaitPooledThreads();
+
 // The programs' icon: a photograph with an arrow pointing to a smaller copy,
 // drawn here so that no picture file has to be shipped.
 QIcon ProgramIcon();
