@@ -29,7 +29,6 @@
 #include "customizer_settings.h"
 #include "entry_checks.h"
 #include "main_form.h"
-#include "widgets/app_frame.h"
 #include "widgets/new_folder_dialog.h"
 #include "widgets/scripted_dialogs.h"
 
@@ -573,16 +572,3 @@ TEST_F(CustomizerScenario, ClipboardLinkWindowWritesItsKeysAndShowsItsButtonNext
 
 }  // namespace
 }  // namespace kelmarin
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int failed;
-  {
-    QApplication app(argc, argv);
-    kelmarin::SetUpJapaneseFrame(app);
-    ::testing::InitGoogleTest(&argc, argv);
-    failed = RUN_ALL_TESTS();
-  }
-  kelmarin::AwaitPooledThreads();  // before the leak check at exit
-  return failed;
-}

@@ -20,7 +20,6 @@
 #include "editor/editor.h"
 #include "editor/main_window.h"
 #include "main_form.h"
-#include "widgets/app_frame.h"
 #include "widgets/customizer_presence.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
@@ -127,16 +126,3 @@ TEST_F(Handover, SettingsSavedInTheCustomizerApplyOnceItHasGone) {
 
 }  // namespace
 }  // namespace kelmarin
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int failed;
-  {
-    QApplication app(argc, argv);
-    kelmarin::SetUpJapaneseFrame(app);
-    ::testing::InitGoogleTest(&argc, argv);
-    failed = RUN_ALL_TESTS();
-  }
-  kelmarin::AwaitPooledThreads();  // before the leak check at exit
-  return failed;
-}

@@ -32,7 +32,6 @@
 #include "batch/settings_store.h"
 #include "multi_size_files.h"
 #include "multi_size_run.h"
-#include "widgets/app_frame.h"
 #include "widgets/modal_runner.h"
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/scripted_dialogs.h"
@@ -528,16 +527,3 @@ TEST(MultiSizeQuestions, EachButtonOfTheMultiSizeFormsAnswers) {
 
 }  // namespace
 }  // namespace kelmarin
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int failed;
-  {
-    QApplication app(argc, argv);
-    kelmarin::SetUpJapaneseFrame(app);
-    ::testing::InitGoogleTest(&argc, argv);
-    failed = RUN_ALL_TESTS();
-  }
-  kelmarin::AwaitPooledThreads();  // before the leak check at exit
-  return failed;
-}

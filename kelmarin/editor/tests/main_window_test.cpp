@@ -38,7 +38,6 @@
 #include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
-#include "widgets/app_frame.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 
@@ -898,16 +897,3 @@ TEST_F(MainWindowScenario, RunLengthBmpOpensThroughTheToolkit) {
 
 }  // namespace
 }  // namespace kelmarin
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int failed;
-  {
-    QApplication app(argc, argv);
-    kelmarin::SetUpJapaneseFrame(app);
-    ::testing::InitGoogleTest(&argc, argv);
-    failed = RUN_ALL_TESTS();
-  }
-  kelmarin::AwaitPooledThreads();  // before the leak check at exit
-  return failed;
-}

@@ -81,16 +81,3 @@ TEST(ScriptedDialogs, AnswersInOrderAndCountsSurprises) {
 
 }  // namespace
 }  // namespace kelmarin
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int failed;
-  {
-    QApplication app(argc, argv);
-    kelmarin::SetUpJapaneseFrame(app);
-    ::testing::InitGoogleTest(&argc, argv);
-    failed = RUN_ALL_TESTS();
-  }
-  kelmarin::AwaitPooledThreads();  // before the leak check at exit
-  return failed;
-}

@@ -1,5 +1,5 @@
-// The shared windows' tests run on the offscreen platform with the Japanese
-// frame the programs set up.
+// The window tests run on the offscreen platform with the Japanese frame the
+// programs set up.
 #include <gtest/gtest.h>
 
 #include <QApplication>
