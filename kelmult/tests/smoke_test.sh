@@ -20,7 +20,8 @@ for argument in "$picture" "$home/missing.jpg"; do
     "$0" "$1" &
     pid=$!
     tries=0
-    until xwininfo -root -tree 2>/dev/null | grep -q "\"ケルマリンマルチサイズ\": (\"kelmult\""; do
+    # With a picture open the title goes on with its name and size.
+    until xwininfo -root -tree 2>/dev/null | grep -qE "\"ケルマリンマルチサイズ( - [^\"]*)?\": \(\"kelmult\""; do
       tries=$((tries + 1))
       if [ $tries -gt 300 ] || ! kill -0 $pid 2>/dev/null; then
         echo "smoke: no main window after $((tries / 10)) s" >&2
