@@ -9,11 +9,7 @@
 #include "widgets/customizer_presence.h"
 
 int main(int argc, char** argv) {
-  int status;
-  {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kelcust"));
-    kelmarin::SetUpJapaneseFrame(app);
+  return kelmarin::RunWindowProgram(argc, argv, QStringLiteral("kelcust"), [](QApplication&) {
     kelmarin::CustomizerSetup setup;
     setup.settings_path = kelmarin::SettingsStore::DefaultPath();
     setup.folders = kelmarin::SystemFolderLookup();
@@ -22,8 +18,6 @@ int main(int argc, char** argv) {
     kelmarin::CustomizerPresence presence(setup.settings_path);
     kelmarin::CustomizerMainWindow window(std::move(setup));
     window.Start();
-    status = app.exec();
-  }
-  kelmarin::AwaitPooledThreads();  // Qt's pool threads end before the process does
-  return status;
+    return QApplication::exec();
+  });
 }

@@ -8,19 +8,13 @@
 #include "widgets/app_frame.h"
 
 int main(int argc, char** argv) {
-  int status;
-  {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kelmult"));
-    kelmarin::SetUpJapaneseFrame(app);
+  return kelmarin::RunWindowProgram(argc, argv, QStringLiteral("kelmult"), [](QApplication&) {
     kelmarin::MultiSizeSetup setup;
     setup.settings_path = kelmarin::SettingsStore::DefaultPath();
     setup.folders = kelmarin::SystemFolderLookup();
     setup.arguments = QApplication::arguments().mid(1);
     kelmarin::MultiSizeWindow window(std::move(setup));
     window.Start();
-    status = app.exec();
-  }
-  kelmarin::AwaitPooledThreads();  // Qt's pool threads end before the process does
-  return status;
+    return QApplication::exec();
+  });
 }

@@ -8,11 +8,7 @@
 #include "widgets/app_frame.h"
 
 int main(int argc, char** argv) {
-  int status;
-  {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kelmarin"));
-    kelmarin::SetUpJapaneseFrame(app);
+  return kelmarin::RunWindowProgram(argc, argv, QStringLiteral("kelmarin"), [](QApplication& app) {
     kelmarin::MainWindowSetup setup;
     setup.settings_path = kelmarin::SettingsStore::DefaultPath();
     setup.folders = kelmarin::SystemFolderLookup();
@@ -20,8 +16,6 @@ int main(int argc, char** argv) {
     kelmarin::MainWindow window(std::move(setup));
     kelmarin::WatchTermination([&window] { window.close(); });
     window.Start();
-    status = app.exec();
-  }
-  kelmarin::AwaitPooledThreads();  // Qt's pool threads end before the process does
-  return status;
+    return app.exec();
+  });
 }

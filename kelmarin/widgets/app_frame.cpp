@@ -35,6 +35,8 @@ bool SetUpJapaneseFrame(QApplication& app) {
   return loaded;
 }
 
+namespace {
+
 void AwaitPooledThreads() {
   // Linux lists a process's threads under /proc with their names; elsewhere
   // there is nothing to wait for.
@@ -51,6 +53,21 @@ void AwaitPooledThreads() {
   };
   for (int waited = 0; pooled() > 0 && waited < 2000; waited += 5)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
+int RunWindowProgram(int& argc, char** argv, const QString& name,
+                     const std::function<int(QApplication&)>& run) {
+  int status;
+  {
+    QApplication app(argc, argv);
+    if (!name.isEmpty()) QApplication::setApplicationName(name);
+    SetUpJapaneseFrame(app);
+    status = run(app);
+  }
+  AwaitPooledThreads();
+  return status;
 }
 
 QIcon ProgramIcon() {

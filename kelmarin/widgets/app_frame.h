@@ -2,8 +2,11 @@
 // texts on Qt's own buttons and the Japanese fonts the windows name.
 #pragma once
 
+#include <functional>
+
 class QApplication;
 class QIcon;
+class QString;
 
 namespace kelmarin {
 
@@ -16,11 +19,13 @@ inline constexpr const char16_t* kDesignFont = u"ＭＳ Ｐゴシック";
 // it the application font. False when the translations are missing.
 bool SetUpJapaneseFrame(QApplication& app);
 
-// Waits, at most two seconds, until no thread of a Qt thread pool is left.
-// Qt lets a pool's threads go when the pool ends (the global one with the
-// application object) a moment before they have quite ended; the checks made
-// at exit must not race them.
-void AwaitPooledThreads();
+// Runs a window program: the application object named `name` (unless empty)
+// with the Japanese frame, then `run`, whose result is the exit status. Once
+// the application object has gone it waits, at most two seconds, for the
+// threads of Qt's pools: they are let go a moment before they have quite
+// ended, and the checks made at exit must not race them.
+int RunWindowProgram(int& argc, char** argv, const QString& name,
+                     const std::function<int(QApplication&)>& run);
 
 // The programs' icon: a photograph with an arrow pointing to a smaller copy,
 // drawn here so that no picture file has to be shipped.

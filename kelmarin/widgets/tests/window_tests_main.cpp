@@ -8,13 +8,8 @@
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  int failed;
-  {
-    QApplication app(argc, argv);
-    kelmarin::SetUpJapaneseFrame(app);
+  return kelmarin::RunWindowProgram(argc, argv, {}, [&argc, argv](QApplication&) {
     ::testing::InitGoogleTest(&argc, argv);
-    failed = RUN_ALL_TESTS();
-  }
-  kelmarin::AwaitPooledThreads();  // before the leak check at exit
-  return failed;
+    return RUN_ALL_TESTS();
+  });
 }
