@@ -97,6 +97,8 @@ std::optional<Destination> ChooseDestination(DestinationDialogs& dialogs, const 
         } else {
           WriteText(store, QStringLiteral("SFS-Create"), QStringLiteral("0"));
         }
+        // A confirmed dialog's values reach the file now, not only at exit.
+        store.Flush();
         return d;
       }
       continue;

@@ -37,7 +37,15 @@ FolderLookup SystemFolderLookup() {
 
 namespace {
 
-// Makes the folder, replacing a plain file of that name.
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// Makes a folder private to the user, unless it is there.
+bool MakeFolder(const QString& path) {
+  if (::mkdir(Native(path).constData(), 0700) == 0) return true;
+  return errno == EEXIST && QFileInfo(path).isDir();
+}
+
+// Makes the program's own folder, replacing a plain file of that name.
 bool EnsureFolder(const QString& path) {
   QFileInfo info(path);
   if (info.exists() && !info.isDir()) {
@@ -45,7 +53,32 @@ bool EnsureFolder(const QString& path) {
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
     if (!file.remove()) return false;
   }
-  return QFileInfo(path).isDir() || QDir().mkdir(path);
+  return MakeFolder(path);
+}
+
+// Makes the folder with every missing parent; new levels are private, as
+// the XDG folders are meant to be. Files in the way are the user's and stay.
+bool EnsureFolderPath(const QString& path) {
+  const QString clean = QDir::cleanPath(path);
+  if (QFileInfo(clean).isDir()) return true;
+  const QString parent = QFileInfo(clean).path();
+  if (parent != clean && !EnsureFolderPath(parent)) return false;
+  return MakeFolder(clean);
+}
+
+// A folder of this user alone in the system's temporary folder, for when the
+// data folder cannot be made: never the program's folder, which other users
+// share. A name another user has taken is not used.
+QString PrivateTemporaryDataFolder() {
+  const QString own = WithSeparator(QDir::tempPath()) + QStringLiteral("KESTRIN-") +
+                      QString::number(::getuid());
+  ::mkdir(Native(own).constData(), 0700);
+  struct stat st;
+  if (::lstat(Native(own).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+      ::chmod(Native(own).constData(), 0700) == 0)
+    return WithSeparator(own);
+  QByteArray temp = Native(WithSeparator(QDir::tempPath()) + QStringLiteral("KESTRIN-XXXXXX"));
+  return ::mkdtemp(temp.data()) ? WithSeparator(QFile::decodeName(temp)) : QString();
 }
 
 }  // namespace
@@ -53,13 +86,13 @@ bool EnsureFolder(const QString& path) {
 Folders FindFolders(const FolderLookup& lookup) {
   Folders f;
   f.AppFolder = WithSeparator(lookup.app);
-  f.DataFolder = f.AppFolder;
   const QString base = WithSeparator(lookup.local_app_data);
   if (!base.isEmpty() && base != f.AppFolder) {
     const QString top = base + QStringLiteral("KESTRIN");
     const QString data = top + QStringLiteral("/Kelmarin");
-    if (EnsureFolder(top) && EnsureFolder(data)) f.DataFolder = WithSeparator(data);
+    if (EnsureFolderPath(base) && EnsureFolder(top) && EnsureFolder(data)) f.DataFolder = WithSeparator(data);
   }
+  if (f.DataFolder.isEmpty()) f.DataFolder = PrivateTemporaryDataFolder();
   f.Documents = lookup.documents.isEmpty() ? f.AppFolder : WithSeparator(lookup.documents);
   f.Pictures = lookup.pictures.isEmpty() ? f.AppFolder : WithSeparator(lookup.pictures);
   f.DefaultFolder = f.Pictures == f.AppFolder ? f.Documents : f.Pictures;
@@ -86,8 +119,6 @@ std::map<QString, int>& Locks() {
   static std::map<QString, int> locks;
   return locks;
 }
-
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 // Creates the lock file of a folder just made and takes its lock; the
 // process id written into it marks the folder as ready.

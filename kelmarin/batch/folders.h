@@ -29,8 +29,9 @@ struct Folders {
 };
 
 // Finds the folders, making "KESTRIN/Kelmarin/" under the application data
-// folder (a plain file in the way is removed). Any failure there leaves
-// DataFolder at AppFolder.
+// folder with all its parents (a plain file in the way is removed). When it
+// cannot be made, DataFolder is a folder of this user's own in the system's
+// temporary folder, never AppFolder; empty only when even that fails.
 Folders FindFolders(const FolderLookup& lookup);
 
 // The open and save folders of the dialogs, each kept from its key only when

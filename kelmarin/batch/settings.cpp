@@ -299,6 +299,7 @@ void LoadProgramKeys(const SettingsStore& store, ProgramSettings& s) {
 
 void SaveProgramSettings(SettingsStore& store, const ProgramSettings& s) {
   SaveInts(store, s, kStartupInts);
+  WriteBool(store, QStringLiteral("SizeResume"), s.SizeResume);
   WriteBool(store, QStringLiteral("fSizResume"), s.fSizResume);
   if (s.SizeResume && s.fSizResume) SaveInts(store, s, kResumeInts);
   WriteText(store, QStringLiteral("Dir"), s.Dir);

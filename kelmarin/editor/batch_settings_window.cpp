@@ -398,6 +398,9 @@ BatchSettings BatchSettingsWindow::CurrentBatch() const {
   b.dpiY_Ren = resolution_.dpi_y;
   b.ModeNo = mode();
   b.jpeg = jpeg_;
+  // The same-folder dialog keeps its answers in the store as it is confirmed.
+  b.SFS_Create = ReadText(store_, QStringLiteral("SFS-Create"), QStringLiteral("0")).trimmed() == u"1";
+  b.SFS_Name = ReadText(store_, QStringLiteral("SFS-Name"), QStringLiteral("resize"));
   return b;
 }
 
@@ -455,7 +458,10 @@ void BatchSettingsWindow::Start() {
   }
   if (go) {
     Status(1008);
-    SaveRuleValues(store_, CurrentBatch());
+    // The whole form goes to the file as the run starts, the size values
+    // among them: a crash during the run loses none of it.
+    SaveReg_Ren(store_, CurrentBatch());
+    store_.Flush();
     const QString problem = RunSettingsProblem(s);
     if (!problem.isEmpty()) {
       dialogs_.Message(this, {problem, MessageIcon::Exclamation, MessageButtons::Ok});

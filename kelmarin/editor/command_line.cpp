@@ -62,6 +62,8 @@ void GatherItem(const QString& item, const std::function<bool(const QString&)>& 
   if (item.isEmpty()) return;
   const QString path = LongPathName(item);
   const QFileInfo info(path);
+  // A name that is not there has no long form: skipped.
+  if (!info.exists()) return;
   if (info.isDir()) {
     into.folders << path;
   } else if (is_picture(path)) {

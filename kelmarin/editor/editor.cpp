@@ -261,7 +261,7 @@ bool Editor::OpenPicture(const QString& path) {
 
 void Editor::Begin(const QString& shown_path) {
   path_ = shown_path;
-  history_->SaveSnapshot(picture_);
+  SaveSnapshot();
   Dbg().Line(QStringLiteral("アンドゥ保存完了"));
   edited_ = false;
   if (tool_no_ != 0) SelectTool(0);
@@ -272,6 +272,7 @@ void Editor::Begin(const QString& shown_path) {
   window_.toolbar_button(5)->setEnabled(true);
   UpdateUndoButtons();
   window_.setWindowTitle(PictureCaption(shown_path, picture_.width(), picture_.height()));
+  navigator_->ForgetPixel();
   ShowPicture();
   panel_->LoadSySize();
 }
@@ -281,13 +282,21 @@ bool Editor::ApplyOperation(const std::function<bool(DibImage&)>& op) {
   constexpr int kRotatePanel = 5;
   if (tool_no_ == kRotatePanel) origin_.turned = true;
   if (history_) {
-    history_->SaveSnapshot(picture_);
+    SaveSnapshot();
     SaveOpRecord(*history_, tool_no_, *tool_, loading_record_);
   }
   edited_ = true;
   UpdateUndoButtons();
   Refresh();
   return true;
+}
+
+void Editor::SaveSnapshot() {
+  // After steps whose pictures could not be written (no room), the history
+  // starts again at the first one that could: no undo leads to a step
+  // without its picture.
+  const bool had_snapshot = history_->current_snapshot() != kNoUndoName;
+  if (history_->SaveSnapshot(picture_) && !had_snapshot) history_->ClearRecords();
 }
 
 void Editor::UpdateUndoButtons() {
@@ -306,13 +315,19 @@ void Editor::Restore(const std::optional<OpRecord>& record) {
   loading_record_ = true;
   const bool other_picture = record && record->snapshot != history_->current_snapshot();
   auto load_snapshot = [&] {
+    const QString shown = history_->current_snapshot();
     history_->set_current_snapshot(record->snapshot);
     std::optional<DibImage> loaded = history_->LoadSnapshot();
-    // A missing snapshot leaves nothing open; the history cannot show it.
+    // A snapshot that cannot be read keeps the picture shown.
+    if (!loaded || !*loaded) {
+      history_->set_current_snapshot(shown);
+      return;
+    }
     // The old pixels live until the view has let go of them.
-    DibImage old = std::exchange(picture_, loaded ? std::move(*loaded) : DibImage());
+    DibImage old = std::exchange(picture_, std::move(*loaded));
     Refresh();
-    if (tool_ && picture_) tool_->IniScrollBar(picture_.width(), picture_.height());
+    window_.setWindowTitle(PictureCaption(path_, picture_.width(), picture_.height()));
+    if (tool_) tool_->IniScrollBar(picture_.width(), picture_.height());
   };
   // A record of another tool brings that tool back first.
   if (record && record->tool != tool_no_ && !IsInstantTool(record->tool) && record->tool != kDensityTool)
@@ -361,17 +376,25 @@ void Editor::Copy() {
 
 void Editor::Paste() {
   if (window_.app_mode() == kBatchRun) return;
-  // A picture pasted in batch mode ends the list.
-  if (window_.app_mode() == kBatchList) CloseBatchList();
+  // A picture pasted in batch mode ends the list (once it has been read).
   if (!AskApplyPending() || AskSaveEdited(SaveQuestion::OpeningNew)) return;
   window_.ShowStatus(1012);
-  ClearHistory();
+  // Read first: a clipboard picture that cannot be read leaves the open
+  // picture, its history and the list as they were.
   DibImage pasted;
-  if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != -1) return;
+  if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != -1 || !pasted) {
+    dialogs_.Message(&window_, {QStringLiteral("クリップボードの画像を読み込めませんでした。"),
+                                MessageIcon::Exclamation, MessageButtons::Ok});
+    window_.ShowStatus(-1);
+    return;
+  }
+  if (window_.app_mode() == kBatchList) CloseBatchList();
+  ClearHistory();
   window_.set_app_mode(kEditing);
   view_->SetPicture({});
   picture_ = std::move(pasted);
   origin_ = {};
+  window_.set_current_path(kClipboardPicture);
   Begin(kClipboardPicture);
   window_.ShowStatus(1014);
 }
@@ -416,9 +439,14 @@ bool Editor::AskApplyPending() {
 
 bool Editor::ClipboardHasPicture() const { return QtClipboard::HasPicture(); }
 
-void Editor::StoreSettings(SettingsStore& store) { panel_->StoreSettings(store); }
+void Editor::StoreSettings(SettingsStore& store) {
+  // Exit closes the batch form, which keeps its run settings as it closes.
+  if (batch_) batch_->StoreSettings();
+  panel_->StoreSettings(store);
+}
 
 void Editor::SettingsRead() {
+  panel_->SettingsRead();
   if (selector_->style() == (window_.settings().SeleStyle == 1 ? 1 : 0)) return;
   // Another selector style: the selector is made again in its place.
   MakeSelector();
@@ -446,8 +474,14 @@ void Editor::ClearHistory() {
   // The undo setting may have changed since the last picture (customizer).
   const bool enabled = window_.settings().EUndo != 0;
   if (!history_ || history_->enabled() != enabled)
-    history_ = std::make_unique<UndoStore>(window_.undo_folder(), enabled);
+    history_ = std::make_unique<UndoStore>(window_.undo_folder(), enabled, drive_space_);
   history_->Clear();
+}
+
+void Editor::set_drive_space_query(DriveSpaceQuery query) {
+  drive_space_ = std::move(query);
+  history_.reset();
+  ClearHistory();
 }
 
 void Editor::ShowToolWindows(bool on) {
@@ -644,7 +678,10 @@ void Editor::EnterBatchList(const GatheredItems& items) {
   if (!list_) {
     list_ = new FileListWindow(dialogs_, window_.extension_list(), LoadWithToolkit);
     list_->set_upright(window_.settings().photo.AutoOrient);
-    QObject::connect(list_, &FileListWindow::CloseRequested, [this] { CloseBatchList(); });
+    // Queued: the request comes from the list's own menu, which must return
+    // before the list is deleted.
+    QObject::connect(list_, &FileListWindow::CloseRequested, list_, [this] { CloseBatchList(); },
+                     Qt::QueuedConnection);
     QObject::connect(list_, &FileListWindow::CaptionChanged,
                      [this](const QString& caption) { window_.setWindowTitle(caption); });
     list_frame_ = window_.mdi_area()->addSubWindow(list_, Qt::FramelessWindowHint);
@@ -822,7 +859,11 @@ void Editor::SelectTool(int n) {
       int32_t dpi_x = 0, dpi_y = 0;
       GetBMPdpi(picture_.header(), &dpi_x, &dpi_y);
       PictureResolutionDialog dialog(picture_.width(), picture_.height(), dpi_x, dpi_y, dialogs_, &window_);
-      if (RunModal(dialog, &window_) == QDialog::Accepted) {
+      window_.ShowStatus(11);
+      const bool accepted = RunModal(dialog, &window_) == QDialog::Accepted;
+      // The tool still chosen says again what to do.
+      window_.ShowStatus(tool_no_);
+      if (accepted) {
         SetBMPdpi(picture_.header(), dialog.dpi_x(), dialog.dpi_y());
         edited_ = true;
         window_.ShowStatus(1037);

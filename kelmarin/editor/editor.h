@@ -57,6 +57,8 @@ class Editor : public EditorSeams {
   const DibImage& picture() const { return picture_; }
   bool edited() const { return edited_; }
   UndoStore* history() const { return history_.get(); }
+  // Where the history asks for free disk space (tests: a disk that fills).
+  void set_drive_space_query(DriveSpaceQuery query);
   PictureWindow* picture_window() const { return view_; }
   NavigatorWindow* navigator() const { return navigator_; }
   ResizePanel* resize_panel() const { return panel_; }
@@ -135,6 +137,8 @@ class Editor : public EditorSeams {
   // screen, and the toolbar's undo and redo states.
   void Restore(const std::optional<OpRecord>& record);
   void UpdateUndoButtons();
+  // The open picture as the history's next snapshot.
+  void SaveSnapshot();
   // After new pixels: the view, the navigator.
   void Refresh();
   // The four instant tools; false when the library could not turn it.
@@ -155,6 +159,7 @@ class Editor : public EditorSeams {
   PictureOrigin origin_;
   bool edited_ = false;
   std::unique_ptr<UndoStore> history_;
+  DriveSpaceQuery drive_space_ = QueryDriveSpace;
   PictureWindow* view_ = nullptr;
   NavigatorWindow* navigator_ = nullptr;
   QMdiSubWindow* view_frame_ = nullptr;

@@ -534,6 +534,8 @@ void FileListWindow::ShowCatalogueMenu(int i, QPoint at) {
     }
     actions.push_back(a);
   }
+  // The tip would cover the menu's first items.
+  HideTip();
   QAction* chosen = run_menu_ ? run_menu_(menu, at) : menu.exec(at);
   HideTip();
   for (int k = 0; k < 11; ++k)

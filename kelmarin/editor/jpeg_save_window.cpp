@@ -415,6 +415,8 @@ void JpegSaveWindow::SaveAndClose() {
                             MessageIcon::Critical, MessageButtons::Ok});
   }
   SaveJpegSettings(store_, j, QStringLiteral("2"));
+  // On disk at once: kelbatch or a crash meanwhile must not see stale options.
+  store_.Flush();
   accept();
 }
 

@@ -79,6 +79,8 @@ class MainWindow : public QMainWindow {
   int app_mode() const { return app_mode_; }
   void set_app_mode(int mode) { app_mode_ = mode; }
   const QString& current_path() const { return current_path_; }
+  // A picture that did not come from a path (a paste) names itself here.
+  void set_current_path(const QString& path) { current_path_ = path; }
   const Folders& folders() const { return folders_; }
   // The undo folder of the editor's history.
   QString undo_folder() const { return folders_.DataFolder + QStringLiteral("temp/"); }

@@ -170,6 +170,13 @@ void NavigatorWindow::ShowPixel(QPoint pixel) {
   magnifier_box_->setPixmap(QPixmap::fromImage(magnifier_));
 }
 
+void NavigatorWindow::ForgetPixel() {
+  num_x_->clear();
+  num_y_->clear();
+  magnifier_ = {};
+  magnifier_box_->clear();
+}
+
 QImage Magnify(const PictureWindow& view, QPoint pixel) {
   const QImage& picture = view.picture();
   QImage out(170, 170, QImage::Format_RGB32);

@@ -28,6 +28,8 @@ class NavigatorWindow : public QWidget {
 
   // The magnifier and the coordinates of the picture pixel under the mouse.
   void ShowPixel(QPoint pixel);
+  // A new picture: the magnifier shows nothing of the old one.
+  void ForgetPixel();
   void SetMagnifierOn(bool on);
   bool magnifier_on() const { return magnifier_on_; }
   const QImage& magnifier() const { return magnifier_; }

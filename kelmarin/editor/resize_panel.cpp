@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "batch/debug_log.h"
 #include "batch/settings.h"
@@ -272,12 +273,14 @@ void ResizePanel::Build() {
     connect(box, &QLineEdit::textEdited, this, [this, box, bar](const QString& text) {
       bool ok = false;
       const int v = text.trimmed().toInt(&ok);
+      const QLineEdit* outer = std::exchange(typing_, box);
       if (ok && v >= bar->minimum() && v <= bar->maximum()) bar->setValue(v);
-      (void)box;
+      typing_ = outer;
     });
   }
   connect(range_button_, &QToolButton::clicked, this, [this] {
-    if (state_.SetMultiplier(state_.multiplier() + 1)) Changed();
+    // Only the range grows: the size stays, so nothing is pending or recorded.
+    if (state_.SetMultiplier(state_.multiplier() + 1)) Show();
   });
   connect(fine_up_, &QToolButton::clicked, this, [this] {
     if (const auto text = state_.FineUp()) {
@@ -328,7 +331,9 @@ void ResizePanel::TypeInto(QLineEdit* box, std::optional<QString> (ResizePanelSt
   if (suppress_) return;
   const std::optional<QString> replace = (state_.*type)(box->text());
   if (replace) box->setText(*replace);
+  const QLineEdit* outer = std::exchange(typing_, box);
   Changed();
+  typing_ = outer;
 }
 
 bool ResizePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -351,10 +356,10 @@ void ResizePanel::contextMenuEvent(QContextMenuEvent* event) { event->accept(); 
 
 void ResizePanel::Show() {
   suppress_ = true;
-  const QWidget* typing = QApplication::focusWidget();
-  auto set_text = [typing](QLineEdit* box, const QString& text) {
-    // The box being typed into keeps what the user typed.
-    if (box != typing) box->setText(text);
+  // Only the box whose own text is being typed keeps it; a focused box
+  // whose value changed another way (a bar, the other box) shows the value.
+  auto set_text = [this](QLineEdit* box, const QString& text) {
+    if (box != typing_) box->setText(text);
   };
   SetBar(scale_bar_, state_.scale_bar());
   SetBar(width_bar_, state_.width_bar());
@@ -443,6 +448,12 @@ void ResizePanel::SetMargin(Rgb colour) {
   Show();
   if (preview_) MakePreview();
   FlushRecord();
+}
+
+void ResizePanel::SettingsRead() {
+  const ProgramSettings& s = editor_.settings();
+  state_.margin = {s.rBG_Red, s.rBG_Green, s.rBG_Blue};
+  Show();
 }
 
 void ResizePanel::MakePreview() {

@@ -55,6 +55,9 @@ class ResizePanel : public QWidget, public ToolWindow {
   // Selects a mode entry (after the lists changed).
   void SelectMode(int index);
   void SetMargin(Rgb colour);
+  // The settings were read (at start-up, after the customizer): the stored
+  // margin colour. The panel is built before they are.
+  void SettingsRead();
   const ResizePanelState& state() const { return state_; }
   // Writes the aspect lock ("Lock").
   void StoreSettings(SettingsStore& store) const;
@@ -88,6 +91,8 @@ class ResizePanel : public QWidget, public ToolWindow {
   Editor& editor_;
   ResizePanelState state_;
   bool suppress_ = false;
+  // The box whose typed text is being taken, left as typed meanwhile.
+  const QLineEdit* typing_ = nullptr;
   bool preview_ = false;
   QTimer record_timer_;
 

@@ -251,8 +251,9 @@ void ResizePanelState::MoveX(int value) { x_.value = std::clamp(value, x_.minimu
 void ResizePanelState::MoveY(int value) { y_.value = std::clamp(value, y_.minimum, y_.maximum); }
 
 bool ResizePanelState::Changed() const {
-  return x_.value != 0 || y_.value != 0 || scale() != 100 || width_.value != width_.maximum ||
-         height_.value != height_.maximum;
+  // Against the opened size, not the bars' maxima, which a wider range raises.
+  return x_.value != 0 || y_.value != 0 || scale() != 100 || width_.value != opened_w_ ||
+         height_.value != opened_h_;
 }
 
 Sizes ResizePanelState::Target() const {

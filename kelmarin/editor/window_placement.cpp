@@ -1,5 +1,7 @@
 #include "window_placement.h"
 
+#include <algorithm>
+
 namespace kelmarin {
 namespace {
 
@@ -23,13 +25,17 @@ StartPlacement PlaceMainWindow(const StoredPlacement& stored, const QRect& scree
     return out;
   }
   if (stored.WndWidth >= 100 && stored.WndHeight >= 100) {
-    const int width = TwipsToPixels(stored.WndWidth), height = TwipsToPixels(stored.WndHeight);
+    // No larger than the screen: the toolkit would make any size asked for.
+    const int width = std::min(TwipsToPixels(stored.WndWidth), screen.width());
+    const int height = std::min(TwipsToPixels(stored.WndHeight), screen.height());
     // Positions are compared in twips, as they are stored.
     const int64_t screen_w = PixelsToTwips(screen.width()), screen_h = PixelsToTwips(screen.height());
     if (int64_t{stored.WndPosX} * 10 > screen_w * 9 || int64_t{stored.WndPosY} * 10 > screen_h * 9) {
       out.normal = Centred(screen, width, height);
     } else {
-      out.normal = QRect(TwipsToPixels(stored.WndPosX), TwipsToPixels(stored.WndPosY), width, height);
+      // Not above or left of the screen, where the frame could not be reached.
+      out.normal = QRect(std::max(TwipsToPixels(stored.WndPosX), screen.x()),
+                         std::max(TwipsToPixels(stored.WndPosY), screen.y()), width, height);
     }
   }
   return out;

@@ -62,7 +62,10 @@ RunResult WindowRun::Run() {
   delete worker;
   prefetch.reset();
   run_->set_prepared({});
-  if (setup_.store) RememberAfterRun(*setup_.store, result);
+  if (setup_.store) {
+    RememberAfterRun(*setup_.store, result);
+    setup_.store->Flush();
+  }
 
   // The end of the run.
   QObject::disconnect(title);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 
@@ -31,15 +32,40 @@ TEST(FindFolders, PlainFileInTheWayIsReplaced) {
   EXPECT_EQ(f.DataFolder, data.path() + "KESTRIN/Kelmarin/");
 }
 
-TEST(FindFolders, FallsBackToTheProgramFolder) {
+// A fresh home has no ~/.local/share yet: every level is made, and the new
+// ones are the user's alone.
+TEST(FindFolders, MakesMissingParentsOfTheDataFolder) {
+  TempFolder app, home;
+  const QString share = home.file(".local/share");
+  Folders f = FindFolders({app.path(), "", "", share});
+  EXPECT_EQ(f.DataFolder, share + "/KESTRIN/Kelmarin/");
+  ASSERT_TRUE(QFileInfo(f.DataFolder).isDir());
+  for (const QString& made : {home.file(".local"), share, f.DataFolder})
+    EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                                QFile::WriteOther | QFile::ExeOther),
+              0)
+        << made.toStdString();
+}
+
+// Where the data folder cannot be made, a folder of this user's own in the
+// temporary folder: never the program's folder, which other users share.
+TEST(FindFolders, FallsBackToAPrivateFolderNeverTheProgramFolder) {
   TempFolder app, data, docs;
   data.Write("blocker", "x");
   Folders f = FindFolders({app.path(), docs.path(), "", data.file("blocker/sub")});
-  EXPECT_EQ(f.DataFolder, app.path());
+  Folders none = FindFolders({app.path(), "", "", ""});
+  Folders same = FindFolders({app.path(), "", "", app.path()});
+  EXPECT_TRUE(QFileInfo(data.file("blocker")).isFile());  // the user's file stays
+  for (const Folders* g : {&f, &none, &same}) {
+    EXPECT_NE(g->DataFolder, app.path());
+    EXPECT_TRUE(g->DataFolder.startsWith(QDir::tempPath() + "/KESTRIN-")) << g->DataFolder.toStdString();
+    const QFileInfo info(g->DataFolder);
+    EXPECT_TRUE(info.isDir());
+    EXPECT_EQ(info.ownerId(), ::getuid());
+    EXPECT_EQ(info.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup), 0);
+  }
   EXPECT_EQ(f.Pictures, app.path());
   EXPECT_EQ(f.DefaultFolder, docs.path());  // pictures gave the program folder
-  Folders none = FindFolders({app.path(), "", "", ""});
-  EXPECT_EQ(none.DataFolder, app.path());
   EXPECT_EQ(none.DefaultFolder, app.path());
 }
 

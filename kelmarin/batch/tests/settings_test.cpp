@@ -257,5 +257,19 @@ TEST(ProgramSettings, ResumeValuesWrittenOnlyWhenBothFlagsAreSet) {
   EXPECT_TRUE(back.fSizResume);
 }
 
+TEST(ProgramSettings, SizeResumeTogglesSurviveTheExitWrite) {
+  for (const bool on : {true, false}) {
+    Stored s;
+    s.Set("SizeResume", on ? "False" : "True");
+    ProgramSettings p;
+    LoadProgramKeys(s.store, p);
+    p.SizeResume = on;  // Ctrl+I in the editor
+    SaveProgramSettings(s.store, p);
+    ProgramSettings back;
+    LoadProgramKeys(s.store, back);
+    EXPECT_EQ(back.SizeResume, on);
+  }
+}
+
 }  // namespace
 }  // namespace kelmarin

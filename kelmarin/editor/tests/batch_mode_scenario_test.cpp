@@ -555,5 +555,69 @@ TEST_F(BatchModeScenario, AFullDiskFailsTheSaveAndLosesNothingWritten) {
   }
 }
 
+
+// ----- The list's menu and the form's settings -----
+
+TEST_F(BatchModeScenario, TheListsOwnMenuClosesItOnceTheMenuHasReturned) {
+  WriteJpeg(Path("pics/a.jpg"), 120, 90, 1);
+  WriteJpeg(Path("pics/b.jpg"), 120, 90, 2);
+  Editor* editor = Start({Path("pics")});
+  ASSERT_TRUE(editor && editor->file_list());
+  FileListWindow* list = editor->file_list();
+  for (const int entry : {0, -1}) {  // a thumbnail's menu, then the background's
+    if (!editor->file_list()) editor = Start({Path("pics")});
+    list = editor->file_list();
+    ASSERT_TRUE(list);
+    list->ShowTip(0);
+    ASSERT_TRUE(list->info_tip()->isVisible());
+    bool tip_over_menu = true;
+    list->set_menu_runner([&](QMenu& menu, QPoint) -> QAction* {
+      tip_over_menu = list->info_tip()->isVisible();
+      for (QAction* a : menu.actions())
+        if (a->text() == u"一覧の取り消し(&N)") return a;
+      return nullptr;
+    });
+    list->ShowCatalogueMenu(entry, QPoint(10, 10));
+    EXPECT_FALSE(tip_over_menu);
+    QApplication::processEvents();
+    editor = dynamic_cast<Editor*>(window_->seams());
+    EXPECT_EQ(editor->file_list(), nullptr);
+    EXPECT_EQ(window_->app_mode(), kEditing);
+  }
+}
+
+TEST_F(BatchModeScenario, TheFormsSettingsReachTheFileAsARunStartsAndAtExitWithTheListShown) {
+  WriteJpeg(Path("pics/a.jpg"), 200, 150, 1);
+  Editor* editor = Start({Path("pics")});
+  ASSERT_TRUE(editor && editor->batch_settings());
+  BatchSettingsWindow& form = *editor->batch_settings();
+  const auto on_disk = [&](const char* key) {
+    return ReadInt(SettingsStore(Path("settings.ini")), QString::fromLatin1(key), -1);
+  };
+
+  ChooseRule(form, 3, 96);
+  script_.QueueFolder({-1, Path("out")});
+  ScopedModalRunner runner([&](QDialog& d) {
+    if (d.objectName() == u"RenLogForm") {
+      // Still in the run: the size values are on disk already.
+      EXPECT_EQ(on_disk("CMethod"), 3);
+      EXPECT_EQ(on_disk("CV3"), 96);
+      Button(d, "CloseButton")->click();
+    }
+    return d.result();
+  });
+  Button(form, "Command1")->click();
+  ASSERT_TRUE(QFileInfo::exists(Path("out/t_a.jpg")));
+
+  // Changed after the run and never run again: exit stores them all the same.
+  ChooseRule(form, 4, 50);
+  Find<QComboBox>(form, "Combo4")->setCurrentIndex(1);
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(on_disk("CMethod"), 4);
+  EXPECT_EQ(on_disk("CV4"), 50);
+  EXPECT_EQ(on_disk("R_MkName"), 1);
+  EXPECT_EQ(script_.unexpected(), 0);
+}
+
 }  // namespace
 }  // namespace kelmarin

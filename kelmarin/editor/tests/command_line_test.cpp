@@ -78,8 +78,8 @@ TEST_F(GatherTest, FoldersAndPicturesAreKeptAnythingElseDropped) {
   const GatheredItems g =
       Gather({Path("pics"), Path("a.jpg"), Path("notes.txt"), Path("missing.jpg"), {}});
   EXPECT_EQ(g.folders, QStringList{Path("pics")});
-  // A missing picture name still counts: the editor reports it when opening.
-  EXPECT_EQ(g.files, (QStringList{Path("a.jpg"), Path("missing.jpg")}));
+  // A name that is not there has no long form and is skipped.
+  EXPECT_EQ(g.files, QStringList{Path("a.jpg")});
 }
 
 TEST_F(GatherTest, UnquotedPathWithSpacesOpensTheOnePictureLeft) {

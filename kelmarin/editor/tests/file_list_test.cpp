@@ -120,8 +120,9 @@ TEST_F(FileListScenario, AFolderBecomesAListWithThumbnailsAndMarks) {
   EXPECT_EQ(list->list().size(), 3);
   EXPECT_EQ(list->list().entries()[0].rotation, 3);  // marks stay with their pictures
 
-  // "一覧の取り消し(&N)" ends the list.
+  // "一覧の取り消し(&N)" ends the list, once back in the event loop.
   list->CatalogueCommand(10, -1);
+  QApplication::processEvents();
   EXPECT_EQ(editor->file_list(), nullptr);
   EXPECT_EQ(window_->app_mode(), kEditing);
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("ケルマリン"));

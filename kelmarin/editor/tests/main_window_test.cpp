@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
@@ -35,6 +37,7 @@
 #include "editor/jpeg_save_window.h"
 #include "editor/navigator_window.h"
 #include "editor/quick_menu.h"
+#include "editor/resize_panel.h"
 #include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
@@ -413,6 +416,8 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   EXPECT_EQ(window_name, QStringLiteral("JPEG_Form0"));
   // The window keeps its options under the "2" keys.
   EXPECT_EQ(ReadInt(w->store(), QStringLiteral("Quality2"), 0), 55);
+  // and writes them to the file at once, not only at exit.
+  EXPECT_EQ(ReadInt(SettingsStore(Path("settings.ini")), QStringLiteral("Quality2"), 0), 55);
   EXPECT_EQ(QImageReader(Path("web.png.jpg")).size(), QSize(64, 48));
   EXPECT_EQ(w->settings().FFormat, 2);
   // An existing file is replaced only when the user agrees.
@@ -893,6 +898,132 @@ TEST_F(MainWindowScenario, RunLengthBmpOpensThroughTheToolkit) {
   ASSERT_TRUE(editor->picture_open());
   EXPECT_EQ(editor->picture().width(), 17);
   EXPECT_EQ(editor->picture().height(), 11);
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+namespace kelmarin {
+namespace {
+
+bool QuarterTurnRight(DibImage& p) {
+  DibImage turned;
+  if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != -1) return false;
+  p = std::move(turned);
+  return true;
+}
+
+// The resize panel is built before the settings are read: the margin
+// colour stored earlier still reaches it.
+TEST_F(MainWindowScenario, TheResizePanelStartsWithTheStoredMarginColour) {
+  Store(QStringLiteral("rBG_Red"), QStringLiteral("10"));
+  Store(QStringLiteral("rBG_Green"), QStringLiteral("20"));
+  Store(QStringLiteral("rBG_Blue"), QStringLiteral("30"));
+  const QString picture = Path("photo.bmp");
+  ASSERT_TRUE(WriteBmp(picture, 8, 6));
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor);
+  const Rgb m = editor->resize_panel()->state().margin;
+  EXPECT_EQ(QColor(m.red, m.green, m.blue), QColor(10, 20, 30));
+  auto* swatch = editor->resize_panel()->findChild<QLabel*>(QStringLiteral("Text6"));
+  ASSERT_TRUE(swatch);
+  EXPECT_EQ(swatch->palette().color(QPalette::Window), QColor(10, 20, 30));
+}
+
+// A paste makes the clipboard picture the current one: what the multi-size
+// program is started on, and what the magnifier shows.
+TEST_F(MainWindowScenario, APastedPictureIsTheCurrentOne) {
+  const QString picture = Path("photo.bmp");
+  ASSERT_TRUE(WriteBmp(picture, 8, 6));
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor && editor->picture_open());
+  NavigatorWindow* navigator = editor->navigator();
+  navigator->SetMagnifierOn(true);
+  navigator->ShowPixel(QPoint(7, 5));
+  auto* x = navigator->findChild<QLabel*>(QStringLiteral("numX"));
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->text(), QStringLiteral("7"));
+  QImage pasted(3, 2, QImage::Format_RGB32);
+  pasted.fill(Qt::red);
+  QApplication::clipboard()->setImage(pasted);
+  editor->Paste();
+  ASSERT_EQ(editor->picture().width(), 3);
+  EXPECT_EQ(w->current_path(), QStringLiteral("[クリップボードの画像]"));
+  EXPECT_TRUE(x->text().isEmpty());
+  EXPECT_TRUE(navigator->magnifier().isNull());
+}
+
+// A clipboard picture that cannot be read changes nothing: the picture,
+// its history and the edited mark stay.
+TEST_F(MainWindowScenario, AClipboardPictureThatCannotBeReadKeepsThePictureAndItsHistory) {
+  const QString picture = Path("photo.bmp");
+  ASSERT_TRUE(WriteBmp(picture, 4, 2));
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor && editor->picture_open());
+  ASSERT_TRUE(editor->ApplyOperation(QuarterTurnRight));
+  auto* broken = new QMimeData;
+  broken->setData(QStringLiteral("application/x-qt-image"), QByteArray("no picture at all"));
+  QApplication::clipboard()->setMimeData(broken);
+  script_.QueueAnswer(Answer::No);  // the edits need not be saved first
+  editor->Paste();
+  ASSERT_FALSE(script_.messages().empty());
+  EXPECT_EQ(script_.messages().back().text, QStringLiteral("クリップボードの画像を読み込めませんでした。"));
+  EXPECT_NE(w->status_line().text(), StatusMessageOf(1012).text);
+  EXPECT_EQ(editor->picture().width(), 2);
+  EXPECT_TRUE(editor->edited());
+  EXPECT_EQ(w->current_path(), picture);
+  ASSERT_TRUE(w->toolbar_button(1)->isEnabled());
+  QTest::mouseClick(w->toolbar_button(1), Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_EQ(editor->picture().width(), 4);
+}
+
+// A disk too small for the opened picture's snapshot: the step after it has
+// a snapshot, but undo never goes back to the step without one.
+TEST_F(MainWindowScenario, NoUndoLeadsToAStepWhoseSnapshotCouldNotBeWritten) {
+  const QString picture = Path("photo.bmp");
+  ASSERT_TRUE(WriteBmp(picture, 4, 2));
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor);
+  int asked = 0;
+  editor->set_drive_space_query([&](const QString&) { return asked++ == 0 ? DriveSpace{} : DriveSpace{0, 0, 0, 1}; });
+  ASSERT_TRUE(editor->OpenPicture(picture));
+  ASSERT_TRUE(editor->ApplyOperation(QuarterTurnRight));
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(w->toolbar_button(1)->isEnabled());
+  w->HandleKey(Qt::Key_Z, Qt::ControlModifier);
+  editor->Undo(false);
+  EXPECT_EQ(editor->picture().width(), 2);
+  EXPECT_TRUE(editor->edited());
+  // From the first snapshot on, undo works as ever.
+  ASSERT_TRUE(editor->ApplyOperation(QuarterTurnRight));
+  editor->Undo(false);
+  EXPECT_EQ(editor->picture().width(), 2);
+  EXPECT_EQ(editor->picture().height(), 4);
+}
+
+// The caption names the size of the picture shown, after undo and redo too.
+TEST_F(MainWindowScenario, TheCaptionFollowsUndoAndRedo) {
+  const QString picture = Path("photo.bmp");
+  ASSERT_TRUE(WriteBmp(picture, 12, 9));
+  auto w = Start({picture}, {}, true);
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor && editor->picture_open());
+  const QString upright = QStringLiteral("ケルマリン - ") + picture + QStringLiteral(" (12x9)");
+  const QString turned = QStringLiteral("ケルマリン - ") + picture + QStringLiteral(" (9x12)");
+  EXPECT_EQ(w->windowTitle(), upright);
+  editor->SelectTool(1);  // a quarter turn left
+  ASSERT_EQ(editor->picture().width(), 9);
+  EXPECT_EQ(w->windowTitle(), turned);
+  editor->Undo(false);
+  editor->Undo(false);
+  EXPECT_EQ(editor->picture().width(), 12);
+  EXPECT_EQ(w->windowTitle(), upright);
+  editor->Redo(false);
+  EXPECT_EQ(w->windowTitle(), turned);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "editor/main_window.h"
 #include "editor/picture_window.h"
 #include "editor/resize_panel.h"
+#include "editor/status_line.h"
 #include "editor/tool_selector.h"
 #include "editor/undo_store.h"
 #include "tools/custom_filters.h"
@@ -266,8 +269,9 @@ TEST_F(ResizePanelScenario, SelectorTurnsAndReturnsToThePanel) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (48x64)"));
   // The resolution dialog: the picture takes the dpi confirmed, the tool stays.
   {
-    ScopedModalRunner answer([](QDialog& d) {
+    ScopedModalRunner answer([&](QDialog& d) {
       EXPECT_EQ(d.objectName(), QStringLiteral("DensityForm"));
+      EXPECT_EQ(window_->status_line().text(), StatusMessageOf(11).text);
       d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("300"));
       d.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("300"));
       d.accept();
@@ -313,6 +317,52 @@ TEST_F(ResizePanelScenario, ButtonStyleSelectorAndSizeResume) {
   EXPECT_EQ(Find<QLineEdit>(*editor->resize_panel(), "Text2")->text(), QStringLiteral("450"));
   EXPECT_EQ(Find<QLineEdit>(*editor->resize_panel(), "Text3")->text(), QStringLiteral("600"));
   EXPECT_TRUE(editor->picture_window()->preview_shown());
+}
+
+// A focused box shows a value changed by its bar or by the other box; only
+// the box being typed into keeps its text meanwhile.
+TEST_F(ResizePanelScenario, AFocusedBoxShowsAValueChangedAnotherWay) {
+  Editor* editor = Start(400, 300);
+  ResizePanel& panel = *editor->resize_panel();
+  auto* scale = Find<QLineEdit>(panel, "Text1");
+  auto* width = Find<QLineEdit>(panel, "Text2");
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  Type(scale, QStringLiteral("50"));
+  ASSERT_EQ(QApplication::focusWidget(), scale);
+  // The bar's arrow leaves the focus in the box.
+  Find<QScrollBar>(panel, "HScroll1")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(panel.state().scale_bar().value, 51);
+  EXPECT_EQ(scale->text(), QStringLiteral("51"));
+  EXPECT_EQ(width->text(), QStringLiteral("204"));
+  // The aspect lock moves the width while its box has the focus.
+  Find<QCheckBox>(panel, "Check1")->setChecked(true);
+  Type(width, QStringLiteral("200"));
+  Find<QScrollBar>(panel, "HScroll3")->setValue(75);
+  EXPECT_EQ(width->text(), QStringLiteral("100"));
+  // Typed text stays as typed, even where the value reads otherwise.
+  Type(scale, QStringLiteral("07"));
+  EXPECT_EQ(scale->text(), QStringLiteral("07"));
+  EXPECT_EQ(panel.state().scale_bar().value, 7);
+}
+
+// The range button only widens the range: nothing is pending, nothing is
+// recorded, and another tool is chosen without the apply question.
+TEST_F(ResizePanelScenario, TheRangeButtonChangesNothingPending) {
+  Editor* editor = Start(400, 300);
+  ResizePanel& panel = *editor->resize_panel();
+  const QString record = editor->history()->current_record();
+  Find<QToolButton>(panel, "Picture2")->click();
+  EXPECT_EQ(Find<QLabel>(panel, "Label1")->text(), QStringLiteral("200"));
+  EXPECT_EQ(Find<QLineEdit>(panel, "Text2")->text(), QStringLiteral("400"));
+  EXPECT_FALSE(Find<QAbstractButton>(panel, "MakeButton")->isEnabled());
+  EXPECT_FALSE(editor->picture_window()->preview_shown());
+  QTest::qWait(2100);  // the record timer would have fired
+  EXPECT_EQ(editor->history()->current_record(), record);
+  editor->SelectTool(5);
+  EXPECT_EQ(editor->tool_no(), 5);
+  EXPECT_EQ(script_.unexpected(), 0);
+  EXPECT_TRUE(script_.messages().empty());
 }
 
 }  // namespace

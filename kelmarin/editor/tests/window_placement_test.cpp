@@ -34,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"beyond 90 % centres", {0, 0, 9000, 6000, 13501, 0}, {200, 200, 600, 400}, false},
         PlacementCase{"beyond 90 % down", {0, 0, 9000, 6000, 0, 10801}, {200, 200, 600, 400}, false},
         PlacementCase{"narrow restores 80 %", {0, 0, 99, 6000, 0, 0}, {100, 80, 800, 640}, false},
-        PlacementCase{"low restores 80 %", {0, 0, 9000, 99, 0, 0}, {100, 80, 800, 640}, false}));
+        PlacementCase{"low restores 80 %", {0, 0, 9000, 99, 0, 0}, {100, 80, 800, 640}, false},
+        PlacementCase{"absurd size held to the screen", {0, 0, 2147483647, 2147483647, 0, 0}, {0, 0, 1000, 800}, false},
+        PlacementCase{"screen size exactly", {0, 0, 15000, 12000, 0, 0}, {0, 0, 1000, 800}, false},
+        PlacementCase{"one pixel wider", {0, 0, 15015, 6000, 150, 150}, {10, 10, 1000, 400}, false},
+        PlacementCase{"wide and centred", {0, 0, 30000, 6000, 15001, 0}, {0, 200, 1000, 400}, false},
+        PlacementCase{"left of and above the screen", {0, 0, 9000, 6000, -480000, -150}, {0, 0, 600, 400}, false}));
 
 }  // namespace
 }  // namespace kelmarin
