@@ -212,8 +212,10 @@ FilterEditor* Editor::OpenFilterEditor(const QString& name) {
     });
     // While the editor is open the picture and its tools wait.
     auto enable = [this](bool on) {
+      filter_editor_open_ = !on;
       panel_->setEnabled(on);
       view_->setEnabled(on);
+      selector_->setEnabled(on);
       for (int i = 0; i < kToolbarButtonCount; ++i) window_.toolbar_button(i)->setEnabled(on);
       if (on) {
         UpdateUndoButtons();
@@ -300,8 +302,11 @@ void Editor::SaveSnapshot() {
 }
 
 void Editor::UpdateUndoButtons() {
-  window_.toolbar_button(1)->setEnabled(history_ && history_->can_undo());
-  window_.toolbar_button(2)->setEnabled(history_ && history_->can_redo());
+  // The toolbar waits while the filter editor is open, even for records
+  // written meanwhile.
+  const bool usable = history_ && !filter_editor_open_;
+  window_.toolbar_button(1)->setEnabled(usable && history_->can_undo());
+  window_.toolbar_button(2)->setEnabled(usable && history_->can_redo());
 }
 
 void Editor::Refresh() {
@@ -608,6 +613,7 @@ bool Editor::Save() {
     window_.ShowStatus(1005);
     const QString work = MakeWorkFolder(window_.folders().DataFolder);
     JpegSaveWindow dialog(&window_, picture_, path, origin_, window_.store(), dialogs_, work);
+    dialog.set_on_status([this](int n) { window_.ShowStatus(n); });
     dialog.exec();
     RemoveWorkFolder(work);
     saved = dialog.saved();
@@ -912,7 +918,8 @@ bool Editor::HandleShortcut(const Shortcut& k) {
       if (window_.toolbar_button(2)->isEnabled()) Redo(true);
       return true;
     case A::SelectTool:
-      SelectTool(k.tool);
+      // The selector waits while the filter editor is open.
+      if (selector_->isEnabled()) SelectTool(k.tool);
       return true;
     case A::FocusTool:
       if (tool_no_ == 0) {

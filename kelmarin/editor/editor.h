@@ -160,6 +160,7 @@ class Editor : public EditorSeams {
   bool edited_ = false;
   std::unique_ptr<UndoStore> history_;
   DriveSpaceQuery drive_space_ = QueryDriveSpace;
+  bool filter_editor_open_ = false;
   PictureWindow* view_ = nullptr;
   NavigatorWindow* navigator_ = nullptr;
   QMdiSubWindow* view_frame_ = nullptr;

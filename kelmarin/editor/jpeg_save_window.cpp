@@ -1,5 +1,6 @@
 #include "jpeg_save_window.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -62,6 +64,10 @@ PreviewAxis PlacePreviewAxis(int side) {
     a.offset = Round((kPreview - side) / 2.0);
   }
   return a;
+}
+
+int DraggedPreviewStart(int start, int pressed, int now, int maximum) {
+  return std::clamp(start - (now - pressed), 0, std::max(0, maximum));
 }
 
 QString FileSizeText(int64_t bytes) {
@@ -169,8 +175,11 @@ JpegSaveWindow::JpegSaveWindow(QWidget* parent, const DibImage& picture, QString
   after_ = new QLabel;
   after_->setObjectName(QStringLiteral("AfterPicture"));
   for (QLabel* box : {before_, after_}) {
-    box->setFixedSize(kPreview, kPreview);
+    // The frame lies around the 128 x 128 pixels, not over them.
     box->setFrameShape(QFrame::Box);
+    box->setFixedSize(kPreview + 2 * box->frameWidth(), kPreview + 2 * box->frameWidth());
+    box->setAlignment(Qt::AlignCenter);
+    box->installEventFilter(this);
   }
   pgrid->addWidget(before_, 1, 0);
   pgrid->addWidget(after_, 1, 1);
@@ -391,7 +400,39 @@ int64_t JpegSaveWindow::ComputeFileSize() {
   return size;
 }
 
+bool JpegSaveWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != before_ && watched != after_) return QDialog::eventFilter(watched, event);
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    return QDialog::eventFilter(watched, event);
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  switch (type) {
+    case QEvent::MouseButtonPress:
+      if (mouse->button() != Qt::LeftButton) break;
+      dragging_ = true;
+      drag_from_ = mouse->position().toPoint();
+      drag_start_ = QPoint(hbar_->value(), vbar_->value());
+      return true;
+    case QEvent::MouseMove:
+      if (!dragging_) break;
+      if (px_.bar)
+        hbar_->setValue(DraggedPreviewStart(drag_start_.x(), drag_from_.x(), mouse->position().toPoint().x(),
+                                            px_.maximum));
+      if (py_.bar)
+        vbar_->setValue(DraggedPreviewStart(drag_start_.y(), drag_from_.y(), mouse->position().toPoint().y(),
+                                            py_.maximum));
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (mouse->button() == Qt::LeftButton) dragging_ = false;
+      return true;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void JpegSaveWindow::SaveAndClose() {
+  if (on_status_) on_status_(1006);
   auto notice = std::make_unique<WaitNotice>(this, QStringLiteral("只今画像を保存中です。"));
   const JpegSettings j = Options();
   const JpegRecord record = BuildOptionsRecord(j);

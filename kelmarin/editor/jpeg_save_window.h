@@ -3,6 +3,8 @@
 // window of the picture, the file size estimate, and the save itself.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QDialog>
 #include <QImage>
@@ -31,6 +33,10 @@ struct PreviewAxis {
   int maximum = 0;
 };
 PreviewAxis PlacePreviewAxis(int side);
+// The window's start after a drag inside a preview box from `pressed` to
+// `now` (mouse positions on one axis) that began at `start`: the window
+// moves against the mouse, within 0..maximum.
+int DraggedPreviewStart(int start, int pressed, int now, int maximum);
 
 // "12,345byte".
 QString FileSizeText(int64_t bytes);
@@ -51,6 +57,11 @@ class JpegSaveWindow : public QDialog {
   int64_t ComputeFileSize();
   // 保存: writes the file and closes.
   void SaveAndClose();
+  // Where the window's status messages go (the main window's status line).
+  void set_on_status(std::function<void(int)> f) { on_status_ = std::move(f); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void RenewBefore();
@@ -73,6 +84,10 @@ class JpegSaveWindow : public QDialog {
   PictureOrigin origin_;
   bool saved_ = false;
   PreviewAxis px_, py_;
+  std::function<void(int)> on_status_;
+  // A drag in a preview box: where it began and the window's start then.
+  QPoint drag_from_, drag_start_;
+  bool dragging_ = false;
 
   QLineEdit* quality_box_;
   QSlider* quality_;

@@ -109,8 +109,10 @@ NavigatorWindow::NavigatorWindow(PictureWindow& view, QWidget* parent)
   grid->addWidget(magnify_, 4, 0);
   magnifier_box_ = new QLabel;
   magnifier_box_->setObjectName(QStringLiteral("Picture2"));
-  magnifier_box_->setFixedSize(170, 170);
+  // The frame lies around the 170 x 170 pixels, not over them.
   magnifier_box_->setFrameShape(QFrame::Box);
+  magnifier_box_->setFixedSize(170 + 2 * magnifier_box_->frameWidth(), 170 + 2 * magnifier_box_->frameWidth());
+  magnifier_box_->setAlignment(Qt::AlignCenter);
   grid->addWidget(magnifier_box_, 5, 0, 1, 2, Qt::AlignLeft);
   auto* where = new QLabel(QStringLiteral("マウス位置情報"));
   where->setObjectName(QStringLiteral("Label5"));

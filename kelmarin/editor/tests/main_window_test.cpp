@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -1024,6 +1025,63 @@ TEST_F(MainWindowScenario, TheCaptionFollowsUndoAndRedo) {
   EXPECT_EQ(w->windowTitle(), upright);
   editor->Redo(false);
   EXPECT_EQ(w->windowTitle(), turned);
+}
+
+TEST(JpegSaveWindow, ADragMovesThePreviewWindowAgainstTheMouse) {
+  struct Case {
+    int start, pressed, now, maximum, expected;
+  } cases[] = {
+      {136, 64, 74, 272, 126},  // right by 10: the window goes left
+      {136, 64, 54, 272, 146},
+      {5, 10, 100, 272, 0},     // held at the start
+      {270, 100, 10, 272, 272},  // held at the end
+      {272, 0, -1, 272, 272},
+      {0, 50, 60, 0, 0},        // no bar: no move
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DraggedPreviewStart(c.start, c.pressed, c.now, c.maximum), c.expected)
+        << c.start << " " << c.pressed << " " << c.now;
+}
+
+// The real window: boxes of 128 x 128 pixels inside their frames, a drag in
+// either box, and the save's status message.
+TEST(JpegSaveWindow, PreviewBoxesDragAndTheSavesStatus) {
+  QTemporaryDir dir;
+  DibImage picture;
+  int32_t stride = 0;
+  ASSERT_EQ(CreateFullColorBitmap(picture.header_slot(), picture.pixels_slot(), 400, 300, &stride, nullptr), -1);
+  SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+  ScriptedDialogs script;
+  JpegSaveWindow window(nullptr, picture, dir.filePath(QStringLiteral("out.jpg")), PictureOrigin{}, store, script,
+                        dir.path() + u'/');
+  window.show();
+  auto* hbar = window.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+  auto* vbar = window.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+  ASSERT_TRUE(hbar && vbar);
+  EXPECT_EQ(hbar->value(), 136);
+  EXPECT_EQ(vbar->value(), 86);
+  for (const char* name : {"BeforePicture", "AfterPicture"}) {
+    auto* box = window.findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->contentsRect().size(), QSize(128, 128)) << name;
+    const QPoint from(64, 64), to(74, 59);
+    const int h = hbar->value(), v = vbar->value();
+    QMouseEvent press(QEvent::MouseButtonPress, from, box->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, to, box->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(box, &press);
+    QApplication::sendEvent(box, &move);
+    QApplication::sendEvent(box, &release);
+    EXPECT_EQ(hbar->value(), h - 10) << name;
+    EXPECT_EQ(vbar->value(), v + 5) << name;
+  }
+  auto* before = window.findChild<QLabel*>(QStringLiteral("BeforePicture"));
+  EXPECT_EQ(before->pixmap().size(), QSize(128, 128));
+  std::vector<int> shown;
+  window.set_on_status([&](int n) { shown.push_back(n); });
+  window.SaveAndClose();
+  EXPECT_EQ(shown, std::vector<int>{1006});
+  EXPECT_TRUE(window.saved());
 }
 
 }  // namespace

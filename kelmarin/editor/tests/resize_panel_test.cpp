@@ -220,6 +220,31 @@ TEST_F(ResizePanelScenario, RightClickOnTheModeListOpensItsMenu) {
   QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("縮小モードコンボ"), 2000);
 }
 
+// Chosen from the mode list, the filter editor keeps the picture, the
+// toolbar and the selector waiting, even after the choice's own record.
+TEST_F(ResizePanelScenario, TheFilterEditorFromTheModeListKeepsEverythingElseWaiting) {
+  Editor* editor = Start(200, 160);
+  ResizePanel& panel = *editor->resize_panel();
+  Type(Find<QLineEdit>(panel, "Text1"), QStringLiteral("60"));
+  Find<QAbstractButton>(panel, "MakeButton")->click();
+  ASSERT_TRUE(window_->toolbar_button(1)->isEnabled());
+  auto* list = Find<QComboBox>(panel, "Combo1");
+  list->setCurrentIndex(list->count() - 1);  // "＝ カスタム設定 ＝"
+  Q_EMIT list->activated(list->count() - 1);
+  FilterEditor* filters = editor->filter_editor();
+  ASSERT_TRUE(filters && filters->isVisible());
+  EXPECT_FALSE(panel.isEnabled());
+  EXPECT_FALSE(editor->selector()->isEnabled());
+  EXPECT_FALSE(editor->picture_window()->isEnabled());
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(window_->toolbar_button(i)->isEnabled()) << i;
+  window_->HandleKey(Qt::Key_L, Qt::ControlModifier);  // a turn left, not now
+  EXPECT_EQ(editor->picture().width(), 120);
+  filters->close();
+  EXPECT_TRUE(panel.isEnabled());
+  EXPECT_TRUE(editor->selector()->isEnabled());
+  EXPECT_TRUE(window_->toolbar_button(1)->isEnabled());
+}
+
 TEST_F(ResizePanelScenario, ANamedFilterJoinsTheListAndResizesItsOwnWay) {
   Editor* editor = Start(200, 160);
   ResizePanel& panel = *editor->resize_panel();
