@@ -90,10 +90,12 @@ void Label(benchmark::State& state) { state.SetLabel(state.range(0) == kStep100 
 void BM_EffectPreview(benchmark::State& state) {
   auto& panel = P().Tool<TrimPanel>(kEffectTool, int(state.range(0)));
   panel.SetRectangle({1000, 800, 3000, 2000});
+  panel.Preview();
   P().Paint();
   int i = 0;
   for (auto _ : state) {
     panel.SetRectangle({1000 + (i++ % 2) * 8, 800, 3000, 2000});
+    panel.Preview();
     P().Paint();
   }
   Label(state);

@@ -105,9 +105,11 @@ int Run(const QString& out) {
   Q_EMIT effects->activated(kMosaic);
   Type(*effect, "Text5", QStringLiteral("12"));
   effect->SetRectangle({200, 150, 240, 180});
+  effect->Preview();
   shoot(QStringLiteral("TrimForm-effect"), QStringLiteral("MDIForm1-effect"));
   effects->setCurrentIndex(kEmboss);
   Q_EMIT effects->activated(kEmboss);
+  effect->Preview();
   shoot(QStringLiteral("TrimForm-emboss"), QStringLiteral("MDIForm1-emboss"));
   leave();
 

@@ -188,7 +188,7 @@ void TrimPanel::Build() {
   if (effects_) {
     preview_button_ = new QPushButton(QStringLiteral("プレビュー"), this);
     preview_button_->setObjectName(QStringLiteral("Command2"));
-    connect(preview_button_, &QPushButton::clicked, this, [this] { PreviewWhole(); });
+    connect(preview_button_, &QPushButton::clicked, this, [this] { Preview(); });
     column->addWidget(effect_frame);
     column->addWidget(place);
     column->addWidget(size);
@@ -273,10 +273,9 @@ void TrimPanel::Show() {
 
 void TrimPanel::Changed() {
   Show();
-  if (effects_) {
-    whole_.Reset();
-    ShowPreview();
-  }
+  // An effect shows only when "プレビュー" is pressed; one shown before the
+  // change no longer matches the settings.
+  if (effects_) DropPreview();
   SetRunButtons(true);
   RepaintViews();
   SettingsChanged();
@@ -309,7 +308,6 @@ void TrimPanel::ShowPreview() {
 }
 
 void TrimPanel::DropPreview() {
-  whole_.Reset();
   if (!preview_) return;
   preview_ = false;
   editor_.picture_window()->ClearPreview();
@@ -319,13 +317,6 @@ void TrimPanel::DropPreview() {
 void TrimPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {
   const DibImage& picture = editor_.picture();
   const QSize full(picture.width(), picture.height());
-  if (whole_) {
-    PreviewGeometry g;
-    g.canvas = g.scaled = full;
-    g.factor = factor;
-    DrawResizePreview(whole_, g, buffer, origin, area);
-    return;
-  }
   // Below 100 % the effect is computed on the picture at the shown size.
   const QSize size = ScaledSize(full, factor);
   const DibImage* source = scaled_.At(picture, size);
@@ -351,26 +342,13 @@ void TrimPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double 
   CopyArea(*work, changed, buffer, changed.topLeft() - origin);
 }
 
-void TrimPanel::PreviewWhole() {
-  const DibImage& picture = editor_.picture();
-  if (!picture) return;
+void TrimPanel::Preview() {
+  if (!editor_.picture()) return;
   editor_.ShowStatus(1027);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  DibImage whole = CopyOf(picture);
-  bool done = false;
-  if (whole) {
-    const auto progress = editor_.BeginProgress(state_.effect.effect + 3);
-    const TrimRect r = state_.rect();
-    done = kelmarin::RunEffect(state_.effect, picture.header(), picture.pixels(), whole.pixels(), r.x, r.y, r.w,
-                               r.h, progress.get());
-  }
-  QApplication::restoreOverrideCursor();
-  if (done) {
-    whole_ = std::move(whole);
-    ShowPreview();
-    SetRunButtons(true);
-    RepaintViews();
-  }
+  // Drawn for the part on screen at the shown size, as the view paints.
+  ShowPreview();
+  SetRunButtons(true);
+  RepaintViews();
   editor_.ShowStatus(10);
 }
 
@@ -460,7 +438,6 @@ void TrimPanel::LdOpUndo(const QStringList& lines) {
   DropPreview();
   state_.LoadRecordLines(lines, effects_);
   Show();
-  if (effects_) ShowPreview();
   SetRunButtons(true);
   RepaintViews();
 }

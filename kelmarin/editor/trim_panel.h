@@ -47,8 +47,9 @@ class TrimPanel : public EditToolPanel, public DragTarget {
 
   const TrimState& state() const { return state_; }
   bool effects() const { return effects_; }
-  // "プレビュー": the effect computed on the whole picture at full size.
-  void PreviewWhole();
+  // "プレビュー": the effect shown over the picture until a setting changes,
+  // it is carried out or cancelled. Changes alone show nothing.
+  void Preview();
 
  private:
   void Build();
@@ -68,7 +69,6 @@ class TrimPanel : public EditToolPanel, public DragTarget {
   TrimState::LastTrim last_;
   bool last_usable_ = true;  // until a trim is carried out
   bool preview_ = false;
-  DibImage whole_;  // the effect on the whole picture, after "プレビュー"
   ScaledCopies scaled_;
   WorkBlock work_;
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "editor/status_line.h"
 #include "editor/trim_panel.h"
 #include "editor/visible_preview.h"
 #include "tool_panel_scenario.h"
@@ -140,9 +141,14 @@ TEST_F(TrimScenario, EffectPreviewShowsTheRunsPixelsAndTheRunEqualsTheLibrary) {
   const DibImage opened = Copy(editor_->picture());
   const DibImage expected = LibraryBlur(opened, 6, {30, 20, 150, 100});
 
-  // At 100 % the live preview holds the run's own pixels.
+  // Choices alone show nothing; "プレビュー" shows the effect, and at 100 %
+  // the preview holds the run's own pixels.
   PictureWindow& view = *editor_->picture_window();
+  EXPECT_FALSE(view.preview_shown());
+  EXPECT_EQ(window_->status_line().text(), StatusMessageOf(10).text);
+  Find<QAbstractButton>(panel, "Command2")->click();
   ASSERT_TRUE(view.preview_shown());
+  EXPECT_EQ(window_->status_line().text(), StatusMessageOf(10).text);
   const VisiblePreview& preview = view.visible_preview();
   ASSERT_TRUE(preview.valid());
   const QRect r = preview.rect();
@@ -152,8 +158,13 @@ TEST_F(TrimScenario, EffectPreviewShowsTheRunsPixelsAndTheRunEqualsTheLibrary) {
     for (int x = 0; x < r.width(); x += 5)
       ASSERT_EQ(At(shown, x, y, 1), At(expected, x + r.x(), y + r.y(), 1)) << x << "," << y;
 
-  // "プレビュー" on the whole picture, then the run: the same as the run alone.
-  panel.PreviewWhole();
+  // A changed setting takes the preview away until it is asked for again.
+  Type(Find<QLineEdit>(panel, "Text5"), QStringLiteral("5"));
+  EXPECT_FALSE(view.preview_shown());
+  Type(Find<QLineEdit>(panel, "Text5"), QStringLiteral("6"));
+  panel.Preview();
+  ASSERT_TRUE(view.preview_shown());
+  // The preview, then the run: the same as the run alone.
   EXPECT_TRUE(SamePixels(editor_->picture(), opened));  // a preview never touches the picture
   Find<QAbstractButton>(panel, "MakeButton")->click();
   EXPECT_TRUE(SamePixels(editor_->picture(), expected));
@@ -185,6 +196,7 @@ TEST_F(TrimScenario, EmbossTakesItsBaseColourFromTheColourWindowAndCancelRestore
   EXPECT_EQ(panel.state().effect.red, 200);
   EXPECT_EQ(panel.StOpUndo().mid(1, 5), (QStringList{"5", "#", "200", "100", "50"}));
   const DibImage opened = Copy(editor_->picture());
+  Find<QAbstractButton>(panel, "Command2")->click();
   EXPECT_TRUE(editor_->picture_window()->preview_shown());
   Find<QAbstractButton>(panel, "CancelButton")->click();
   EXPECT_FALSE(editor_->picture_window()->preview_shown());
