@@ -523,16 +523,22 @@ void ResizePanel::MakeButton_Click() {
     outcome = ApplyResizeMode(context, state_.mode, modes, state_.Target(), editor_.picture(), result);
   }
   QApplication::restoreOverrideCursor();
+  // After a failure the size still waits to be applied: its preview, the
+  // buttons and the tool's own message come back.
+  const auto failed = [this] {
+    MakePreview();
+    editor_.ShowStatus(0);
+  };
   if (outcome == kModeResizeFailed) {
     editor_.dialogs().Message(this, {QStringLiteral("画像の縮小処理中にエラーが発生しました。"),
                                      MessageIcon::Critical, MessageButtons::Ok});
-    return;
+    return failed();
   }
   if (outcome == kModeFilterMissing) {
     editor_.dialogs().Message(this, {QStringLiteral("カスタム設定「") + modes.value(state_.mode) +
                                          QStringLiteral("」読み込み時にエラーが発生しました。"),
                                      MessageIcon::Exclamation, MessageButtons::Ok});
-    return;
+    return failed();
   }
   editor_.ApplyOperation([&](DibImage& picture) {
     picture = std::move(result);

@@ -390,5 +390,29 @@ TEST_F(ResizePanelScenario, TheRangeButtonChangesNothingPending) {
   EXPECT_TRUE(script_.messages().empty());
 }
 
+// A custom filter that cannot be read: the message, then the panel as it
+// was before the run, not a status line that says it is still working.
+TEST_F(ResizePanelScenario, AFailedFilterRunGivesThePanelBack) {
+  Editor* editor = Start(200, 160);
+  ResizePanel& panel = *editor->resize_panel();
+  WriteCustomFilter(window_->store(), QStringLiteral("くっきり"), {QStringLiteral("1")});
+  panel.SetModeCombo();
+  auto* list = Find<QComboBox>(panel, "Combo1");
+  const int named = list->findText(QStringLiteral("くっきり"));
+  ASSERT_GE(named, 0);
+  panel.SelectMode(named);
+  Type(Find<QLineEdit>(panel, "Text1"), QStringLiteral("50"));
+  window_->store().Set(kCustomFilterSection, QStringLiteral("くっきり"), QString());  // gone meanwhile
+  auto* make = Find<QAbstractButton>(panel, "MakeButton");
+  make->click();
+  ASSERT_FALSE(script_.messages().empty());
+  EXPECT_EQ(script_.messages().back().text, QStringLiteral("カスタム設定「くっきり」読み込み時にエラーが発生しました。"));
+  EXPECT_EQ(editor->picture().width(), 200);
+  EXPECT_EQ(window_->status_line().text(), StatusMessageOf(0).text);
+  EXPECT_TRUE(make->isEnabled());
+  EXPECT_TRUE(Find<QAbstractButton>(panel, "CancelButton")->isEnabled());
+  EXPECT_TRUE(editor->picture_window()->preview_shown());
+}
+
 }  // namespace
 }  // namespace kelmarin
