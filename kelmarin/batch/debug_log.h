@@ -21,7 +21,8 @@ class DebugLog {
   // ignored so the program goes on.
   void Line(const QString& text) const;
 
-  // "[" name "] = IN =" and "[" name "] = OUT =" with an optional note.
+  // "[" name "] = IN =" and "[" name "] = OUT =", with "(" note ")" after
+  // it when there is a note.
   void In(const QString& name) const;
   void Out(const QString& name, const QString& note = {}) const;
   // "【" name "】開始" and "【" name "】終了".

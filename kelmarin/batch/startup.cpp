@@ -21,12 +21,17 @@ StartUpState LoadSettingsAtStartUp(const SettingsStore& store, const FolderLooku
 StartUpState LoadAtStartUp(const SettingsStore& store, const FolderLookup& lookup,
                            const QDateTime& now) {
   StartUpState s = LoadSettingsAtStartUp(store, lookup, now);
-  Dbg().Begin(QStringLiteral("Set_SUDir"));
   QDir::setCurrent(s.folders.AppFolder);
-  s.start = ResolveStartFolders(s.settings, s.folders);
-  Dbg().Line(QStringLiteral("LoadPath=") + s.start.open);
-  Dbg().Line(QStringLiteral("SavePath=") + s.start.save);
+  s.start = LogStartFolders(s.settings, s.folders);
   return s;
+}
+
+StartFolders LogStartFolders(const ProgramSettings& settings, const Folders& folders) {
+  Dbg().Begin(QStringLiteral("Set_SUDir"));
+  const StartFolders start = ResolveStartFolders(settings, folders);
+  Dbg().Line(QStringLiteral("LoadPath=") + start.open);
+  Dbg().Line(QStringLiteral("SavePath=") + start.save);
+  return start;
 }
 
 }  // namespace kelmarin

@@ -26,4 +26,7 @@ StartUpState LoadAtStartUp(const SettingsStore& store, const FolderLookup& looku
 StartUpState LoadSettingsAtStartUp(const SettingsStore& store, const FolderLookup& lookup,
                                    const QDateTime& now = QDateTime::currentDateTime());
 
+// The dialogs' start folders, with their lines in the debug log.
+StartFolders LogStartFolders(const ProgramSettings& settings, const Folders& folders);
+
 }  // namespace kelmarin

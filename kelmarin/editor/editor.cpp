@@ -243,9 +243,15 @@ bool Editor::OpenPicture(const QString& path) {
   window_.ShowStatus(1001);
   view_->SetPicture({});  // the view shows the picture's own pixels
   picture_.Reset();
+  // Paths have no short forms here.
+  Dbg().Line(QStringLiteral("パス名短縮変換未実行（パス名は短い）"));
+  Dbg().In(QStringLiteral("LoadPic"));
+  Dbg().In(QStringLiteral("LoadMemPic"));
   DibImage loaded;
   PictureOrigin origin;
   if (OpenOriginal(path, window_.settings().photo, LoadWithToolkit, loaded, origin) != -1) {
+    Dbg().Out(QStringLiteral("LoadMemPic"), QStringLiteral("失敗"));
+    Dbg().Out(QStringLiteral("LoadPic"), QStringLiteral("エラー"));
     dialogs_.Message(&window_, {path + QStringLiteral("\r\n画像のオープンに失敗しました。"),
                                 MessageIcon::Exclamation, MessageButtons::Ok});
     Dbg().Out(QStringLiteral("OpenMotoPic"), QStringLiteral("エラー"));
@@ -254,7 +260,10 @@ bool Editor::OpenPicture(const QString& path) {
   picture_ = std::move(loaded);
   origin_ = std::move(origin);
   Dbg().Line(QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(picture_.width()).arg(picture_.height()));
+  Dbg().Line(QStringLiteral("画像のロード完了"));
+  Dbg().Out(QStringLiteral("LoadPic"));
   window_.mutable_settings().Dir = QFileInfo(path).absolutePath() + u'/';
+  Dbg().Line(QStringLiteral("パス名取得変換処理完了:") + window_.settings().Dir);
   Begin(path);
   window_.ShowStatus(0);
   Dbg().Out(QStringLiteral("OpenMotoPic"));
@@ -268,7 +277,9 @@ void Editor::Begin(const QString& shown_path) {
   edited_ = false;
   if (tool_no_ != 0) SelectTool(0);
   panel_->IniScrollBar(picture_.width(), picture_.height());
+  Dbg().Line(QStringLiteral("ReSizeFormスクロールバー初期化完了"));
   SaveOpRecord(*history_, tool_no_, *tool_, false);
+  Dbg().Line(QStringLiteral("Opアンドゥ保存完了"));
   window_.toolbar_button(0)->setEnabled(true);
   window_.toolbar_button(3)->setEnabled(true);
   window_.toolbar_button(5)->setEnabled(true);
@@ -506,17 +517,30 @@ void Editor::ShowPicture() {
   view_frame_->show();
   navigator_frame_->show();
   ShowToolWindows(true);
+  Dbg().Line(QStringLiteral("ReSizeFormの表示と配置完了"));
   Arrange();
+  Dbg().In(QStringLiteral("PicWndSizeIni"));
   view_->SetPicture(DibView(picture_), true);
+  Dbg().Out(QStringLiteral("PicWndSizeIni"));
+  Dbg().Line(QStringLiteral("Form2サイズ調整完了"));
+  Dbg().In(QStringLiteral("SetDefZoom"));
   const ViewWindow room = view_->window_size();
   int step = kZoomStep100;
   double zoom = 1;
   if (window_.settings().AutoZoom != 0) {
     step = FitZoomStep(picture_.width(), picture_.height(), room);
     zoom = FitZoomFactor(picture_.width(), picture_.height(), room);
+    Dbg().Out(QStringLiteral("SetDefZoom"), QStringLiteral("自動調整"));
+  } else {
+    Dbg().Out(QStringLiteral("SetDefZoom"), QStringLiteral("100%固定"));
   }
   view_->SetZoom(zoom);
+  Dbg().Line(QStringLiteral("表示倍率初期値セット完了"));
+  Dbg().Line(QStringLiteral("Form2表示更新完了"));
   navigator_->Rebuild(step);
+  Dbg().Line(QStringLiteral("全体表示用ビットマップ作成完了"));
+  Dbg().Line(QStringLiteral("全体表示領域計算完了"));
+  Dbg().Line(QStringLiteral("各子ウィンドウ整列完了"));
 }
 
 void Editor::Arrange() {

@@ -160,6 +160,9 @@ void MainWindow::Start() {
   folders_ = start.folders;
   Dbg().Begin(QStringLiteral("PutEnPath"));
   Dbg().End(QStringLiteral("PutEnPath"));
+  // The current folder stays the caller's: relative names on the command
+  // line are the user's.
+  LogStartFolders(start.settings, folders_);
 
   // A second copy works without touching the first copy's undo folder.
   instance_lock_ = std::make_unique<QLockFile>(folders_.DataFolder + QStringLiteral("kelmarin.lock"));

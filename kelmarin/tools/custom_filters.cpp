@@ -122,7 +122,7 @@ bool ListCustomFilters(SettingsStore& store, const QString& name, QStringList* m
           log.Line(QStringLiteral("フィルタ名追加：") + key);
         }
       } else if (key.compare(name, Qt::CaseInsensitive) == 0) {
-        log.Out(QStringLiteral("LUCustomFlt"), QStringLiteral("(True)"));
+        log.Line(QStringLiteral("[LUCustomFlt] = OUT(True) ="));
         return true;
       }
     }

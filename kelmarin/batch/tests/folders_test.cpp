@@ -166,13 +166,15 @@ TEST(DebugLog, FirstFreeNumberAndHeader) {
   ASSERT_TRUE(log.Start(docs.path(), QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7))));
   EXPECT_EQ(log.path(), docs.file("Zanto_Debug/log1.txt"));
   log.In("LUCustomFlt");
-  log.Out("LUCustomFlt", "(True)");
+  log.Out("LUCustomFlt");
+  log.Out("OpenMotoPic", "エラー");
   log.Begin("LoadReg_Ren");
   const QString text = QString::fromUtf8(docs.Read("Zanto_Debug/log1.txt"));
   EXPECT_EQ(text,
             "＝＝＝＝＝＝　ログ記録開始（2026/03/04 9:05:07)　＝＝＝＝＝＝\n"
             "[LUCustomFlt] = IN =\n"
-            "[LUCustomFlt] = OUT(True) =\n"
+            "[LUCustomFlt] = OUT =\n"
+            "[OpenMotoPic] = OUT =(エラー)\n"
             "【LoadReg_Ren】開始\n");
   DebugLog next;
   ASSERT_TRUE(next.Start(docs.path()));

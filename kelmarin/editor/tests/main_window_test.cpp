@@ -327,11 +327,15 @@ TEST_F(MainWindowScenario, SecondCopyLeavesTheFirstCopysUndoFolderAlone) {
 TEST_F(MainWindowScenario, DebugLogFollowsTheStartUpSequence) {
   Store(QStringLiteral("AODialog"), QStringLiteral("0"));
   Store(QStringLiteral("DbgMode"), QStringLiteral("1"));
-  auto w = Start({Path("a.jpg")});
+  ASSERT_TRUE(WriteBmp(Path("a.bmp"), 8, 6));
+  auto w = Start({Path("a.bmp")}, {}, true);
   QFile log(Path("docs") + QStringLiteral("/Zanto_Debug/log0.txt"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
   QStringList expected = {
+      QStringLiteral("【Set_SUDir】開始"),
+      QStringLiteral("LoadPath=") + Path("pics") + u'/',
+      QStringLiteral("SavePath=") + Path("pics") + u'/',
       QStringLiteral("ケルマリン Ver3.72　起動！ [") + w->folders().AppFolder + u']',
       QStringLiteral("Windowsのバージョンチェック：識別No = "),
       QStringLiteral("Susieプラグインセットアップ完了"),
@@ -339,15 +343,38 @@ TEST_F(MainWindowScenario, DebugLogFollowsTheStartUpSequence) {
       QStringLiteral("クリップボードチェック完了"),
       QStringLiteral("「ナビフォーム」ロード"),
       QStringLiteral("[CmdLineOpen] = IN ="),
-      QStringLiteral("＊コマンドライン文字列：\"") + Path("a.jpg") + u'"',
+      QStringLiteral("＊コマンドライン文字列：\"") + Path("a.bmp") + u'"',
       QStringLiteral("【DropFileOpen】開始"),
+      QStringLiteral("[OpenMotoPic] = IN ="),
+      QStringLiteral("パス名短縮変換未実行（パス名は短い）"),
+      QStringLiteral("[LoadPic] = IN ="),
+      QStringLiteral("[LoadMemPic] = IN ="),
+      QStringLiteral("[LoadMemPic] = OUT = 8 x 6 x 24"),
+      QStringLiteral("画像のロード完了"),
+      QStringLiteral("[LoadPic] = OUT ="),
+      QStringLiteral("パス名取得変換処理完了:") + home_.path() + u'/',
+      QStringLiteral("アンドゥ保存完了"),
+      QStringLiteral("ReSizeFormスクロールバー初期化完了"),
+      QStringLiteral("Opアンドゥ保存完了"),
+      QStringLiteral("ReSizeFormの表示と配置完了"),
+      QStringLiteral("[PicWndSizeIni] = IN ="),
+      QStringLiteral("[PicWndSizeIni] = OUT ="),
+      QStringLiteral("Form2サイズ調整完了"),
+      QStringLiteral("[SetDefZoom] = IN ="),
+      QStringLiteral("[SetDefZoom] = OUT =(100%固定)"),
+      QStringLiteral("表示倍率初期値セット完了"),
+      QStringLiteral("全体表示用ビットマップ作成完了"),
+      QStringLiteral("各子ウィンドウ整列完了"),
+      QStringLiteral("[ReSizeForm.LoadSySize] = OUT =(未処理)"),
+      QStringLiteral("[OpenMotoPic] = OUT ="),
+      QStringLiteral("【DropFileOpen】終了"),
       QStringLiteral("[CmdLineOpen] = OUT ="),
       QStringLiteral("ファイルドロップ受付開始"),
   };
   qsizetype at = 0;
   for (const QString& line : expected) {
     const qsizetype found = text.indexOf(line, at);
-    EXPECT_GE(found, 0) << "missing or out of order: " << line.toStdString();
+    EXPECT_GE(found, 0) << "missing or out of order: " << line.toStdString() << "\n" << text.toStdString();
     if (found >= 0) at = found;
   }
   Dbg().Stop();
