@@ -762,7 +762,9 @@ void Editor::RunBatch(const RunSettings& settings) {
   for (const ListedPicture& p : list_->list().entries()) entries.push_back({p.path, p.excluded, p.rotation});
   if (!run_progress_) {
     run_progress_ = new BatchProgressWindow;
-    run_progress_frame_ = window_.mdi_area()->addSubWindow(run_progress_, Qt::FramelessWindowHint);
+    // A title bar without buttons: its title names the folders of the run.
+    run_progress_frame_ = window_.mdi_area()->addSubWindow(
+        run_progress_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     run_progress_frame_->hide();
   }
   const QSize inner = window_.mdi_area()->viewport()->size();

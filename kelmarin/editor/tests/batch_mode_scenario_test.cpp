@@ -599,6 +599,10 @@ TEST_F(BatchModeScenario, TheFormsSettingsReachTheFileAsARunStartsAndAtExitWithT
   script_.QueueFolder({-1, Path("out")});
   ScopedModalRunner runner([&](QDialog& d) {
     if (d.objectName() == u"RenLogForm") {
+      // The progress window's frame shows the run's title.
+      const QWidget* frame = Progress()->parentWidget();
+      EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("連続縮小処理中 - "))) << frame->windowTitle().toStdString();
+      EXPECT_FALSE(frame->windowFlags() & Qt::FramelessWindowHint);
       // Still in the run: the size values are on disk already.
       EXPECT_EQ(on_disk("CMethod"), 3);
       EXPECT_EQ(on_disk("CV3"), 96);
