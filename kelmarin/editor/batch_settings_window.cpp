@@ -106,6 +106,14 @@ void BatchSettingsWindow::Build() {
   height_label_ = Caption(QStringLiteral("高さ(&Y)"), height_box_, "Label2");
   new ScrollPair(value_box_, value_bar_);
   new ScrollPair(height_box_, height_bar_);
+  // A rule without values hides them but keeps their room, so that the
+  // swatch keeps its width and the controls below stay under the mouse.
+  for (QWidget* w : std::initializer_list<QWidget*>{value_label_, value_box_, value_bar_, height_label_,
+                                                    height_box_, height_bar_}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
   grid->addWidget(value_label_, 2, 0);
   grid->addWidget(value_box_, 2, 1);
   grid->addWidget(value_bar_, 2, 2);
@@ -269,7 +277,8 @@ void BatchSettingsWindow::SettingsReloaded() {
 
 void BatchSettingsWindow::SetUpValues() {
   const ValueControls c = SetUpValueControls(rule_, store_);
-  value_label_->setText(c.first_label);
+  // A hidden caption keeps its text, and so the width of its column.
+  if (c.first_shown) value_label_->setText(c.first_label);
   value_bar_->setRange(1, std::max(1, c.first_max));
   value_bar_->setValue(c.first_value);
   value_box_->setText(QString::number(value_bar_->value()));

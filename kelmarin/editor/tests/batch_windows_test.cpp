@@ -522,6 +522,13 @@ TEST_F(BatchSettingsTest, TheMultiSizeRuleComesOnlyWithItsTable) {
   auto* rules = Find<QComboBox>(w, "Combo1");
   rules->setCurrentIndex(3);
   Q_EMIT rules->activated(3);
+  // Where the swatch and the start button lie for a rule with values.
+  const auto place = [&w](const char* name) {
+    QWidget* c = Find<QWidget>(w, name);
+    return QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
+  };
+  QApplication::processEvents();
+  const QRect swatch = place("Text3"), start = place("Command1");
   {
     ScopedModalRunner cancel([](QDialog& d) {
       Button(d, "CancelButton")->click();
@@ -543,6 +550,10 @@ TEST_F(BatchSettingsTest, TheMultiSizeRuleComesOnlyWithItsTable) {
   }
   EXPECT_EQ(w.rule(), 12);
   EXPECT_FALSE(Find<QLineEdit>(w, "Text1")->isVisible());
+  // The hidden values keep their room: nothing else moves or shrinks.
+  QApplication::processEvents();
+  EXPECT_EQ(place("Text3"), swatch);
+  EXPECT_EQ(place("Command1"), start);
   EXPECT_FALSE(Find<QComboBox>(w, "Combo4")->isEnabled());
   EXPECT_FALSE(Find<QLineEdit>(w, "Text4")->isEnabled());
   EXPECT_TRUE(w.size_table().rows[1].ticked);
