@@ -377,7 +377,14 @@ void ResizePanel::Show() {
   separate_box_->setChecked(state_.separate());
   if (separate_rows_->isVisibleTo(this) != state_.separate()) {
     separate_rows_->setVisible(state_.separate());
-    // The panel grows or shrinks: the child windows move to make room.
+    // The panel grows or shrinks: the child windows move to make room. The
+    // frames between the rows and the panel, and the size hints their
+    // layouts keep, learn of it only later by themselves: they are told now.
+    for (QWidget* w = separate_rows_->parentWidget(); w && w != this; w = w->parentWidget()) {
+      w->updateGeometry();
+      if (w->layout()) w->layout()->invalidate();
+    }
+    layout()->invalidate();
     layout()->activate();
     editor_.Arrange();
   }

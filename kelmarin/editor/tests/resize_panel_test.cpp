@@ -414,5 +414,27 @@ TEST_F(ResizePanelScenario, AFailedFilterRunGivesThePanelBack) {
   EXPECT_TRUE(editor->picture_window()->preview_shown());
 }
 
+// Separate mode ticked and unticked again: the panel and its frame are as
+// they were, the buttons back in their place.
+TEST_F(ResizePanelScenario, UntickingSeparateModeGivesTheRoomBack) {
+  Editor* editor = Start(400, 300);
+  ResizePanel& panel = *editor->resize_panel();
+  QApplication::processEvents();
+  QWidget* frame = panel.parentWidget();
+  auto* make = Find<QAbstractButton>(panel, "MakeButton");
+  auto* modes = Find<QComboBox>(panel, "Combo1");
+  const QRect frame_before = frame->geometry();
+  const QPoint make_before = make->mapTo(&panel, QPoint()), modes_before = modes->mapTo(&panel, QPoint());
+  auto* separate = Find<QCheckBox>(panel, "Check2");
+  separate->click();
+  QApplication::processEvents();
+  EXPECT_GT(frame->height(), frame_before.height());
+  separate->click();
+  QApplication::processEvents();
+  EXPECT_EQ(frame->geometry(), frame_before);
+  EXPECT_EQ(make->mapTo(&panel, QPoint()), make_before);
+  EXPECT_EQ(modes->mapTo(&panel, QPoint()), modes_before);
+}
+
 }  // namespace
 }  // namespace kelmarin
