@@ -14,6 +14,7 @@
 
 #include "entry_checks.h"
 #include "folder_browse.h"
+#include "widgets/colour_window.h"
 #include "widgets/dialogs.h"
 
 namespace kelmarin {
@@ -201,12 +202,7 @@ void ClipboardLinkWindow::ChooseMethod(int method) {
 }
 
 void ClipboardLinkWindow::PaintSwatch() {
-  const QColor colour(colour_[0].bar->value(), colour_[1].bar->value(), colour_[2].bar->value());
-  const QColor inverse(255 - colour.red(), 255 - colour.green(), 255 - colour.blue());
-  QPalette palette = swatch_->palette();
-  palette.setColor(QPalette::Window, colour);
-  palette.setColor(QPalette::WindowText, inverse);
-  swatch_->setPalette(palette);
+  ShowColourIn(swatch_, {colour_[0].bar->value(), colour_[1].bar->value(), colour_[2].bar->value()});
 }
 
 void ClipboardLinkWindow::ShowLinkState() {

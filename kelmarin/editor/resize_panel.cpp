@@ -26,6 +26,7 @@
 #include "tools/custom_filters.h"
 #include "tools/resize_modes.h"
 #include "visible_preview.h"
+#include "widgets/colour_window.h"
 #include "widgets/dialogs.h"
 #include "zanto.h"
 
@@ -388,11 +389,7 @@ void ResizePanel::Show() {
     layout()->activate();
     editor_.Arrange();
   }
-  const Rgb& m = state_.margin;
-  QPalette swatch = margin_swatch_->palette();
-  swatch.setColor(QPalette::Window, QColor(m.red, m.green, m.blue));
-  swatch.setColor(QPalette::WindowText, QColor(255 - m.red, 255 - m.green, 255 - m.blue));
-  margin_swatch_->setPalette(swatch);
+  ShowColourIn(margin_swatch_, state_.margin);
   if (state_.mode >= 0 && state_.mode < modes_->count()) modes_->setCurrentIndex(state_.mode);
   suppress_ = false;
 }

@@ -16,8 +16,8 @@ namespace kelmarin {
 
 void ShowColourIn(QWidget* box, Rgb colour) {
   const QColor back(colour.red, colour.green, colour.blue);
-  const Rgb inverse = InverseColour(colour);
-  const QColor text(inverse.red, inverse.green, inverse.blue);
+  const Rgb ink = SwatchTextColour(colour);
+  const QColor text(ink.red, ink.green, ink.blue);
   QPalette p = box->palette();
   p.setColor(QPalette::Window, back);
   p.setColor(QPalette::Base, back);

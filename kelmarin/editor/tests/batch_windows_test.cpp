@@ -611,7 +611,7 @@ TEST_F(BatchSettingsTest, TheMarginColourComesFromTheColourWindow) {
   EXPECT_EQ(w.margin().blue, 0);
   const QPalette p = Find<QLabel>(w, "Text3")->palette();
   EXPECT_EQ(p.color(QPalette::Window), QColor(200, 100, 0));
-  EXPECT_EQ(p.color(QPalette::WindowText), QColor(55, 155, 255));
+  EXPECT_EQ(p.color(QPalette::WindowText), QColor(Qt::white));  // on a dark orange
   EXPECT_EQ(w.PendingRunSettings().margin.red, 200);
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "test_pictures.h"
+#include "widgets/colour_values.h"
 #include "widgets/colour_window.h"
 
 namespace kelmarin {
@@ -25,6 +26,29 @@ T* Find(QWidget& w, const char* name) {
 void LoseFocus(QWidget* w) {
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(w, &out);
+}
+
+// Swatch texts are black or white by the colour's luminance, readable on
+// mid-grey too, where the inverse colour (127 on 128) is not.
+TEST(SwatchText, BlackOnLightWhiteOnDark) {
+  const struct {
+    Rgb back;
+    bool black;
+  } cases[] = {
+      {{128, 128, 128}, true},  {{127, 127, 127}, false}, {{255, 255, 255}, true}, {{0, 0, 0}, false},
+      {{255, 255, 0}, true},    {{0, 255, 0}, true},      {{255, 0, 0}, false},    {{0, 0, 255}, false},
+      {{129, 128, 127}, true},  {{127, 128, 129}, false},
+  };
+  for (const auto& c : cases) {
+    const Rgb ink = SwatchTextColour(c.back);
+    const int expected = c.black ? 0 : 255;
+    EXPECT_EQ(QColor(ink.red, ink.green, ink.blue), QColor(expected, expected, expected))
+        << c.back.red << "," << c.back.green << "," << c.back.blue;
+  }
+  QLabel swatch(QStringLiteral("下地"));
+  ShowColourIn(&swatch, {127, 127, 127});
+  EXPECT_EQ(swatch.palette().color(QPalette::WindowText), QColor(Qt::white));
+  EXPECT_EQ(swatch.palette().color(QPalette::Window), QColor(127, 127, 127));
 }
 
 TEST(ColourWindow, RowsFollowTheScrollPairAndOkHandsBackTheBars) {
@@ -57,10 +81,11 @@ TEST(ColourWindow, RowsFollowTheScrollPairAndOkHandsBackTheBars) {
   blue_bar->setValue(99);
   EXPECT_EQ(Find<QLineEdit>(window, "BlueText")->text(), u"99");
 
-  // The swatch and the picking notice show the colour, the notice's text inverted.
+  // The swatch and the picking notice show the colour, the notice's text
+  // black on this light green.
   const QPalette notice = Find<QLabel>(window, "PickLabel")->palette();
   EXPECT_EQ(notice.color(QPalette::Window), QColor(10, 200, 99));
-  EXPECT_EQ(notice.color(QPalette::WindowText), QColor(245, 55, 156));
+  EXPECT_EQ(notice.color(QPalette::WindowText), QColor(Qt::black));
   EXPECT_EQ(Find<QLabel>(window, "ColorSample")->palette().color(QPalette::Window), QColor(10, 200, 99));
   EXPECT_EQ(Find<QLabel>(window, "PickLabel")->text(),
             QStringLiteral("画像上をクリックすると\n色を拾います。"));
