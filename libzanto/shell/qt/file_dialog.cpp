@@ -7,9 +7,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QImage>
+#include <QLocale>
+#include <QTreeView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,6 +69,52 @@ QImage ToQImage(const void* header, const void* pixels) {
     std::memcpy(image.scanLine(y), static_cast<const uchar*>(pixels) + int64_t(h - 1 - y) * stride,
                 size_t(w) * 3);
   return image;
+}
+
+// The toolkit's file list writes dates and sizes in the system's locale and
+// some types in English; the programs speak Japanese whatever the system's
+// language, so the list does too.
+class JapaneseColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() == 0) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const bool folder = files->isDir(source);
+    switch (index.column()) {
+      case 1:
+        return folder ? QString() : japanese.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+      case 2: {
+        if (folder) return QStringLiteral("ファイル フォルダー");
+        const QString suffix = files->fileInfo(source).suffix().toUpper();
+        return suffix.isEmpty() ? QStringLiteral("ファイル") : suffix + QStringLiteral(" ファイル");
+      }
+      case 3:
+        return japanese.toString(files->lastModified(source), QStringLiteral("yyyy/MM/dd HH:mm"));
+      default:
+        return QIdentityProxyModel::data(index, role);
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    static const char* const kNames[] = {"名前", "サイズ", "種類", "更新日時"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+      return QString::fromUtf8(kNames[section]);
+    return QIdentityProxyModel::headerData(section, orientation, role);
+  }
+};
+
+// The detail view's columns as wide as what they hold, once a folder is listed.
+void FitColumnsToContents(QFileDialog& dialog) {
+  auto* files = dialog.findChild<QFileSystemModel*>();
+  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!files || !details) return;
+  QObject::connect(files, &QFileSystemModel::directoryLoaded, details, [details] {
+    for (int column = 0; column < 4; ++column) details->resizeColumnToContents(column);
+  });
 }
 
 class ThumbnailView : public QWidget {
@@ -226,6 +277,8 @@ int32_t FileDialog(bool wide, void* owner, int32_t mode, char* file_name, int32_
   QFileDialog dialog(AsWidget(owner), title);
   dialog.setObjectName(QStringLiteral("ZantoFileDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new JapaneseColumns(&dialog));
+  FitColumnsToContents(dialog);
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
   } else {

@@ -6,14 +6,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <functional>
 
@@ -112,6 +115,47 @@ TEST_F(ShellWindows, CancelReturnsZeroAndKeepsTheCheckState) {
   });
   EXPECT_EQ(Open(0, 1), 0);
   EXPECT_EQ(preview_, 0);
+}
+
+// The file list speaks Japanese whatever the system's language, and its
+// columns are wide enough for what they hold.
+TEST_F(ShellWindows, TheFileListIsInJapaneseAndItsColumnsFit) {
+  QStringList headers;
+  QString folder_type, file_type, file_size, file_date;
+  bool size_fits = false;
+  WhenDialogShows([&](QFileDialog& d) {
+    auto* details = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(details);
+    QAbstractItemModel* model = details->model();
+    QElapsedTimer waited;
+    waited.start();
+    const auto row_of = [&](const QString& name) {
+      for (int r = 0; r < model->rowCount(details->rootIndex()); ++r)
+        if (model->index(r, 0, details->rootIndex()).data().toString() == name) return r;
+      return -1;
+    };
+    while ((row_of(QStringLiteral("sub")) < 0 || row_of(QStringLiteral("wide.bmp")) < 0) && waited.elapsed() < 5000)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    for (int c = 0; c < 4; ++c) headers << model->headerData(c, Qt::Horizontal).toString();
+    const auto text = [&](const QString& name, int column) {
+      return model->index(row_of(name), column, details->rootIndex()).data().toString();
+    };
+    folder_type = text(QStringLiteral("sub"), 2);
+    file_type = text(QStringLiteral("wide.bmp"), 2);
+    file_size = text(QStringLiteral("wide.bmp"), 1);
+    file_date = text(QStringLiteral("wide.bmp"), 3);
+    size_fits = details->columnWidth(1) >= details->fontMetrics().horizontalAdvance(file_size);
+    d.reject();
+  });
+  Open(0, 0);
+  EXPECT_EQ(headers, (QStringList{"名前", "サイズ", "種類", "更新日時"}));
+  EXPECT_EQ(folder_type, QStringLiteral("ファイル フォルダー"));
+  EXPECT_EQ(file_type, QStringLiteral("BMP ファイル"));
+  EXPECT_EQ(file_size, QStringLiteral("900.1 KB"));  // 640 x 480 x 3 + 54 bytes
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$")).match(file_date).hasMatch())
+      << file_date.toStdString();
+  EXPECT_TRUE(size_fits);
 }
 
 TEST_F(ShellWindows, PanelsByKindAndMode) {
