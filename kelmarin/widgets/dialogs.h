@@ -77,5 +77,10 @@ void SetAppDialogs(Dialogs* dialogs);
 
 // A message's text for a Qt box: CR LF and lone CR become line breaks.
 QString MessageText(const QString& text);
+// The same text as the box shows it. Lines that explain the buttons
+// ("[はい]      　…") were lined up with spaces for a fixed-width font; in
+// the programs' proportional font they go into a table instead. Empty when
+// the text has no such lines (the box shows the plain text).
+QString MessageMarkup(const QString& text);
 
 }  // namespace kelmarin

@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <vector>
 
 #include "dialogs.h"
@@ -36,7 +37,10 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
 class QtDialogs : public Dialogs {
  public:
   Answer Message(QWidget* parent, const MessageRequest& r) override {
-    QMessageBox box(ToQt(r.icon), r.title, MessageText(r.text), QMessageBox::NoButton, parent);
+    const QString markup = MessageMarkup(r.text);
+    QMessageBox box(ToQt(r.icon), r.title, markup.isEmpty() ? MessageText(r.text) : markup,
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(markup.isEmpty() ? Qt::PlainText : Qt::RichText);
     box.setObjectName(QStringLiteral("MessageBox"));
     switch (r.buttons) {
       case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
@@ -120,6 +124,31 @@ QString MessageText(const QString& text) {
   out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   out.replace(u'\r', u'\n');
   return out;
+}
+
+QString MessageMarkup(const QString& text) {
+  // "[button]", its padding of spaces (half or full width), the explanation.
+  static const QRegularExpression answer(QStringLiteral("^(\\[[^\\]]+\\])[ \u3000]+(\\S.*)$"));
+  const QStringList lines = MessageText(text).split(u'\n');
+  QString html;
+  bool in_table = false, any = false;
+  for (const QString& line : lines) {
+    const QRegularExpressionMatch m = answer.match(line);
+    if (m.hasMatch()) {
+      if (!in_table) html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+      in_table = any = true;
+      html += QStringLiteral("<tr><td style=\"white-space:pre\">") + m.captured(1).toHtmlEscaped() +
+              QStringLiteral("</td><td style=\"white-space:pre\">\u3000") + m.captured(2).toHtmlEscaped() +
+              QStringLiteral("</td></tr>");
+      continue;
+    }
+    if (in_table) html += QStringLiteral("</table>");
+    else if (!html.isEmpty()) html += QStringLiteral("<br>");
+    in_table = false;
+    html += line.toHtmlEscaped();
+  }
+  if (in_table) html += QStringLiteral("</table>");
+  return any ? html : QString();
 }
 
 }  // namespace kelmarin

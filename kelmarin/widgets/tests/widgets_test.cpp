@@ -79,5 +79,23 @@ TEST(ScriptedDialogs, AnswersInOrderAndCountsSurprises) {
   EXPECT_EQ(MessageText(QStringLiteral("x\r\ny\rz")), QStringLiteral("x\ny\nz"));
 }
 
+// The lines that explain the buttons line up in a table; everything else
+// stays as written, escaped, and a message without such lines stays plain.
+TEST(MessageMarkup, ButtonLinesGoIntoATable) {
+  EXPECT_TRUE(MessageMarkup(QStringLiteral("a <b>\r\n[not an answer]")).isEmpty());
+  const QString html = MessageMarkup(QStringLiteral(
+      "<x> を保存しますか？\r\n\r\n"
+      "[はい]      　保存します\r\n"
+      "[いいえ]    　保存しません\r\n"
+      "[キャンセル]　戻ります"));
+  EXPECT_EQ(html, QStringLiteral(
+      "&lt;x&gt; を保存しますか？<br>"
+      "<table cellspacing=\"0\" cellpadding=\"0\">"
+      "<tr><td style=\"white-space:pre\">[はい]</td><td style=\"white-space:pre\">　保存します</td></tr>"
+      "<tr><td style=\"white-space:pre\">[いいえ]</td><td style=\"white-space:pre\">　保存しません</td></tr>"
+      "<tr><td style=\"white-space:pre\">[キャンセル]</td><td style=\"white-space:pre\">　戻ります</td></tr>"
+      "</table>"));
+}
+
 }  // namespace
 }  // namespace kelmarin
