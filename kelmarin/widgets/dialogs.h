@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace kelmarin {
@@ -82,5 +84,7 @@ QString MessageText(const QString& text);
 // the programs' proportional font they go into a table instead. Empty when
 // the text has no such lines (the box shows the plain text).
 QString MessageMarkup(const QString& text);
+// The toolkit's box for a message, as the Qt dialogs show it (not yet shown).
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const MessageRequest& request);
 
 }  // namespace kelmarin

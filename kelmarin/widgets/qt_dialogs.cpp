@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <memory>
 #include <vector>
 
 #include "dialogs.h"
@@ -34,23 +35,32 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const MessageRequest& r) {
+  const QString markup = MessageMarkup(r.text);
+  auto box = std::make_unique<QMessageBox>(ToQt(r.icon), r.title, markup.isEmpty() ? MessageText(r.text) : markup,
+                                           QMessageBox::NoButton, parent);
+  box->setTextFormat(markup.isEmpty() ? Qt::PlainText : Qt::RichText);
+  box->setObjectName(QStringLiteral("MessageBox"));
+  switch (r.buttons) {
+    case MessageButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  return box;
+}
+
+namespace {
+
 class QtDialogs : public Dialogs {
  public:
   Answer Message(QWidget* parent, const MessageRequest& r) override {
-    const QString markup = MessageMarkup(r.text);
-    QMessageBox box(ToQt(r.icon), r.title, markup.isEmpty() ? MessageText(r.text) : markup,
-                    QMessageBox::NoButton, parent);
-    box.setTextFormat(markup.isEmpty() ? Qt::PlainText : Qt::RichText);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    switch (r.buttons) {
-      case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-      case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-      case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-      case MessageButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
-    switch (box.exec()) {
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, r);
+    switch (box->exec()) {
       case QMessageBox::Yes: return Answer::Yes;
       case QMessageBox::No: return Answer::No;
       case QMessageBox::Ok: return Answer::Ok;

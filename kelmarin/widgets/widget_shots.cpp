@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "batch/resize_dispatch.h"
 #include "batch/settings_store.h"
 #include "colour_window.h"
+#include "dialogs.h"
 #include "filter_editor.h"
 #include "filter_name_dialog.h"
 #include "progress_strip.h"
@@ -102,6 +104,15 @@ bool RenderSharedWindowShots(const QString& out_dir) {
   ok &= Save(name, out_dir);
   name.reject();
   editor.reject();
+
+  // A question whose lines explain the buttons: they line up.
+  const std::unique_ptr<QMessageBox> question = MakeMessageBox(
+      nullptr, {QStringLiteral("新しい画像を開く前に現在編集中の画像をファイルに保存しますか？\r\n\r\n"
+                               "[はい]      　保存してから新しい画像を開きます\r\n"
+                               "[いいえ]    　保存せずに新しい画像を開きます\r\n"
+                               "[キャンセル]　新しい画像を開きません"),
+                MessageIcon::Question, MessageButtons::YesNoCancel});
+  ok &= SaveShownWindow(*question, out_dir, QStringLiteral("MessageBox-question"));
   return ok;
 }
 
