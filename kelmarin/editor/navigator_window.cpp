@@ -159,9 +159,14 @@ void NavigatorWindow::SetMagnifierOn(bool on) {
   magnifier_box_->setVisible(on);
   coordinates_->setVisible(on);
   if (!on) magnifier_box_->clear();
-  // The magnifier needs room below the buttons; the frame follows.
-  adjustSize();
-  if (auto* frame = parentWidget()) frame->adjustSize();
+  // The magnifier needs room below the buttons: the frame grows to it when
+  // it is too low, and keeps the width the arrangement gave it.
+  layout()->invalidate();
+  layout()->activate();
+  if (auto* frame = parentWidget()) {
+    const int needed = frame->sizeHint().height();
+    if (frame->height() < needed) frame->resize(frame->width(), needed);
+  }
 }
 
 void NavigatorWindow::ShowPixel(QPoint pixel) {

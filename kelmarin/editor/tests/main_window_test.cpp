@@ -1111,5 +1111,28 @@ TEST(JpegSaveWindow, PreviewBoxesDragAndTheSavesStatus) {
   EXPECT_TRUE(window.saved());
 }
 
+// The magnifier switched on and off: the navigator keeps its width, and its
+// frame is tall enough for the magnifier.
+TEST_F(MainWindowScenario, TheMagnifierKeepsTheNavigatorsWidth) {
+  const QString picture = Path("photo.bmp");
+  ASSERT_TRUE(WriteBmp(picture, 64, 48));
+  auto w = Start({picture}, {}, true);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  auto* editor = dynamic_cast<Editor*>(w->seams());
+  ASSERT_TRUE(editor);
+  NavigatorWindow* navigator = editor->navigator();
+  QWidget* frame = navigator->parentWidget();
+  const int width = frame->width();
+  navigator->SetMagnifierOn(true);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->width(), width);
+  auto* magnifier = navigator->findChild<QWidget*>(QStringLiteral("Picture2"));
+  EXPECT_LE(magnifier->mapTo(frame, QPoint(0, magnifier->height())).y(), frame->height());
+  navigator->SetMagnifierOn(false);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->width(), width);
+}
+
 }  // namespace
 }  // namespace kelmarin
