@@ -13,7 +13,9 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QImage>
+#include <QListView>
 #include <QLocale>
+#include <QSplitter>
 #include <QTreeView>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -107,13 +109,23 @@ class JapaneseColumns : public QIdentityProxyModel {
   }
 };
 
-// The detail view's columns as wide as what they hold, once a folder is listed.
+// The detail view's columns, and the places beside them, as wide as what
+// they hold once a folder is listed.
 void FitColumnsToContents(QFileDialog& dialog) {
   auto* files = dialog.findChild<QFileSystemModel*>();
   auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+  auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
   if (!files || !details) return;
-  QObject::connect(files, &QFileSystemModel::directoryLoaded, details, [details] {
+  QObject::connect(files, &QFileSystemModel::directoryLoaded, details, [details, places, splitter] {
     for (int column = 0; column < 4; ++column) details->resizeColumnToContents(column);
+    if (!places || !splitter || splitter->count() < 2) return;
+    QList<int> sizes = splitter->sizes();
+    const int wanted = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8;
+    if (sizes[0] >= wanted || sizes[1] <= wanted - sizes[0]) return;
+    sizes[1] -= wanted - sizes[0];
+    sizes[0] = wanted;
+    splitter->setSizes(sizes);
   });
 }
 
