@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "debug_log.h"
+#include "exif_tags.h"
 #include "dib_image.h"
 #include "zanto.h"
 
@@ -80,7 +82,7 @@ QByteArray ReadExifBlock(const QString& path) {
   return block;
 }
 
-QString PictureSizeText(const QString& path) {
+QString PictureSizeText(const QString& path, bool upright) {
   const QString ext = path.right(4).toUpper();
   QFile file;
   if (ext == QStringLiteral(".BMP")) {
@@ -102,7 +104,10 @@ QString PictureSizeText(const QString& path) {
       if (at < 0) continue;
       char dims[4];
       if (!ReadAt(file, at + 4, dims, 4)) return kUnknownSize;
-      return QStringLiteral("(%1x%2)").arg(BigEndian16(dims + 2)).arg(BigEndian16(dims));
+      int w = BigEndian16(dims + 2), h = BigEndian16(dims);
+      // Orientations 5 to 8 stand the picture on its side.
+      if (upright && ExifOrientation(ReadExifBlock(path)) >= 5) std::swap(w, h);
+      return QStringLiteral("(%1x%2)").arg(w).arg(h);
     }
     return kUnknownSize;
   }

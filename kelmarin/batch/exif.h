@@ -26,8 +26,9 @@ bool HasExif(const QString& path);
 QByteArray ReadExifBlock(const QString& path);
 
 // "(w x h x bits)" of a BMP, "(w x h)" of a JPEG, "( --- x --- x -- )" when it
-// cannot be read. Other files are asked of the plug-in host.
-QString PictureSizeText(const QString& path);
+// cannot be read. Other files are asked of the plug-in host. upright gives a
+// JPEG's sides as it stands by its Exif orientation ("AutoOrient").
+QString PictureSizeText(const QString& path, bool upright = false);
 
 // The thumbnail of a picture file: shrunk to fit 80 x 80 with its aspect kept
 // and centred in a white frame (an 80-pixel square, give or take a pixel of

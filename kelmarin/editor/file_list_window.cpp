@@ -183,7 +183,7 @@ class InfoTip : public QWidget {
   }
 
   // Fills the tip for path; its height follows the second label.
-  void Fill(const QString& path) {
+  void Fill(const QString& path, bool upright) {
     const QFileInfo file(path);
     const QFontMetrics caption_metrics(caption_->font());
     const int inner = kInfoTipWidth - 120 / 15;
@@ -195,7 +195,7 @@ class InfoTip : public QWidget {
     folder_->setText(lines.join(u'\n'));
     const int left = (kInfoTipWidth - inner) / 2;
     folder_->setGeometry(left, caption_->height() + 2, inner, kFolderLines * m.lineSpacing());
-    info_->setText(PictureInfoText(path));
+    info_->setText(PictureInfoText(path, upright));
     const int info_top = folder_->geometry().bottom() + 4;
     info_->setGeometry(left, info_top, inner, 3 * m.lineSpacing() + 2);
     setFixedSize(kInfoTipWidth, info_->geometry().bottom() + 1 + 120 / 15);
@@ -597,7 +597,7 @@ CellParts FileListWindow::Parts(int i) const {
 void FileListWindow::ShowTip(int i) {
   const CellParts parts = Parts(i);
   if (parts.check_box.isEmpty()) return;
-  tip_->Fill(list_.entries()[size_t(i)].path);
+  tip_->Fill(list_.entries()[size_t(i)].path, upright_);
   const QRect check(view_->viewport()->mapToGlobal(parts.check_box.topLeft()), parts.check_box.size());
   const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
   const int bottom = on ? on->availableGeometry().bottom() : std::numeric_limits<int>::max();

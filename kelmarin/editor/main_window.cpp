@@ -202,6 +202,8 @@ void MainWindow::Start() {
 void MainWindow::ReadSettings() {
   if (second_instance_) settings_.EUndo = 0;
   SetMaxPixels(settings_.MaxMegaPixels);
+  // The open dialog shows pictures as the editor will open them.
+  SetPreviewUpright(settings_.photo.AutoOrient ? 1 : 0);
   status_strip_->setVisible(settings_.StatusBar);
   LayOutToolbar(settings_.MiniToolBar);
   seams_->SettingsRead();

@@ -131,14 +131,14 @@ QPoint InfoTipPlace(QRect check_box, int tip_height, int screen_bottom) {
   return at;
 }
 
-QString PictureInfoText(const QString& path) {
+QString PictureInfoText(const QString& path, bool upright) {
   const QFileInfo info(path);
   QLocale c(QLocale::C);
   c.setNumberOptions(QLocale::DefaultNumberOptions);  // with the thousands separators
   const bool there = info.exists();
   const QString when = there ? info.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
                              : QStringLiteral("0000/00/00 00:00:00");
-  return PictureSizeText(path) + u'\n' + c.toString(there ? qlonglong(info.size()) : 0) +
+  return PictureSizeText(path, upright) + u'\n' + c.toString(there ? qlonglong(info.size()) : 0) +
          QStringLiteral("byte\n") + when;
 }
 

@@ -96,7 +96,7 @@ QPoint InfoTipPlace(QRect check_box, int tip_height, int screen_bottom);
 // The tip's second label: the picture size text, the file length with
 // thousands separators and "byte", and the file's date and time. A missing
 // file reads as 0 bytes with the date zero.
-QString PictureInfoText(const QString& path);
+QString PictureInfoText(const QString& path, bool upright = false);
 // text broken into lines character by character so that none is wider
 // than width by measure; lines beyond max_lines are cut off.
 QStringList WrapByCharacter(const QString& text, int width, int max_lines,

@@ -22,6 +22,7 @@ struct ShellModule {
   int32_t (*move_centre)(void* window, void* owner, int32_t extra_height);
   int32_t (*set_font)(const char* face, int32_t height);
   int32_t (*delete_font)(int32_t font);
+  int32_t (*set_upright_previews)(int32_t on);
 };
 
 // The module's one export, with C linkage.

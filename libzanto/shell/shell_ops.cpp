@@ -128,6 +128,10 @@ int32_t SetFont(const char* face, int32_t height) {
   return WithModule(0, [&](const zanto::ShellModule& m) { return m.set_font(face, height); });
 }
 
+int32_t SetPreviewUpright(int32_t on) {
+  return WithModule(0, [&](const zanto::ShellModule& m) { return m.set_upright_previews(on); });
+}
+
 int32_t DeleteFont(int32_t font) {
   return WithModule(0, [&](const zanto::ShellModule& m) { return m.delete_font(font); });
 }

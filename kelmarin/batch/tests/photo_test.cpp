@@ -394,6 +394,17 @@ TEST_F(Photos, EveryOrientationShrinksToTheSameUprightPicture) {
   }
 }
 
+// The size text of the list's tip: as stored, or as the picture stands.
+TEST_F(Photos, SizeTextStandsUprightWhenAsked) {
+  for (int o = 1; o <= 8; ++o) {
+    SCOPED_TRACE(::testing::Message() << "orientation " << o);
+    const QString path = OrientedSource(src, o);
+    const QString stored = o >= 5 ? QStringLiteral("(32x48)") : QStringLiteral("(48x32)");
+    EXPECT_EQ(PictureSizeText(path), stored);
+    EXPECT_EQ(PictureSizeText(path, true), QStringLiteral("(48x32)"));
+  }
+}
+
 TEST_F(Photos, KeptExifSaysOrientationOneAndTheOutputSize) {
   settings.jpeg.fExif = true;
   settings.jpeg.Quality = 100;

@@ -50,6 +50,11 @@ ZANTO_API int32_t OpenFileDialogW(void* owner, int32_t mode, char* file_name, co
                                   int32_t* filter_index, const char* initial_folder,
                                   int32_t* preview, int32_t type, const char* log_path,
                                   int32_t centre);
+/* Whether the dialogs' panel shows a picture as it stands by its Exif
+ * orientation (on non-zero: the size in its description and its thumbnail
+ * turned upright, as the programs open it) or as it is stored (0, the
+ * start). Returns -1 (0 without a window application). */
+ZANTO_API int32_t SetPreviewUpright(int32_t on);
 
 /* The folder chooser with a "フォルダの新規作成(&M)" button and, when
  * second_button is 1, a "元になる画像と同じフォルダへ保存(&S)" button. path

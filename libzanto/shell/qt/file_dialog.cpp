@@ -13,6 +13,10 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QImage>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTransform>
 #include <QListView>
 #include <QLocale>
 #include <QSplitter>
@@ -21,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/block.h"
@@ -33,6 +38,27 @@ namespace {
 
 constexpr int kThumbnail = 160;
 constexpr int kInfoTextMax = 4700;
+
+// Set by the programs from their "AutoOrient".
+std::atomic<bool> g_upright{false};
+
+// A picture as it stands: the turn and mirroring the toolkit reads from its
+// Exif orientation, in the toolkit's own order (mirror, then a quarter turn).
+QImage Upright(QImage image, QImageIOHandler::Transformations t) {
+  if (t == QImageIOHandler::TransformationRotate270) return image.transformed(QTransform().rotate(270));
+  image = image.mirrored(t.testFlag(QImageIOHandler::TransformationMirror),
+                         t.testFlag(QImageIOHandler::TransformationFlip));
+  if (t.testFlag(QImageIOHandler::TransformationRotate90)) image = image.transformed(QTransform().rotate(90));
+  return image;
+}
+
+// "( 640x480x24 )" with the two sides exchanged.
+QString SidesExchanged(QString size_text) {
+  static const QRegularExpression sides(QStringLiteral("(\\d+)x(\\d+)"));
+  const QRegularExpressionMatch m = sides.match(size_text);
+  if (!m.hasMatch()) return size_text;
+  return size_text.replace(m.capturedStart(), m.capturedLength(), m.captured(2) + u'x' + m.captured(1));
+}
 
 // One line per step into the caller's log file, opened and closed each time
 // so that the program's own lines interleave.
@@ -216,13 +242,16 @@ class Panel : public QWidget {
       return;
     }
     const QByteArray name = path.toUtf8();
+    const QImageIOHandler::Transformations turn =
+        g_upright ? QImageReader(path).transformation() : QImageIOHandler::TransformationNone;
     char size_text[64] = {}, date_text[64] = {}, comment[4800] = {};
     int32_t length = 0;
     if (GetPicXYD(name.constData(), 0, size_text, date_text, comment, &length) != 0) {
       info_->clear();
     } else {
+      const QString size = QString::fromUtf8(size_text);
       QString text = QStringLiteral("サイズ：%1  %2 bytes\n更新日時：%3\nコメント： %4")
-                         .arg(QString::fromUtf8(size_text))
+                         .arg(turn.testFlag(QImageIOHandler::TransformationRotate90) ? SidesExchanged(size) : size)
                          .arg(length)
                          .arg(QString::fromUtf8(date_text), QString::fromUtf8(comment));
       info_->setPlainText(text.left(kInfoTextMax));
@@ -240,7 +269,7 @@ class Panel : public QWidget {
     void* small_header = nullptr;
     void* small_pixels = nullptr;
     if (DoReSizeM0(header, pixels, &small_header, &small_pixels, w, h, tw, th, 0, 0) == -1) {
-      thumbnail_->Set(ToQImage(small_header, small_pixels));
+      thumbnail_->Set(Upright(ToQImage(small_header, small_pixels), turn));
       BlockFree(small_header);
       BlockFree(small_pixels);
     }
@@ -337,6 +366,11 @@ int32_t FileDialog(bool wide, void* owner, int32_t mode, char* file_name, int32_
   }
   log(QStringLiteral("OpenFileDialog: chosen ") + chosen);
   return 1;
+}
+
+int32_t SetUprightPreviews(int32_t on) {
+  g_upright = on != 0;
+  return -1;
 }
 
 }  // namespace zanto::shell

@@ -41,6 +41,7 @@ const ShellModule kModule = {
     &Safe<MoveCentre, void*, void*, int32_t>,
     &Safe<MakeFont, const char*, int32_t>,
     &Safe<DeleteFont, int32_t>,
+    &Safe<SetUprightPreviews, int32_t>,
 };
 
 }  // namespace

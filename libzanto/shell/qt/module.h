@@ -28,5 +28,6 @@ int32_t FileDropOff();
 int32_t MoveCentre(void* window, void* owner, int32_t extra_height);
 int32_t MakeFont(const char* face, int32_t height);
 int32_t DeleteFont(int32_t font);
+int32_t SetUprightPreviews(int32_t on);
 
 }  // namespace zanto::shell

@@ -210,6 +210,46 @@ TEST_F(ShellWindows, PreviewDescribesAndThumbnailsTheSelection) {
   EXPECT_EQ(thumb_tall, QSize(120, 160));
 }
 
+// A 64 x 48 JPEG whose Exif block says "turn right to view" (orientation 6).
+void WriteTurnedJpeg(const QString& path) {
+  void* header = nullptr;
+  void* pixels = nullptr;
+  int32_t stride = 0;
+  ASSERT_EQ(CreateFullColorBitmap(&header, &pixels, 64, 48, &stride, nullptr), -1);
+  // "Exif", two NULs, a little-endian TIFF header and one IFD entry.
+  const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                                0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+  zanto_jpeg_options options{85, 0, 0, 0, 0, 2, 2, 1, 1, 1, 1, nullptr};
+  EXPECT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, header, pixels, &options, 0, int32_t(sizeof exif), exif),
+            0);
+  BlockFree(header);
+  BlockFree(pixels);
+}
+
+// With upright previews (the programs' "AutoOrient") a photograph's size and
+// thumbnail are those of the picture as it stands; without, as it is stored.
+TEST_F(ShellWindows, PreviewsStandPhotographsUprightWhenAsked) {
+  const QString photo = dir_.filePath(QStringLiteral("turned.jpg"));
+  WriteTurnedJpeg(photo);
+  for (const bool upright : {true, false}) {
+    QString info;
+    QSize thumb;
+    ASSERT_EQ(SetPreviewUpright(upright ? 1 : 0), -1);
+    WhenDialogShows([&](QFileDialog& d) {
+      auto* text = d.findChild<QPlainTextEdit*>(QStringLiteral("InfoText"));
+      QWidget* thumbnail = d.findChild<QWidget*>(QStringLiteral("Thumbnail"));
+      ASSERT_TRUE(text && thumbnail);
+      Q_EMIT d.currentChanged(photo);
+      info = text->toPlainText();
+      thumb = thumbnail->property("shown").toSize();
+      d.reject();
+    });
+    Open(0, 0, 1);
+    EXPECT_TRUE(info.contains(upright ? QStringLiteral("48x64") : QStringLiteral("64x48"))) << info.toStdString();
+    EXPECT_EQ(thumb, upright ? QSize(120, 160) : QSize(160, 120));
+  }
+}
+
 TEST_F(ShellWindows, DirDialogButtons) {
   char path[260] = "";
   const QByteArray folder = dir_.path().toUtf8();
