@@ -285,6 +285,7 @@ void BatchRun::CloseRecord() {
   }
   r.seconds = double(current_.clock.nsecsElapsed()) / 1e9 + current_.worker_seconds;
   records_.push_back(std::move(r));
+  if (on_record_) on_record_(records_.back());
 }
 
 bool BatchRun::CheckPoint() {
@@ -305,11 +306,13 @@ bool BatchRun::AbortQuestion() {
   if (a == AbortAnswer::Yes) {
     for (qsizetype i = created_files_.size() - 1; i >= 0; --i) DeleteFileAt(created_files_[i]);
     auto deleted = [&](OutputRecord& r) {
-      if (!r.output.isEmpty() && created_files_.contains(r.output))
-        r.status = OutputRecord::Status::Deleted;
+      const bool gone = !r.output.isEmpty() && created_files_.contains(r.output);
+      if (gone) r.status = OutputRecord::Status::Deleted;
+      return gone;
     };
-    for (OutputRecord& r : records_) deleted(r);
-    deleted(current_.record);
+    for (OutputRecord& r : records_)
+      if (deleted(r) && on_record_) on_record_(r);
+    deleted(current_.record);  // reported when it closes
     for (qsizetype i = created_folders_.size() - 1; i >= 0; --i)
       QDir().rmdir(created_folders_[i]);  // a folder that cannot go is passed over
     saved_ = 0;

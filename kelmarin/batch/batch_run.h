@@ -257,6 +257,11 @@ class BatchRun {
     before_place_ = std::move(hook);
   }
 
+  // Called with each record of the report as its output ends, and again
+  // with a record whose file a stop deleted afterwards, so that a report
+  // written as the run goes holds every output finished before a kill.
+  void set_on_record(std::function<void(const OutputRecord&)> hook) { on_record_ = std::move(hook); }
+
  private:
   enum class Flow { Next, Stop };
   // One output on its way to the destination: a picture to encode, or a
@@ -334,6 +339,7 @@ class BatchRun {
   bool resized_with_listed_mode_ = false;  // a resize ran with a mode below the working filter
   PreparedSource prepared_;
   std::function<void(const QString&)> before_place_;
+  std::function<void(const OutputRecord&)> on_record_;
   SourceFacts facts_;  // of the picture being worked on
   Current current_;
   std::vector<OutputRecord> records_;
