@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 
 #include "batch/batch_run.h"
@@ -325,6 +326,10 @@ int main(int argc, char** argv) {
   // megabyte or more in its own mapping, so that a freed picture goes back to
   // the system at once instead of staying in the allocator's heap.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // Under a file size limit a write that goes past it fails with EFBIG and
+  // goes to the failure policy like a full disk, instead of ending the run
+  // without its log and report.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication app(argc, argv);
   // The arguments as bytes: one that is not UTF-8 is reported, never
   // silently turned into another name.
