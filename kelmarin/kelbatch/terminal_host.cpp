@@ -40,7 +40,9 @@ void InstallInterruptHandler() {
   // Reads and writes in flight go on: the run looks for the interrupt at its
   // check points, and the workers between their steps.
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
+  // A kill by the system or a shell (SIGTERM) and a terminal that went away
+  // (SIGHUP) stop the run as Ctrl-C does, so its log and report are written.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &sa, nullptr);
 }
 
 TerminalHost::TerminalHost(bool interactive, bool show_progress, std::FILE* in, std::FILE* out)
