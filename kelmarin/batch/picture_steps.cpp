@@ -144,7 +144,8 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   if (work_folder.isEmpty()) return false;
   QByteArray exif;
   if (s.jpeg.fExif && !facts.exif.isEmpty())
-    exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted});
+    exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted,
+                                      !s.photo.AutoOrient && !notes.turned});
   const QByteArray icc = KeptProfile(s, facts);
   const JpegRecord record = BuildOptionsRecord(s.jpeg);
   bool probe_failed = false;

@@ -415,18 +415,25 @@ TEST_F(Photos, KeptExifSaysOrientationOneAndTheOutputSize) {
     }
 }
 
-TEST_F(Photos, WithoutAutoOrientThePixelsStayAsStoredAndTheTagStillSaysOne) {
+// Pixels left as stored keep the tag that tells viewers how to turn them; a
+// rotation mark turns them, and then the tag says 1.
+TEST_F(Photos, WithoutAutoOrientThePixelsStayAsStoredAndKeepTheirOrientation) {
   settings.photo.AutoOrient = false;
   settings.jpeg.fExif = true;
-  RunResult r = Run({{OrientedSource(src, 6), 0, 0}});
-  ASSERT_EQ(r.saved, 1);
-  const QString file = out.file("t_o6.jpg");
-  DibImage result = Decode(file);
-  EXPECT_EQ(result.width(), kUprightH / 2);  // the file's own 32 x 48, halved
-  EXPECT_EQ(result.height(), kUprightW / 2);
-  const QByteArray block = ReadExifBlock(file);
-  EXPECT_EQ(Tag(block, 0, 0x0112), 1u);
-  EXPECT_EQ(Tag(block, 1, 0xA002), uint32_t(kUprightH / 2));
+  for (int mark : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "mark " << mark);
+    RunResult r = Run({{OrientedSource(src, 6), 0, mark}});
+    ASSERT_EQ(r.saved, 1);
+    const QString file = out.file("t_o6.jpg");
+    DibImage result = Decode(file);
+    // The file's own 32 x 48, halved, and turned by the mark.
+    EXPECT_EQ(result.width(), mark ? kUprightW / 2 : kUprightH / 2);
+    EXPECT_EQ(result.height(), mark ? kUprightH / 2 : kUprightW / 2);
+    const QByteArray block = ReadExifBlock(file);
+    EXPECT_EQ(Tag(block, 0, 0x0112), mark ? 1u : 6u);
+    EXPECT_EQ(Tag(block, 1, 0xA002), uint32_t(result.width()));
+    QFile::remove(file);
+  }
 }
 
 TEST_F(Photos, TheSizeRuleSeesTheUprightPicture) {
@@ -500,6 +507,17 @@ TEST(ExifForOutput, ChangesOnlyTheValuesInPlace) {
         }
       }
     }
+}
+
+TEST(ExifForOutput, UnturnedPixelsKeepTheOrientationAndGetTheirSize) {
+  ExifFields fields;
+  fields.orientation = 6;
+  fields.pixel_x = 4000;
+  fields.pixel_y = 3000;
+  const QByteArray after = ExifForOutput(ExifBlock(fields), {400, 300, false, false, true});
+  EXPECT_EQ(Tag(after, 0, 0x0112), 6u);
+  EXPECT_EQ(Tag(after, 1, 0xA002), 400u);
+  EXPECT_EQ(Tag(after, 1, 0xA003), 300u);
 }
 
 TEST(ExifForOutput, DropsThePreviewOfATurnedPictureAndMarksSrgb) {
