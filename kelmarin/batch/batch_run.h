@@ -174,6 +174,7 @@ struct PictureNotes {
   bool rotation_failed = false;  // the mark's turn could not be made: the picture goes on unturned
   bool turned = false;           // it stands turned against the file's own rows
   bool converted = false;        // its pixels went from the file's profile to sRGB
+  bool reshaped = false;  // not the whole source scaled: cut, given margins or its colours corrected
 };
 
 // How an output file was written.

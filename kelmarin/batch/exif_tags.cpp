@@ -90,7 +90,7 @@ QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output) {
     changed |= SetNumber(data, "Exif.Photo.PixelXDimension", static_cast<uint32_t>(output.width));
     changed |= SetNumber(data, "Exif.Photo.PixelYDimension", static_cast<uint32_t>(output.height));
     if (output.srgb) changed |= SetNumber(data, "Exif.Photo.ColorSpace", 1);
-    if (output.turned && HasPreview(data)) {
+    if ((output.turned || output.reshaped) && HasPreview(data)) {
       Exiv2::ExifThumb(data).erase();
       changed = true;
     }

@@ -108,6 +108,11 @@ bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const 
     return false;
   const bool marked = entry.rotation >= 1 && entry.rotation <= 3 && !notes.rotation_failed;
   notes.turned = facts.orientation != 1 || marked;
+  const bool corrected =
+      (s_.auto_level >= 1 && s_.auto_level <= 3) || (s_.chroma >= 1 && s_.chroma <= 3);
+  const bool whole = sizes.Xo == 0 && sizes.Yo == 0 && sizes.Xf == sizes.Ren_AtoX &&
+                     sizes.Yf == sizes.Ren_AtoY;
+  notes.reshaped = corrected || !whole;
   if (s_.fixed_dpi) SetBMPdpi(out.header(), s_.dpi_x, s_.dpi_y);
   return true;
 }
@@ -145,7 +150,7 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   QByteArray exif;
   if (s.jpeg.fExif && !facts.exif.isEmpty())
     exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted,
-                                      !s.photo.AutoOrient && !notes.turned});
+                                      !s.photo.AutoOrient && !notes.turned, notes.reshaped});
   const QByteArray icc = KeptProfile(s, facts);
   const JpegRecord record = BuildOptionsRecord(s.jpeg);
   bool probe_failed = false;

@@ -436,6 +436,49 @@ TEST_F(Photos, WithoutAutoOrientThePixelsStayAsStoredAndKeepTheirOrientation) {
   }
 }
 
+// The Exif preview picture shows the whole source: it stays only with an
+// output that is the whole source scaled, never with one that is cut, given
+// margins or corrected.
+TEST_F(Photos, KeptExifPreviewOnlyWithTheWholeSourceScaled) {
+  const QString thumb = data.file("thumb.jpg");
+  ASSERT_GT(SaveJpegFile(thumb, Photo(16, 12, 1), 70), 0);
+  ExifFields fields;
+  fields.pixel_x = 64;
+  fields.pixel_y = 48;
+  fields.preview = ReadAll(thumb);
+  ASSERT_GT(SaveJpegFile(src.file("p.jpg"), Photo(64, 48, 2), 90, ExifBlock(fields)), 0);
+  settings.jpeg.fExif = true;
+  settings.small_policy = kSmallMargins;
+  struct Case {
+    const char* name;
+    int rule;
+    int32_t value1, value2;
+    int auto_level;
+    bool preview_kept;
+  };
+  for (const Case& c : {Case{"percent", 0, 50, 50, 0, true},
+                        Case{"fit in", 5, 32, 32, 0, true},
+                        Case{"fit with margins", 6, 32, 32, 0, false},
+                        Case{"square cut", 9, 20, 20, 0, false},
+                        Case{"cut to size", 10, 30, 10, 0, false},
+                        Case{"cover, which cuts nothing", 11, 30, 10, 0, true},
+                        Case{"small, given margins", 1, 100, 100, 0, false},
+                        Case{"levels corrected", 0, 50, 50, 1, false}}) {
+    SCOPED_TRACE(c.name);
+    settings.rule = c.rule;
+    settings.value1 = c.value1;
+    settings.value2 = c.value2;
+    settings.auto_level = c.auto_level;
+    RunResult r = Run({{src.file("p.jpg"), 0, 0}});
+    ASSERT_EQ(r.saved, 1);
+    const QByteArray block = ReadExifBlock(out.file("t_p.jpg"));
+    ASSERT_FALSE(block.isEmpty());
+    EXPECT_EQ(Tag(block, 2, 0x0201).has_value(), c.preview_kept);
+    EXPECT_EQ(block.contains(fields.preview.mid(0, 200)), c.preview_kept);
+    QFile::remove(out.file("t_p.jpg"));
+  }
+}
+
 TEST_F(Photos, TheSizeRuleSeesTheUprightPicture) {
   settings.rule = 1;  // width 24
   settings.value1 = 24;
