@@ -36,7 +36,12 @@ bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunE
   const bool converted = s.photo.ToSRGB && SpaceOf(facts.icc) == ProfileSpace::Rgb;
   const bool over_limit =
       s.jpeg.fJPEGSzSet && (s.jpeg.fJPEGSzFix || facts.bytes > s.jpeg.JPEGSz);
-  return entry.rotation == 0 && !corrected && !converted && s.jpeg.GrayScale != 1 && !over_limit;
+  // A copy carries the source's Exif block (GPS position and all) and
+  // profile: only for a run that keeps them.
+  const bool drops_exif = facts.carries_exif && !s.jpeg.fExif;
+  const bool drops_icc = facts.carries_icc && (!s.photo.KeepICC || s.photo.ToSRGB);
+  return entry.rotation == 0 && !corrected && !converted && s.jpeg.GrayScale != 1 && !over_limit &&
+         !drops_exif && !drops_icc;
 }
 
 bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height) {

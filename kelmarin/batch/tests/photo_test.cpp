@@ -816,6 +816,38 @@ TEST_F(Photos, LargerOutputAtTheSameSizeGivesWayToItsSource) {
   EXPECT_EQ(r.records[1].quality, 80);
 }
 
+// A copy of the source carries its Exif block (GPS position and all) and its
+// profile: it stands in only for a run that keeps both.
+TEST_F(Photos, SourceStandsInOnlyWhenTheRunKeepsWhatItCarries) {
+  ExifFields fields;
+  fields.pixel_x = 100;
+  fields.pixel_y = 80;
+  const QString plain = data.file("plain.jpg"), small = src.file("small.jpg");
+  ASSERT_GT(SaveJpegFile(plain, Photo(100, 80, 3), 75, ExifBlock(fields)), 0);
+  WriteAll(small, WithProfile(ReadAll(plain), WideGamutProfile()));
+  settings.photo.SkipLarger = true;
+  settings.rule = 1;
+  settings.value1 = 200;
+  settings.small_policy = kSmallKeep;
+  struct Case {
+    const char* what;
+    bool exif, keep_icc, copied;
+  };
+  for (const Case& c : {Case{"all kept", true, true, true}, Case{"no Exif", false, true, false},
+                        Case{"no profile", true, false, false}}) {
+    SCOPED_TRACE(c.what);
+    settings.jpeg.fExif = c.exif;
+    settings.photo.KeepICC = c.keep_icc;
+    RunResult r = Run({{small, 0, 0}});
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].status == OutputRecord::Status::Copied, c.copied);
+    const QString made = out.file("t_small.jpg");
+    EXPECT_EQ(ReadExifBlock(made).isEmpty(), !c.exif);
+    EXPECT_EQ(ProfileOf(made).isEmpty(), !c.keep_icc);
+    QFile::remove(made);
+  }
+}
+
 TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
   const QString small = src.file("small.jpg");
   ASSERT_GT(SaveJpegFile(small, Photo(100, 80, 3), 75), 0);
