@@ -146,6 +146,18 @@ bool IsFolderName(const QString& name) {
 
 }  // namespace
 
+// An output name that stays in its folder. The nine characters are the
+// business of the texts the user adds, checked before the run: the source's
+// own name may hold any the file system allows, " and \ among them.
+bool StaysInFolder(const QString& name) {
+  return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".") &&
+         name != QStringLiteral("..");
+}
+
+namespace {
+
+}  // namespace
+
 QString RunSettingsProblem(const RunSettings& s) {
   const QString file_message =
       QStringLiteral("ファイル名に使えない文字が入力されています。\n") + ForbiddenCharsLine();
@@ -425,7 +437,7 @@ bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage&
 BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, const QString& name,
                               const Output& output, bool multi_size) {
   // A name from the settings that would lead elsewhere is a failed save.
-  if (!Chk_FileName(name)) return DecideFailure(entry, LogCode::SaveFailed, folder + name);
+  if (!StaysInFolder(name)) return DecideFailure(entry, LogCode::SaveFailed, folder + name);
   QString target = folder + name;
   bool policy_step = false;
   // The finished file under a name of its own until it is put in place, so

@@ -362,4 +362,8 @@ std::vector<OutputTarget> OutputTargets(const RunSettings& s);
 // empty when the run may start.
 QString RunSettingsProblem(const RunSettings& s);
 
+// Whether an output name names a file in its folder, not the folder itself
+// or another one.
+bool StaysInFolder(const QString& name);
+
 }  // namespace kelmarin
