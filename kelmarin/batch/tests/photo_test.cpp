@@ -494,6 +494,26 @@ TEST_F(Photos, TheSizeRuleSeesTheUprightPicture) {
   EXPECT_EQ(r.records[0].source_height, kUprightH);
 }
 
+// XMP in an APP1 segment before the Exif one hides nothing: the orientation
+// is found and the picture stood upright.
+TEST_F(Photos, ExifBehindAnXmpSegmentStillStandsThePictureUpright) {
+  const QString path = OrientedSource(src, 6);
+  const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta/>";
+  const qsizetype length = 2 + xmp.size();
+  QByteArray file = ReadAll(path);
+  file.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + xmp);
+  WriteAll(path, file);
+  EXPECT_EQ(FileOrientation(path), 6);
+  EXPECT_TRUE(HasExif(path));
+  EXPECT_TRUE(ReadExifBlock(path).startsWith(QByteArray("Exif\0\0", 6)));
+  settings.format = OutputFormat::Bmp;
+  RunResult r = Run({{path, 0, 0}});
+  ASSERT_EQ(r.saved, 1);
+  DibImage result = Decode(out.file("t_o6.bmp"));
+  EXPECT_EQ(result.width(), kUprightW / 2);
+  EXPECT_LE(DifferenceFromUpright(result, 0), 3);
+}
+
 TEST(LoadUprightPicture, TurnsOnlyWhenAsked) {
   TempFolder folder;
   const QString path = OrientedSource(folder, 6);
