@@ -32,7 +32,9 @@
 namespace kelmarin {
 namespace {
 
-void Err(const QString& text) { std::fputs((text + u'\n').toUtf8().constData(), stderr); }
+void Err(const QString& text) {
+  std::fputs((TerminalText(text) + u'\n').toUtf8().constData(), stderr);
+}
 
 int Fail(const QString& text) {
   Err(QStringLiteral("kelbatch: ") + text);
@@ -304,7 +306,8 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   RememberAfterRun(store, result);
   host.Finish();
 
-  if (!o.quiet) std::fputs(result.log.toUtf8().constData(), stdout);
+  // The log file keeps the names as they are; the terminal gets them escaped.
+  if (!o.quiet) std::fputs(TerminalText(result.log).toUtf8().constData(), stdout);
   Err(result.summary);
   int status = !result.completed ? kExitStopped
                : (result.problems > 0 || !all_given) ? kExitSomeNotDone

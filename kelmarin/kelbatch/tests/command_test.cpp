@@ -18,6 +18,7 @@
 
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
+#include "terminal_host.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -639,6 +640,45 @@ TEST_F(Command, TerminationStopsTheRunAndTheReportTellsWhatWasDone) {
     EXPECT_EQ(lines.back()["status"].toString(), "stopped") << signal;
     EXPECT_TRUE(QString::fromUtf8(ReadAll(log)).contains("(!)連続縮小処理を中断しました。")) << signal;
   }
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+namespace kelmarin {
+namespace {
+
+TEST(TerminalText, ControlCharactersAreShownNotSent) {
+  const std::pair<QString, QString> cases[] = {
+      {"plain name.jpg", "plain name.jpg"},
+      {"line\nbreak", "line\nbreak"},
+      {QString("a") + QChar(0x1b) + "[31mred", "a\\x1b[31mred"},
+      {QString("bell") + QChar(0x07) + QChar(0x0d), "bell\\x07\\x0d"},
+      {QString("del") + QChar(0x7f), "del\\x7f"},
+      {QString("csi") + QChar(0x9b) + "2J", "csi\\u009b2J"},
+      {"写真 é", "写真 é"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(TerminalText(text), shown) << shown.toStdString();
+}
+
+// A name that would colour the terminal is escaped there; the log file
+// keeps the name as it is.
+TEST_F(Command, ControlCharactersInNamesReachTheTerminalEscaped) {
+  // Not a picture: the log names it.
+  const QString name = QString("a") + QChar(0x1b) + "[31mb.jpg";
+  QFile broken(src.filePath(name));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a picture");
+  broken.close();
+  const QString log = home.filePath("log.txt");
+  Outcome r = Run({"--out", out.path(), "--rule", "1", "--value", "30", "--log", log, src.path(),
+                   src.filePath(QString("gone") + QChar(0x1b) + "[2J.jpg")});
+  EXPECT_EQ(r.status, 1) << r.err.toStdString();
+  EXPECT_FALSE(r.out.contains(QChar(0x1b)));
+  EXPECT_FALSE(r.err.contains(QChar(0x1b)));
+  EXPECT_TRUE(r.out.contains("a\\x1b[31mb.jpg"));
+  EXPECT_TRUE(r.err.contains("gone\\x1b[2J.jpg"));
+  EXPECT_TRUE(QString::fromUtf8(ReadAll(log)).contains(name));
 }
 
 }  // namespace
