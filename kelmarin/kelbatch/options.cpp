@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -436,10 +437,38 @@ std::optional<QList<QByteArray>> ReadPathList(const QString& file, bool null_sep
       return std::nullopt;
     }
   }
-  const QByteArray all = list.readAll();
+  // Read a piece at a time, so that a line longer than any path is refused
+  // before it is held whole in memory.
+  const char end = null_separated ? '\0' : '\n';
   QList<QByteArray> paths;
-  for (const QByteArray& path : all.split(null_separated ? '\0' : '\n'))
-    if (!path.isEmpty()) paths << path;
+  QByteArray path;
+  QByteArray piece(1 << 16, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = list.read(piece.data(), piece.size());
+    if (n < 0) {
+      error = QStringLiteral("cannot read ") + file;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    const char* p = piece.constData();
+    const char* const stop = p + n;
+    while (p < stop) {
+      const auto* found = static_cast<const char*>(std::memchr(p, end, size_t(stop - p)));
+      const char* upto = found ? found : stop;
+      if (path.size() + (upto - p) > kMaxPathBytes) {
+        error = QStringLiteral("%1: a path of more than %2 bytes, longer than the system allows")
+                    .arg(file)
+                    .arg(kMaxPathBytes);
+        return std::nullopt;
+      }
+      path.append(p, upto - p);
+      if (!found) break;
+      if (!path.isEmpty()) paths << path;
+      path.clear();
+      p = found + 1;
+    }
+  }
+  if (!path.isEmpty()) paths << path;
   return paths;
 }
 

@@ -132,6 +132,35 @@ TEST(ReadPathList, LinesOrNulEndedPathsEmptyOnesPassedOver) {
   EXPECT_FALSE(ReadPathList("/dev/zero", false, error));  // a device never ends
 }
 
+// A line is at most the longest path: a longer one is refused, whatever its
+// length, without being read whole.
+TEST(ReadPathList, LinesLongerThanAnyPathAreRefused) {
+  QTemporaryDir dir;
+  const QByteArray longest(kMaxPathBytes, 'a');
+  struct Case {
+    QByteArray content;
+    bool nul, ok;
+  } cases[] = {
+      {"x.jpg\n" + longest + "\ny.jpg\n", false, true},
+      {longest, false, true},
+      {"x.jpg\n" + longest + "b\n", false, false},
+      {QByteArray("x.jpg\0", 6) + longest + "bc", true, false},
+      {QByteArray(64 << 20, 'a'), false, false},
+  };
+  for (const Case& c : cases) {
+    const QString file = dir.filePath("list");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.content);
+    f.close();
+    QString error;
+    const auto paths = ReadPathList(file, c.nul, error);
+    EXPECT_EQ(paths.has_value(), c.ok) << c.content.size();
+    if (c.ok) EXPECT_TRUE(paths->contains(longest));
+    else EXPECT_TRUE(error.contains("longer than the system allows")) << error.toStdString();
+  }
+}
+
 QStringList Names(const QStringList& paths) {
   QStringList names;
   for (const QString& p : paths) names << QFileInfo(p).fileName();
