@@ -13,6 +13,7 @@
 #include "exif_tags.h"
 #include "jpeg_output.h"
 #include "load_picture.h"
+#include "paths.h"
 #include "platform/file.h"
 #include "platform/place.h"
 #include "zanto.h"
@@ -221,7 +222,7 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::Reserve(const QString& folder, const QString& extension) {
-  QByteArray name = QFile::encodeName(folder + QStringLiteral(".kelmarin-XXXXXX") + extension);
+  QByteArray name = QFile::encodeName(folder + kStagedPrefix + QStringLiteral("XXXXXX") + extension);
   const int fd = mkstemps(name.data(), static_cast<int>(QFile::encodeName(extension).size()));
   if (fd < 0) return false;
   // The writers keep the mode of the file they replace: give the name the

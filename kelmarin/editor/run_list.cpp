@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "batch/exif.h"
+#include "batch/paths.h"
 
 namespace kelmarin {
 
@@ -18,6 +19,7 @@ int RunList::ListFolder(const QString& folder, const QStringList& extensions) {
         dir.entryList({QStringLiteral("*.") + extension},
                       QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString& name : names) {
+      if (IsOwnTemporaryName(name)) continue;  // a run's output before it is in place
       Append(folder + name);
       ++added;
     }

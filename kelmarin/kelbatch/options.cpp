@@ -12,6 +12,8 @@
 #include <map>
 #include <vector>
 
+#include "batch/paths.h"
+
 namespace kelmarin {
 namespace {
 
@@ -41,7 +43,7 @@ QStringList FolderPictures(const QString& folder, QStringList& undecodable,
   const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
   while (const dirent* e = ::readdir(dir)) {
     const QByteArray name(e->d_name);
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || IsOwnTemporaryName(QFile::decodeName(name))) continue;
     const qsizetype dot = name.lastIndexOf('.');
     if (dot < 0 || !kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower()))
       continue;

@@ -379,6 +379,7 @@ TEST_F(Fixture, ARunRemovesWorkFoldersThatKilledRunsLeft) {
   QDir().mkdir(data.file("0"));
   data.Write("0/kelmarin.lock", "4242");
   data.Write("0/prepared_5_0.jpg", "left by a killed worker");
+  data.Write("0/.prepared_6_0.jpg.AbC123", "a killed worker's write, under the writer's own name");
   RunResult r = RunList({{Source("a.jpg"), 0, 0}});
   EXPECT_EQ(r.saved, 1);
   EXPECT_EQ(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
@@ -396,6 +397,14 @@ TEST_F(Fixture, SourceNamesWithQuotesAndBackslashesAreSaved) {
                                                 : "say \"cheese\" \\ nowt_.jpg"});
     for (const QString& f : OutFiles()) QFile::remove(out.file(f));
   }
+}
+
+TEST(OutputNames, OwnTemporaryNamesAreKnown) {
+  for (const char* name : {".kelmarin-AbC123.jpg", ".kelmarin-000000.bmp", ".kelmarin-zzzzzz"})
+    EXPECT_TRUE(IsOwnTemporaryName(name)) << name;
+  for (const char* name : {"kelmarin-AbC123.jpg", ".kelmarin-AbC12.jpg", ".kelmarin-AbC1234.jpg",
+                           ".kelmarin-AbC-23.jpg", "t_.kelmarin-AbC123.jpg", ".photo.jpg"})
+    EXPECT_FALSE(IsOwnTemporaryName(name)) << name;
 }
 
 TEST(OutputNames, StayInTheirFolder) {

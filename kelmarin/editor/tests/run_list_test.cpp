@@ -18,7 +18,8 @@ QStringList Paths(const RunList& list) {
 
 TEST(RunList, FolderTwiceAndCaseAreOnePictureEach) {
   QTemporaryDir dir;
-  for (const char* name : {"b.jpg", "A.JPG", "c.png", "note.txt", ".hidden.jpg"})
+  // A batch run's output not yet in place is no picture of the folder.
+  for (const char* name : {"b.jpg", "A.JPG", "c.png", "note.txt", ".hidden.jpg", ".kelmarin-AbC123.jpg"})
     QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
   QDir(dir.path()).mkdir(QStringLiteral("sub.jpg"));  // a folder is no picture
   const QString folder = dir.path() + u'/';

@@ -79,4 +79,24 @@ for signal in TERM HUP; do
     fail "SIG$signal: no stopped summary"
   grep -q '(!)連続縮小処理を中断しました。' "$home/$signal.log" || fail "SIG$signal: no log"
 done
+# Kills at any point of runs that write beside their sources leave no file
+# whose name the next run would read: it finds whole pictures only, and no
+# work folder stays behind.
+mkdir "$home/same"
+for i in 01 02 03 04 05 06; do cp "$home/samples/harbour.jpg" "$home/same/s$i.jpg"; done
+# One job: the run encodes each output itself beside its target.
+for delay in 0.15 0.25 0.35 0.45 0.55 0.65 0.75 0.85 1.0 1.3; do
+  "$kelbatch" --same-folder --rule 1 --value 1200 --jobs 1 --on-exists rename --quiet \
+    "$home/same" >/dev/null 2>&1 &
+  pid=$!
+  sleep $delay
+  kill -9 $pid 2>/dev/null
+  wait $pid 2>/dev/null
+done
+"$kelbatch" --same-folder=after --rule 1 --value 100 --quiet --report "$home/after.jsonl" \
+  "$home/same" >/dev/null 2>&1
+status=$?
+[ $status -eq 0 ] || fail "after kills the next run ended with $status: $(grep -v '"saved"' "$home/after.jsonl")"
+data="$XDG_DATA_HOME/KESTRIN/Kelmarin"
+[ -z "$(ls "$data" 2>/dev/null | grep -E '^[0-9]+$')" ] || fail "work folders left: $(ls "$data")"
 exit 0

@@ -169,12 +169,14 @@ QStringList Names(const QStringList& paths) {
 
 TEST(GatherPictures, FoldersGiveTheirPicturesSortedOnce) {
   QTemporaryDir dir;
-  for (const char* name : {"b.JPG", "a.png", "C.bmp", "notes.txt", "d.gif", "B.jpg"})
+  // A run's output not yet in place (".kelmarin-" names) is no picture of the folder.
+  for (const char* name : {"b.JPG", "a.png", "C.bmp", "notes.txt", "d.gif", "B.jpg",
+                           ".kelmarin-AbC123.jpg", ".hidden.jpg"})
     QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
   QDir(dir.path()).mkdir("sub.jpg");
   const GatheredPictures got =
       GatherPictures({dir.path(), dir.filePath("a.png"), dir.filePath("gone.jpg")});
-  EXPECT_EQ(Names(got.paths), (QStringList{"a.png", "B.jpg", "b.JPG", "C.bmp", "d.gif"}));
+  EXPECT_EQ(Names(got.paths), (QStringList{".hidden.jpg", "a.png", "B.jpg", "b.JPG", "C.bmp", "d.gif"}));
   EXPECT_EQ(got.missing, QStringList{dir.filePath("gone.jpg")});
   EXPECT_TRUE(got.undecodable.isEmpty());
 }
