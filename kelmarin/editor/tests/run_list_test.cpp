@@ -1,6 +1,9 @@
 #include "editor/run_list.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +33,28 @@ TEST(RunList, FolderTwiceAndCaseAreOnePictureEach) {
   list.SortAndDedupe();
   EXPECT_EQ(Paths(list), (QStringList{folder + QStringLiteral(".hidden.jpg"), folder + QStringLiteral("A.JPG"),
                                       folder + QStringLiteral("b.jpg"), folder + QStringLiteral("c.png")}));
+}
+
+// Names that are not UTF-8 cannot be named to the loaders: they are counted
+// for a notice, not listed under a name that opens nothing nor dropped unsaid.
+TEST(RunList, NamesThatAreNotUtf8AreCountedNotLost) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+  for (const QByteArray& name : {QByteArray("a.jpg"), QByteArray("caf\xe9.jpg"), QByteArray("\xff\xfe.PNG"),
+                                 QByteArray("\xff.txt"), QByteArray("ok \xef\xbf\xbd.jpg")}) {
+    const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  ASSERT_EQ(::mkdir((folder + "\xfe dir.jpg").constData(), 0755), 0);
+  RunList list;
+  int unlisted = 0;
+  const QString path = QFile::decodeName(folder);
+  EXPECT_EQ(list.ListFolder(path, {QStringLiteral("JPG"), QStringLiteral("PNG")}, &unlisted), 2);
+  EXPECT_EQ(unlisted, 2);
+  list.SortAndDedupe();
+  EXPECT_EQ(Paths(list), (QStringList{path + "a.jpg", path + QString::fromUtf8("ok \xef\xbf\xbd.jpg")}));
+  EXPECT_TRUE(UnlistedNamesMessage(2).contains(u'2'));
 }
 
 // Thumbnails made for the first list follow their pictures when more are
