@@ -146,6 +146,18 @@ bool IsFolderName(const QString& name) {
 
 }  // namespace
 
+// An output name that stays in its folder. The nine characters are the
+// business of the texts the user adds, checked before the run: the source's
+// own name may hold any the file system allows, " and \ among them.
+bool StaysInFolder(const QString& name) {
+  return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".") &&
+         name != QStringLiteral("..");
+}
+
+namespace {
+
+}  // namespace
+
 QString RunSettingsProblem(const RunSettings& s) {
   const QString file_message =
       QStringLiteral("ファイル名に使えない文字が入力されています。\n") + ForbiddenCharsLine();
@@ -285,6 +297,7 @@ void BatchRun::CloseRecord() {
   }
   r.seconds = double(current_.clock.nsecsElapsed()) / 1e9 + current_.worker_seconds;
   records_.push_back(std::move(r));
+  if (on_record_) on_record_(records_.back());
 }
 
 bool BatchRun::CheckPoint() {
@@ -305,11 +318,13 @@ bool BatchRun::AbortQuestion() {
   if (a == AbortAnswer::Yes) {
     for (qsizetype i = created_files_.size() - 1; i >= 0; --i) DeleteFileAt(created_files_[i]);
     auto deleted = [&](OutputRecord& r) {
-      if (!r.output.isEmpty() && created_files_.contains(r.output))
-        r.status = OutputRecord::Status::Deleted;
+      const bool gone = !r.output.isEmpty() && created_files_.contains(r.output);
+      if (gone) r.status = OutputRecord::Status::Deleted;
+      return gone;
     };
-    for (OutputRecord& r : records_) deleted(r);
-    deleted(current_.record);
+    for (OutputRecord& r : records_)
+      if (deleted(r) && on_record_) on_record_(r);
+    deleted(current_.record);  // reported when it closes
     for (qsizetype i = created_folders_.size() - 1; i >= 0; --i)
       QDir().rmdir(created_folders_[i]);  // a folder that cannot go is passed over
     saved_ = 0;
@@ -422,7 +437,7 @@ bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage&
 BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, const QString& name,
                               const Output& output, bool multi_size) {
   // A name from the settings that would lead elsewhere is a failed save.
-  if (!Chk_FileName(name)) return DecideFailure(entry, LogCode::SaveFailed, folder + name);
+  if (!StaysInFolder(name)) return DecideFailure(entry, LogCode::SaveFailed, folder + name);
   QString target = folder + name;
   bool policy_step = false;
   // The finished file under a name of its own until it is put in place, so

@@ -174,6 +174,7 @@ struct PictureNotes {
   bool rotation_failed = false;  // the mark's turn could not be made: the picture goes on unturned
   bool turned = false;           // it stands turned against the file's own rows
   bool converted = false;        // its pixels went from the file's profile to sRGB
+  bool reshaped = false;  // not the whole source scaled: cut, given margins or its colours corrected
 };
 
 // How an output file was written.
@@ -257,6 +258,11 @@ class BatchRun {
     before_place_ = std::move(hook);
   }
 
+  // Called with each record of the report as its output ends, and again
+  // with a record whose file a stop deleted afterwards, so that a report
+  // written as the run goes holds every output finished before a kill.
+  void set_on_record(std::function<void(const OutputRecord&)> hook) { on_record_ = std::move(hook); }
+
  private:
   enum class Flow { Next, Stop };
   // One output on its way to the destination: a picture to encode, or a
@@ -334,6 +340,7 @@ class BatchRun {
   bool resized_with_listed_mode_ = false;  // a resize ran with a mode below the working filter
   PreparedSource prepared_;
   std::function<void(const QString&)> before_place_;
+  std::function<void(const OutputRecord&)> on_record_;
   SourceFacts facts_;  // of the picture being worked on
   Current current_;
   std::vector<OutputRecord> records_;
@@ -354,5 +361,9 @@ std::vector<OutputTarget> OutputTargets(const RunSettings& s);
 // the destination, not another folder. The message of the name check, or
 // empty when the run may start.
 QString RunSettingsProblem(const RunSettings& s);
+
+// Whether an output name names a file in its folder, not the folder itself
+// or another one.
+bool StaysInFolder(const QString& name);
 
 }  // namespace kelmarin

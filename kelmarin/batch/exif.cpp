@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "debug_log.h"
@@ -26,9 +27,9 @@ int BigEndian16(const char* p) {
   return (static_cast<uint8_t>(p[0]) << 8) | static_cast<uint8_t>(p[1]);
 }
 
-}  // namespace
-
-int64_t FindMarker(QIODevice& file, uint8_t marker) {
+// Walks the JPEG segments of an open file and gives the position of the
+// first marker byte for which found says yes, or -1.
+int64_t WalkSegments(QIODevice& file, const std::function<bool(uint8_t, int64_t)>& found) {
   const int64_t n = file.size();
   if (!file.seek(0)) return -1;
   int64_t p = 0;
@@ -46,7 +47,7 @@ int64_t FindMarker(QIODevice& file, uint8_t marker) {
     char pair[2];
     if (!ReadAt(file, p - 1, pair, 2) || static_cast<uint8_t>(pair[0]) != 0xFF) return -1;
     const uint8_t m = static_cast<uint8_t>(pair[1]);
-    if (m == marker) return p;
+    if (found(m, p)) return p;
     if (m == 0xD8) {
       p += 2;
       continue;
@@ -58,21 +59,33 @@ int64_t FindMarker(QIODevice& file, uint8_t marker) {
   return -1;
 }
 
+// The APP1 segment that holds the Exif block: cameras and editors put XMP,
+// also in APP1, before it as often as after it.
+int64_t FindExifSegment(QIODevice& file) {
+  return WalkSegments(file, [&](uint8_t m, int64_t p) {
+    char id[6];
+    return m == 0xE1 && ReadAt(file, p + 3, id, 6) && std::memcmp(id, "Exif\0\0", 6) == 0;
+  });
+}
+
+}  // namespace
+
+int64_t FindMarker(QIODevice& file, uint8_t marker) {
+  return WalkSegments(file, [marker](uint8_t m, int64_t) { return m == marker; });
+}
+
 bool HasExif(const QString& path) {
   const QString tail = path.right(4).toLower();
   if (tail != QStringLiteral(".jpg") && tail != QStringLiteral("jpeg")) return false;
   QFile file;
   if (!OpenRegularFile(path, file)) return false;
-  const int64_t at = FindMarker(file, 0xE1);
-  if (at < 0) return false;
-  char id[6];
-  return ReadAt(file, at + 3, id, 6) && QByteArray(id, 6) == QByteArray("Exif\0\0", 6);
+  return FindExifSegment(file) >= 0;
 }
 
 QByteArray ReadExifBlock(const QString& path) {
   QFile file;
   if (!OpenRegularFile(path, file)) return {};
-  const int64_t at = FindMarker(file, 0xE1);
+  const int64_t at = FindExifSegment(file);
   char length[2];
   if (at < 0 || !ReadAt(file, at + 1, length, 2)) return {};
   const int64_t size = BigEndian16(length) - 2;

@@ -21,8 +21,9 @@ int64_t FindMarker(QIODevice& file, uint8_t marker);
 // Whether a ".jpg"/"jpeg" file carries an APP1 "Exif\0\0" block.
 bool HasExif(const QString& path);
 
-// The payload of the file's APP1 segment (from "Exif" on); empty when there
-// is none or it cannot be read whole.
+// The payload of the file's Exif APP1 segment (from "Exif" on), whatever
+// other APP1 segments (XMP) come before it; empty when there is none or it
+// cannot be read whole.
 QByteArray ReadExifBlock(const QString& path);
 
 // "(w x h x bits)" of a BMP, "(w x h)" of a JPEG, "( --- x --- x -- )" when it

@@ -86,11 +86,11 @@ QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output) {
     const auto* tiff = reinterpret_cast<const Exiv2::byte*>(copy.data()) + kMarkSize;
     Exiv2::ExifData data;
     const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(data, tiff, TiffSize(copy));
-    bool changed = SetNumber(data, "Exif.Image.Orientation", 1);
+    bool changed = !output.keeps_orientation && SetNumber(data, "Exif.Image.Orientation", 1);
     changed |= SetNumber(data, "Exif.Photo.PixelXDimension", static_cast<uint32_t>(output.width));
     changed |= SetNumber(data, "Exif.Photo.PixelYDimension", static_cast<uint32_t>(output.height));
     if (output.srgb) changed |= SetNumber(data, "Exif.Photo.ColorSpace", 1);
-    if (output.turned && HasPreview(data)) {
+    if ((output.turned || output.reshaped) && HasPreview(data)) {
       Exiv2::ExifThumb(data).erase();
       changed = true;
     }

@@ -20,11 +20,18 @@ struct OutputExif {
   // the old way round.
   bool turned = false;
   bool srgb = false;  // its pixels were converted to sRGB
+  // Its pixels are the file's rows as they were, never stood upright by the
+  // orientation nor turned: the tag still tells viewers how to show them.
+  bool keeps_orientation = false;
+  // Not the whole source scaled (cut, margins, corrections): the preview
+  // picture would show what the output leaves out.
+  bool reshaped = false;
 };
 
 // The block for an output: the orientation 1 (the pixels are written as they
-// are to be seen), the pixel size tags the output's size, the preview picture
-// dropped when the output is turned, the colour space sRGB when converted.
+// are to be seen) unless the output keeps it, the pixel size tags the
+// output's size, the preview picture dropped when the output is turned or
+// reshaped, the colour space sRGB when converted.
 // Tags the block lacks are not added, and a block with nothing to change is
 // given back as it is. Empty when the block is no TIFF structure or the
 // result would not fit one APP1 segment: no block is better than one that

@@ -142,13 +142,9 @@ bool LockNewFolder(const QString& folder) {
   return true;
 }
 
-bool IsScratchFile(const QString& name) {
-  return name == QLatin1String("JTEMP.JPG") || name == QLatin1String("FILELEN.JPG") ||
-         name == QLatin1String("FILELEN2.JPG") || name.startsWith(QLatin1String("prepared_"));
-}
-
-// Removes the files a run leaves in its work folder, then the lock and the
-// folder; anything else keeps the folder.
+// Removes every file of a work folder (whatever a killed write left under
+// any name; links go, never what they lead to), then the lock and the
+// folder; only a folder inside keeps it.
 void ClearWorkFolder(const QString& folder) {
   const QByteArray native = Native(folder);
   if (DIR* dir = ::opendir(native.constData())) {
@@ -158,7 +154,8 @@ void ClearWorkFolder(const QString& folder) {
     for (const QString& name : names) {
       struct stat st;
       const QByteArray path = Native(folder + name);
-      if (IsScratchFile(name) && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+      if (name != QLatin1String(".") && name != QLatin1String("..") &&
+          ::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
         ::unlink(path.constData());
     }
   }

@@ -26,6 +26,15 @@ bool Chk_FileName(const QString& text) {
   return true;
 }
 
+bool IsOwnTemporaryName(const QString& name) {
+  constexpr qsizetype kLetters = 6;
+  const qsizetype end = kStagedPrefix.size() + kLetters;
+  if (!name.startsWith(kStagedPrefix) || name.size() < end) return false;
+  for (qsizetype i = kStagedPrefix.size(); i < end; ++i)
+    if (!name[i].isLetterOrNumber() || name[i].unicode() > 0x7F) return false;
+  return name.size() == end || name[end] == u'.';
+}
+
 QString PutEnPath(const QString& path) {
   Dbg().Begin(QStringLiteral("PutEnPath"));
   QString out = path.endsWith(u'/') ? path : path + u'/';

@@ -34,4 +34,11 @@ int DeleteFileAt(const QString& path);
 // patterns of list with each pattern's leading "*" removed.
 bool MatchesFilterList(const QString& name, const QString& list);
 
+// The name a finished output has in its destination until it is put in
+// place: the prefix, six letters or digits and the output's extension.
+inline const QString kStagedPrefix = QStringLiteral(".kelmarin-");
+// Whether a file name is such a name, which a killed run may leave: folder
+// scans pass it over, since the file may be empty or about to go.
+bool IsOwnTemporaryName(const QString& name);
+
 }  // namespace kelmarin

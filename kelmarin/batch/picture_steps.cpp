@@ -13,6 +13,7 @@
 #include "exif_tags.h"
 #include "jpeg_output.h"
 #include "load_picture.h"
+#include "paths.h"
 #include "platform/file.h"
 #include "platform/place.h"
 #include "zanto.h"
@@ -36,7 +37,12 @@ bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunE
   const bool converted = s.photo.ToSRGB && SpaceOf(facts.icc) == ProfileSpace::Rgb;
   const bool over_limit =
       s.jpeg.fJPEGSzSet && (s.jpeg.fJPEGSzFix || facts.bytes > s.jpeg.JPEGSz);
-  return entry.rotation == 0 && !corrected && !converted && s.jpeg.GrayScale != 1 && !over_limit;
+  // A copy carries the source's Exif block (GPS position and all) and
+  // profile: only for a run that keeps them.
+  const bool drops_exif = facts.carries_exif && !s.jpeg.fExif;
+  const bool drops_icc = facts.carries_icc && (!s.photo.KeepICC || s.photo.ToSRGB);
+  return entry.rotation == 0 && !corrected && !converted && s.jpeg.GrayScale != 1 && !over_limit &&
+         !drops_exif && !drops_icc;
 }
 
 bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height) {
@@ -108,6 +114,11 @@ bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const 
     return false;
   const bool marked = entry.rotation >= 1 && entry.rotation <= 3 && !notes.rotation_failed;
   notes.turned = facts.orientation != 1 || marked;
+  const bool corrected =
+      (s_.auto_level >= 1 && s_.auto_level <= 3) || (s_.chroma >= 1 && s_.chroma <= 3);
+  const bool whole = sizes.Xo == 0 && sizes.Yo == 0 && sizes.Xf == sizes.Ren_AtoX &&
+                     sizes.Yf == sizes.Ren_AtoY;
+  notes.reshaped = corrected || !whole;
   if (s_.fixed_dpi) SetBMPdpi(out.header(), s_.dpi_x, s_.dpi_y);
   return true;
 }
@@ -144,7 +155,8 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   if (work_folder.isEmpty()) return false;
   QByteArray exif;
   if (s.jpeg.fExif && !facts.exif.isEmpty())
-    exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted});
+    exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted,
+                                      !s.photo.AutoOrient && !notes.turned, notes.reshaped});
   const QByteArray icc = KeptProfile(s, facts);
   const JpegRecord record = BuildOptionsRecord(s.jpeg);
   bool probe_failed = false;
@@ -210,7 +222,7 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::Reserve(const QString& folder, const QString& extension) {
-  QByteArray name = QFile::encodeName(folder + QStringLiteral(".kelmarin-XXXXXX") + extension);
+  QByteArray name = QFile::encodeName(folder + kStagedPrefix + QStringLiteral("XXXXXX") + extension);
   const int fd = mkstemps(name.data(), static_cast<int>(QFile::encodeName(extension).size()));
   if (fd < 0) return false;
   // The writers keep the mode of the file they replace: give the name the

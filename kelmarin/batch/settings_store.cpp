@@ -125,8 +125,13 @@ bool SettingsStore::ReadFile(std::vector<Group>& groups, bool* readable, QString
   const QByteArray bytes = file.read(kMaxFileSize + 1);
   if (file.error() != QFileDevice::NoError) return refuse(QStringLiteral("cannot be read"));
   if (bytes.size() > kMaxFileSize) return refuse(too_large);
-  *readable = Parse(bytes, groups);
-  return *readable;
+  if (!Parse(bytes, groups)) {
+    groups.clear();
+    return refuse(QStringLiteral("has more than %1 sections, too many for a settings file")
+                      .arg(kMaxSections));
+  }
+  *readable = true;
+  return true;
 }
 
 bool SettingsStore::Reload() {
@@ -154,6 +159,7 @@ bool SettingsStore::Parse(const QByteArray& text, std::vector<Group>& groups) {
       const QString folded = Folded(name);
       auto it = group_at.constFind(folded);
       if (it == group_at.cend()) {
+        if (groups.size() == kMaxSections) return false;
         it = group_at.insert(folded, groups.size());
         groups.push_back({name, {}, {}});
       }

@@ -6,7 +6,8 @@
 // as read-modify-write of the current file, replaced atomically, so a crash
 // never leaves a half-written store and one program's flush does not drop the
 // keys another program wrote in between. Only a regular file of at most
-// kMaxFileSize bytes is read, in time linear in its size.
+// kMaxFileSize bytes and kMaxSections sections is read, in time linear in its
+// size.
 #pragma once
 
 #include <QHash>
@@ -25,6 +26,9 @@ class SettingsStore {
 
   // Settings files are small; anything larger is not one.
   static constexpr qint64 kMaxFileSize = qint64{4} << 20;
+  // The programs read two sections ("QVT" and "CustomFilter"); a file with
+  // more sections than this is not one of theirs, and each costs memory.
+  static constexpr size_t kMaxSections = 64;
 
   explicit SettingsStore(QString path);
 

@@ -31,14 +31,19 @@ SourceFacts ReadSourceFacts(const QString& path, const FactsWanted& wanted) {
   f.bytes = info.exists() ? info.size() : -1;
   const bool jpeg_name = HasJpegName(path);
   // One read of the block serves both the orientation and the output's copy.
-  if ((wanted.orientation || wanted.exif) && jpeg_name) {
+  if ((wanted.orientation || wanted.exif || wanted.stand_in) && jpeg_name) {
     const QByteArray block = ReadExifBlock(path);
     if (block.startsWith(QByteArray("Exif\0\0", 6))) {
       if (wanted.orientation) f.orientation = ExifOrientation(block);
       if (wanted.exif) f.exif = block;
+      f.carries_exif = true;
     }
   }
-  if (wanted.icc) f.icc = ReadColourProfile(path);
+  if (wanted.icc || wanted.stand_in) {
+    const QByteArray icc = ReadColourProfile(path);
+    if (wanted.icc) f.icc = icc;
+    f.carries_icc = !icc.isEmpty();
+  }
   if (wanted.stand_in) f.jpeg = jpeg_name && StartsLikeJpeg(path);
   return f;
 }

@@ -16,13 +16,16 @@ struct SourceFacts {
   QByteArray icc;       // the embedded colour profile, when outputs keep or convert it
   bool jpeg = false;    // a JPEG file by name and first bytes: it may stand in for an output
   int64_t bytes = -1;   // the file's size; -1 when it cannot be had
+  // What a copy of the file would carry, known when a source may stand in.
+  bool carries_exif = false, carries_icc = false;
   // The picture as the size rules see it: upright. Set once it is loaded.
   int32_t width = 0, height = 0;
 };
 
 // What the settings ask for: the orientation with auto_orient, the Exif block
 // when JPEG outputs keep it, the profile when JPEG outputs keep it or any
-// output converts it, the JPEG test when a source may stand in.
+// output converts it, the JPEG test and what the file carries when a source
+// may stand in.
 struct FactsWanted {
   bool orientation = false;
   bool exif = false;

@@ -392,15 +392,17 @@ class ListingScope {
 }  // namespace
 
 bool FileListWindow::ListFolder(const QString& folder, bool add) {
-  int added = 0;
+  int added = 0, unlisted = 0;
   {
     ListingScope listing(*this);
     if (!add) {
       list_.Clear();
       previous_count_ = 0;
     }
-    added = list_.ListFolder(folder, extensions_);
+    added = list_.ListFolder(folder, extensions_, &unlisted);
   }
+  if (unlisted > 0)
+    dialogs_.Message(this, {UnlistedNamesMessage(unlisted), MessageIcon::Exclamation, MessageButtons::Ok});
   if (list_.size() == 0) {
     dialogs_.Message(this, {FolderWithoutPicturesMessage(folder), MessageIcon::Exclamation, MessageButtons::Ok});
     return false;
@@ -410,11 +412,15 @@ bool FileListWindow::ListFolder(const QString& folder, bool add) {
 }
 
 bool FileListWindow::AddGathered(const GatheredItems& items) {
+  int unlisted = 0;
   {
     ListingScope listing(*this);
     for (const QString& file : items.files) list_.Append(file);
-    for (const QString& folder : items.folders) list_.ListFolder(WithSeparator(folder), extensions_);
+    for (const QString& folder : items.folders)
+      list_.ListFolder(WithSeparator(folder), extensions_, &unlisted);
   }
+  if (unlisted > 0)
+    dialogs_.Message(this, {UnlistedNamesMessage(unlisted), MessageIcon::Exclamation, MessageButtons::Ok});
   if (list_.size() == 0) return false;
   Refresh();
   return true;

@@ -374,7 +374,10 @@ class WaitNotice {
 
 QByteArray JpegSaveWindow::OutputExif(const DibImage& picture) const {
   if (exif_.isEmpty() || !picture) return {};
-  return ExifForOutput(exif_, {picture.width(), picture.height(), origin_.turned, origin_.srgb});
+  // A picture never turned keeps the file's orientation, which then still
+  // tells how to show it.
+  return ExifForOutput(exif_, {picture.width(), picture.height(), origin_.turned, origin_.srgb,
+                               !origin_.turned});
 }
 
 QByteArray JpegSaveWindow::OutputProfile(const JpegSettings& j) const {

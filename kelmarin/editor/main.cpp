@@ -1,5 +1,6 @@
 // kelmarin: the editor and batch program.
 #include <QApplication>
+#include <csignal>
 
 #include "batch/folders.h"
 #include "batch/settings_store.h"
@@ -8,6 +9,9 @@
 #include "widgets/app_frame.h"
 
 int main(int argc, char** argv) {
+  // Under a file size limit a write that goes past it fails with EFBIG and
+  // takes the way of a full disk, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   return kelmarin::RunWindowProgram(argc, argv, QStringLiteral("kelmarin"), [](QApplication& app) {
     kelmarin::MainWindowSetup setup;
     setup.settings_path = kelmarin::SettingsStore::DefaultPath();

@@ -1,16 +1,49 @@
 #include "run_list.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 #include <algorithm>
 
 #include "batch/exif.h"
+#include "batch/paths.h"
 
 namespace kelmarin {
 
-int RunList::ListFolder(const QString& folder, const QStringList& extensions) {
+namespace {
+
+// Picture files of folder whose names are not UTF-8: a QString cannot carry
+// their bytes, so they would be listed under names that open nothing.
+int CountUndecodable(const QString& folder, const QStringList& extensions) {
+  int count = 0;
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) return 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const QByteArray name(e->d_name);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(decoder(name));
+    if (!decoder.hasError()) continue;
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0) continue;
+    const QString extension = QString::fromLatin1(name.mid(dot + 1));
+    struct stat st;
+    if (extensions.contains(extension, Qt::CaseInsensitive) &&
+        ::stat((QFile::encodeName(folder) + name).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+      ++count;
+  }
+  ::closedir(dir);
+  return count;
+}
+
+}  // namespace
+
+int RunList::ListFolder(const QString& folder, const QStringList& extensions, int* unlisted) {
+  if (unlisted) *unlisted += CountUndecodable(folder, extensions);
   const QDir dir(folder);
   int added = 0;
   for (const QString& extension : extensions) {
@@ -18,6 +51,7 @@ int RunList::ListFolder(const QString& folder, const QStringList& extensions) {
         dir.entryList({QStringLiteral("*.") + extension},
                       QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString& name : names) {
+      if (IsOwnTemporaryName(name)) continue;  // a run's output before it is in place
       Append(folder + name);
       ++added;
     }
@@ -87,6 +121,11 @@ int RunList::NextStartingWith(QChar c, int from) const {
 
 QString RunListCaption(int count) {
   return QStringLiteral("ケルマリン - 縮小したい画像の一覧（ %1枚 ）").arg(count);
+}
+
+QString UnlistedNamesMessage(int count) {
+  return QStringLiteral("ファイル名がUTF-8ではない画像ファイル %1個 は、\r\n一覧に追加できませんでした。")
+      .arg(count);
 }
 
 QString FolderWithoutPicturesMessage(const QString& folder) {

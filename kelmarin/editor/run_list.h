@@ -32,7 +32,10 @@ class RunList {
   void Append(const QString& path) { entries_.push_back({path}); }
   // Every file of folder (ending in a separator) matching each extension in
   // turn (hidden files included, sub-folders not searched); the number added.
-  int ListFolder(const QString& folder, const QStringList& extensions);
+  // Files whose names are not UTF-8 cannot be named to the loaders (the
+  // folder listing passes them over): unlisted, when given, grows by their
+  // number, for a notice.
+  int ListFolder(const QString& folder, const QStringList& extensions, int* unlisted = nullptr);
 
   // Paths sorted ignoring letter case; paths that compare equal kept once.
   // Only the paths move: marks and thumbnails stay at their places until
@@ -65,6 +68,8 @@ class RunList {
 // The main window's caption while the list shows N pictures.
 QString RunListCaption(int count);
 QString FolderWithoutPicturesMessage(const QString& folder);
+// The notice for pictures left out of the list for their names.
+QString UnlistedNamesMessage(int count);
 
 // The catalogue: cells of 1700 twips (113 pixels).
 struct CatalogueLayout {

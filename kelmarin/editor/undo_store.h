@@ -41,15 +41,25 @@ struct OpRecord {
   QStringList state;  // the tool's own lines
 };
 
+// The folder is made private (0700) and held open: records and snapshots
+// are made relative to it, created exclusively (0600) and never through a
+// link, so that a name planted in the folder or a link put in place of the
+// folder leads nowhere. Anything unexpected there drops the history.
 class UndoStore {
  public:
   // folder: the undo folder (with a trailing separator). A disabled store
   // keeps no history and never touches the folder.
   UndoStore(QString folder, bool enabled, DriveSpaceQuery space = QueryDriveSpace);
+  ~UndoStore();
+  UndoStore(const UndoStore&) = delete;
+  UndoStore& operator=(const UndoStore&) = delete;
 
   bool enabled() const { return enabled_; }
 
-  // ClearUndoFolder: every snapshot and record goes; the names start again.
+  // ClearUndoFolder: every snapshot and record goes, and whatever else lies
+  // in the folder; the names start again. The folder is made, or checked to
+  // be a folder of this user's, and made private; when it is not one, the
+  // store keeps no history until the next Clear.
   void Clear();
   // ClearOpRecords: every record goes.
   void ClearRecords();
@@ -87,7 +97,19 @@ class UndoStore {
   QString RecordPath(const QString& name) const { return folder_ + name + QStringLiteral(".tmo"); }
 
  private:
+  // The folder, opened anew by Clear; -1 when it could not be made safe.
+  bool OpenFolder();
+  // Drops the history: Clear, for a folder holding what the store never made.
+  bool Drop();
+  // A regular file of this user's named name in the folder, opened for
+  // reading without following a link; -1 otherwise.
+  int OpenOwn(const QString& name) const;
+  // Makes name anew with bytes: a file of the store's own by that name is
+  // replaced; anything else there drops the history.
+  bool WriteNew(const QString& name, const QByteArray& head, const void* body, size_t body_size);
+
   QString folder_;
+  int folder_fd_ = -1;
   bool enabled_;
   DriveSpaceQuery space_;
   QString newest_snapshot_ = kNoUndoName, current_snapshot_ = kNoUndoName;

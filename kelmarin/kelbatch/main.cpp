@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 
 #include "batch/batch_run.h"
@@ -24,6 +24,7 @@
 #include "batch/settings_store.h"
 #include "batch/startup.h"
 #include "options.h"
+#include "output_place.h"
 #include "terminal_host.h"
 #include "tools/custom_filters.h"
 #include "zanto.h"
@@ -31,7 +32,9 @@
 namespace kelmarin {
 namespace {
 
-void Err(const QString& text) { std::fputs((text + u'\n').toUtf8().constData(), stderr); }
+void Err(const QString& text) {
+  std::fputs((TerminalText(text) + u'\n').toUtf8().constData(), stderr);
+}
 
 int Fail(const QString& text) {
   Err(QStringLiteral("kelbatch: ") + text);
@@ -83,18 +86,6 @@ QByteArray TakeRaw(RawArguments& raw, const QString& text) {
   return text.toUtf8();
 }
 
-// The report: a line for each input the run never saw, each output record
-// and the summary, put in place whole.
-bool WriteReport(const QString& path, const QList<QByteArray>& input_lines,
-                 const std::vector<OutputRecord>& records, const ReportSummary& summary) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  for (const QByteArray& line : input_lines) file.write(line + '\n');
-  for (const OutputRecord& record : records) file.write(ReportLine(record) + '\n');
-  file.write(SummaryLine(summary) + '\n');
-  return file.commit();
-}
-
 int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments raw) {
   QElapsedTimer clock;
   clock.start();
@@ -120,6 +111,16 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
       return Fail(QString::fromLatin1(option) + QStringLiteral(": not valid UTF-8: ") + *value);
   if (o.sizes_file && o.rule != kMultiSizeRule)
     return Fail(QStringLiteral("--sizes is the table of --rule 12"));
+  // Known to be writable before anything runs; a device or FIFO is written
+  // as it is, never replaced by a file.
+  std::optional<OutputPlace> log_place, report_place;
+  for (auto [option, name, place] : {std::tuple{"--log", &o.log_file, &log_place},
+                                     std::tuple{"--report", &o.report_file, &report_place}}) {
+    if (name->isEmpty()) continue;
+    QString problem;
+    *place = CheckOutputPlace(*name, problem);
+    if (!*place) return Fail(QString::fromLatin1(option) + QStringLiteral(": ") + problem);
+  }
 
   if (!o.settings_file.isEmpty()) {
     const QString problem = SettingsFileProblem(o.settings_file);
@@ -221,16 +222,28 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     Err(QStringLiteral("kelbatch: not processed, the name is not valid UTF-8: ") + n);
   const bool all_given = gathered.missing.isEmpty() && not_processed.isEmpty();
   // The report tells a pipeline what became of every input, even when no
-  // picture reached the run. False when it cannot be written.
-  auto report = [&](const RunResult& result) {
-    if (o.report_file.isEmpty()) return true;
-    QList<QByteArray> input_lines;
-    for (const QString& m : gathered.missing) input_lines << InputLine(m.toUtf8(), "missing");
-    for (const QByteArray& n : not_processed_bytes) input_lines << InputLine(n, "not_processed");
+  // picture reached the run. Its lines go out as the run goes, so a run
+  // that is killed still tells which pictures were done.
+  OutputStream report_stream;
+  bool report_ok = true;
+  auto report_line = [&](const QByteArray& line) {
+    if (report_place) report_ok = report_stream.Write(line + '\n') && report_ok;
+  };
+  auto start_report = [&] {
+    if (!report_place) return;
+    report_ok = report_stream.Open(*report_place);
+    for (const QString& m : gathered.missing) report_line(InputLine(m.toUtf8(), "missing"));
+    for (const QByteArray& n : not_processed_bytes) report_line(InputLine(n, "not_processed"));
+  };
+  // False when the report could not be written whole.
+  auto end_report = [&](const RunResult& result) {
+    if (!report_place) return true;
     const ReportSummary summary{result.completed, int64_t(pictures.size()), result.saved,
-                                result.problems, int64_t(input_lines.size()),
+                                result.problems,
+                                int64_t(gathered.missing.size() + not_processed_bytes.size()),
                                 double(clock.nsecsElapsed()) / 1e9};
-    if (WriteReport(o.report_file, input_lines, result.records, summary)) return true;
+    report_line(SummaryLine(summary));
+    if (report_stream.Close() && report_ok) return true;
     Err(QStringLiteral("kelbatch: cannot write the report ") + o.report_file);
     return false;
   };
@@ -238,7 +251,8 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     Err(QStringLiteral("kelbatch: no pictures to shrink"));
     RunResult nothing;
     nothing.completed = true;
-    report(nothing);
+    start_report();
+    end_report(nothing);
     return kExitSomeNotDone;
   }
 
@@ -285,24 +299,24 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     // The workers stop with the run: at an interrupt and while an abort waits.
     prefetch->set_stop_check([&run] { return InterruptPending() || run.cancel_flag() == 1; });
   }
+  run.set_on_record([&](const OutputRecord& record) { report_line(ReportLine(record)); });
+  start_report();
   const RunResult result = run.Run(entries);
   prefetch.reset();
   RememberAfterRun(store, result);
   host.Finish();
 
-  if (!o.quiet) std::fputs(result.log.toUtf8().constData(), stdout);
+  // The log file keeps the names as they are; the terminal gets them escaped.
+  if (!o.quiet) std::fputs(TerminalText(result.log).toUtf8().constData(), stdout);
   Err(result.summary);
   int status = !result.completed ? kExitStopped
                : (result.problems > 0 || !all_given) ? kExitSomeNotDone
                                                      : kExitDone;
-  if (!o.log_file.isEmpty()) {
-    const SavedLog saved = SaveRunLog(o.log_file, result.log);
-    if (!saved.ok) {
-      Err(saved.message + u' ' + o.log_file);
-      if (status == kExitDone) status = kExitSomeNotDone;
-    }
+  if (log_place && !WriteWhole(*log_place, (result.log + u'\n').toUtf8())) {
+    Err(QStringLiteral("ログファイルの保存に失敗しました。 ") + o.log_file);
+    if (status == kExitDone) status = kExitSomeNotDone;
   }
-  if (!report(result) && status == kExitDone) status = kExitSomeNotDone;
+  if (!end_report(result) && status == kExitDone) status = kExitSomeNotDone;
   if (result.completed) Dbg().Line(QStringLiteral("◎●◎●◎●　正　常　終　了　◎●◎●◎●"));
   return status;
 }
@@ -315,6 +329,10 @@ int main(int argc, char** argv) {
   // megabyte or more in its own mapping, so that a freed picture goes back to
   // the system at once instead of staying in the allocator's heap.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // Under a file size limit a write that goes past it fails with EFBIG and
+  // goes to the failure policy like a full disk, instead of ending the run
+  // without its log and report.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication app(argc, argv);
   // The arguments as bytes: one that is not UTF-8 is reported, never
   // silently turned into another name.

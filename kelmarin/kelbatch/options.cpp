@@ -8,8 +8,11 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
+
+#include "batch/paths.h"
 
 namespace kelmarin {
 namespace {
@@ -40,7 +43,7 @@ QStringList FolderPictures(const QString& folder, QStringList& undecodable,
   const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
   while (const dirent* e = ::readdir(dir)) {
     const QByteArray name(e->d_name);
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || IsOwnTemporaryName(QFile::decodeName(name))) continue;
     const qsizetype dot = name.lastIndexOf('.');
     if (dot < 0 || !kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower()))
       continue;
@@ -139,8 +142,9 @@ QString UsageText(const QString& size_table) {
       "  --auto-orient, --no-auto-orient\n"
       "                        stand pictures upright by their Exif orientation\n"
       "                        as they are loaded (AutoOrient, default on). An\n"
-      "                        Exif block kept by --exif always says orientation\n"
-      "                        1 and the output's pixel size\n"
+      "                        Exif block kept by --exif says the output's pixel\n"
+      "                        size, and orientation 1 when the pixels were\n"
+      "                        turned; unturned pixels keep their orientation\n"
       "  --keep-icc            keep the source's colour profile (JPEG APP2 or PNG\n"
       "                        iCCP) in JPEG outputs (KeepICC, default on)\n"
       "  --no-icc              write no colour profile\n"
@@ -157,7 +161,9 @@ QString UsageText(const QString& size_table) {
       "                        report say so (SkipLarger, default off).\n"
       "                        Not for pictures with a rotation mark, level or\n"
       "                        colour corrections, --to-srgb with a profile, grey\n"
-      "                        scale, or sources above --max-size\n"
+      "                        scale, or sources above --max-size, nor for runs\n"
+      "                        that drop an Exif block or profile the source has\n"
+      "                        (--no-exif, --no-icc, --to-srgb)\n"
       "\n"
       "Lists and reports:\n"
       "  --files-from FILE     also shrink the pictures FILE lists, one path a line\n"
@@ -168,13 +174,17 @@ QString UsageText(const QString& size_table) {
       "                        deleted|missing|not_processed, the run log's codes,\n"
       "                        pixel sizes, bytes, JPEG quality, seconds) and a\n"
       "                        summary line. A name that is not UTF-8 has U+FFFD in\n"
-      "                        \"source\" and its exact bytes in \"source_base64\"\n"
+      "                        \"source\" and its exact bytes in \"source_base64\".\n"
+      "                        Lines are written as each picture ends; a file\n"
+      "                        deleted at a stop gets a second line, \"deleted\"\n"
       "\n"
       "Other:\n"
       "  --max-pixels N        largest picture to load, in megapixels (1..10000;\n"
       "                        settings key MaxMegaPixels, default 200); a larger\n"
       "                        one is a load failure in the log\n"
       "  --log FILE            also save the run log to FILE\n"
+      "  (--log and --report replace a regular file only once it is made; a\n"
+      "  device, FIFO or terminal is written as it is; - is standard output)\n"
       "  --jobs N              pictures decoded, resized and encoded at once on\n"
       "                        other cores (default: 2 where there are two cores;\n"
       "                        each holds one decoded picture in memory). Files,\n"
@@ -429,10 +439,38 @@ std::optional<QList<QByteArray>> ReadPathList(const QString& file, bool null_sep
       return std::nullopt;
     }
   }
-  const QByteArray all = list.readAll();
+  // Read a piece at a time, so that a line longer than any path is refused
+  // before it is held whole in memory.
+  const char end = null_separated ? '\0' : '\n';
   QList<QByteArray> paths;
-  for (const QByteArray& path : all.split(null_separated ? '\0' : '\n'))
-    if (!path.isEmpty()) paths << path;
+  QByteArray path;
+  QByteArray piece(1 << 16, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = list.read(piece.data(), piece.size());
+    if (n < 0) {
+      error = QStringLiteral("cannot read ") + file;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    const char* p = piece.constData();
+    const char* const stop = p + n;
+    while (p < stop) {
+      const auto* found = static_cast<const char*>(std::memchr(p, end, size_t(stop - p)));
+      const char* upto = found ? found : stop;
+      if (path.size() + (upto - p) > kMaxPathBytes) {
+        error = QStringLiteral("%1: a path of more than %2 bytes, longer than the system allows")
+                    .arg(file)
+                    .arg(kMaxPathBytes);
+        return std::nullopt;
+      }
+      path.append(p, upto - p);
+      if (!found) break;
+      if (!path.isEmpty()) paths << path;
+      path.clear();
+      p = found + 1;
+    }
+  }
+  if (!path.isEmpty()) paths << path;
   return paths;
 }
 

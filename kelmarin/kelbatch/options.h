@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <optional>
 
 namespace kelmarin {
@@ -63,10 +64,13 @@ struct GatheredPictures {
   QList<QByteArray> undecodable_bytes;  // the same, as the bytes of their paths
 };
 
+// The longest path the system takes, without its ending NUL.
+inline constexpr qsizetype kMaxPathBytes = PATH_MAX - 1;
+
 // The paths a --files-from list names, as bytes: one a line, or ended by NUL
 // bytes with null_separated; empty ones are passed over. "-" reads standard
-// input. A list that is a folder or a device, or cannot be read, gives
-// nothing and says why in error.
+// input. A list that is a folder or a device, or cannot be read, or has a
+// path longer than kMaxPathBytes, gives nothing and says why in error.
 std::optional<QList<QByteArray>> ReadPathList(const QString& file, bool null_separated,
                                               QString& error);
 

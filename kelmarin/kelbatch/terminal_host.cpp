@@ -33,6 +33,21 @@ QString ReadLine(std::FILE* in) {
 
 bool InterruptPending() { return g_interrupts.load() > 0; }
 
+QString TerminalText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\n' || (u >= 0x20 && u < 0x7F) || u > 0x9F)
+      out += c;
+    else if (u < 0x80)
+      out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QChar(u'0'));
+    else
+      out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QChar(u'0'));
+  }
+  return out;
+}
+
 void InstallInterruptHandler() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
@@ -40,7 +55,9 @@ void InstallInterruptHandler() {
   // Reads and writes in flight go on: the run looks for the interrupt at its
   // check points, and the workers between their steps.
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
+  // A kill by the system or a shell (SIGTERM) and a terminal that went away
+  // (SIGHUP) stop the run as Ctrl-C does, so its log and report are written.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &sa, nullptr);
 }
 
 TerminalHost::TerminalHost(bool interactive, bool show_progress, std::FILE* in, std::FILE* out)
@@ -55,7 +72,7 @@ void TerminalHost::ClearBar() {
 
 void TerminalHost::Say(const QString& text) {
   ClearBar();
-  std::fputs((text + u'\n').toUtf8().constData(), out_);
+  std::fputs((TerminalText(text) + u'\n').toUtf8().constData(), out_);
   std::fflush(out_);
 }
 
@@ -176,7 +193,7 @@ void TerminalHost::Progress(int64_t done, int64_t total) {
   constexpr int kWidth = 30;
   const int filled = static_cast<int>(kWidth * done_ / total_);
   QString bar = QStringLiteral("\r\033[K[%1/%2] ").arg(done_).arg(total_) +
-                QString(filled, u'#') + QString(kWidth - filled, u'.') + u' ' + label_.left(60);
+                QString(filled, u'#') + QString(kWidth - filled, u'.') + u' ' + TerminalText(label_).left(60);
   std::fputs(bar.toUtf8().constData(), out_);
   std::fflush(out_);
   bar_shown_ = true;

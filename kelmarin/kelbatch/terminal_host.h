@@ -48,8 +48,14 @@ class TerminalHost : public RunHost {
   bool bar_shown_ = false;
 };
 
-// Set by SIGINT; the host turns it into an abort at the next check point. A
-// second SIGINT before that ends the process at once with status 2.
+// Text as it may go to a terminal: control characters (C0 but the line break,
+// DEL and C1), which a file name may hold, are shown as \xNN or \uNNNN
+// instead of moving the cursor or colouring the screen.
+QString TerminalText(const QString& text);
+
+// Set by SIGINT, SIGTERM and SIGHUP; the host turns it into an abort at the
+// next check point. A second one before that ends the process at once with
+// status 2.
 void InstallInterruptHandler();
 // Whether an interrupt has come that the run has not taken up yet.
 bool InterruptPending();

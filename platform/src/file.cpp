@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "platform/text.h"
 
@@ -25,6 +26,22 @@ mode_t NewFileMode() {
     return m;
   }();
   return 0666 & ~mask;
+}
+
+// An unnamed file is given its name through /proc; without it none is made.
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// Six letters and digits for a hidden name of the writer's own.
+std::string RandomSuffix() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+  std::string s(6, ' ');
+  for (char& c : s) c = kChars[pick(random)];
+  return s;
 }
 
 }  // namespace
@@ -95,8 +112,14 @@ AtomicWriter::AtomicWriter(const std::string& path) : path_(path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  temp_ = dir + "." + name + ".XXXXXX";
-  fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+  // Unnamed until whole, so that a kill leaves nothing behind; a named file
+  // beside the target only where the file system has no unnamed ones.
+  if (CanNameUnnamedFiles())
+    fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    temp_ = dir + "." + name + ".XXXXXX";
+    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+  }
   if (fd_ < 0) {
     temp_.clear();
     return;
@@ -129,13 +152,41 @@ bool AtomicWriter::Write(const void* data, size_t n) {
 
 bool AtomicWriter::Commit() {
   if (!ok() || committed_) return false;
-  int fd = fd_;
+  if (!temp_.empty()) {
+    const int fd = fd_;
+    fd_ = -1;
+    // close reports delayed write errors (full disk on network file systems).
+    if (::close(fd) != 0) return false;
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) return false;
+    committed_ = true;
+    return true;
+  }
+  // The same report from closing a second descriptor, before the file is named.
+  const int probe = ::dup(fd_);
+  if (probe < 0 || ::close(probe) != 0) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  bool placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  // A link never replaces: a hidden name of its own first, which the rename
+  // then puts in place of the existing file in one step.
+  if (!placed && errno == EEXIST) {
+    const size_t slash = path_.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string temp = dir + "." + name + "." + RandomSuffix();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      placed = ::rename(temp.c_str(), path_.c_str()) == 0;
+      if (!placed) ::unlink(temp.c_str());
+      break;
+    }
+  }
+  ::close(fd_);
   fd_ = -1;
-  // close reports delayed write errors (full disk on network file systems).
-  if (::close(fd) != 0) return false;
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) return false;
-  committed_ = true;
-  return true;
+  committed_ = placed;
+  return placed;
 }
 
 }  // namespace platform

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <fstream>
 
 #include "platform/file.h"
@@ -46,6 +49,40 @@ TEST(AtomicWriter, ReplacesOnlyOnCommit) {
   EXPECT_EQ(Slurp(path), "new");
   for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
     EXPECT_EQ(e.path().filename().string().find(".keep.bin."), std::string::npos) << e.path();
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Until it is whole the new file has no name: a process killed while writing
+// leaves nothing in the folder. Once whole it takes the name, a new one or
+// one in use (which keeps its mode and, through a hard link, its old content).
+TEST(AtomicWriter, NothingNamedUntilCommitted) {
+  const auto folder = Fresh("unnamed");
+  std::filesystem::create_directories(folder);
+  const auto fresh = folder / "fresh.jpg", old = folder / "old.jpg", kept = folder / "kept";
+  { std::ofstream(old) << "old"; }
+  ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
+  ASSERT_EQ(::link(old.c_str(), kept.c_str()), 0);
+  for (const auto& target : {fresh, old}) {
+    const std::vector<std::string> before = Names(folder);
+    AtomicWriter w(target.string());
+    ASSERT_TRUE(w.Write("new content", 11));
+    EXPECT_EQ(Names(folder), before) << target;
+    ASSERT_TRUE(w.Commit());
+  }
+  EXPECT_EQ(Slurp(fresh), "new content");
+  EXPECT_EQ(Slurp(old), "new content");
+  EXPECT_EQ(Slurp(kept), "old");
+  struct stat st;
+  ASSERT_EQ(::stat(old.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"fresh.jpg", "kept", "old.jpg"}));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(AtomicWriter, UnwritableFolderFailsCleanly) {

@@ -379,9 +379,39 @@ TEST_F(Fixture, ARunRemovesWorkFoldersThatKilledRunsLeft) {
   QDir().mkdir(data.file("0"));
   data.Write("0/kelmarin.lock", "4242");
   data.Write("0/prepared_5_0.jpg", "left by a killed worker");
+  data.Write("0/.prepared_6_0.jpg.AbC123", "a killed worker's write, under the writer's own name");
   RunResult r = RunList({{Source("a.jpg"), 0, 0}});
   EXPECT_EQ(r.saved, 1);
   EXPECT_EQ(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// Linux allows " and \ in names: a source named with them is saved under its
+// own name with the added text, for every naming rule that keeps the name.
+TEST_F(Fixture, SourceNamesWithQuotesAndBackslashesAreSaved) {
+  const QString odd = Source("say \"cheese\" \\ now.jpg");
+  for (int rule : {0, 1}) {
+    settings.naming_rule = rule;
+    RunResult r = RunList({{odd, 0, 0}});
+    EXPECT_EQ(r.saved, 1) << rule << r.log.toStdString();
+    EXPECT_EQ(OutFiles(), QStringList{rule == 0 ? "t_say \"cheese\" \\ now.jpg"
+                                                : "say \"cheese\" \\ nowt_.jpg"});
+    for (const QString& f : OutFiles()) QFile::remove(out.file(f));
+  }
+}
+
+TEST(OutputNames, OwnTemporaryNamesAreKnown) {
+  for (const char* name : {".kelmarin-AbC123.jpg", ".kelmarin-000000.bmp", ".kelmarin-zzzzzz"})
+    EXPECT_TRUE(IsOwnTemporaryName(name)) << name;
+  for (const char* name : {"kelmarin-AbC123.jpg", ".kelmarin-AbC12.jpg", ".kelmarin-AbC1234.jpg",
+                           ".kelmarin-AbC-23.jpg", "t_.kelmarin-AbC123.jpg", ".photo.jpg"})
+    EXPECT_FALSE(IsOwnTemporaryName(name)) << name;
+}
+
+TEST(OutputNames, StayInTheirFolder) {
+  for (const char* name : {"t_a.jpg", "t_\"q\".jpg", "t_a\\b.jpg", "..t_.jpg", "*?<>|:.jpg"})
+    EXPECT_TRUE(StaysInFolder(name)) << name;
+  for (const char* name : {"", ".", "..", "../a.jpg", "d/a.jpg", "/a.jpg"})
+    EXPECT_FALSE(StaysInFolder(name)) << name;
 }
 
 // Texts of the settings that would name another folder stop the run before it

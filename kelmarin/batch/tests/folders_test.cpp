@@ -134,7 +134,8 @@ TEST(WorkFolder, LeftFoldersAreRemovedOnceNoProcessOwnsThem) {
   };
   left("0");
   left("7");
-  data.Write("7/notes.txt", "the user's");  // the folder stays for it
+  // Whatever a killed write left goes with the folder, under any name.
+  data.Write("7/.prepared_3_1.jpg.AbC123", "x");
   const QString owned = MakeWorkFolder(data.path());  // the number 1, held by this run
   ASSERT_EQ(owned, data.path() + "1/");
   data.Write("1/prepared_0_0.jpg", "x");
@@ -149,7 +150,7 @@ TEST(WorkFolder, LeftFoldersAreRemovedOnceNoProcessOwnsThem) {
 
   EXPECT_EQ(RemoveLeftWorkFolders(data.path()), 2);
   EXPECT_FALSE(QFileInfo::exists(data.file("0")));
-  EXPECT_EQ(QDir(data.file("7")).entryList(QDir::Files), QStringList{"notes.txt"});
+  EXPECT_FALSE(QFileInfo::exists(data.file("7")));
   EXPECT_TRUE(QFileInfo::exists(data.file("1/prepared_0_0.jpg")));
   EXPECT_EQ(data.Read("2/JTEMP.JPG"), "the user's");
   EXPECT_TRUE(QFileInfo::exists(data.file("x3/JTEMP.JPG")));

@@ -426,18 +426,68 @@ TEST_F(Photos, KeptExifSaysOrientationOneAndTheOutputSize) {
     }
 }
 
-TEST_F(Photos, WithoutAutoOrientThePixelsStayAsStoredAndTheTagStillSaysOne) {
+// Pixels left as stored keep the tag that tells viewers how to turn them; a
+// rotation mark turns them, and then the tag says 1.
+TEST_F(Photos, WithoutAutoOrientThePixelsStayAsStoredAndKeepTheirOrientation) {
   settings.photo.AutoOrient = false;
   settings.jpeg.fExif = true;
-  RunResult r = Run({{OrientedSource(src, 6), 0, 0}});
-  ASSERT_EQ(r.saved, 1);
-  const QString file = out.file("t_o6.jpg");
-  DibImage result = Decode(file);
-  EXPECT_EQ(result.width(), kUprightH / 2);  // the file's own 32 x 48, halved
-  EXPECT_EQ(result.height(), kUprightW / 2);
-  const QByteArray block = ReadExifBlock(file);
-  EXPECT_EQ(Tag(block, 0, 0x0112), 1u);
-  EXPECT_EQ(Tag(block, 1, 0xA002), uint32_t(kUprightH / 2));
+  for (int mark : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "mark " << mark);
+    RunResult r = Run({{OrientedSource(src, 6), 0, mark}});
+    ASSERT_EQ(r.saved, 1);
+    const QString file = out.file("t_o6.jpg");
+    DibImage result = Decode(file);
+    // The file's own 32 x 48, halved, and turned by the mark.
+    EXPECT_EQ(result.width(), mark ? kUprightW / 2 : kUprightH / 2);
+    EXPECT_EQ(result.height(), mark ? kUprightH / 2 : kUprightW / 2);
+    const QByteArray block = ReadExifBlock(file);
+    EXPECT_EQ(Tag(block, 0, 0x0112), mark ? 1u : 6u);
+    EXPECT_EQ(Tag(block, 1, 0xA002), uint32_t(result.width()));
+    QFile::remove(file);
+  }
+}
+
+// The Exif preview picture shows the whole source: it stays only with an
+// output that is the whole source scaled, never with one that is cut, given
+// margins or corrected.
+TEST_F(Photos, KeptExifPreviewOnlyWithTheWholeSourceScaled) {
+  const QString thumb = data.file("thumb.jpg");
+  ASSERT_GT(SaveJpegFile(thumb, Photo(16, 12, 1), 70), 0);
+  ExifFields fields;
+  fields.pixel_x = 64;
+  fields.pixel_y = 48;
+  fields.preview = ReadAll(thumb);
+  ASSERT_GT(SaveJpegFile(src.file("p.jpg"), Photo(64, 48, 2), 90, ExifBlock(fields)), 0);
+  settings.jpeg.fExif = true;
+  settings.small_policy = kSmallMargins;
+  struct Case {
+    const char* name;
+    int rule;
+    int32_t value1, value2;
+    int auto_level;
+    bool preview_kept;
+  };
+  for (const Case& c : {Case{"percent", 0, 50, 50, 0, true},
+                        Case{"fit in", 5, 32, 32, 0, true},
+                        Case{"fit with margins", 6, 32, 32, 0, false},
+                        Case{"square cut", 9, 20, 20, 0, false},
+                        Case{"cut to size", 10, 30, 10, 0, false},
+                        Case{"cover, which cuts nothing", 11, 30, 10, 0, true},
+                        Case{"small, given margins", 1, 100, 100, 0, false},
+                        Case{"levels corrected", 0, 50, 50, 1, false}}) {
+    SCOPED_TRACE(c.name);
+    settings.rule = c.rule;
+    settings.value1 = c.value1;
+    settings.value2 = c.value2;
+    settings.auto_level = c.auto_level;
+    RunResult r = Run({{src.file("p.jpg"), 0, 0}});
+    ASSERT_EQ(r.saved, 1);
+    const QByteArray block = ReadExifBlock(out.file("t_p.jpg"));
+    ASSERT_FALSE(block.isEmpty());
+    EXPECT_EQ(Tag(block, 2, 0x0201).has_value(), c.preview_kept);
+    EXPECT_EQ(block.contains(fields.preview.mid(0, 200)), c.preview_kept);
+    QFile::remove(out.file("t_p.jpg"));
+  }
 }
 
 TEST_F(Photos, TheSizeRuleSeesTheUprightPicture) {
@@ -453,6 +503,26 @@ TEST_F(Photos, TheSizeRuleSeesTheUprightPicture) {
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_EQ(r.records[0].source_width, kUprightW);
   EXPECT_EQ(r.records[0].source_height, kUprightH);
+}
+
+// XMP in an APP1 segment before the Exif one hides nothing: the orientation
+// is found and the picture stood upright.
+TEST_F(Photos, ExifBehindAnXmpSegmentStillStandsThePictureUpright) {
+  const QString path = OrientedSource(src, 6);
+  const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta/>";
+  const qsizetype length = 2 + xmp.size();
+  QByteArray file = ReadAll(path);
+  file.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + xmp);
+  WriteAll(path, file);
+  EXPECT_EQ(FileOrientation(path), 6);
+  EXPECT_TRUE(HasExif(path));
+  EXPECT_TRUE(ReadExifBlock(path).startsWith(QByteArray("Exif\0\0", 6)));
+  settings.format = OutputFormat::Bmp;
+  RunResult r = Run({{path, 0, 0}});
+  ASSERT_EQ(r.saved, 1);
+  DibImage result = Decode(out.file("t_o6.bmp"));
+  EXPECT_EQ(result.width(), kUprightW / 2);
+  EXPECT_LE(DifferenceFromUpright(result, 0), 3);
 }
 
 TEST(LoadUprightPicture, TurnsOnlyWhenAsked) {
@@ -511,6 +581,17 @@ TEST(ExifForOutput, ChangesOnlyTheValuesInPlace) {
         }
       }
     }
+}
+
+TEST(ExifForOutput, UnturnedPixelsKeepTheOrientationAndGetTheirSize) {
+  ExifFields fields;
+  fields.orientation = 6;
+  fields.pixel_x = 4000;
+  fields.pixel_y = 3000;
+  const QByteArray after = ExifForOutput(ExifBlock(fields), {400, 300, false, false, true});
+  EXPECT_EQ(Tag(after, 0, 0x0112), 6u);
+  EXPECT_EQ(Tag(after, 1, 0xA002), 400u);
+  EXPECT_EQ(Tag(after, 1, 0xA003), 300u);
 }
 
 TEST(ExifForOutput, DropsThePreviewOfATurnedPictureAndMarksSrgb) {
@@ -764,6 +845,38 @@ TEST_F(Photos, LargerOutputAtTheSameSizeGivesWayToItsSource) {
   EXPECT_EQ(r.records[0].codes, std::vector<int>{20});
   EXPECT_EQ(r.records[1].status, OutputRecord::Status::Saved);
   EXPECT_EQ(r.records[1].quality, 80);
+}
+
+// A copy of the source carries its Exif block (GPS position and all) and its
+// profile: it stands in only for a run that keeps both.
+TEST_F(Photos, SourceStandsInOnlyWhenTheRunKeepsWhatItCarries) {
+  ExifFields fields;
+  fields.pixel_x = 100;
+  fields.pixel_y = 80;
+  const QString plain = data.file("plain.jpg"), small = src.file("small.jpg");
+  ASSERT_GT(SaveJpegFile(plain, Photo(100, 80, 3), 75, ExifBlock(fields)), 0);
+  WriteAll(small, WithProfile(ReadAll(plain), WideGamutProfile()));
+  settings.photo.SkipLarger = true;
+  settings.rule = 1;
+  settings.value1 = 200;
+  settings.small_policy = kSmallKeep;
+  struct Case {
+    const char* what;
+    bool exif, keep_icc, copied;
+  };
+  for (const Case& c : {Case{"all kept", true, true, true}, Case{"no Exif", false, true, false},
+                        Case{"no profile", true, false, false}}) {
+    SCOPED_TRACE(c.what);
+    settings.jpeg.fExif = c.exif;
+    settings.photo.KeepICC = c.keep_icc;
+    RunResult r = Run({{small, 0, 0}});
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].status == OutputRecord::Status::Copied, c.copied);
+    const QString made = out.file("t_small.jpg");
+    EXPECT_EQ(ReadExifBlock(made).isEmpty(), !c.exif);
+    EXPECT_EQ(ProfileOf(made).isEmpty(), !c.keep_icc);
+    QFile::remove(made);
+  }
 }
 
 TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {

@@ -139,6 +139,30 @@ TEST(SettingsStore, FilesAboveTheSizeLimitAreRefused) {
   EXPECT_EQ(QFileInfo(dir.file("big.ini")).size(), SettingsStore::kMaxFileSize + 1);
 }
 
+// Sections cost memory whatever they hold: a file with more than the
+// programs could use is refused like one too large, and never overwritten.
+TEST(SettingsStore, FilesWithTooManySectionsAreRefused) {
+  TempFolder dir;
+  QByteArray at_limit("[QVT]\nQuality=90\n");
+  for (size_t i = 1; i < SettingsStore::kMaxSections; ++i) at_limit += "[S" + QByteArray::number(qulonglong(i)) + "]\n";
+  at_limit += "[qvt]\nQuality=91\n";  // the same section again: not a new one
+  dir.Write("limit.ini", at_limit);
+  SettingsStore fits(dir.file("limit.ini"));
+  EXPECT_TRUE(fits.error().isEmpty()) << fits.error().toStdString();
+  EXPECT_EQ(fits.Get("QVT", "Quality", "x"), "91");
+
+  QByteArray many = at_limit;
+  for (int i = 0; i < 280000; ++i) many += "[T" + QByteArray::number(i) + "]\n";
+  dir.Write("many.ini", many);
+  SettingsStore refused(dir.file("many.ini"));
+  EXPECT_FALSE(refused.Reload());
+  EXPECT_TRUE(refused.error().contains("too many")) << refused.error().toStdString();
+  EXPECT_EQ(refused.Get("QVT", "Quality", "x"), "x");
+  refused.Set("QVT", "Quality", "70");
+  EXPECT_FALSE(refused.Flush());
+  EXPECT_EQ(dir.Read("many.ini"), many);
+}
+
 TEST(SettingsStore, ManyKeysAreAllReadAndTheLastOfAKeyWins) {
   TempFolder dir;
   constexpr int kKeys = 40000;

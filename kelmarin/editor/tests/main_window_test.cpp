@@ -540,10 +540,11 @@ TEST_F(MainWindowScenario, PhotosOpenUprightAndTheirJpegsSayWhatTheyAre) {
     const char* to_srgb;
     QSize opened;
     bool profile_kept;
+    uint32_t orientation;  // saved: 1 once stood upright, the file's own when left as stored
   };
   const Case cases[] = {
-      {"True", "False", QSize(48, 64), true},  // the defaults
-      {"False", "True", QSize(64, 48), false},
+      {"True", "False", QSize(48, 64), true, 1},  // the defaults
+      {"False", "True", QSize(64, 48), false, 6},
   };
   int first_pixel[2][3] = {};
   for (int i = 0; i < 2; ++i) {
@@ -567,10 +568,10 @@ TEST_F(MainWindowScenario, PhotosOpenUprightAndTheirJpegsSayWhatTheyAre) {
     });
     QTest::mouseClick(w->toolbar_button(3), Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(out));
-    // No viewer turns it again; the size tags are the file's own.
+    // A viewer shows it as the editor did; the size tags are the file's own.
     const QByteArray block = ReadExifBlock(out);
     ASSERT_FALSE(block.isEmpty());
-    EXPECT_EQ(ExifOrientation(block), 1);
+    EXPECT_EQ(uint32_t(ExifOrientation(block)), c.orientation);
     EXPECT_EQ(ExifTag(block, true, 0xA002), uint32_t(c.opened.width()));
     EXPECT_EQ(ExifTag(block, true, 0xA003), uint32_t(c.opened.height()));
     EXPECT_EQ(QImageReader(out).size(), c.opened);

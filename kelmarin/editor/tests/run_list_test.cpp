@@ -1,6 +1,9 @@
 #include "editor/run_list.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +21,8 @@ QStringList Paths(const RunList& list) {
 
 TEST(RunList, FolderTwiceAndCaseAreOnePictureEach) {
   QTemporaryDir dir;
-  for (const char* name : {"b.jpg", "A.JPG", "c.png", "note.txt", ".hidden.jpg"})
+  // A batch run's output not yet in place is no picture of the folder.
+  for (const char* name : {"b.jpg", "A.JPG", "c.png", "note.txt", ".hidden.jpg", ".kelmarin-AbC123.jpg"})
     QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
   QDir(dir.path()).mkdir(QStringLiteral("sub.jpg"));  // a folder is no picture
   const QString folder = dir.path() + u'/';
@@ -29,6 +33,28 @@ TEST(RunList, FolderTwiceAndCaseAreOnePictureEach) {
   list.SortAndDedupe();
   EXPECT_EQ(Paths(list), (QStringList{folder + QStringLiteral(".hidden.jpg"), folder + QStringLiteral("A.JPG"),
                                       folder + QStringLiteral("b.jpg"), folder + QStringLiteral("c.png")}));
+}
+
+// Names that are not UTF-8 cannot be named to the loaders: they are counted
+// for a notice, not listed under a name that opens nothing nor dropped unsaid.
+TEST(RunList, NamesThatAreNotUtf8AreCountedNotLost) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+  for (const QByteArray& name : {QByteArray("a.jpg"), QByteArray("caf\xe9.jpg"), QByteArray("\xff\xfe.PNG"),
+                                 QByteArray("\xff.txt"), QByteArray("ok \xef\xbf\xbd.jpg")}) {
+    const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  ASSERT_EQ(::mkdir((folder + "\xfe dir.jpg").constData(), 0755), 0);
+  RunList list;
+  int unlisted = 0;
+  const QString path = QFile::decodeName(folder);
+  EXPECT_EQ(list.ListFolder(path, {QStringLiteral("JPG"), QStringLiteral("PNG")}, &unlisted), 2);
+  EXPECT_EQ(unlisted, 2);
+  list.SortAndDedupe();
+  EXPECT_EQ(Paths(list), (QStringList{path + "a.jpg", path + QString::fromUtf8("ok \xef\xbf\xbd.jpg")}));
+  EXPECT_TRUE(UnlistedNamesMessage(2).contains(u'2'));
 }
 
 // Thumbnails made for the first list follow their pictures when more are

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "editor/op_records.h"
@@ -192,6 +196,96 @@ TEST_F(History, BackByPictureFromTheThirdPictureLandsOnTheSecond) {
   Restore(store_.BackToPreviousPicture());
   EXPECT_EQ(store_.current_record(), QStringLiteral("00000001"));
   EXPECT_EQ(FirstByte(picture_), 2);
+}
+
+QByteArray Content(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+  return st.st_mode & 07777;
+}
+
+// Links planted where the next record or snapshot goes (by another user
+// who can write the folder) are never written through: the history is
+// dropped, the links with it.
+TEST_F(History, PlantedLinksAreNeverFollowedAndDropTheHistory) {
+  QTemporaryDir elsewhere;
+  const QString victim = elsewhere.filePath("victim");
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("precious");
+  }
+  const mode_t victim_mode = ModeOf(victim);
+  for (const QString& next : {store_.RecordPath(QStringLiteral("00000001")),
+                              store_.SnapshotPath(QStringLiteral("00000001"))}) {
+    SCOPED_TRACE(next.toStdString());
+    Open(1);
+    ASSERT_TRUE(QFile::link(victim, next));
+    picture_ = Picture(2);
+    store_.SaveSnapshot(picture_);
+    SaveOpRecord(store_, 0, tool_, false);
+    EXPECT_EQ(Content(victim), "precious");
+    EXPECT_EQ(ModeOf(victim), victim_mode);
+    EXPECT_FALSE(store_.can_undo());
+    EXPECT_FALSE(QFileInfo(next).isSymLink());
+  }
+}
+
+// The folder is the user's alone, whatever mode it had; so are its files.
+TEST(UndoStoreFolder, FolderAndFilesArePrivate) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/temp/");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  UndoStore store(folder, true, Plenty);
+  store.Clear();
+  PlainTool tool;
+  ASSERT_TRUE(store.SaveSnapshot(Picture(1)));
+  ASSERT_TRUE(SaveOpRecord(store, 0, tool, false));
+  EXPECT_EQ(ModeOf(folder.chopped(1)), mode_t(0700));
+  EXPECT_EQ(ModeOf(store.SnapshotPath(kFirstUndoName)), mode_t(0600));
+  EXPECT_EQ(ModeOf(store.RecordPath(kFirstUndoName)), mode_t(0600));
+  std::optional<DibImage> back = store.LoadSnapshot();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(FirstByte(*back), 1);
+}
+
+// A link in place of the folder: no history, and nothing written where it leads.
+TEST(UndoStoreFolder, FolderThatIsALinkKeepsNoHistory) {
+  QTemporaryDir dir, other;
+  ASSERT_TRUE(QFile::link(other.path(), dir.filePath("temp")));
+  UndoStore store(dir.path() + QStringLiteral("/temp/"), true, Plenty);
+  store.Clear();
+  PlainTool tool;
+  EXPECT_FALSE(store.SaveSnapshot(Picture(1)));
+  SaveOpRecord(store, 0, tool, false);
+  EXPECT_FALSE(store.can_undo());
+  EXPECT_TRUE(QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// What a killed copy or a planted link left goes at the next open; a link
+// goes without its target.
+TEST(UndoStoreFolder, ClearTakesEverythingLeftAndFollowsNoLink) {
+  QTemporaryDir dir, elsewhere;
+  const QString folder = dir.path() + QStringLiteral("/temp/");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* name : {".00000001.tmp.AbCdEf", "00000004.tmp", "00000002.tmo"}) {
+    QFile f(folder + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("left");
+  }
+  const QString victim = elsewhere.filePath("victim");
+  QFile(victim).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(victim, folder + "00000003.tmo"));
+  UndoStore store(folder, true, Plenty);
+  store.Clear();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_TRUE(QFile::exists(victim));
 }
 
 TEST(UndoStoreOff, KeepsNoHistoryAndMakesNoFolder) {

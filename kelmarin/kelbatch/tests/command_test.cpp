@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSize>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
+#include "terminal_host.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -494,6 +498,187 @@ TEST_F(Command, SizeTableFromTheStoreOrAFile) {
     Outcome refused = Run(QStringList{"--out", out.path()} + args + QStringList{src.path()});
     EXPECT_EQ(refused.status, 64) << args.join(' ').toStdString();
   }
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+namespace kelmarin {
+namespace {
+
+// The JSON lines of a report, or of what a process wrote to its standard output.
+QList<QJsonObject> JsonLines(const QByteArray& bytes) {
+  QList<QJsonObject> lines;
+  for (const QByteArray& line : bytes.split('\n')) {
+    if (line.isEmpty()) continue;
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
+    EXPECT_TRUE(doc.isObject()) << line.toStdString();
+    lines << doc.object();
+  }
+  return lines;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// "-" is standard output; a FIFO is written through, to the reader waiting on
+// it, and stays a FIFO.
+TEST_F(Command, ReportAndLogGoToStandardOutputAndFifos) {
+  Picture("a.jpg", 120, 90);
+  Outcome r = Run({"--out", out.path(), "--rule", "1", "--value", "60", "--quiet", "--report", "-",
+                   src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists("-"));
+  const QList<QJsonObject> lines = JsonLines(r.out.toUtf8());
+  ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+  EXPECT_EQ(lines[0]["status"].toString(), "saved");
+  EXPECT_EQ(lines[1]["type"].toString(), "summary");
+
+  const QString fifo = home.filePath("log.fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QProcess reader;
+  reader.start("cat", {fifo});
+  ASSERT_TRUE(reader.waitForStarted());
+  QTemporaryDir dest;
+  r = Run({"--out", dest.path(), "--rule", "1", "--value", "60", "--quiet", "--log", fifo, src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  if (!reader.waitForFinished(20000)) {
+    reader.kill();
+    reader.waitForFinished();
+    FAIL() << "the FIFO's reader got no end: the log went elsewhere";
+  }
+  EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput()).contains("連続縮小処理 =開始="));
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A folder or a place that cannot take a file: a usage error before anything runs.
+TEST_F(Command, LogOrReportThatCannotBeWrittenIsAUsageError) {
+  Picture("a.jpg", 120, 90);
+  for (const char* option : {"--log", "--report"})
+    for (const QString& place : {home.path(), home.filePath("missing/x.txt")}) {
+      Outcome r = Run({"--out", out.path(), "--rule", "1", "--value", "60", option, place, src.path()});
+      EXPECT_EQ(r.status, 64) << option << " " << place.toStdString();
+      EXPECT_TRUE(r.err.contains(QString(option) + ": ")) << r.err.toStdString();
+      EXPECT_TRUE(OutFiles().isEmpty());
+    }
+}
+
+// Under a file size limit a write fails like one on a full disk: the run
+// goes on to its end with its log and report, and leaves no scratch files.
+TEST_F(Command, FileSizeLimitFailsTheSavesInsteadOfKilling) {
+  Picture("a.bmp", 200, 150);
+  Picture("b.bmp", 200, 150);
+  const QString log = home.filePath("log.txt"), report = home.filePath("r.jsonl");
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home.path());
+  env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+  p.setProcessEnvironment(env);
+  // 16 blocks of 512 bytes (or of 1024): the log and the report fit, a
+  // 200 x 150 BMP of 90 KB does not.
+  p.start("sh", {"-c", "ulimit -f 16 && exec \"$0\" \"$@\"", KELBATCH_PATH, "--out", out.path(),
+                 "--rule", "0", "--value", "100", "--format", "bmp", "--on-small", "keep", "--quiet",
+                 "--log", log, "--report", report, src.path()});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(ReadAll(log)).count("(x)"), 2) << ReadAll(log).toStdString();
+  const QList<QJsonObject> lines = JsonLines(ReadAll(report));
+  ASSERT_EQ(lines.size(), 3);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(lines[i]["status"].toString(), "failed");
+    EXPECT_EQ(lines[i]["codes"].toArray(), QJsonArray{13});
+  }
+  EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// SIGTERM and SIGHUP stop a run as Ctrl-C does; the report holds a line for
+// every picture done and the stopped summary. After SIGKILL the report still
+// holds the lines of the pictures done before it.
+TEST_F(Command, TerminationStopsTheRunAndTheReportTellsWhatWasDone) {
+  Picture("p.jpg", 900, 700);
+  constexpr int kPictures = 40;
+  for (int i = 1; i < kPictures; ++i)
+    ASSERT_TRUE(QFile::copy(src.filePath("p.jpg"), src.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0')))));
+  for (int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+    QTemporaryDir dest;
+    const QString report = home.filePath("r.jsonl"), log = home.filePath("log.txt");
+    QFile::remove(report);
+    QFile::remove(log);
+    QProcess p;
+    StartKelbatch(p, home.path(), {"--out", dest.path(), "--rule", "1", "--value", "800", "--jobs",
+                                   "1", "--quiet", "--report", report, "--log", log, src.path()});
+    ASSERT_TRUE(p.waitForStarted());
+    auto done = [&] { return QDir(dest.path()).entryList({"t_*"}, QDir::Files).size(); };
+    for (int i = 0; i < 1200 && done() < 3; ++i) p.waitForFinished(50);
+    ASSERT_EQ(p.state(), QProcess::Running) << "the run ended before the signal " << signal;
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished();
+      FAIL() << "signal " << signal << " does not stop the run";
+    }
+    const qsizetype files = done();
+    const QList<QJsonObject> lines = JsonLines(ReadAll(report));
+    qsizetype saved = 0;
+    for (const QJsonObject& line : lines) saved += line["status"].toString() == "saved";
+    if (signal == SIGKILL) {
+      // A file put in place just before the kill may still lack its line.
+      EXPECT_GE(saved, files - 1) << signal;
+      EXPECT_GE(saved, 2) << signal;
+      continue;
+    }
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(p.exitCode(), 2) << signal;
+    EXPECT_EQ(saved, files) << signal;
+    ASSERT_FALSE(lines.isEmpty()) << signal;
+    EXPECT_EQ(lines.back()["type"].toString(), "summary") << signal;
+    EXPECT_EQ(lines.back()["status"].toString(), "stopped") << signal;
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(log)).contains("(!)連続縮小処理を中断しました。")) << signal;
+  }
+}
+
+}  // namespace
+}  // namespace kelmarin
+
+namespace kelmarin {
+namespace {
+
+TEST(TerminalText, ControlCharactersAreShownNotSent) {
+  const std::pair<QString, QString> cases[] = {
+      {"plain name.jpg", "plain name.jpg"},
+      {"line\nbreak", "line\nbreak"},
+      {QString("a") + QChar(0x1b) + "[31mred", "a\\x1b[31mred"},
+      {QString("bell") + QChar(0x07) + QChar(0x0d), "bell\\x07\\x0d"},
+      {QString("del") + QChar(0x7f), "del\\x7f"},
+      {QString("csi") + QChar(0x9b) + "2J", "csi\\u009b2J"},
+      {"写真 é", "写真 é"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(TerminalText(text), shown) << shown.toStdString();
+}
+
+// A name that would colour the terminal is escaped there; the log file
+// keeps the name as it is.
+TEST_F(Command, ControlCharactersInNamesReachTheTerminalEscaped) {
+  // Not a picture: the log names it.
+  const QString name = QString("a") + QChar(0x1b) + "[31mb.jpg";
+  QFile broken(src.filePath(name));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a picture");
+  broken.close();
+  const QString log = home.filePath("log.txt");
+  Outcome r = Run({"--out", out.path(), "--rule", "1", "--value", "30", "--log", log, src.path(),
+                   src.filePath(QString("gone") + QChar(0x1b) + "[2J.jpg")});
+  EXPECT_EQ(r.status, 1) << r.err.toStdString();
+  EXPECT_FALSE(r.out.contains(QChar(0x1b)));
+  EXPECT_FALSE(r.err.contains(QChar(0x1b)));
+  EXPECT_TRUE(r.out.contains("a\\x1b[31mb.jpg"));
+  EXPECT_TRUE(r.err.contains("gone\\x1b[2J.jpg"));
+  EXPECT_TRUE(QString::fromUtf8(ReadAll(log)).contains(name));
 }
 
 }  // namespace

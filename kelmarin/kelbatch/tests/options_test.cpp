@@ -132,6 +132,35 @@ TEST(ReadPathList, LinesOrNulEndedPathsEmptyOnesPassedOver) {
   EXPECT_FALSE(ReadPathList("/dev/zero", false, error));  // a device never ends
 }
 
+// A line is at most the longest path: a longer one is refused, whatever its
+// length, without being read whole.
+TEST(ReadPathList, LinesLongerThanAnyPathAreRefused) {
+  QTemporaryDir dir;
+  const QByteArray longest(kMaxPathBytes, 'a');
+  struct Case {
+    QByteArray content;
+    bool nul, ok;
+  } cases[] = {
+      {"x.jpg\n" + longest + "\ny.jpg\n", false, true},
+      {longest, false, true},
+      {"x.jpg\n" + longest + "b\n", false, false},
+      {QByteArray("x.jpg\0", 6) + longest + "bc", true, false},
+      {QByteArray(64 << 20, 'a'), false, false},
+  };
+  for (const Case& c : cases) {
+    const QString file = dir.filePath("list");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.content);
+    f.close();
+    QString error;
+    const auto paths = ReadPathList(file, c.nul, error);
+    EXPECT_EQ(paths.has_value(), c.ok) << c.content.size();
+    if (c.ok) EXPECT_TRUE(paths->contains(longest));
+    else EXPECT_TRUE(error.contains("longer than the system allows")) << error.toStdString();
+  }
+}
+
 QStringList Names(const QStringList& paths) {
   QStringList names;
   for (const QString& p : paths) names << QFileInfo(p).fileName();
@@ -140,12 +169,14 @@ QStringList Names(const QStringList& paths) {
 
 TEST(GatherPictures, FoldersGiveTheirPicturesSortedOnce) {
   QTemporaryDir dir;
-  for (const char* name : {"b.JPG", "a.png", "C.bmp", "notes.txt", "d.gif", "B.jpg"})
+  // A run's output not yet in place (".kelmarin-" names) is no picture of the folder.
+  for (const char* name : {"b.JPG", "a.png", "C.bmp", "notes.txt", "d.gif", "B.jpg",
+                           ".kelmarin-AbC123.jpg", ".hidden.jpg"})
     QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
   QDir(dir.path()).mkdir("sub.jpg");
   const GatheredPictures got =
       GatherPictures({dir.path(), dir.filePath("a.png"), dir.filePath("gone.jpg")});
-  EXPECT_EQ(Names(got.paths), (QStringList{"a.png", "B.jpg", "b.JPG", "C.bmp", "d.gif"}));
+  EXPECT_EQ(Names(got.paths), (QStringList{".hidden.jpg", "a.png", "B.jpg", "b.JPG", "C.bmp", "d.gif"}));
   EXPECT_EQ(got.missing, QStringList{dir.filePath("gone.jpg")});
   EXPECT_TRUE(got.undecodable.isEmpty());
 }

@@ -42,9 +42,12 @@ class ReadFile {
   int fd_ = -1;
 };
 
-// Writes a new file beside the target and renames it into place on Commit, so
+// Writes a new file in the target's folder and puts it in place on Commit, so
 // that a failed or interrupted write never leaves a half-written target and an
-// existing file survives until its replacement is whole.
+// existing file survives until its replacement is whole. The new file has no
+// name until then (O_TMPFILE, linked into place), so a kill leaves nothing;
+// where the file system has no unnamed files it is written under a hidden
+// name beside the target (".name.XXXXXX").
 class AtomicWriter {
  public:
   explicit AtomicWriter(const std::string& path);
