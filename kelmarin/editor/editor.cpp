@@ -290,10 +290,11 @@ void Editor::Begin(const QString& shown_path) {
   panel_->LoadSySize();
 }
 
-bool Editor::ApplyOperation(const std::function<bool(DibImage&)>& op) {
+bool Editor::ApplyOperation(const std::function<bool(DibImage&)>& op, bool whole_picture) {
   if (!picture_ || !op(picture_)) return false;
   constexpr int kRotatePanel = 5;
   if (tool_no_ == kRotatePanel) origin_.turned = true;
+  if (!whole_picture) origin_.reshaped = true;
   if (history_) {
     SaveSnapshot();
     SaveOpRecord(*history_, tool_no_, *tool_, loading_record_);
@@ -695,7 +696,7 @@ bool Editor::QuickResize(int percent, int width, int height) {
     p = std::move(out);
     panel_->IniScrollBar(p.width(), p.height());
     return true;
-  });
+  }, true);
   window_.ShowStatus(done ? 1004 : 0);
   return done;
 }
@@ -847,7 +848,7 @@ bool Editor::InstantTool(int tool_no) {
     p = std::move(out);
     panel_->IniScrollBar(p.width(), p.height());
     return true;
-  });
+  }, true);
   QApplication::restoreOverrideCursor();
   if (!done) {
     dialogs_.Message(&window_, {QStringLiteral("回転に失敗"), MessageIcon::None, MessageButtons::Ok});

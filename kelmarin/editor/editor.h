@@ -55,6 +55,8 @@ class Editor : public EditorSeams {
   bool picture_open() const { return static_cast<bool>(picture_); }
   bool PictureOpen() const override { return picture_open(); }
   const DibImage& picture() const { return picture_; }
+  // Where the open picture came from and what has been done to it since.
+  const PictureOrigin& origin() const { return origin_; }
   bool edited() const { return edited_; }
   UndoStore* history() const { return history_.get(); }
   // Where the history asks for free disk space (tests: a disk that fills).
@@ -103,7 +105,9 @@ class Editor : public EditorSeams {
   // An applied operation on the picture (a tool's run, the instant tools):
   // the pixels change, a snapshot and a record of the current tool are
   // stored. False when op failed.
-  bool ApplyOperation(const std::function<bool(DibImage&)>& op);
+  // whole_picture: the result is the whole picture scaled or turned, nothing
+  // cut, added or painted (what a file's Exif preview may still show).
+  bool ApplyOperation(const std::function<bool(DibImage&)>& op, bool whole_picture = false);
   // Undo and redo by one step, or to the previous or next picture.
   void Undo(bool to_previous_picture);
   void Redo(bool to_next_picture);

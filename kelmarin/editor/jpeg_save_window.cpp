@@ -377,7 +377,7 @@ QByteArray JpegSaveWindow::OutputExif(const DibImage& picture) const {
   // A picture never turned keeps the file's orientation, which then still
   // tells how to show it.
   return ExifForOutput(exif_, {picture.width(), picture.height(), origin_.turned, origin_.srgb,
-                               !origin_.turned});
+                               !origin_.turned, origin_.reshaped});
 }
 
 QByteArray JpegSaveWindow::OutputProfile(const JpegSettings& j) const {

@@ -544,13 +544,15 @@ void ResizePanel::MakeButton_Click() {
                                      MessageIcon::Exclamation, MessageButtons::Ok});
     return failed();
   }
+  // Margins or a cut make the result more or less than the picture scaled.
+  const bool whole_picture = !state_.separate();
   editor_.ApplyOperation([&](DibImage& picture) {
     picture = std::move(result);
     // The record written with the new picture shows the panel at 100 %.
     state_.Init(picture.width(), picture.height());
     Show();
     return true;
-  });
+  }, whole_picture);
   editor_.ShowStatus(1004);
 }
 

@@ -155,6 +155,7 @@ TEST_F(ResizePanelScenario, HalfSizePreviewRunUndoRedo) {
 
   QTest::mouseClick(make, Qt::LeftButton);
   EXPECT_EQ(editor->picture().width(), 3000);
+  EXPECT_FALSE(editor->origin().reshaped);  // the whole picture, scaled
   EXPECT_TRUE(SamePixels(editor->picture(), expected));
   EXPECT_FALSE(editor->picture_window()->preview_shown());
   EXPECT_EQ(Find<QLineEdit>(panel, "Text1")->text(), QStringLiteral("100"));
@@ -198,6 +199,7 @@ TEST_F(ResizePanelScenario, SeparateModeWithAMarginFromTheColourWindow) {
   const DibImage opened = Copy(editor->picture());
   const DibImage expected = Expected(*editor, opened);
   Find<QAbstractButton>(panel, "MakeButton")->click();
+  EXPECT_TRUE(editor->origin().reshaped);  // margins added
   ASSERT_EQ(editor->picture().width(), 500);
   EXPECT_EQ(editor->picture().height(), 300);
   EXPECT_TRUE(SamePixels(editor->picture(), expected));
@@ -290,6 +292,8 @@ TEST_F(ResizePanelScenario, SelectorTurnsAndReturnsToThePanel) {
   list->setCurrentIndex(1);
   Q_EMIT list->activated(1);
   EXPECT_EQ(editor->picture().width(), 48);
+  EXPECT_FALSE(editor->origin().reshaped);  // turned, not reshaped
+  EXPECT_TRUE(editor->origin().turned);
   EXPECT_EQ(list->currentIndex(), 0);
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (48x64)"));
   // The resolution dialog: the picture takes the dpi confirmed, the tool stays.

@@ -172,6 +172,9 @@ TEST_F(TrimScenario, EffectPreviewShowsTheRunsPixelsAndTheRunEqualsTheLibrary) {
   EXPECT_FALSE(panel.OutlineShown());
   EXPECT_EQ(window_->store().Get(QStringLiteral("QVT"), QStringLiteral("TriEno"), QString()), QStringLiteral("1"));
 
+  // An effect changes part of the picture: a JPEG of it drops the file's
+  // Exif preview.
+  EXPECT_TRUE(editor_->origin().reshaped);
   Undo();
   EXPECT_TRUE(SamePixels(editor_->picture(), opened));
   EXPECT_EQ(panel.state().effect.effect, kBlur);
