@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -61,6 +63,10 @@ MainWindow::MainWindow(MainWindowSetup setup)
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == this && event->type() == QEvent::Drop) {
+    NoteDrop(*static_cast<QDropEvent*>(event)->mimeData());
+    return false;
+  }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
   // Only the main window's own windows; dialogs and menus keep their keys.
@@ -393,6 +399,16 @@ void MainWindow::Tick() {
   tip_->Tick();
 }
 
+void MainWindow::NoteDrop(const QMimeData& data) {
+  // Counted before the library's hook takes as many names as its buffer
+  // holds, so that the rest are not lost without a word. A drop while the
+  // last one waits is not taken at all.
+  if (drop_.pending != 0) return;
+  dropped_files_ = 0;
+  for (const QUrl& url : data.urls())
+    if (url.isLocalFile()) ++dropped_files_;
+}
+
 void MainWindow::TakeDrop() {
   if (!drop_.pending) return;
   // A modal dialog or a disabled window keeps the drop waiting.
@@ -414,6 +430,14 @@ void MainWindow::TakeDrop() {
   Dbg().End(QStringLiteral("DropFileOpenW"));
   drop_.count = 0;
   drop_.pending = 0;
+  const qsizetype left_out = dropped_files_ - names.size();
+  dropped_files_ = 0;
+  if (left_out > 0)
+    dialogs_->Message(this, {QStringLiteral("ドロップされた%1個のファイルのうち%2個は、一度に受け取れる数を超えたため"
+                                            "受け取れませんでした。\r\n残りのファイルをもう一度ドロップして下さい。")
+                                 .arg(names.size() + left_out)
+                                 .arg(left_out),
+                             MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 void MainWindow::StartCustomizer() {

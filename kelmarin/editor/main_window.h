@@ -25,6 +25,8 @@ class QLockFile;
 class QMdiArea;
 class QToolButton;
 
+class QMimeData;
+
 namespace kelmarin {
 
 class CustomizerWatch;
@@ -95,6 +97,8 @@ class MainWindow : public QMainWindow {
   const PluginTable& plugins() const { return plugins_; }
   const StatusLine& status_line() const { return status_; }
   DropBuffer& drop_buffer() { return drop_; }
+  // A drop arriving on the window: how many files it holds.
+  void NoteDrop(const QMimeData& data);
   bool second_instance() const { return second_instance_; }
   QToolButton* toolbar_button(int i) const { return buttons_[size_t(i)]; }
   ToolbarFace& toolbar_face() const { return *face_; }
@@ -142,6 +146,8 @@ class MainWindow : public QMainWindow {
   PluginTable plugins_;
   DropBuffer drop_;
   bool drop_on_ = false;
+  // The files of the last drop, whether the library's buffer took them all or not.
+  qsizetype dropped_files_ = 0;
   StatusLine status_;
   QTimer timer_;
   std::unique_ptr<QProcess> customizer_;

@@ -26,5 +26,13 @@ TEST(DropNames, TakesCountNamesBetweenQuotes) {
   EXPECT_EQ(DropNames(Filled("\"/写真/ä.jpg\"", 1)), QStringList{QStringLiteral("/写真/ä.jpg")});
 }
 
+// Linux names may hold quotes: they stop neither their own name nor the
+// names after them.
+TEST(DropNames, NamesWithQuotesStayWhole) {
+  EXPECT_EQ(DropNames(Filled("\"/a\"b.jpg\" \"/c.jpg\" \"/\"q\".png\"", 3)),
+            (QStringList{"/a\"b.jpg", "/c.jpg", "/\"q\".png"}));
+  EXPECT_EQ(DropNames(Filled("\"/say \"hi\".jpg\"", 1)), QStringList{"/say \"hi\".jpg"});
+}
+
 }  // namespace
 }  // namespace kelmarin

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
@@ -231,6 +233,48 @@ TEST_F(MainWindowScenario, DropsAreTakenOnTheTimerOneAtATime) {
   EXPECT_EQ(drop.count, 0);
   w->Tick();  // nothing pending: nothing happens
   EXPECT_EQ(seams_.batch_lists.size(), 1u);
+}
+
+// A drop of more files than the drop buffer holds: the files it took are
+// listed, and the user is told how many were left out. A drop that fits
+// says nothing.
+TEST_F(MainWindowScenario, ADropTooLargeForTheBufferSaysHowManyWereLeftOut) {
+  Store(QStringLiteral("AODialog"), QStringLiteral("0"));
+  auto w = Start({});
+  // The window counts the drop; the library's hook fills its buffer with the
+  // names that fit, one space apart, as it does.
+  const auto drop = [&](int files) {
+    QList<QUrl> urls;
+    for (int i = 0; i < files; ++i)
+      urls << QUrl::fromLocalFile(Path("pics") + QStringLiteral("/holiday-photograph-%1.jpg").arg(i, 5, 10, QChar(u'0')));
+    QMimeData data;
+    data.setUrls(urls);
+    w->NoteDrop(data);
+    DropBuffer& buffer = w->drop_buffer();
+    QByteArray text;
+    int taken = 0;
+    for (const QUrl& url : urls) {
+      const QByteArray item = '"' + url.toLocalFile().toUtf8() + '"';
+      if (text.size() + item.size() + 1 >= DropBuffer::kSize) break;
+      text += (text.isEmpty() ? QByteArray() : QByteArray(" ")) + item;
+      ++taken;
+    }
+    std::copy(text.begin(), text.end(), buffer.text.begin());
+    buffer.text[size_t(text.size())] = '\0';
+    buffer.count = taken;
+    buffer.pending = 1;
+    w->Tick();
+    return taken;
+  };
+  EXPECT_EQ(drop(2), 2);
+  EXPECT_TRUE(script_.messages().empty());
+  const int taken = drop(2000);
+  ASSERT_GT(taken, 0);
+  ASSERT_LT(taken, 2000);
+  ASSERT_EQ(script_.messages().size(), 1u);
+  EXPECT_TRUE(script_.messages()[0].text.startsWith(
+      QStringLiteral("ドロップされた2000個のファイルのうち%1個は").arg(2000 - taken)))
+      << script_.messages()[0].text.toStdString();
 }
 
 TEST_F(MainWindowScenario, ExitDuringARunAnsweredNoKeepsTheProgramOpen) {
