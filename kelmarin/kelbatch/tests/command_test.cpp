@@ -246,6 +246,36 @@ TEST_F(Command, FileAboveMaxSizeIsReported) {
   }
 }
 
+// With --exact-size every file lands on the limit itself: that is within it,
+// so the run ends well and nothing reads as too large.
+TEST_F(Command, ExactSizeFilesOnTheLimitAreWithinIt) {
+  Picture("a.jpg", 320, 240);
+  Picture("b.bmp", 300, 200);
+  const QString report = home.filePath("report.jsonl");
+  Outcome r = Run({"--out", out.path(), "--rule", "0", "--value", "50", "--max-size", "4000", "--exact-size",
+                   "--report", report, "--log", home.filePath("run.log"), src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  ASSERT_EQ(OutFiles(), (QStringList{"t_a.jpg", "t_b.jpg"}));
+  for (const QString& name : OutFiles()) EXPECT_EQ(QFileInfo(QDir(out.path()).filePath(name)).size(), 4000);
+  QFile log(home.filePath("run.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_FALSE(text.contains(QString("以下にできなかった"))) << text.toStdString();
+  EXPECT_FALSE(r.err.contains(QString("以下にできなかった"))) << r.err.toStdString();
+  QFile lines(report);
+  ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+  int saved = 0;
+  for (const QByteArray& line : lines.readAll().split('\n')) {
+    if (line.trimmed().isEmpty()) continue;
+    const QJsonObject o = QJsonDocument::fromJson(line).object();
+    if (o.value("status").toString() == "saved") {
+      ++saved;
+      EXPECT_EQ(o.value("bytes").toInteger(), 4000);
+    }
+  }
+  EXPECT_EQ(saved, 2);
+}
+
 // Two runs into one folder at once: every picture of both ends up in a file
 // of its own, however their checks and renames interleave.
 TEST_F(Command, TwoRunsIntoOneFolderLoseNothing) {

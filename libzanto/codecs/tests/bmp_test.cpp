@@ -93,6 +93,56 @@ TEST(LoadBMP, ClrUsedLimitsTheTableRead) {
   EXPECT_EQ(r.image.at(3, 0), (Bgr{1, 2, 3}));
 }
 
+// A count of colours larger than the bit depth allows is held to the full
+// table: nothing is read or written past it (the sanitizer build watches).
+TEST(LoadBMP, ClrUsedAboveTheBitDepthIsHeldToTheFullTable) {
+  for (const uint16_t bits : {uint16_t{4}, uint16_t{8}}) {
+    SCOPED_TRACE(bits);
+    const int full = 1 << bits;
+    BmpLayout s;
+    s.width = 2;
+    s.bits = bits;
+    s.clr_used = uint32_t(full) + 1000;
+    s.table.assign(size_t(full) * 4, 0);
+    s.table[size_t(full - 1) * 4 + 0] = 11;  // the last entry
+    s.table[size_t(full - 1) * 4 + 2] = 99;
+    s.table[4 + 1] = 7;  // entry 1
+    s.rows = bits == 8 ? std::vector<uint8_t>{uint8_t(full - 1), 1, 0, 0}
+                       : std::vector<uint8_t>{uint8_t(((full - 1) << 4) | 1), 0, 0, 0};
+    Loaded r = Load(WriteFile("clrused_" + std::to_string(bits) + ".bmp", MakeBmp(s)));
+    ASSERT_EQ(r.code, -1);
+    EXPECT_EQ(r.image.at(0, 0), (Bgr{11, 0, 99}));
+    EXPECT_EQ(r.image.at(1, 0), (Bgr{0, 7, 0}));
+  }
+}
+
+// An odd width pads every 16-bit row to four bytes: each row starts at its
+// own place, compared pixel by pixel with a decode written here.
+TEST(LoadBMP, SixteenBitRowsOfOddWidthKeepTheirPlaces) {
+  const int32_t w = 5, h = 4;
+  const int32_t stride = (w * 2 + 3) & ~3;  // 12: two bytes of padding
+  BmpLayout s;
+  s.width = w;
+  s.height = h;
+  s.bits = 16;
+  s.rows.assign(size_t(stride) * h, 0xEE);  // padding that is not zero
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint16_t v = uint16_t((x * 6 + 1) | ((y * 7 + 2) << 5) | ((x + y * 5 + 3) << 10));
+      s.rows[size_t(y * stride + 2 * x)] = uint8_t(v & 0xFF);
+      s.rows[size_t(y * stride + 2 * x + 1)] = uint8_t(v >> 8);
+    }
+  Loaded r = Load(WriteFile("b16_odd.bmp", MakeBmp(s)));
+  ASSERT_EQ(r.code, -1);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      // Stored bottom-up, as the loaded image is: row y is row y.
+      const uint16_t v = uint16_t(s.rows[size_t(y * stride + 2 * x)] | s.rows[size_t(y * stride + 2 * x + 1)] << 8);
+      const Bgr expect{uint8_t((v & 31) << 3), uint8_t(((v >> 5) & 31) << 3), uint8_t(((v >> 10) & 31) << 3)};
+      EXPECT_EQ(r.image.at(x, y), expect) << x << "," << y;
+    }
+}
+
 TEST(LoadBMP, IndexPastTheTableIsBlack) {
   BmpLayout s;
   s.width = 2;
