@@ -882,6 +882,8 @@ TEST_F(Photos, SourceStandsInOnlyWhenTheRunKeepsWhatItCarries) {
 TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
   const QString small = src.file("small.jpg");
   ASSERT_GT(SaveJpegFile(small, Photo(100, 80, 3), 75), 0);
+  const QString profiled = src.file("profiled.jpg");
+  WriteAll(profiled, WithProfile(ReadAll(small), WideGamutProfile()));
   settings.photo.SkipLarger = true;
   settings.rule = 1;
   settings.value1 = 200;
@@ -892,6 +894,10 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
   } cases[] = {
       {"rotation mark", [](RunSettings&, RunEntry& e) { e.rotation = 1; }},
       {"level correction", [](RunSettings& s, RunEntry&) { s.auto_level = 2; }},
+      {"level and colour correction", [](RunSettings& s, RunEntry&) { s.auto_level = 1, s.auto_color = 1; }},
+      {"saturation boost", [](RunSettings& s, RunEntry&) { s.chroma = 3; }},
+      {"converted to sRGB",
+       [&profiled](RunSettings& s, RunEntry& e) { s.photo.ToSRGB = true, e.path = profiled; }},
       {"grey scale", [](RunSettings& s, RunEntry&) { s.jpeg.GrayScale = 1; }},
       {"BMP output", [](RunSettings& s, RunEntry&) { s.format = OutputFormat::Bmp; }},
       {"source above the size limit",
