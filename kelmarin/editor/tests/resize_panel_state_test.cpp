@@ -73,6 +73,43 @@ TEST(ResizePanelState, MultiplierLimitsRefuseTheRange) {
   EXPECT_FALSE(q.SetMultiplier(328));
 }
 
+// The pixel limit at its edge: a side of exactly 32,768 pixels is refused,
+// one pixel less is taken.
+TEST(ResizePanelState, MultiplierPixelLimitAtItsEdge) {
+  const struct {
+    int w, h, m;
+    bool taken;
+  } cases[] = {
+      {16384, 100, 2, false},  // 32768 wide
+      {16383, 100, 2, true},   // 32766
+      {100, 16384, 2, false},  // 32768 high
+      {100, 10923, 3, false},  // 32769 high
+      {10922, 100, 3, true},   // 32766
+  };
+  for (const auto& c : cases) {
+    ResizePanelState p = Panel(c.w, c.h);
+    EXPECT_EQ(p.SetMultiplier(c.m), c.taken) << c.w << "x" << c.h << " m" << c.m;
+    EXPECT_EQ(p.multiplier(), c.taken ? c.m : 1);
+  }
+}
+
+// With the aspect lock, the partner landing exactly on its maximum is still
+// set: down and back to the full width gives the picture's own size.
+TEST(ResizePanelState, AspectLockReachesThePartnersMaximum) {
+  ResizePanelState p = Panel(400, 300);
+  p.SetLock(true);
+  p.MoveWidth(200);
+  EXPECT_EQ(p.Canvas(), QSize(200, 150));
+  p.MoveWidth(400);
+  EXPECT_EQ(p.Canvas(), QSize(400, 300));
+  p.MoveHeight(150);
+  p.MoveHeight(300);
+  EXPECT_EQ(p.Canvas(), QSize(400, 300));
+  p.MoveWidth(200);
+  p.MoveScale(100);
+  EXPECT_EQ(p.Canvas(), QSize(400, 300));
+}
+
 TEST(ResizePanelState, LoweringTheMultiplierClampsValues) {
   ResizePanelState p = Panel(400, 300);
   p.TypeScale(QStringLiteral("250"));
