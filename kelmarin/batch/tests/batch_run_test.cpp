@@ -523,6 +523,44 @@ TEST_F(Fixture, NumberedNamesAcrossTheRun) {
   EXPECT_EQ(OutFiles(), (QStringList{"t_08.jpg", "t_09.jpg", "t_10.jpg", "t_11.jpg"}));
 }
 
+// Zero-filled numbers take the width of the last number, also where it
+// reaches the next power of ten, and of --last-number when given.
+TEST_F(Fixture, ZeroFilledNumbersAtPowersOfTen) {
+  settings.naming_rule = 3;
+  const QString a = Source("a.jpg"), b = Source("b.jpg");
+  const struct {
+    int start, last_number;
+    QStringList names;
+  } cases[] = {
+      {8, -1, {"t_8.jpg", "t_9.jpg"}},         {9, -1, {"t_09.jpg", "t_10.jpg"}},
+      {98, -1, {"t_98.jpg", "t_99.jpg"}},      {99, -1, {"t_099.jpg", "t_100.jpg"}},
+      {998, -1, {"t_998.jpg", "t_999.jpg"}},   {999, -1, {"t_0999.jpg", "t_1000.jpg"}},
+      {1, 1000, {"t_0001.jpg", "t_0002.jpg"}}, {1, 9, {"t_1.jpg", "t_2.jpg"}},
+      {1, 10, {"t_01.jpg", "t_02.jpg"}},
+  };
+  for (const auto& c : cases) {
+    settings.start_number = c.start;
+    settings.last_number = c.last_number;
+    RunList({{a, 0, 0}, {b, 0, 0}});
+    EXPECT_EQ(OutFiles(), c.names) << c.start << " " << c.last_number;
+    for (const QString& f : OutFiles()) QFile::remove(out.file(f));
+  }
+}
+
+// A dangling link holds its name: the next free number is taken, the link
+// stays as it was.
+TEST_F(Fixture, NumberedNameSkipsADanglingLink) {
+  ASSERT_TRUE(QFile::link(out.file("nowhere"), out.file("t_a.jpg")));
+  ASSERT_TRUE(QFile::link(out.file("nowhere"), out.file("t_a(1).jpg")));
+  settings.exists_policy = kExistsNumbered;
+  RunList({{Source("a.jpg"), 0, 0}});
+  // The listing leaves dangling links out: only the new file is a file.
+  EXPECT_EQ(OutFiles(), QStringList{"t_a(2).jpg"});
+  EXPECT_TRUE(QFileInfo(out.file("t_a.jpg")).isSymLink());
+  EXPECT_TRUE(QFileInfo(out.file("t_a(1).jpg")).isSymLink());
+  EXPECT_FALSE(QFileInfo(out.file("t_a(2).jpg")).isSymLink());
+}
+
 TEST_F(Fixture, BmpOutputWithFixedResolution) {
   settings.format = OutputFormat::Bmp;
   settings.fixed_dpi = true;
