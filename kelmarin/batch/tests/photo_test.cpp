@@ -466,6 +466,7 @@ TEST_F(Photos, KeptExifPreviewOnlyWithTheWholeSourceScaled) {
     int32_t value1, value2;
     int auto_level;
     bool preview_kept;
+    int rotation = 0;
   };
   for (const Case& c : {Case{"percent", 0, 50, 50, 0, true},
                         Case{"fit in", 5, 32, 32, 0, true},
@@ -474,13 +475,15 @@ TEST_F(Photos, KeptExifPreviewOnlyWithTheWholeSourceScaled) {
                         Case{"cut to size", 10, 30, 10, 0, false},
                         Case{"cover, which cuts nothing", 11, 30, 10, 0, true},
                         Case{"small, given margins", 1, 100, 100, 0, false},
-                        Case{"levels corrected", 0, 50, 50, 1, false}}) {
+                        Case{"levels corrected", 0, 50, 50, 1, false},
+                        Case{"turned by the list's mark", 0, 50, 50, 0, false, 1},
+                        Case{"turned half round by the mark", 0, 50, 50, 0, false, 2}}) {
     SCOPED_TRACE(c.name);
     settings.rule = c.rule;
     settings.value1 = c.value1;
     settings.value2 = c.value2;
     settings.auto_level = c.auto_level;
-    RunResult r = Run({{src.file("p.jpg"), 0, 0}});
+    RunResult r = Run({{src.file("p.jpg"), 0, c.rotation}});
     ASSERT_EQ(r.saved, 1);
     const QByteArray block = ReadExifBlock(out.file("t_p.jpg"));
     ASSERT_FALSE(block.isEmpty());
