@@ -85,6 +85,20 @@ TEST(LevelTriple, APressTakesTheNearestMarkerWithinEightPixels) {
   for (const Case& c : cases) EXPECT_EQ(NearestMarker(c.x, t), c.marker) << c.x;
 }
 
+// Each of the colour values makes a difference on its own, and the same
+// values none.
+TEST(ColourAdjustState, EveryValueMakesADifferenceOnItsOwn) {
+  ColourAdjustState s;
+  for (int i = 0; i < ColourAdjustState::kValueCount; ++i) s.v[size_t(i)] = 10 + i;
+  const QStringList recorded = s.RecordLines();
+  EXPECT_FALSE(s.DiffersFrom(recorded));
+  for (int i = 0; i < ColourAdjustState::kValueCount; ++i) {
+    ColourAdjustState changed = s;
+    changed.v[size_t(i)] += 1;
+    EXPECT_TRUE(changed.DiffersFrom(recorded)) << i;
+  }
+}
+
 TEST(LevelsState, RecordLinesAndTheAllChannelsMode) {
   LevelsState s;
   s.channel[0].MoveLow(20);

@@ -83,5 +83,32 @@ TEST(RotateState, RecordLinesRestoreThePanel) {
   EXPECT_FALSE(back.LoadRecordLines({"1", "2"}));
 }
 
+// Every field the record holds makes a difference on its own; the live
+// preview switch, which it does not restore, makes none.
+TEST(RotateState, EveryRecordedFieldAndOnlyThoseMakeADifference) {
+  RotateState s;
+  s.angle = -1250;
+  s.margin = {10, 20, 30};
+  s.size_mode = 2;
+  const QStringList recorded = s.RecordLines();
+  const struct {
+    const char* field;
+    void (*change)(RotateState&);
+    bool differs;
+  } cases[] = {
+      {"angle", [](RotateState& r) { r.angle += 1; }, true},
+      {"margin red", [](RotateState& r) { r.margin.red += 1; }, true},
+      {"margin green", [](RotateState& r) { r.margin.green += 1; }, true},
+      {"margin blue", [](RotateState& r) { r.margin.blue += 1; }, true},
+      {"size mode", [](RotateState& r) { r.size_mode = 0; }, true},
+      {"live preview", [](RotateState& r) { r.live = !r.live; }, false},
+  };
+  for (const auto& c : cases) {
+    RotateState changed = s;
+    c.change(changed);
+    EXPECT_EQ(changed.DiffersFrom(recorded), c.differs) << c.field;
+  }
+}
+
 }  // namespace
 }  // namespace kelmarin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kelmarin {
 namespace {
 
@@ -111,6 +113,43 @@ TEST(TrimState, RecordLinesRestoreThePanel) {
   TrimState lock_only = Panel(5, 5);
   lock_only.LoadLock({"1", "9"});
   EXPECT_TRUE(lock_only.lock);
+}
+
+// A record is asked for only when the panel differs from the last one: the
+// same panel never does (no do-nothing undo steps), and every field that the
+// record holds does on its own.
+TEST(TrimState, EveryRecordedFieldAndOnlyThoseMakeADifference) {
+  const auto start = [] {
+    TrimState t = Panel(640, 480);
+    t.SetRectangle({10, 20, 300, 200});
+    t.SetEffect(kBlur);
+    t.SetStrength(7);
+    return t;
+  };
+  const QStringList recorded = start().RecordLines(true);
+  EXPECT_FALSE(start().DiffersFrom(recorded, true));
+  const struct {
+    const char* field;
+    std::function<void(TrimState&)> change;
+    bool effects_only;
+  } cases[] = {
+      {"lock", [](TrimState& t) { t.lock = true; }, false},
+      {"effect", [](TrimState& t) { t.effect.effect = kSharpen; }, true},
+      {"strength", [](TrimState& t) { t.SetStrength(8); }, true},
+      {"base red", [](TrimState& t) { t.effect.red += 1; }, true},
+      {"base green", [](TrimState& t) { t.effect.green += 1; }, true},
+      {"base blue", [](TrimState& t) { t.effect.blue += 1; }, true},
+      {"left", [](TrimState& t) { t.MoveX(11); }, false},
+      {"top", [](TrimState& t) { t.MoveY(21); }, false},
+      {"width", [](TrimState& t) { t.MoveWidth(301); }, false},
+      {"height", [](TrimState& t) { t.MoveHeight(201); }, false},
+  };
+  for (const auto& c : cases) {
+    TrimState changed = start();
+    c.change(changed);
+    EXPECT_TRUE(changed.DiffersFrom(recorded, true)) << c.field;
+    EXPECT_EQ(changed.DiffersFrom(start().RecordLines(false), false), !c.effects_only) << c.field;
+  }
 }
 
 }  // namespace
