@@ -105,6 +105,11 @@ TEST_F(Handover, SettingsSavedInTheCustomizerApplyOnceItHasGone) {
     Click(d, "OKButton");
   });
   customizer->OpenSettingsWindow(6);
+  // Meanwhile the main program goes on: size resume toggled (Ctrl+I), a
+  // save folder chosen. Neither is in the store yet.
+  main.HandleKey(Qt::Key_I, Qt::ControlModifier);
+  ASSERT_TRUE(main.settings().SizeResume);
+  main.mutable_settings().SaveDir = Path("pics") + u'/';
   customizer->SaveAndExit();
   ASSERT_EQ(script_.messages().back().text, QStringLiteral("設定を保存しました。"));
   // Saved but still running: the main program waits.
@@ -117,6 +122,12 @@ TEST_F(Handover, SettingsSavedInTheCustomizerApplyOnceItHasGone) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !status_strip->isVisible(); }, 3000));
   EXPECT_EQ(main.settings().EUndo, 0);
   EXPECT_FALSE(main.settings().photo.AutoOrient);
+  // The main program's own changes outlive the reload, and are stored now.
+  EXPECT_TRUE(main.settings().SizeResume);
+  EXPECT_EQ(main.settings().SaveDir, Path("pics") + u'/');
+  SettingsStore stored(settings);
+  EXPECT_EQ(ReadText(stored, QStringLiteral("SizeResume"), QString()), QStringLiteral("True"));
+  EXPECT_EQ(ReadText(stored, QStringLiteral("SaveDir"), QString()), Path("pics") + u'/');
   // Without undo, an edit leaves nothing to undo.
   auto* editor = dynamic_cast<Editor*>(main.seams());
   ASSERT_TRUE(editor && editor->OpenPicture(Path("a.bmp")));

@@ -297,6 +297,23 @@ void LoadProgramKeys(const SettingsStore& store, ProgramSettings& s) {
   s.RenFileCopy = 0;
 }
 
+ProgramSettings KeepChangedSince(const ProgramSettings& before, const ProgramSettings& mine,
+                                 const ProgramSettings& reloaded) {
+  ProgramSettings out = reloaded;
+  const auto keep = [&](auto ProgramSettings::*field) {
+    if (mine.*field != before.*field) out.*field = mine.*field;
+  };
+  for (const auto& k : kStartupInts) keep(k.field);
+  for (const auto& k : kResumeInts) keep(k.field);
+  for (const auto& k : kProgramInts) keep(k.field);
+  for (const auto& k : kProgramBools) keep(k.field);
+  for (auto field : {&P::Dir, &P::UserFolder, &P::SaveDir, &P::SUserFolder, &P::FnPreFix}) keep(field);
+  keep(&P::fSizResume);
+  for (const auto& k : kPhotoBools)
+    if (mine.photo.*k.field != before.photo.*k.field) out.photo.*k.field = mine.photo.*k.field;
+  return out;
+}
+
 void SaveProgramSettings(SettingsStore& store, const ProgramSettings& s) {
   SaveInts(store, s, kStartupInts);
   WriteBool(store, QStringLiteral("SizeResume"), s.SizeResume);

@@ -153,6 +153,11 @@ void LoadStartupKeys(const SettingsStore& store, ProgramSettings& s);
 void LoadProgramKeys(const SettingsStore& store, ProgramSettings& s);
 // Writes the start-up keys and the program-wide keys the program changes.
 void SaveProgramSettings(SettingsStore& store, const ProgramSettings& s);
+// The settings after the customizer closed: what the program changed in
+// memory while it was open (mine against before, as stored when it started)
+// stays; everything else is read again (reloaded).
+ProgramSettings KeepChangedSince(const ProgramSettings& before, const ProgramSettings& mine,
+                                 const ProgramSettings& reloaded);
 
 // Slider limits of the batch form.
 int32_t ReadMaxPixel(const SettingsStore& store);

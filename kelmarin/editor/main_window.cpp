@@ -176,6 +176,7 @@ void MainWindow::Start() {
   second_instance_ = !instance_lock_->tryLock(0);
 
   settings_ = start.settings;
+  stored_settings_ = settings_;
   ReadSettings();
   PlaceWindow();
 
@@ -391,8 +392,15 @@ void MainWindow::Tick() {
   if (customizer_watch_->Closed(customizer_ && customizer_->state() != QProcess::NotRunning)) {
     customizer_.reset();
     store_.Reload();
-    LoadStartupKeys(store_, settings_);
-    LoadProgramKeys(store_, settings_);
+    ProgramSettings reloaded = settings_;
+    LoadStartupKeys(store_, reloaded);
+    LoadProgramKeys(store_, reloaded);
+    // What this program changed meanwhile and had not yet stored is kept,
+    // and stored now.
+    settings_ = KeepChangedSince(stored_settings_, settings_, reloaded);
+    SaveProgramSettings(store_, settings_);
+    store_.Flush();
+    stored_settings_ = settings_;
     ReadSettings();
   }
   if (status_.Tick()) status_label_->setText(status_.text());
@@ -444,6 +452,7 @@ void MainWindow::StartCustomizer() {
   seams_->StoreSettings(store_);
   SaveProgramSettings(store_, settings_);
   store_.Flush();
+  stored_settings_ = settings_;
   const QString program = folders_.AppFolder + QStringLiteral("kelcust");
   auto process = std::make_unique<QProcess>();
   process->setProgram(program);

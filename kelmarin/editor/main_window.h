@@ -146,6 +146,9 @@ class MainWindow : public QMainWindow {
   PluginTable plugins_;
   DropBuffer drop_;
   bool drop_on_ = false;
+  // The settings as this program last read or stored them: what differs
+  // from them in memory is its own change.
+  ProgramSettings stored_settings_;
   // The files of the last drop, whether the library's buffer took them all or not.
   qsizetype dropped_files_ = 0;
   StatusLine status_;

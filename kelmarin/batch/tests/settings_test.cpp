@@ -257,6 +257,41 @@ TEST(ProgramSettings, ResumeValuesWrittenOnlyWhenBothFlagsAreSet) {
   EXPECT_TRUE(back.fSizResume);
 }
 
+// After the customizer closed: the program's own changes made meanwhile
+// stay, everything else comes from the store as the customizer left it.
+TEST(ProgramSettings, ChangesMadeWhileTheCustomizerWasOpenAreKept) {
+  ProgramSettings before;  // as stored when the customizer started
+  before.SaveDir = "/old/";
+  before.FFormat = 2;
+  before.SizeResume = false;
+  before.rBG_Red = 255;
+  before.photo.AutoOrient = true;
+  ProgramSettings mine = before;  // the program went on meanwhile
+  mine.SaveDir = "/saved/here/";
+  mine.FFormat = 1;
+  mine.SizeResume = true;  // Ctrl+I
+  ProgramSettings reloaded = before;  // what the customizer saved
+  reloaded.rBG_Red = 10;
+  reloaded.EditMes = 0;
+  reloaded.photo.AutoOrient = false;
+  const ProgramSettings merged = KeepChangedSince(before, mine, reloaded);
+  EXPECT_EQ(merged.SaveDir, "/saved/here/");
+  EXPECT_EQ(merged.FFormat, 1);
+  EXPECT_TRUE(merged.SizeResume);
+  EXPECT_EQ(merged.rBG_Red, 10);
+  EXPECT_EQ(merged.EditMes, 0);
+  EXPECT_FALSE(merged.photo.AutoOrient);
+  // And the program's own values reach the store when it writes them.
+  Stored s;
+  SaveProgramSettings(s.store, merged);
+  ProgramSettings back;
+  LoadStartupKeys(s.store, back);
+  LoadProgramKeys(s.store, back);
+  EXPECT_EQ(back.SaveDir, "/saved/here/");
+  EXPECT_EQ(back.FFormat, 1);
+  EXPECT_TRUE(back.SizeResume);
+}
+
 TEST(ProgramSettings, SizeResumeTogglesSurviveTheExitWrite) {
   for (const bool on : {true, false}) {
     Stored s;
