@@ -58,7 +58,9 @@ QByteArray JsonString(const QString& text) {
       case u'\t': out += "\\t"; continue;
       default: break;
     }
-    if (u < 0x20) {
+    // DEL too: JSON would take it raw, but a terminal showing the report
+    // would not.
+    if (u < 0x20 || u == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(u));
       out += escaped;

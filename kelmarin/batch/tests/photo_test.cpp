@@ -1095,6 +1095,22 @@ TEST(Report, NamesOfEveryKindMakeValidJsonThatReadsBack) {
   EXPECT_EQ(JsonString(broken), QByteArray("\"a\\ufffdb\""));
 }
 
+// Every control character, DEL among them, is written escaped: no raw
+// control byte reaches the line, and a JSON reader gives the name back.
+TEST(Report, EveryControlCharacterIsEscaped) {
+  std::vector<char16_t> controls;
+  for (char16_t c = 0; c < 0x20; ++c) controls.push_back(c);
+  controls.push_back(0x7F);
+  for (const char16_t c : controls) {
+    const QString name = QStringLiteral("/p/a") + QChar(c) + QStringLiteral("b.jpg");
+    const QByteArray json = JsonString(name);
+    for (const char byte : json)
+      EXPECT_FALSE(uchar(byte) < 0x20 || uchar(byte) == 0x7F) << "U+" << std::hex << int(c);
+    const QJsonObject o = QJsonDocument::fromJson("{\"source\":" + json + "}").object();
+    EXPECT_EQ(o["source"].toString(), name) << "U+" << std::hex << int(c);
+  }
+}
+
 TEST(Report, UnsavedOutputsAndInputsTheRunNeverSaw) {
   OutputRecord r;
   r.source = "/p/a.jpg";
