@@ -129,6 +129,17 @@ class MainWindowScenario : public ::testing::Test {
     return window;
   }
 
+  // The program with a w x h picture "photo.bmp" open in its own editor;
+  // editor is null when it could not be opened.
+  std::unique_ptr<MainWindow> StartWithPicture(int w, int h, Editor*& editor) {
+    const QString picture = Path("photo.bmp");
+    EXPECT_TRUE(WriteBmp(picture, w, h));
+    auto window = Start({picture}, {}, true);
+    editor = dynamic_cast<Editor*>(window->seams());
+    if (editor && !editor->picture_open()) editor = nullptr;
+    return window;
+  }
+
   QTemporaryDir home_;
   RecordingSeams seams_;
   ScriptedDialogs script_;
@@ -992,10 +1003,8 @@ TEST_F(MainWindowScenario, TheResizePanelStartsWithTheStoredMarginColour) {
   Store(QStringLiteral("rBG_Red"), QStringLiteral("10"));
   Store(QStringLiteral("rBG_Green"), QStringLiteral("20"));
   Store(QStringLiteral("rBG_Blue"), QStringLiteral("30"));
-  const QString picture = Path("photo.bmp");
-  ASSERT_TRUE(WriteBmp(picture, 8, 6));
-  auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  Editor* editor = nullptr;
+  auto w = StartWithPicture(8, 6, editor);
   ASSERT_TRUE(editor);
   const Rgb m = editor->resize_panel()->state().margin;
   EXPECT_EQ(QColor(m.red, m.green, m.blue), QColor(10, 20, 30));
@@ -1007,11 +1016,9 @@ TEST_F(MainWindowScenario, TheResizePanelStartsWithTheStoredMarginColour) {
 // A paste makes the clipboard picture the current one: what the multi-size
 // program is started on, and what the magnifier shows.
 TEST_F(MainWindowScenario, APastedPictureIsTheCurrentOne) {
-  const QString picture = Path("photo.bmp");
-  ASSERT_TRUE(WriteBmp(picture, 8, 6));
-  auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
-  ASSERT_TRUE(editor && editor->picture_open());
+  Editor* editor = nullptr;
+  auto w = StartWithPicture(8, 6, editor);
+  ASSERT_TRUE(editor);
   NavigatorWindow* navigator = editor->navigator();
   navigator->SetMagnifierOn(true);
   navigator->ShowPixel(QPoint(7, 5));
@@ -1031,11 +1038,9 @@ TEST_F(MainWindowScenario, APastedPictureIsTheCurrentOne) {
 // A clipboard picture that cannot be read changes nothing: the picture,
 // its history and the edited mark stay.
 TEST_F(MainWindowScenario, AClipboardPictureThatCannotBeReadKeepsThePictureAndItsHistory) {
-  const QString picture = Path("photo.bmp");
-  ASSERT_TRUE(WriteBmp(picture, 4, 2));
-  auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
-  ASSERT_TRUE(editor && editor->picture_open());
+  Editor* editor = nullptr;
+  auto w = StartWithPicture(4, 2, editor);
+  ASSERT_TRUE(editor);
   ASSERT_TRUE(editor->ApplyOperation(QuarterTurnRight));
   auto* broken = new QMimeData;
   broken->setData(QStringLiteral("application/x-qt-image"), QByteArray("no picture at all"));
@@ -1047,7 +1052,7 @@ TEST_F(MainWindowScenario, AClipboardPictureThatCannotBeReadKeepsThePictureAndIt
   EXPECT_NE(w->status_line().text(), StatusMessageOf(1012).text);
   EXPECT_EQ(editor->picture().width(), 2);
   EXPECT_TRUE(editor->edited());
-  EXPECT_EQ(w->current_path(), picture);
+  EXPECT_EQ(w->current_path(), Path("photo.bmp"));
   ASSERT_TRUE(w->toolbar_button(1)->isEnabled());
   QTest::mouseClick(w->toolbar_button(1), Qt::LeftButton, {}, QPoint(40, 40));
   EXPECT_EQ(editor->picture().width(), 4);
@@ -1056,14 +1061,12 @@ TEST_F(MainWindowScenario, AClipboardPictureThatCannotBeReadKeepsThePictureAndIt
 // A disk too small for the opened picture's snapshot: the step after it has
 // a snapshot, but undo never goes back to the step without one.
 TEST_F(MainWindowScenario, NoUndoLeadsToAStepWhoseSnapshotCouldNotBeWritten) {
-  const QString picture = Path("photo.bmp");
-  ASSERT_TRUE(WriteBmp(picture, 4, 2));
-  auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  Editor* editor = nullptr;
+  auto w = StartWithPicture(4, 2, editor);
   ASSERT_TRUE(editor);
   int asked = 0;
   editor->set_drive_space_query([&](const QString&) { return asked++ == 0 ? DriveSpace{} : DriveSpace{0, 0, 0, 1}; });
-  ASSERT_TRUE(editor->OpenPicture(picture));
+  ASSERT_TRUE(editor->OpenPicture(Path("photo.bmp")));
   ASSERT_TRUE(editor->ApplyOperation(QuarterTurnRight));
   EXPECT_EQ(asked, 2);
   EXPECT_FALSE(w->toolbar_button(1)->isEnabled());
@@ -1080,13 +1083,11 @@ TEST_F(MainWindowScenario, NoUndoLeadsToAStepWhoseSnapshotCouldNotBeWritten) {
 
 // The caption names the size of the picture shown, after undo and redo too.
 TEST_F(MainWindowScenario, TheCaptionFollowsUndoAndRedo) {
-  const QString picture = Path("photo.bmp");
-  ASSERT_TRUE(WriteBmp(picture, 12, 9));
-  auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
-  ASSERT_TRUE(editor && editor->picture_open());
-  const QString upright = QStringLiteral("ケルマリン - ") + picture + QStringLiteral(" (12x9)");
-  const QString turned = QStringLiteral("ケルマリン - ") + picture + QStringLiteral(" (9x12)");
+  Editor* editor = nullptr;
+  auto w = StartWithPicture(12, 9, editor);
+  ASSERT_TRUE(editor);
+  const QString upright = QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (12x9)");
+  const QString turned = QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (9x12)");
   EXPECT_EQ(w->windowTitle(), upright);
   editor->SelectTool(1);  // a quarter turn left
   ASSERT_EQ(editor->picture().width(), 9);
