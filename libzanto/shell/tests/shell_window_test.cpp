@@ -20,47 +20,24 @@
 #include <QUrl>
 #include <functional>
 
+#include "dialog_scenes.h"
 #include "platform/block.h"
 #include "zanto.h"
 
 namespace {
+
+using zanto::testing::WhenDialogShows;
+using zanto::testing::WritePicture;
 
 int32_t g_dialog_without_app = -2;
 int32_t g_drop_without_app = -2;
 
 const char kFilters[] = "すべての画像ファイル\0*.BMP;*.JPG\0PNG (*.PNG)\0*.PNG\0";
 
-// Runs what a user does in the next modal dialog once it is on screen.
-void WhenDialogShows(std::function<void(QFileDialog&)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*d);
-  });
-  poll->start();
-}
-
-void WritePicture(const QString& path, int w, int h) {
-  void* header = nullptr;
-  void* pixels = nullptr;
-  int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(&header, &pixels, w, h, &stride, nullptr), -1);
-  ASSERT_EQ(SaveBMP(path.toUtf8().constData(), header, pixels), -1);
-  BlockFree(header);
-  BlockFree(pixels);
-}
-
 class ShellWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    WritePicture(dir_.filePath(QStringLiteral("wide.bmp")), 640, 480);
-    WritePicture(dir_.filePath(QStringLiteral("tall.bmp")), 480, 640);
-    QFile f(dir_.filePath(QStringLiteral("noext")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    zanto::testing::WriteDialogSamples(dir_.path());
     QDir(dir_.path()).mkdir(QStringLiteral("sub"));
   }
 
