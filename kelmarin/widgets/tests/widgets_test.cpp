@@ -3,6 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +14,7 @@
 #include <QTimer>
 
 #include "widgets/app_frame.h"
+#include "widgets/visual_style.h"
 #include "widgets/numeric_boxes.h"
 #include "widgets/scripted_dialogs.h"
 
@@ -30,6 +35,27 @@ TEST(JapaneseFrame, StandardButtonsReadInJapanese) {
 TEST(JapaneseFrame, DesignFontMapsToAnInstalledJapaneseFont) {
   const QFontInfo info(QFont(QString::fromUtf16(kDesignFont)));
   EXPECT_TRUE(info.family().contains(QStringLiteral("IPA"))) << info.family().toStdString();
+}
+
+// A program with its active manifest file beside it draws in Fusion, without
+// it (none, or only the inactive name) in the classic style.
+TEST(ManifestStyle, ActiveFileGivesFusionOtherwiseClassic) {
+  auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+  const QString before = app.style()->name();
+  QTemporaryDir folder;
+  const auto touch = [&](const QString& name) {
+    QFile f(QDir(folder.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  };
+  touch(QStringLiteral("kelcust.-manifest"));
+  UseManifestStyle(app, folder.path(), QStringLiteral("kelcust"));
+  EXPECT_EQ(app.style()->name(), QStringLiteral("windows"));
+  touch(QStringLiteral("kelcust.manifest"));
+  UseManifestStyle(app, folder.path(), QStringLiteral("kelcust"));
+  EXPECT_EQ(app.style()->name(), QStringLiteral("fusion"));
+  UseManifestStyle(app, folder.path(), QStringLiteral("kelmult"));
+  EXPECT_EQ(app.style()->name(), QStringLiteral("windows"));
+  app.setStyle(before);
 }
 
 TEST(ScrollPair, BoxAndBarFollowEachOther) {
