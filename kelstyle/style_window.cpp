@@ -65,7 +65,9 @@ StyleWindow::StyleWindow(QString folder) : folder_(std::move(folder)) {
   causes->setObjectName(QStringLiteral("Text1"));
   causes->setReadOnly(true);
   causes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  causes->setFixedHeight(120);
+  // Tall enough for the whole text at the design font; the bar stays for
+  // larger fonts.
+  causes->setFixedHeight(10 * causes->fontMetrics().lineSpacing() + 12);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(check_, 1);

@@ -14,6 +14,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "file_types.h"
 #include "modos.h"
 #include "shell/qt/dialog_parts.h"
@@ -103,7 +105,8 @@ class PreviewExtras : public QWidget {
     const bool show = on_ && room_left;
     if (show) {
       frame_->SetSide(room.thumbnail);
-      info_->setFixedHeight(room.info_height);
+      // The three lines of the description stay whole in the small layout too.
+      info_->setFixedHeight(std::max(room.info_height, 3 * info_->fontMetrics().lineSpacing() + 10));
     }
     if (frame_->isVisibleTo(this) != show || check_->isVisibleTo(this) != room_left) {
       log_(QStringLiteral("OpenFileDialogW2: layout, list %1, extras %2")
