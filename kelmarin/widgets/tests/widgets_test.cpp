@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QFontInfo>
@@ -56,6 +57,27 @@ TEST(ManifestStyle, ActiveFileGivesFusionOtherwiseClassic) {
   UseManifestStyle(app, folder.path(), QStringLiteral("kelmult"));
   EXPECT_EQ(app.style()->name(), QStringLiteral("windows"));
   app.setStyle(before);
+}
+
+// The real start of a program, copied into a program folder: Fusion with its
+// active manifest file beside it, the classic style with only the inactive one.
+TEST(ManifestStyle, AProgramStartsInTheStyleOfItsFolder) {
+  QTemporaryDir folder;
+  const QString program = folder.filePath(QStringLiteral("kelcust"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(STYLE_PROBE_PATH), program));
+  const auto started_style = [&] {
+    QProcess run;
+    run.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    run.start(program, {});
+    EXPECT_TRUE(run.waitForFinished(60000));
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+  };
+  QFile manifest(folder.filePath(QStringLiteral("kelcust.manifest")));
+  ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+  manifest.close();
+  EXPECT_EQ(started_style(), QStringLiteral("fusion"));
+  ASSERT_TRUE(manifest.rename(folder.filePath(QStringLiteral("kelcust.-manifest"))));
+  EXPECT_EQ(started_style(), QStringLiteral("windows"));
 }
 
 TEST(ScrollPair, BoxAndBarFollowEachOther) {
