@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QProcess>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -14,7 +16,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "dialog_scenes.h"
 #include "widgets/app_frame.h"
+#include "widgets/dialogs.h"
 #include "widgets/visual_style.h"
 #include "widgets/numeric_boxes.h"
 #include "widgets/scripted_dialogs.h"
@@ -78,6 +82,25 @@ TEST(ManifestStyle, AProgramStartsInTheStyleOfItsFolder) {
   EXPECT_EQ(started_style(), QStringLiteral("fusion"));
   ASSERT_TRUE(manifest.rename(folder.filePath(QStringLiteral("kelcust.-manifest"))));
   EXPECT_EQ(started_style(), QStringLiteral("windows"));
+}
+
+// The programs' file dialog is the library's choice for this system: the
+// extended dialog of libmodos.
+TEST(ProgramFileDialog, IsTheExtendedDialog) {
+  QTemporaryDir folder;
+  QString shown;
+  zanto::testing::WhenDialogShows([&](QFileDialog& d) {
+    shown = d.objectName();
+    d.findChild<QPushButton*>(QStringLiteral("FolderButton"))->click();
+  });
+  FileDialogRequest request;
+  request.filter_descriptions = {QStringLiteral("JPEG (*.JPG)"), QStringLiteral("すべて (*.*)")};
+  request.filter_patterns = {QStringLiteral("*.JPG"), QStringLiteral("*")};
+  request.initial_folder = folder.path();
+  const FileDialogResult result = AppDialogs().FileDialog(nullptr, request);
+  EXPECT_EQ(shown, QStringLiteral("ModosFileDialog"));
+  EXPECT_EQ(result.code, 100);
+  EXPECT_EQ(QDir(result.path), QDir(folder.path()));
 }
 
 TEST(ScrollPair, BoxAndBarFollowEachOther) {
