@@ -168,6 +168,23 @@ TEST_F(ExtendedDialog, ExtrasFollowTheRoomBelowTheList) {
   }
 }
 
+// The programs' "AutoOrient" reaches this dialog as it does the classic one.
+TEST_F(ExtendedDialog, PhotographsStandUprightWhenAsked) {
+  const QString photo = dir_.filePath(QStringLiteral("turned.jpg"));
+  zanto::testing::WriteTurnedJpeg(photo);
+  for (const bool upright : {true, false}) {
+    QSize thumb;
+    ASSERT_EQ(SetPreviewUpright(upright ? 1 : 0), -1);
+    WhenDialogShows([&](QFileDialog& d) {
+      Q_EMIT d.currentChanged(photo);
+      thumb = d.findChild<QWidget*>(QStringLiteral("Thumbnail"))->property("shown").toSize();
+      d.reject();
+    });
+    Open(0, 0);
+    EXPECT_EQ(thumb, upright ? QSize(120, 160) : QSize(160, 120)) << upright;
+  }
+}
+
 TEST_F(ExtendedDialog, OneFileTypeShowsNoDialog) {
   bool appeared = false;
   const QPointer<QTimer> poll = WhenDialogShows([&](QFileDialog& d) {

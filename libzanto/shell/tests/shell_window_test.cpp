@@ -28,6 +28,7 @@ namespace {
 
 using zanto::testing::WhenDialogShows;
 using zanto::testing::WritePicture;
+using zanto::testing::WriteTurnedJpeg;
 
 int32_t g_dialog_without_app = -2;
 int32_t g_drop_without_app = -2;
@@ -185,22 +186,6 @@ TEST_F(ShellWindows, PreviewDescribesAndThumbnailsTheSelection) {
   EXPECT_TRUE(info_noext.isEmpty());
   EXPECT_EQ(thumb_wide, QSize(160, 120));
   EXPECT_EQ(thumb_tall, QSize(120, 160));
-}
-
-// A 64 x 48 JPEG whose Exif block says "turn right to view" (orientation 6).
-void WriteTurnedJpeg(const QString& path) {
-  void* header = nullptr;
-  void* pixels = nullptr;
-  int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(&header, &pixels, 64, 48, &stride, nullptr), -1);
-  // "Exif", two NULs, a little-endian TIFF header and one IFD entry.
-  const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                                0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
-  zanto_jpeg_options options{85, 0, 0, 0, 0, 2, 2, 1, 1, 1, 1, nullptr};
-  EXPECT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, header, pixels, &options, 0, int32_t(sizeof exif), exif),
-            0);
-  BlockFree(header);
-  BlockFree(pixels);
 }
 
 // With upright previews (the programs' "AutoOrient") a photograph's size and
