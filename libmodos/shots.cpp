@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
       Q_EMIT d.currentChanged(sample);
     }, failures);
     char file[32767] = {};
+    if (mode == 1) qstrncpy(file, sample.toUtf8().constData(), sizeof file);  // the proposed name
     int32_t index = 1, preview = 1;
     OpenFileDialog(nullptr, mode, file, filters, &index, start.constData(), &preview, type, "", 0);
   };
