@@ -1,5 +1,7 @@
 #include "app_frame.h"
 
+#include "visual_style.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -62,7 +64,10 @@ int RunWindowProgram(int& argc, char** argv, const QString& name,
   int status;
   {
     QApplication app(argc, argv);
-    if (!name.isEmpty()) QApplication::setApplicationName(name);
+    if (!name.isEmpty()) {
+      QApplication::setApplicationName(name);
+      UseManifestStyle(app, QCoreApplication::applicationDirPath(), name);
+    }
     SetUpJapaneseFrame(app);
     status = run(app);
   }

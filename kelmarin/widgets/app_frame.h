@@ -20,7 +20,8 @@ inline constexpr const char16_t* kDesignFont = u"ＭＳ Ｐゴシック";
 bool SetUpJapaneseFrame(QApplication& app);
 
 // Runs a window program: the application object named `name` (unless empty)
-// with the Japanese frame, then `run`, whose result is the exit status. Once
+// in the style its manifest file asks for (visual_style.h), with the Japanese
+// frame, then `run`, whose result is the exit status. Once
 // the application object has gone it waits, at most two seconds, for the
 // threads of Qt's pools: they are let go a moment before they have quite
 // ended, and the checks made at exit must not race them.

@@ -29,8 +29,8 @@ struct MessageRequest {
   QString title = kProgramTitle;
 };
 
-// The library's open and save dialog (with its preview panel), as the
-// programs call it: mode 0 or 2 open, others save; type 0 to 3 the panel.
+// The library's open and save dialog (with its preview extras), as the
+// programs call it: mode 0 or 2 open, 1 save; type 0 to 3 the extras.
 struct FileDialogRequest {
   int mode = 0;
   QString file_name;  // proposed path or name

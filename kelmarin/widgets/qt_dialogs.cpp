@@ -78,12 +78,12 @@ class QtDialogs : public Dialogs {
     const QByteArray log = r.log_path.toUtf8();
     int32_t index = r.filter_index;
     int32_t preview = r.preview ? 1 : 0;
-    // The library's own dialog with its panel; the extended dialog of newer
-    // systems takes over through OpenFileDialog once libmodos is installed.
+    // The library picks the dialog for this system: the extended one of
+    // libmodos here, the classic one with its panel on older answers.
     FileDialogResult out;
-    out.code = OpenFileDialogW(parent, r.mode, name.data(), filters.constData(), &index,
-                               folder.constData(), &preview, r.type, log.constData(),
-                               r.centre ? 1 : 0);
+    out.code = OpenFileDialog(parent, r.mode, name.data(), filters.constData(), &index,
+                              folder.constData(), &preview, r.type, log.constData(),
+                              r.centre ? 1 : 0);
     out.path = QString::fromUtf8(name.data());
     out.filter_index = index;
     out.preview = preview != 0;

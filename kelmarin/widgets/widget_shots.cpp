@@ -116,6 +116,11 @@ bool RenderSharedWindowShots(const QString& out_dir) {
   return ok;
 }
 
+bool WriteSamplePicture(const QString& path) {
+  const DibImage picture = SamplePicture();
+  return picture.header() && SaveBMP(path.toUtf8().constData(), picture.header(), picture.pixels()) == -1;
+}
+
 bool SaveShownWindow(QWidget& w, const QString& folder, const QString& name) {
   w.show();
   QApplication::processEvents();

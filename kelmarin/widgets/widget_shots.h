@@ -14,6 +14,9 @@ namespace kelmarin {
 // False when a picture cannot be written.
 bool RenderSharedWindowShots(const QString& out_dir);
 
+// Writes the 640 x 480 sample picture of these pictures as a BMP file.
+bool WriteSamplePicture(const QString& path);
+
 // Shows w, writes what it shows to folder/<name>.png, says so on the
 // console and hides it again; false when the picture cannot be written.
 bool SaveShownWindow(QWidget& w, const QString& folder, const QString& name);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zanto {
 
@@ -23,6 +24,7 @@ struct ShellModule {
   int32_t (*set_font)(const char* face, int32_t height);
   int32_t (*delete_font)(int32_t font);
   int32_t (*set_upright_previews)(int32_t on);
+  int32_t (*upright_previews)();
 };
 
 // The module's one export, with C linkage.
@@ -31,6 +33,19 @@ using ShellModuleEntry = const ShellModule* (*)();
 
 // The module's file name, looked for beside the library.
 inline constexpr const char* kShellModuleName = "libzanto_shell.so";
+
+// The extended dialog's library, looked for beside this one.
+inline constexpr const char* kExtendedDialogName = "libmodos.so";
+
+// The dialog OpenFileDialog shows for an answer of GetWinVer.
+enum class FileDialogKind { Extended, Wide, Narrow };
+inline FileDialogKind FileDialogFor(int32_t version) {
+  if (version >= 6) return FileDialogKind::Extended;
+  return version >= 3 ? FileDialogKind::Wide : FileDialogKind::Narrow;
+}
+
+// The path of a library file beside this library.
+std::string BesideLibrary(const char* name);
 
 // The table, or null when the module cannot be loaded.
 const ShellModule* LoadShellModule();

@@ -9,24 +9,21 @@
 #include "zanto.h"
 
 namespace zanto {
-namespace {
 
-std::string ModulePath() {
-  // Beside the object that holds this code: the shared library, or a program
-  // that links the library statically.
+// Beside the object that holds this code: the shared library, or a program
+// that links the library statically.
+std::string BesideLibrary(const char* name) {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&LoadShellModule), &info) && info.dli_fname) {
     std::string self = info.dli_fname;
     const size_t slash = self.rfind('/');
-    if (slash != std::string::npos) return self.substr(0, slash + 1) + kShellModuleName;
+    if (slash != std::string::npos) return self.substr(0, slash + 1) + name;
   }
-  return std::string("./") + kShellModuleName;
+  return std::string("./") + name;
 }
 
-}  // namespace
-
 const ShellModule* LoadShellModule() {
-  static platform::LateBound entry(ModulePath(), ZANTO_SHELL_MODULE_ENTRY);
+  static platform::LateBound entry(BesideLibrary(kShellModuleName), ZANTO_SHELL_MODULE_ENTRY);
   auto* get = reinterpret_cast<ShellModuleEntry>(entry.Get());
   return get ? get() : nullptr;
 }
@@ -57,19 +54,23 @@ extern "C" {
 int32_t OpenFileDialog(void* owner, int32_t mode, char* file_name, const char* filters,
                        int32_t* filter_index, const char* initial_folder, int32_t* preview,
                        int32_t type, const char* log_path, int32_t centre) {
-  const int32_t version = GetWinVer();
-  if (version >= 6) {
-    static platform::LateBound extended("libmodos.so", "OpenFileDialogW2");
-    auto* dialog = reinterpret_cast<ExtendedDialog>(extended.Get());
-    if (!dialog) return 0;
-    return zanto::Guarded<int32_t>(0, [&] {
-      return dialog(owner, mode, file_name, filters, filter_index, initial_folder, preview, type,
-                    log_path, centre);
-    });
+  switch (zanto::FileDialogFor(GetWinVer())) {
+    case zanto::FileDialogKind::Extended: {
+      static platform::LateBound extended(zanto::BesideLibrary(zanto::kExtendedDialogName),
+                                          "OpenFileDialogW2");
+      auto* dialog = reinterpret_cast<ExtendedDialog>(extended.Get());
+      if (!dialog) return 0;
+      return zanto::Guarded<int32_t>(0, [&] {
+        return dialog(owner, mode, file_name, filters, filter_index, initial_folder, preview, type,
+                      log_path, centre);
+      });
+    }
+    case zanto::FileDialogKind::Wide:
+      return OpenFileDialogW(owner, mode, file_name, filters, filter_index, initial_folder,
+                             preview, type, log_path, centre);
+    case zanto::FileDialogKind::Narrow:
+      break;
   }
-  if (version >= 3)
-    return OpenFileDialogW(owner, mode, file_name, filters, filter_index, initial_folder, preview,
-                           type, log_path, centre);
   return OpenFileDialogA(owner, mode, file_name, filters, filter_index, initial_folder, preview,
                          type, log_path, centre);
 }
@@ -130,6 +131,10 @@ int32_t SetFont(const char* face, int32_t height) {
 
 int32_t SetPreviewUpright(int32_t on) {
   return WithModule(0, [&](const zanto::ShellModule& m) { return m.set_upright_previews(on); });
+}
+
+int32_t GetPreviewUpright(void) {
+  return WithModule(0, [&](const zanto::ShellModule& m) { return m.upright_previews(); });
 }
 
 int32_t DeleteFont(int32_t font) {

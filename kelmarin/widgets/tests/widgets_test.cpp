@@ -3,13 +3,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QProcess>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "dialog_scenes.h"
 #include "widgets/app_frame.h"
+#include "widgets/dialogs.h"
+#include "widgets/visual_style.h"
 #include "widgets/numeric_boxes.h"
 #include "widgets/scripted_dialogs.h"
 
@@ -30,6 +40,67 @@ TEST(JapaneseFrame, StandardButtonsReadInJapanese) {
 TEST(JapaneseFrame, DesignFontMapsToAnInstalledJapaneseFont) {
   const QFontInfo info(QFont(QString::fromUtf16(kDesignFont)));
   EXPECT_TRUE(info.family().contains(QStringLiteral("IPA"))) << info.family().toStdString();
+}
+
+// A program with its active manifest file beside it draws in Fusion, without
+// it (none, or only the inactive name) in the classic style.
+TEST(ManifestStyle, ActiveFileGivesFusionOtherwiseClassic) {
+  auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+  const QString before = app.style()->name();
+  QTemporaryDir folder;
+  const auto touch = [&](const QString& name) {
+    QFile f(QDir(folder.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  };
+  touch(QStringLiteral("kelcust.-manifest"));
+  UseManifestStyle(app, folder.path(), QStringLiteral("kelcust"));
+  EXPECT_EQ(app.style()->name(), QStringLiteral("windows"));
+  touch(QStringLiteral("kelcust.manifest"));
+  UseManifestStyle(app, folder.path(), QStringLiteral("kelcust"));
+  EXPECT_EQ(app.style()->name(), QStringLiteral("fusion"));
+  UseManifestStyle(app, folder.path(), QStringLiteral("kelmult"));
+  EXPECT_EQ(app.style()->name(), QStringLiteral("windows"));
+  app.setStyle(before);
+}
+
+// The real start of a program, copied into a program folder: Fusion with its
+// active manifest file beside it, the classic style with only the inactive one.
+TEST(ManifestStyle, AProgramStartsInTheStyleOfItsFolder) {
+  QTemporaryDir folder;
+  const QString program = folder.filePath(QStringLiteral("kelcust"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(STYLE_PROBE_PATH), program));
+  const auto started_style = [&] {
+    QProcess run;
+    run.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    run.start(program, {});
+    EXPECT_TRUE(run.waitForFinished(60000));
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+  };
+  QFile manifest(folder.filePath(QStringLiteral("kelcust.manifest")));
+  ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+  manifest.close();
+  EXPECT_EQ(started_style(), QStringLiteral("fusion"));
+  ASSERT_TRUE(manifest.rename(folder.filePath(QStringLiteral("kelcust.-manifest"))));
+  EXPECT_EQ(started_style(), QStringLiteral("windows"));
+}
+
+// The programs' file dialog is the library's choice for this system: the
+// extended dialog of libmodos.
+TEST(ProgramFileDialog, IsTheExtendedDialog) {
+  QTemporaryDir folder;
+  QString shown;
+  zanto::testing::WhenDialogShows([&](QFileDialog& d) {
+    shown = d.objectName();
+    d.findChild<QPushButton*>(QStringLiteral("FolderButton"))->click();
+  });
+  FileDialogRequest request;
+  request.filter_descriptions = {QStringLiteral("JPEG (*.JPG)"), QStringLiteral("すべて (*.*)")};
+  request.filter_patterns = {QStringLiteral("*.JPG"), QStringLiteral("*")};
+  request.initial_folder = folder.path();
+  const FileDialogResult result = AppDialogs().FileDialog(nullptr, request);
+  EXPECT_EQ(shown, QStringLiteral("ModosFileDialog"));
+  EXPECT_EQ(result.code, 100);
+  EXPECT_EQ(QDir(result.path), QDir(folder.path()));
 }
 
 TEST(ScrollPair, BoxAndBarFollowEachOther) {

@@ -55,6 +55,9 @@ ZANTO_API int32_t OpenFileDialogW(void* owner, int32_t mode, char* file_name, co
  * turned upright, as the programs open it) or as it is stored (0, the
  * start). Returns -1 (0 without a window application). */
 ZANTO_API int32_t SetPreviewUpright(int32_t on);
+/* 1 when the panels show pictures upright (SetPreviewUpright), else 0; the
+ * extended dialog of libmodos reads it to show them as the classic one does. */
+ZANTO_API int32_t GetPreviewUpright(void);
 
 /* The folder chooser with a "フォルダの新規作成(&M)" button and, when
  * second_button is 1, a "元になる画像と同じフォルダへ保存(&S)" button. path

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "shell/qt/dialog_parts.h"
 #include "shell/qt/module.h"
 
 namespace zanto::shell {

@@ -2,33 +2,15 @@
 // library's panel below it (folder button, preview switch, the file's
 // description and a 160-pixel thumbnail).
 #include <QCheckBox>
-#include <QDateTime>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
-#include <QImage>
-#include <QImageIOHandler>
-#include <QImageReader>
-#include <QRegularExpression>
-#include <QTransform>
-#include <QListView>
-#include <QLocale>
-#include <QSplitter>
-#include <QTreeView>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <algorithm>
 #include <atomic>
-#include <cstring>
 
-#include "platform/block.h"
+#include "shell/qt/dialog_parts.h"
 #include "shell/qt/module.h"
 #include "shell/shell_logic.h"
 #include "zanto.h"
@@ -36,44 +18,8 @@
 namespace zanto::shell {
 namespace {
 
-constexpr int kThumbnail = 160;
-constexpr int kInfoTextMax = 4700;
-
 // Set by the programs from their "AutoOrient".
 std::atomic<bool> g_upright{false};
-
-// A picture as it stands: the turn and mirroring the toolkit reads from its
-// Exif orientation, in the toolkit's own order (mirror, then a quarter turn).
-QImage Upright(QImage image, QImageIOHandler::Transformations t) {
-  if (t == QImageIOHandler::TransformationRotate270) return image.transformed(QTransform().rotate(270));
-  image = image.mirrored(t.testFlag(QImageIOHandler::TransformationMirror),
-                         t.testFlag(QImageIOHandler::TransformationFlip));
-  if (t.testFlag(QImageIOHandler::TransformationRotate90)) image = image.transformed(QTransform().rotate(90));
-  return image;
-}
-
-// "( 640x480x24 )" with the two sides exchanged.
-QString SidesExchanged(QString size_text) {
-  static const QRegularExpression sides(QStringLiteral("(\\d+)x(\\d+)"));
-  const QRegularExpressionMatch m = sides.match(size_text);
-  if (!m.hasMatch()) return size_text;
-  return size_text.replace(m.capturedStart(), m.capturedLength(), m.captured(2) + u'x' + m.captured(1));
-}
-
-// One line per step into the caller's log file, opened and closed each time
-// so that the program's own lines interleave.
-class DialogLog {
- public:
-  explicit DialogLog(const char* path) : path_(path && *path ? QString::fromUtf8(path) : QString()) {}
-  void operator()(const QString& line) const {
-    if (path_.isEmpty()) return;
-    QFile f(path_);
-    if (f.open(QIODevice::Append | QIODevice::Text)) f.write((line + u'\n').toUtf8());
-  }
-
- private:
-  QString path_;
-};
 
 // "JPEG/JFIF (*.JPG;*.JPEG)" with "*.JPG;*.JPEG" as the toolkit's filter
 // "JPEG/JFIF (*.JPG *.JPEG)": the toolkit reads the patterns from the last
@@ -86,98 +32,6 @@ QString ToolkitFilter(const FilterPair& pair) {
   patterns.replace(u';', u' ');
   return description + QStringLiteral(" (") + patterns + u')';
 }
-
-QImage ToQImage(const void* header, const void* pixels) {
-  int32_t w = 0, h = 0;
-  std::memcpy(&w, static_cast<const char*>(header) + 4, 4);
-  std::memcpy(&h, static_cast<const char*>(header) + 8, 4);
-  QImage image(w, h, QImage::Format_BGR888);
-  const int stride = (w * 3 + 3) & ~3;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(image.scanLine(y), static_cast<const uchar*>(pixels) + int64_t(h - 1 - y) * stride,
-                size_t(w) * 3);
-  return image;
-}
-
-// The toolkit's file list writes dates and sizes in the system's locale and
-// some types in English; the programs speak Japanese whatever the system's
-// language, so the list does too.
-class JapaneseColumns : public QIdentityProxyModel {
- public:
-  using QIdentityProxyModel::QIdentityProxyModel;
-
-  QVariant data(const QModelIndex& index, int role) const override {
-    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-    if (role != Qt::DisplayRole || !files || index.column() == 0) return QIdentityProxyModel::data(index, role);
-    const QModelIndex source = mapToSource(index);
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    const bool folder = files->isDir(source);
-    switch (index.column()) {
-      case 1:
-        return folder ? QString() : japanese.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
-      case 2: {
-        if (folder) return QStringLiteral("ファイル フォルダー");
-        const QString suffix = files->fileInfo(source).suffix().toUpper();
-        return suffix.isEmpty() ? QStringLiteral("ファイル") : suffix + QStringLiteral(" ファイル");
-      }
-      case 3:
-        return japanese.toString(files->lastModified(source), QStringLiteral("yyyy/MM/dd HH:mm"));
-      default:
-        return QIdentityProxyModel::data(index, role);
-    }
-  }
-
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    static const char* const kNames[] = {"名前", "サイズ", "種類", "更新日時"};
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
-      return QString::fromUtf8(kNames[section]);
-    return QIdentityProxyModel::headerData(section, orientation, role);
-  }
-};
-
-// The detail view's columns, and the places beside them, as wide as what
-// they hold once a folder is listed.
-void FitColumnsToContents(QFileDialog& dialog) {
-  auto* files = dialog.findChild<QFileSystemModel*>();
-  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-  auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
-  auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
-  if (!files || !details) return;
-  QObject::connect(files, &QFileSystemModel::directoryLoaded, details, [details, places, splitter] {
-    for (int column = 0; column < 4; ++column) details->resizeColumnToContents(column);
-    if (!places || !splitter || splitter->count() < 2) return;
-    QList<int> sizes = splitter->sizes();
-    const int wanted = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8;
-    if (sizes[0] >= wanted || sizes[1] <= wanted - sizes[0]) return;
-    sizes[1] -= wanted - sizes[0];
-    sizes[0] = wanted;
-    splitter->setSizes(sizes);
-  });
-}
-
-class ThumbnailView : public QWidget {
- public:
-  ThumbnailView() {
-    setObjectName(QStringLiteral("Thumbnail"));
-    setFixedSize(kThumbnail + 10, kThumbnail);
-  }
-  void Set(QImage image) {
-    image_ = std::move(image);
-    setProperty("shown", image_.size());
-    update();
-  }
-  const QImage& image() const { return image_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (image_.isNull()) return;
-    QPainter p(this);
-    p.drawImage(5 + (kThumbnail - image_.width()) / 2, (kThumbnail - image_.height()) / 2, image_);
-  }
-
- private:
-  QImage image_;
-};
 
 class Panel : public QWidget {
  public:
@@ -236,45 +90,14 @@ class Panel : public QWidget {
     if (!info_) return;
     if (!last_.isEmpty() && path.compare(last_, Qt::CaseInsensitive) == 0) return;
     thumbnail_->Set({});
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.fileName().contains(u'.') || !file.exists()) {
+    if (!Describable(path)) {
       info_->clear();
       return;
     }
-    const QByteArray name = path.toUtf8();
-    const QImageIOHandler::Transformations turn =
-        g_upright ? QImageReader(path).transformation() : QImageIOHandler::TransformationNone;
-    char size_text[64] = {}, date_text[64] = {}, comment[4800] = {};
-    int32_t length = 0;
-    if (GetPicXYD(name.constData(), 0, size_text, date_text, comment, &length) != 0) {
-      info_->clear();
-    } else {
-      const QString size = QString::fromUtf8(size_text);
-      QString text = QStringLiteral("サイズ：%1  %2 bytes\n更新日時：%3\nコメント： %4")
-                         .arg(turn.testFlag(QImageIOHandler::TransformationRotate90) ? SidesExchanged(size) : size)
-                         .arg(length)
-                         .arg(QString::fromUtf8(date_text), QString::fromUtf8(comment));
-      info_->setPlainText(text.left(kInfoTextMax));
-    }
+    info_->setPlainText(DescribePicture(path, g_upright));
     if (!check_->isChecked()) return;
     last_ = path;
-    void* header = nullptr;
-    void* pixels = nullptr;
-    if (LoadPicFile(name.constData(), 0, &header, &pixels, kThumbnail) != -1) return;
-    int32_t w = 0, h = 0;
-    std::memcpy(&w, static_cast<char*>(header) + 4, 4);
-    std::memcpy(&h, static_cast<char*>(header) + 8, 4);
-    const int tw = h < w ? kThumbnail : std::max(1, int(double(kThumbnail) / h * w));
-    const int th = h < w ? std::max(1, int(double(kThumbnail) / w * h)) : kThumbnail;
-    void* small_header = nullptr;
-    void* small_pixels = nullptr;
-    if (DoReSizeM0(header, pixels, &small_header, &small_pixels, w, h, tw, th, 0, 0) == -1) {
-      thumbnail_->Set(Upright(ToQImage(small_header, small_pixels), turn));
-      BlockFree(small_header);
-      BlockFree(small_pixels);
-    }
-    BlockFree(header);
-    BlockFree(pixels);
+    thumbnail_->Set(MakeThumbnail(path, g_upright));
   }
 
   QFileDialog& dialog_;
@@ -318,8 +141,7 @@ int32_t FileDialog(bool wide, void* owner, int32_t mode, char* file_name, int32_
   QFileDialog dialog(AsWidget(owner), title);
   dialog.setObjectName(QStringLiteral("ZantoFileDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setProxyModel(new JapaneseColumns(&dialog));
-  FitColumnsToContents(dialog);
+  UseJapaneseFileList(dialog);
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
   } else {
@@ -372,5 +194,7 @@ int32_t SetUprightPreviews(int32_t on) {
   g_upright = on != 0;
   return -1;
 }
+
+int32_t UprightPreviews() { return g_upright ? 1 : 0; }
 
 }  // namespace zanto::shell

@@ -9,13 +9,6 @@ namespace zanto::shell {
 
 bool HasWindowApp() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-bool CopyOut(const QString& text, char* buffer, int32_t capacity) {
-  const QByteArray bytes = text.toUtf8();
-  if (!buffer || bytes.size() + 1 > capacity) return false;
-  std::memcpy(buffer, bytes.constData(), size_t(bytes.size()) + 1);
-  return true;
-}
-
 namespace {
 
 // Every entry refuses to act without a window application, and no exception
@@ -42,6 +35,7 @@ const ShellModule kModule = {
     &Safe<MakeFont, const char*, int32_t>,
     &Safe<DeleteFont, int32_t>,
     &Safe<SetUprightPreviews, int32_t>,
+    &Safe<UprightPreviews>,
 };
 
 }  // namespace

@@ -12,9 +12,6 @@ namespace zanto::shell {
 bool HasWindowApp();
 inline QWidget* AsWidget(void* handle) { return static_cast<QWidget*>(handle); }
 
-// Copies text and its NUL into a caller's buffer of capacity bytes; false
-// (buffer untouched) when it does not fit.
-bool CopyOut(const QString& text, char* buffer, int32_t capacity);
 
 int32_t FileDialog(bool wide, void* owner, int32_t mode, char* file_name, int32_t capacity,
                    const char* filters, int32_t* filter_index, const char* initial_folder,
@@ -29,5 +26,6 @@ int32_t MoveCentre(void* window, void* owner, int32_t extra_height);
 int32_t MakeFont(const char* face, int32_t height);
 int32_t DeleteFont(int32_t font);
 int32_t SetUprightPreviews(int32_t on);
+int32_t UprightPreviews();
 
 }  // namespace zanto::shell

@@ -1,4 +1,5 @@
 #include "shell/shell_logic.h"
+#include "shell/shell_module.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -108,6 +109,17 @@ TEST(ConvShortPathName, ThePathItselfWhenItExistsAndFits) {
   EXPECT_EQ(ConvShortPathNameW(fits.c_str(), w), int32_t(fits.size()));
   EXPECT_EQ(std::string(w), fits);
   std::filesystem::remove_all(dir);
+}
+
+TEST(FileDialogFor, ExtendedFromSixClassicWideFromThreeNarrowBelow) {
+  const struct {
+    int32_t version;
+    FileDialogKind kind;
+  } cases[] = {{-1, FileDialogKind::Narrow}, {0, FileDialogKind::Narrow}, {2, FileDialogKind::Narrow},
+               {3, FileDialogKind::Wide},    {5, FileDialogKind::Wide},   {6, FileDialogKind::Extended},
+               {10, FileDialogKind::Extended}};
+  for (const auto& c : cases) EXPECT_EQ(FileDialogFor(c.version), c.kind) << c.version;
+  EXPECT_EQ(FileDialogFor(GetWinVer()), FileDialogKind::Extended);
 }
 
 TEST(ShellModule, MissingModuleShowsNothing) {

@@ -20,47 +20,25 @@
 #include <QUrl>
 #include <functional>
 
+#include "dialog_scenes.h"
 #include "platform/block.h"
 #include "zanto.h"
 
 namespace {
+
+using zanto::testing::WhenDialogShows;
+using zanto::testing::WritePicture;
+using zanto::testing::WriteTurnedJpeg;
 
 int32_t g_dialog_without_app = -2;
 int32_t g_drop_without_app = -2;
 
 const char kFilters[] = "すべての画像ファイル\0*.BMP;*.JPG\0PNG (*.PNG)\0*.PNG\0";
 
-// Runs what a user does in the next modal dialog once it is on screen.
-void WhenDialogShows(std::function<void(QFileDialog&)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*d);
-  });
-  poll->start();
-}
-
-void WritePicture(const QString& path, int w, int h) {
-  void* header = nullptr;
-  void* pixels = nullptr;
-  int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(&header, &pixels, w, h, &stride, nullptr), -1);
-  ASSERT_EQ(SaveBMP(path.toUtf8().constData(), header, pixels), -1);
-  BlockFree(header);
-  BlockFree(pixels);
-}
-
 class ShellWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    WritePicture(dir_.filePath(QStringLiteral("wide.bmp")), 640, 480);
-    WritePicture(dir_.filePath(QStringLiteral("tall.bmp")), 480, 640);
-    QFile f(dir_.filePath(QStringLiteral("noext")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    zanto::testing::WriteDialogSamples(dir_.path());
     QDir(dir_.path()).mkdir(QStringLiteral("sub"));
   }
 
@@ -208,22 +186,6 @@ TEST_F(ShellWindows, PreviewDescribesAndThumbnailsTheSelection) {
   EXPECT_TRUE(info_noext.isEmpty());
   EXPECT_EQ(thumb_wide, QSize(160, 120));
   EXPECT_EQ(thumb_tall, QSize(120, 160));
-}
-
-// A 64 x 48 JPEG whose Exif block says "turn right to view" (orientation 6).
-void WriteTurnedJpeg(const QString& path) {
-  void* header = nullptr;
-  void* pixels = nullptr;
-  int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(&header, &pixels, 64, 48, &stride, nullptr), -1);
-  // "Exif", two NULs, a little-endian TIFF header and one IFD entry.
-  const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                                0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
-  zanto_jpeg_options options{85, 0, 0, 0, 0, 2, 2, 1, 1, 1, 1, nullptr};
-  EXPECT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, header, pixels, &options, 0, int32_t(sizeof exif), exif),
-            0);
-  BlockFree(header);
-  BlockFree(pixels);
 }
 
 // With upright previews (the programs' "AutoOrient") a photograph's size and
