@@ -131,6 +131,7 @@ class SetupWizard::LauncherPage : public QWizardPage {
     wizard_->job_.choices = {menu_->isChecked(), desktop_->isChecked(), all_->isChecked()};
     return true;
   }
+  int nextId() const override { return kCopyPage; }
 
  private:
   SetupWizard* wizard_;
