@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,26 +43,29 @@ int Run(const QString& out) {
   kelmarin::ScriptedDialogs dialogs;
   FinishActions actions{[](const QString&, const QString&) {}, [](const QString&, const QString&) {},
                         [](const QString&) { return qint64{1} << 40; }};
+  // The folder a user would see; the pictures install into the temporary one.
   InstallJob job{*setup, dist + QStringLiteral("kelsetup"), places,
-                 DefaultInstallFolder(places, setup->folder), {}};
+                 QStringLiteral("/home/user/.local/opt/KESTRIN/Kelmarin/"), {}};
   bool ok = true;
   SetupWizard wizard(job, dialogs, actions);
   ok &= kelmarin::SaveShownWindow(wizard, folder, QStringLiteral("FolderPage"));
   wizard.show();
+  if (auto* edit = wizard.findChild<QLineEdit*>(QStringLiteral("FolderEdit")))
+    edit->setText(DefaultInstallFolder(places, setup->folder));
   wizard.next();
   ok &= kelmarin::SaveShownWindow(wizard, folder, QStringLiteral("LauncherPage"));
   wizard.show();
   wizard.next();
   ok &= kelmarin::SaveShownWindow(wizard, folder, QStringLiteral("CopyPage"));
   wizard.show();
-  QTRY_VERIFY_WITH_TIMEOUT(wizard.copying_done(), 10000);
+  ok &= QTest::qWaitFor([&] { return wizard.copying_done(); }, 10000);
   ok &= kelmarin::SaveShownWindow(wizard, folder, QStringLiteral("CopyPage-done"));
 
   const QString installed = wizard.job().folder + QStringLiteral("kelsetup");
   RemovalWindow removal(*setup, installed, places, dialogs);
   ok &= kelmarin::SaveShownWindow(removal, folder, QStringLiteral("RemovalWindow"));
   removal.show();
-  QTRY_VERIFY_WITH_TIMEOUT(removal.removal_done(), 10000);
+  ok &= QTest::qWaitFor([&] { return removal.removal_done(); }, 10000);
   ok &= kelmarin::SaveShownWindow(removal, folder, QStringLiteral("RemovalWindow-done"));
   return ok ? 0 : 1;
 }
