@@ -38,12 +38,13 @@ void DropWhenEmpty(const QString& path) {
 
 }  // namespace
 
-Places SystemPlaces() {
+Places SystemPlaces() { return PlacesFor(geteuid() == 0); }
+
+Places PlacesFor(bool root) {
   const QString home = QDir::homePath();
   const QString data = Env("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
   const QString config = Env("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
   Places p;
-  const bool root = geteuid() == 0;
   p.install_root = root ? QStringLiteral("/opt/") : home + QStringLiteral("/.local/opt/");
   p.applications = data + QStringLiteral("/applications");
   p.desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

@@ -20,8 +20,10 @@ struct Places {
   QString settings_root;   // where the programs' settings stores live
 };
 
-// The places of this user from HOME and the XDG variables; root also gets
-// the system folders (/opt, /usr/local/share/applications, /etc/xdg/autostart).
+// The places from HOME and the XDG variables; system-wide ones (/opt, the
+// menu and autostart folders of every user) are also offered to root.
+Places PlacesFor(bool system_wide);
+// The places of whoever runs the installer.
 Places SystemPlaces();
 
 // The uninstall entry's name for a Folder value: each "\" becomes a space.

@@ -32,17 +32,15 @@ void SetupFixture::WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 SetupFixture::SetupFixture(const QString& inf) {
+  // The places come from HOME and the XDG variables, pointed into the test
+  // folder while the fixture lives.
   const QString home = dir_.path() + QStringLiteral("/home");
-  places_ = {home + QStringLiteral("/.local/opt/"),
-             home + QStringLiteral("/.local/share/applications"),
-             {},
-             home + QStringLiteral("/Desktop"),
-             home + QStringLiteral("/.config/autostart"),
-             {},
-             home + QStringLiteral("/.local/share"),
-             home + QStringLiteral("/.local/lib"),
-             home + QStringLiteral("/.config/kelsetup/uninstall.ini"),
-             home + QStringLiteral("/.config")};
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+    saved_.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+  places_ = PlacesFor(false);
   WriteFile(installer(), "installer");
   WriteFile(Dist(QStringLiteral("kelsetup.inf")), inf.toUtf8());
   WriteFile(Dist(QStringLiteral("kelmarin")), "program");
@@ -50,6 +48,13 @@ SetupFixture::SetupFixture(const QString& inf) {
   WriteFile(Dist(QStringLiteral("help/index.htm")), "<p>help</p>");
   WriteFile(Dist(QStringLiteral("readme.txt")), "readme");
   WriteFile(Dist(QStringLiteral("sys.dll")), "shared");
+}
+
+SetupFixture::~SetupFixture() {
+  for (const auto& [name, value] : saved_) {
+    if (value) qputenv(name, *value);
+    else qunsetenv(name);
+  }
 }
 
 InstallJob SetupFixture::Job() const {

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "install_steps.h"
 
@@ -14,6 +17,7 @@ class SetupFixture {
   // The settings file's text; the distribution holds kelsetup, kelmarin
   // (executable), help/index.htm, readme.txt and sys.dll.
   explicit SetupFixture(const QString& inf);
+  ~SetupFixture();
 
   QString Path(const QString& relative) const { return dir_.filePath(relative); }
   QString Dist(const QString& name) const { return Path(QStringLiteral("dist/") + name); }
@@ -29,6 +33,7 @@ class SetupFixture {
  private:
   QTemporaryDir dir_;
   Places places_;
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
 };
 
 // The standard settings: five entries of every kind, a group of two, one
