@@ -12,10 +12,13 @@ program_folder=/usr/lib/kestrin
 fail() { echo "package test: $*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "package test: needs root" >&2; exit 77; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed=
+# A failed check leaves the machine as it found it.
+trap 'rm -rf "$work"; [ -n "$installed" ] && apt-get remove --purge -y -qq kestrin >/dev/null 2>&1' EXIT
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null 2>&1 ||
   fail "apt-get install $deb failed"
+installed=yes
 dpkg -L kestrin > "$work/files" || fail "dpkg does not know the package"
 for f in /usr/bin/kelmarin /usr/bin/kelbatch $program_folder/kelmarin $program_folder/libzanto.so \
          $program_folder/libzanto_shell.so $program_folder/help/index.htm \
@@ -45,7 +48,7 @@ for user in first second; do
     "$0" "$1" &
     pid=$!
     tries=0
-    until xwininfo -root -tree 2>/dev/null | grep -q "\"ケルマリン\": (\"kelmarin\""; do
+    until xwininfo -root -tree 2>/dev/null | grep -q "\"ケルマリン - .*small.bmp.*(\"kelmarin\""; do
       tries=$((tries + 1))
       [ $tries -gt 300 ] && { kill -9 $pid; exit 1; }
       sleep 0.1
@@ -59,6 +62,7 @@ cmp -s "$work/changed.before" "$work/changed.after" || fail "something was writt
 
 DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq kestrin >/dev/null 2>&1 ||
   fail "apt-get remove failed"
+installed=
 while read -r f; do
   [ -d "$f" ] && continue
   [ -e "$f" ] || [ -L "$f" ] && fail "$f is left after the removal"
