@@ -226,6 +226,9 @@ void SetupWizard::RunStep(int step) {
 }
 
 void SetupWizard::done(int result) {
+  // The copying page has no way out until the copying has finished (Escape
+  // and the window's close button would otherwise stop it half way).
+  if (currentId() == kCopyPage && !done_) return;
   // Finish starts the program; the distribution is used up once the copying
   // has run. Cancelling before that leaves it whole for another try.
   if (result == QDialog::Accepted && done_) {

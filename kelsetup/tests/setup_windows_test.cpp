@@ -64,6 +64,8 @@ TEST(SetupWizardTest, InstallsThroughTheThreePagesAndStartsTheProgram) {
   wizard.next();
   ASSERT_EQ(wizard.currentId(), SetupWizard::kCopyPage);
   EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
+  wizard.reject();  // Escape while copying: ignored
+  EXPECT_TRUE(wizard.isVisible());
   QTRY_VERIFY_WITH_TIMEOUT(wizard.copying_done(), 10000);
   EXPECT_EQ(Find<QLabel>(wizard, "CopyText")->text(),
             QStringLiteral("インストールが完了しました。「完了」を押すと起動します。"));
