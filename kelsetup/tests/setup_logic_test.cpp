@@ -90,22 +90,20 @@ TEST(SetupPlacesTest, FoldersAndUninstallEntryNames) {
 }
 
 TEST(SetupPlacesTest, ComeFromHomeAndTheXdgVariables) {
-  QTemporaryDir dir;
-  const QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME"),
-                   config = qgetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", dir.path().toUtf8());
-  qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
-  qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
-  const Places p = SystemPlaces();
-  qputenv("HOME", home);
-  qputenv("XDG_DATA_HOME", data);
-  qputenv("XDG_CONFIG_HOME", config);
-  if (p.all_applications.isEmpty()) {
-    EXPECT_EQ(p.install_root, dir.path() + QStringLiteral("/.local/opt/"));
-  }
-  EXPECT_EQ(p.applications, dir.path() + QStringLiteral("/data/applications"));
-  EXPECT_EQ(p.autostart, dir.path() + QStringLiteral("/config/autostart"));
-  EXPECT_TRUE(p.store.startsWith(dir.path() + QStringLiteral("/config/")));
+  SetupFixture fx(QString::fromUtf8(kStandardInf));  // points HOME and XDG into its folder
+  const QString home = fx.Path(QStringLiteral("home"));
+  const Places p = PlacesFor(false);
+  EXPECT_EQ(p.install_root, home + QStringLiteral("/.local/opt/"));
+  EXPECT_EQ(p.applications, home + QStringLiteral("/.local/share/applications"));
+  EXPECT_EQ(p.desktop, home + QStringLiteral("/Desktop"));
+  EXPECT_EQ(p.autostart, home + QStringLiteral("/.config/autostart"));
+  EXPECT_EQ(p.store, home + QStringLiteral("/.config/kelsetup/uninstall.ini"));
+  // Root installs for every user.
+  const Places system = PlacesFor(true);
+  EXPECT_EQ(system.install_root, QStringLiteral("/opt/"));
+  EXPECT_EQ(system.all_applications, QStringLiteral("/usr/local/share/applications"));
+  EXPECT_EQ(system.all_autostart, QStringLiteral("/etc/xdg/autostart"));
+  EXPECT_TRUE(p.all_applications.isEmpty());
 }
 
 TEST(SetupStartTest, CommandLine) {
