@@ -33,7 +33,7 @@ struct InstallJob {
 struct CopyItem {
   QString source;  // full path; empty: the target is deleted instead
   QString target;  // full path
-  bool shared = false;  // in the Windows or system folder: kept at removal and clean-up
+  bool shared = false;  // a "w!" or "s!" destination: kept at removal and clean-up
 };
 std::vector<CopyItem> CopyItems(const InstallJob& job);
 
