@@ -180,6 +180,11 @@ class SetupWizard::CopyPage : public QWizardPage {
             : QStringLiteral("インストール中にエラーが発生しました。イントール先を変更するなどしてもう一度インストールしなおすことをお勧めします。"));
     removal_->show();
     Q_EMIT completeChanged();
+    // The only way on: Enter presses it.
+    if (auto* finish = qobject_cast<QPushButton*>(wizard_->button(QWizard::FinishButton))) {
+      finish->setDefault(true);
+      finish->setFocus();
+    }
   }
 
   QLabel* text_;
