@@ -208,7 +208,7 @@ TEST(InstallRemoveTest, RemovesWhatItMadeAndKeepsTheRest) {
   EXPECT_FALSE(QFileInfo::exists(group));
   EXPECT_TRUE(Tree(p.desktop).isEmpty());
   EXPECT_FALSE(ReadUninstallEntry(p.store, QStringLiteral("KESTRIN Kelmarin")));
-  EXPECT_FALSE(QFileInfo::exists(p.store));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(p.store).absolutePath()));
   EXPECT_TRUE(QFileInfo::exists(p.system_folder + QStringLiteral("/sys.dll")));
   kelmarin::SettingsStore store(p.settings_root + QStringLiteral("/KESTRIN/KESTRIN.ini"));
   EXPECT_FALSE(store.Get(QStringLiteral("QVT"), QStringLiteral("Zoom")));
