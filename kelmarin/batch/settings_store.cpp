@@ -176,6 +176,8 @@ bool SettingsStore::Parse(const QByteArray& text, std::vector<Group>& groups) {
 QByteArray SettingsStore::Format(const std::vector<Group>& groups) {
   QString out;
   for (const Group& g : groups) {
+    // A section whose keys were all removed is left out with them.
+    if (g.entries.empty()) continue;
     out += u'[' + Escape(g.name, true) + QStringLiteral("]\n");
     for (const Entry& e : g.entries)
       out += Escape(e.key, true) + u'=' + Escape(e.value, false) + u'\n';

@@ -1,6 +1,8 @@
 #include "batch/settings_store.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 #include <sys/stat.h>
 
 #include <QFileInfo>
@@ -64,6 +66,10 @@ TEST(SettingsStore, RemoveDeletesTheKey) {
   store.Remove("CustomFilter", "a");
   ASSERT_TRUE(store.Flush());
   EXPECT_FALSE(SettingsStore(dir.file("s.ini")).Get("CustomFilter", "A").has_value());
+  // The section went with its last key.
+  QFile file(dir.file("s.ini"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray());
 }
 
 TEST(SettingsStore, FailedWriteIsReportedAndLosesNothing) {
