@@ -187,7 +187,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
   // is loaded, not after: the user is not kept waiting for a decode.
   if (cancel_ != 0 && !CheckPoint()) return Flow::Stop;
   OpenRecord(entry);
-  const std::optional<QString> folder = DestinationFolder(entry.path);
+  const std::optional<QString> folder = DestinationFolder(entry);
   if (!folder) return DecideFailure(entry, LogCode::OtherFailure, {});
   host_.Title(QStringLiteral("連続縮小処理中 - ") + FolderPart(entry.path) + QStringLiteral(" >> ") +
               *folder);
@@ -568,15 +568,42 @@ bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output&
   }, outcome);
 }
 
-std::optional<QString> BatchRun::DestinationFolder(const QString& path) {
-  if (!s_.same_folder) return s_.fixed_folder;
+std::optional<QString> BatchRun::DestinationFolder(const RunEntry& entry) {
+  if (!s_.same_folder) {
+    if (entry.sub_folder.isEmpty()) return s_.fixed_folder;
+    return TreeFolder(s_.fixed_folder, entry.sub_folder, created_folders_);
+  }
   // Never a folder outside the source's own, whatever the settings hold.
   if (!s_.save_folder_name.isEmpty() && !IsFolderName(s_.save_folder_name)) return std::nullopt;
-  QString folder = FolderPart(path) + s_.save_folder_name;
+  QString folder = FolderPart(entry.path) + s_.save_folder_name;
   folder = PutEnPath(folder);
   if (!FolderExists(folder)) {
     if (!QDir().mkdir(folder)) return std::nullopt;
     created_folders_ << folder;
+  }
+  return folder;
+}
+
+std::optional<QString> TreeFolder(const QString& top, const QString& sub_folder,
+                                  QStringList& created) {
+  // The names come from the source tree: each must be one plain folder name.
+  const QStringList names = sub_folder.split(u'/');
+  for (const QString& name : names)
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
+        name.contains(QChar(0)))
+      return std::nullopt;
+  const QString real_top = QFileInfo(top).canonicalFilePath();
+  if (real_top.isEmpty()) return std::nullopt;
+  QString folder = PutEnPath(top);
+  for (const QString& name : names) {
+    folder += name + u'/';
+    if (!FolderExists(folder)) {
+      if (!QDir().mkdir(folder)) return std::nullopt;
+      created << folder;
+    }
+    // A link already in the destination tree must not lead the outputs out of it.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || !(real + u'/').startsWith(PutEnPath(real_top))) return std::nullopt;
   }
   return folder;
 }

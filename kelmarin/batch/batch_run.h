@@ -39,6 +39,10 @@ struct RunEntry {
   QString path;
   int excluded = 0;  // 1: passed over without a log entry or a number
   int rotation = 0;  // 0 none, 1 quarter turn right, 2 half turn, 3 quarter turn left
+  // A folder tree run: the source's folder below the folder given, as names
+  // joined by "/", recreated under the fixed destination. Empty: the
+  // destination itself. Not used when writing beside the source.
+  QString sub_folder{};
 };
 
 // Policy values as stored (PreSelOverSiz, PreSelOverWt, PreSelErr).
@@ -315,7 +319,7 @@ class BatchRun {
   void CloseRecord();
   // Reports a JPEG file left above the size limit (log, host, exit status).
   void CheckSizeLimit(const RunEntry& entry, const QString& target, int64_t size);
-  std::optional<QString> DestinationFolder(const QString& path);
+  std::optional<QString> DestinationFolder(const RunEntry& entry);
 
   RunSettings s_;
   RunHost& host_;
@@ -365,5 +369,12 @@ QString RunSettingsProblem(const RunSettings& s);
 // Whether an output name names a file in its folder, not the folder itself
 // or another one.
 bool StaysInFolder(const QString& name);
+
+// The folder sub_folder (plain names joined by "/") below top, made where
+// missing, each folder made added to created; with its trailing separator.
+// Nothing when a name is empty, "." or "..", or when a folder on the way
+// (a link already there) leads out of top.
+std::optional<QString> TreeFolder(const QString& top, const QString& sub_folder,
+                                  QStringList& created);
 
 }  // namespace kelmarin

@@ -213,14 +213,24 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
       }
     }
   }
-  const GatheredPictures gathered = GatherPictures(inputs);
+  TreeScan tree;
+  tree.recursive = o.recursive;
+  if (o.out) {
+    const QString real = QFileInfo(*o.out).canonicalFilePath();
+    if (!real.isEmpty()) tree.skip_folders << real;
+  }
+  if (o.same_folder) tree.skip_name = *o.same_folder;
+  const GatheredPictures gathered = GatherPictures(inputs, tree);
   const QStringList& pictures = gathered.paths;
   not_processed << gathered.undecodable;
   not_processed_bytes << gathered.undecodable_bytes;
   for (const QString& m : gathered.missing) Err(QStringLiteral("kelbatch: not found: ") + m);
+  for (const QString& f : gathered.unreadable)
+    Err(QStringLiteral("kelbatch: cannot read the folder, passed over: ") + f);
   for (const QString& n : not_processed)
     Err(QStringLiteral("kelbatch: not processed, the name is not valid UTF-8: ") + n);
-  const bool all_given = gathered.missing.isEmpty() && not_processed.isEmpty();
+  const bool all_given =
+      gathered.missing.isEmpty() && not_processed.isEmpty() && gathered.unreadable.isEmpty();
   // The report tells a pipeline what became of every input, even when no
   // picture reached the run. Its lines go out as the run goes, so a run
   // that is killed still tells which pictures were done.
@@ -234,13 +244,15 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     report_ok = report_stream.Open(*report_place);
     for (const QString& m : gathered.missing) report_line(InputLine(m.toUtf8(), "missing"));
     for (const QByteArray& n : not_processed_bytes) report_line(InputLine(n, "not_processed"));
+    for (const QString& f : gathered.unreadable) report_line(InputLine(f.toUtf8(), "unreadable"));
   };
   // False when the report could not be written whole.
   auto end_report = [&](const RunResult& result) {
     if (!report_place) return true;
     const ReportSummary summary{result.completed, int64_t(pictures.size()), result.saved,
                                 result.problems,
-                                int64_t(gathered.missing.size() + not_processed_bytes.size()),
+                                int64_t(gathered.missing.size() + not_processed_bytes.size() +
+                                        gathered.unreadable.size()),
                                 double(clock.nsecsElapsed()) / 1e9};
     report_line(SummaryLine(summary));
     if (report_stream.Close() && report_ok) return true;
@@ -282,7 +294,8 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   }
 
   std::vector<RunEntry> entries;
-  for (const QString& p : pictures) entries.push_back({p, 0, 0});
+  for (qsizetype i = 0; i < pictures.size(); ++i)
+    entries.push_back({pictures[i], 0, 0, o.recursive ? gathered.sub_folders[i] : QString()});
 
   const bool interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   TerminalHost host(interactive, !o.quiet && isatty(STDERR_FILENO));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "batch/paths.h"
@@ -32,41 +33,78 @@ const std::map<QString, int> kError = {{"ask", 0}, {"skip", 1}, {"defer", 2}};
 
 const QStringList kPictureSuffixes = {"bmp", "jpg", "jpeg", "png", "gif"};
 
-// The picture files of a folder (anything but folders, hidden ones too).
-// Names are read as bytes: a picture whose name is not valid UTF-8 cannot be
-// named to the loaders, so it goes to undecodable instead of being lost.
-QStringList FolderPictures(const QString& folder, QStringList& undecodable,
-                           QList<QByteArray>& undecodable_bytes) {
-  QStringList paths;
+// Sorted as the file list sorts; names that differ only in case are
+// different files here, so they keep an order of their own.
+void SortNames(QStringList& names) {
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+}
+
+struct FolderListing {
+  bool readable = false;
+  QStringList pictures;     // paths
+  QStringList sub_folders;  // names, only when asked for
+};
+
+// The picture files of a folder (anything but folders, hidden ones too), and
+// with want_folders its sub-folders (links to folders too).
+// Names are read as bytes: a picture or folder whose name is not valid UTF-8
+// cannot be named to the loaders, so it goes to undecodable instead of being lost.
+FolderListing ListFolder(const QString& folder, bool want_folders, QStringList& undecodable,
+                         QList<QByteArray>& undecodable_bytes) {
+  FolderListing listing;
   DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-  if (!dir) return paths;
+  if (!dir) return listing;
+  listing.readable = true;
   const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+  QStringList odd_text;
+  QList<QByteArray> odd_bytes;
   while (const dirent* e = ::readdir(dir)) {
     const QByteArray name(e->d_name);
     if (name == "." || name == ".." || IsOwnTemporaryName(QFile::decodeName(name))) continue;
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0 || !kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower()))
-      continue;
     const QString path = prefix + QString::fromUtf8(name);
+    const qsizetype dot = name.lastIndexOf('.');
+    const bool picture_name =
+        dot >= 0 && kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower());
+    if (!picture_name && !want_folders) continue;
+    struct stat st;
+    const bool is_dir =
+        ::stat((QFile::encodeName(prefix) + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!picture_name && !is_dir) continue;
     if (!IsValidUtf8(name)) {
-      undecodable << path;
-      undecodable_bytes << QFile::encodeName(prefix) + name;
+      odd_text << path;
+      odd_bytes << QFile::encodeName(prefix) + name;
       continue;
     }
-    if (!QFileInfo(path).isDir()) paths << path;
+    if (is_dir) {
+      if (want_folders) listing.sub_folders << QString::fromUtf8(name);
+    } else {
+      listing.pictures << path;
+    }
   }
   ::closedir(dir);
   // Sorted together, so each name keeps its bytes beside it.
   std::vector<std::pair<QString, QByteArray>> odd;
-  for (qsizetype i = 0; i < undecodable.size(); ++i) odd.push_back({undecodable[i], undecodable_bytes[i]});
+  for (qsizetype i = 0; i < odd_text.size(); ++i) odd.push_back({odd_text[i], odd_bytes[i]});
   std::sort(odd.begin(), odd.end());
-  undecodable.clear();
-  undecodable_bytes.clear();
   for (auto& [text, bytes] : odd) {
     undecodable << text;
     undecodable_bytes << bytes;
   }
-  return paths;
+  SortNames(listing.pictures);
+  SortNames(listing.sub_folders);
+  return listing;
+}
+
+// A folder by what it is, not by the name it was reached through.
+using FolderId = std::pair<dev_t, ino_t>;
+
+std::optional<FolderId> IdOf(const QString& folder) {
+  struct stat st;
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
+  return FolderId{st.st_dev, st.st_ino};
 }
 
 }  // namespace
@@ -82,17 +120,26 @@ QString UsageText(const QString& size_table) {
       "Usage: kelbatch [options] PICTURE|FOLDER...\n"
       "\n"
       "Shrinks every picture given, in the order given (folders: their picture\n"
-      "files, no sub-folders, sorted by name without regard to case), with one set\n"
-      "of run settings and writes the results, then prints the run log. Settings\n"
-      "come from the per-user settings store (the batch form's last values); every\n"
-      "option below overrides one of them for this run only. Nothing is written\n"
-      "back to the store.\n"
+      "files, sorted by name without regard to case; with --recursive followed by\n"
+      "their sub-folders), with one set of run settings and writes the results,\n"
+      "then prints the run log. Settings come from the per-user settings store\n"
+      "(the batch form's last values); every option below overrides one of them\n"
+      "for this run only. Nothing is written back to the store.\n"
       "\n"
       "Input and output:\n"
       "  --settings FILE       read the run settings from FILE instead of the store\n"
       "  --out DIR             write into DIR (made if missing)\n"
       "  --same-folder[=NAME]  write beside each source picture, or into a new\n"
       "                        folder NAME inside each source folder\n"
+      "  -r, --recursive       take folders with their sub-folders, depth-first: a\n"
+      "                        folder's pictures, then each sub-folder in name\n"
+      "                        order. The tree is made again under --out (only\n"
+      "                        the folders that get a picture); with --same-folder\n"
+      "                        each folder gets its outputs beside its sources.\n"
+      "                        A folder reached again through a link is passed\n"
+      "                        over, so are --out and sub-folders named NAME of\n"
+      "                        --same-folder=NAME; one that cannot be read is\n"
+      "                        named and passed over (report status unreadable)\n"
       "  --format jpeg|bmp     output format (default jpeg)\n"
       "\n"
       "Size:\n"
@@ -171,7 +218,8 @@ QString UsageText(const QString& size_table) {
       "  -0, --null            the list's paths end with NUL bytes (find -print0)\n"
       "  --report FILE         write one JSON line for each output of each picture\n"
       "                        (source, output, status saved|copied|skipped|failed|\n"
-      "                        deleted|missing|not_processed, the run log's codes,\n"
+      "                        deleted|missing|not_processed|unreadable, the run\n"
+      "                        log's codes,\n"
       "                        pixel sizes, bytes, JPEG quality, seconds) and a\n"
       "                        summary line. A name that is not UTF-8 has U+FFFD in\n"
       "                        \"source\" and its exact bytes in \"source_base64\".\n"
@@ -211,7 +259,8 @@ QString UsageText(const QString& size_table) {
       "      saving, such as --on-small skip or --on-exists skip passing over\n"
       "      every picture, ends with 1, never 0)\n"
       "  1   some pictures were not processed: skipped, failed, missing, named in\n"
-      "      bytes that are not UTF-8, or saved above --max-size\n"
+      "      bytes that are not UTF-8, in a folder that cannot be read, or saved\n"
+      "      above --max-size\n"
       "  2   the run was stopped\n"
       "  64  a usage error: nothing was done\n"
       "  73  the destination folder cannot be made: nothing was done\n")
@@ -345,6 +394,8 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       if (!take(o.jobs, number(1, 64))) return std::nullopt;
     } else if (arg == QStringLiteral("--quiet") || arg == QStringLiteral("-q"))
       o.quiet = true;
+    else if (arg == QStringLiteral("--recursive") || arg == QStringLiteral("-r"))
+      o.recursive = true;
     else if (arg == QStringLiteral("--")) {
       o.inputs += args.mid(i + 1);
       break;
@@ -378,35 +429,54 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
   return o;
 }
 
-GatheredPictures GatherPictures(const QStringList& inputs) {
+GatheredPictures GatherPictures(const QStringList& inputs, const TreeScan& tree) {
   GatheredPictures g;
   QSet<QString> seen;
-  auto add = [&](const QString& path) {
+  auto add = [&](const QString& path, const QString& sub_folder) {
     if (!seen.contains(path)) {
       seen.insert(path);
       g.paths << path;
+      if (tree.recursive) g.sub_folders << sub_folder;
+    }
+  };
+  std::set<FolderId> skipped, entered;
+  for (const QString& folder : tree.skip_folders)
+    if (const auto id = IdOf(folder)) skipped.insert(*id);
+  // Depth-first with an explicit stack, so that a deep tree cannot exhaust
+  // the call stack.
+  struct Pending {
+    QString folder, sub_folder;
+  };
+  auto walk = [&](const QString& top) {
+    std::vector<Pending> stack{{top, QString()}};
+    while (!stack.empty()) {
+      const Pending at = std::move(stack.back());
+      stack.pop_back();
+      if (tree.recursive) {
+        const std::optional<FolderId> id = IdOf(at.folder);
+        // A folder given is taken even when it is the destination.
+        const bool given = at.sub_folder.isEmpty();
+        if (id && ((!given && skipped.contains(*id)) || !entered.insert(*id).second)) continue;
+      }
+      const FolderListing listing =
+          ListFolder(at.folder, tree.recursive, g.undecodable, g.undecodable_bytes);
+      if (!listing.readable && tree.recursive) g.unreadable << at.folder;
+      for (const QString& p : listing.pictures) add(p, at.sub_folder);
+      const QString prefix = at.sub_folder.isEmpty() ? QString() : at.sub_folder + u'/';
+      for (qsizetype i = listing.sub_folders.size() - 1; i >= 0; --i) {
+        const QString& name = listing.sub_folders[i];
+        if (!tree.skip_name.isEmpty() && name == tree.skip_name) continue;
+        stack.push_back({at.folder + u'/' + name, prefix + name});
+      }
     }
   };
   for (const QString& input : inputs) {
     const QFileInfo info(input);
     if (info.isDir()) {
-      QStringList pictures;
-      QStringList odd;
-      QList<QByteArray> odd_bytes;
-      for (const QString& path : FolderPictures(info.absoluteFilePath(), odd, odd_bytes))
-        pictures << path;
-      g.undecodable << odd;
-      g.undecodable_bytes << odd_bytes;
-      // Sorted as the file list sorts; names that differ only in case are
-      // different files here, so they keep an order of their own.
-      std::sort(pictures.begin(), pictures.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-      });
-      for (const QString& p : pictures) add(p);
+      walk(info.absoluteFilePath());
     } else if (info.exists()) {
       // Not only regular files: the run reports what cannot be loaded.
-      add(info.absoluteFilePath());
+      add(info.absoluteFilePath(), QString());
     } else {
       g.missing << input;
     }

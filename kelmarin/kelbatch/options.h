@@ -31,6 +31,7 @@ struct BatchOptions {
   std::optional<qint64> last_number;
   int jobs = 0;  // 0: as many as the machine has cores, at most two
   bool quiet = false;
+  bool recursive = false;  // folders with their sub-folders, the tree recreated under --out
   bool help = false;
   QStringList inputs;
 };
@@ -62,6 +63,19 @@ struct GatheredPictures {
   QStringList
       undecodable;  // picture files of folders whose names are not valid UTF-8 (shown with U+FFFD)
   QList<QByteArray> undecodable_bytes;  // the same, as the bytes of their paths
+  // With a tree scan, beside each path: its folder below the folder given
+  // (names joined by "/"), empty for the folder itself and for files given.
+  QStringList sub_folders;
+  QStringList unreadable;  // folders of a tree scan that could not be read
+};
+
+struct TreeScan {
+  bool recursive = false;
+  // Sub-folders not entered, by their canonical paths: where the run writes,
+  // so that outputs are never taken for sources.
+  QStringList skip_folders;
+  // A sub-folder name not entered anywhere in the tree (--same-folder=NAME).
+  QString skip_name;
 };
 
 // The longest path the system takes, without its ending NUL.
@@ -76,7 +90,10 @@ std::optional<QList<QByteArray>> ReadPathList(const QString& file, bool null_sep
 
 // The picture files of the inputs in the order given: files as they are,
 // folders by their picture files (no sub-folders) sorted without regard to
-// case, each path once, at its first place.
-GatheredPictures GatherPictures(const QStringList& inputs);
+// case, each path once, at its first place. With tree.recursive a folder's
+// pictures are followed by its sub-folders, depth-first in the same order;
+// a folder reached again (through a link) is passed over, one that cannot be
+// read goes to unreadable.
+GatheredPictures GatherPictures(const QStringList& inputs, const TreeScan& tree = {});
 
 }  // namespace kelmarin

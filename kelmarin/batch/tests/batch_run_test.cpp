@@ -414,6 +414,42 @@ TEST(OutputNames, StayInTheirFolder) {
     EXPECT_FALSE(StaysInFolder(name)) << name;
 }
 
+// A tree run's sub-folder comes from names in the source tree: whatever they
+// are, and whatever links the destination already holds, the folder made is
+// inside the destination.
+TEST(TreeFolder, StaysInsideTheDestination) {
+  TempFolder top, outside;
+  ASSERT_TRUE(QFile::link(outside.path(), top.file("away")));
+  struct Case {
+    const char* sub_folder;
+    bool made;
+  };
+  const Case cases[] = {
+      {"a", true},        {"a/b/c", true},    {"..x/.y", true},     {"sp ace/*?", true},
+      {"", false},        {".", false},       {"..", false},        {"a/../..", false},
+      {"../x", false},    {"a//b", false},    {"/etc", false},      {"a/", false},
+      {"away", false},    {"away/b", false},
+  };
+  for (const Case& c : cases) {
+    QStringList created;
+    const std::optional<QString> folder = TreeFolder(top.path(), c.sub_folder, created);
+    EXPECT_EQ(folder.has_value(), c.made) << c.sub_folder;
+    if (folder) {
+      EXPECT_EQ(*folder, top.path() + c.sub_folder + "/");
+      EXPECT_TRUE(QFileInfo(*folder).isDir()) << c.sub_folder;
+    }
+  }
+  EXPECT_TRUE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+  // Each folder made is listed once, the outer before the inner, so that a
+  // stopped run can remove them innermost first.
+  QStringList created;
+  ASSERT_TRUE(TreeFolder(top.path(), "n/m", created));
+  EXPECT_EQ(created, (QStringList{top.path() + "n/", top.path() + "n/m/"}));
+  created.clear();
+  ASSERT_TRUE(TreeFolder(top.path(), "n/m", created));
+  EXPECT_TRUE(created.isEmpty());
+}
+
 // Texts of the settings that would name another folder stop the run before it
 // starts, with the name check's message; texts nobody uses are not looked at.
 TEST(RunSettingsCheck, TextsThatNameAnotherFolderAreRefused) {

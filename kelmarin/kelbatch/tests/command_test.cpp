@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSize>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -54,14 +56,18 @@ class Command : public ::testing::Test {
     }
   }
 
-  Outcome Run(const QStringList& args) {
+  // wrapper: a command that runs kelbatch, given before it.
+  Outcome Run(const QStringList& args, const QStringList& wrapper = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
     p.setProcessEnvironment(env);
-    p.start(KELBATCH_PATH, args);
+    if (wrapper.isEmpty())
+      p.start(KELBATCH_PATH, args);
+    else
+      p.start(wrapper[0], wrapper.mid(1) + QStringList{KELBATCH_PATH} + args);
     p.closeWriteChannel();  // no terminal: questions take the safe choice
     EXPECT_TRUE(p.waitForFinished(120000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -312,6 +318,7 @@ TEST_F(Command, UsageErrors) {
   Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.contains("--on-exists ask|rename|skip|overwrite|defer"));
+  EXPECT_TRUE(help.out.contains("-r, --recursive"));
 }
 
 // The settings file and size table of a command test.
@@ -709,6 +716,153 @@ TEST_F(Command, ControlCharactersInNamesReachTheTerminalEscaped) {
   EXPECT_TRUE(r.out.contains("a\\x1b[31mb.jpg"));
   EXPECT_TRUE(r.err.contains("gone\\x1b[2J.jpg"));
   EXPECT_TRUE(QString::fromUtf8(ReadAll(log)).contains(name));
+}
+
+// Every file below a folder by its path relative to it, sorted; links are not followed.
+QStringList TreeFiles(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+// The report's pictures as "source > output", each relative to its own top.
+QStringList SourcesToOutputs(const QByteArray& report, const QString& from, const QString& to) {
+  QStringList pairs;
+  for (const QJsonObject& line : JsonLines(report))
+    if (line["type"].toString() == "picture")
+      pairs << QDir(from).relativeFilePath(line["source"].toString()) + " > " +
+                   QDir(to).relativeFilePath(line["output"].toString());
+  return pairs;
+}
+
+// The tree below the folder given comes back below --out: the same name in
+// two folders gives two outputs, a link back up is not followed round, a
+// non-picture is no source, and the report and the log name each output in
+// its place. Without --recursive the run is the flat one it always was.
+TEST_F(Command, RecursiveRunRecreatesTheTreeUnderOut) {
+  ASSERT_TRUE(QDir(src.path()).mkpath("Sub/deep"));
+  ASSERT_TRUE(QDir(src.path()).mkpath("empty"));
+  Picture("a.jpg", 120, 90);
+  Picture("b.bmp", 90, 120);
+  Picture("Sub/a.jpg", 160, 80);
+  Picture("Sub/deep/c.jpg", 100, 100);
+  WriteFile(src, "Sub/notes.txt", "not a picture");
+  ASSERT_TRUE(QFile::link(src.path(), src.filePath("Sub/deep/loop")));
+  const QString report = home.filePath("report.json");
+  const QStringList common{"--recursive", "--out", out.path(), "--rule", "1", "--value", "50",
+                           "--quiet", "--report", report, src.path()};
+  Outcome r = Run(common);
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(TreeFiles(out.path()),
+            (QStringList{"Sub/deep/t_c.jpg", "Sub/t_a.jpg", "t_a.jpg", "t_b.jpg"}));
+  EXPECT_FALSE(QFileInfo::exists(out.filePath("empty")));  // only folders that get a picture
+  EXPECT_EQ(OutSize(out, "t_a.jpg"), QSize(50, 38));
+  EXPECT_EQ(OutSize(out, "Sub/t_a.jpg"), QSize(50, 25));
+  EXPECT_EQ(SourcesToOutputs(ReadAll(report), src.path(), out.path()),
+            (QStringList{"a.jpg > t_a.jpg", "b.bmp > t_b.jpg", "Sub/a.jpg > Sub/t_a.jpg",
+                         "Sub/deep/c.jpg > Sub/deep/t_c.jpg"}));
+
+  // Again: each existing name gets its number in its own folder.
+  const QString log = home.filePath("log.txt");
+  r = Run(common + QStringList{"--on-exists", "rename", "--log", log});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(SourcesToOutputs(ReadAll(report), src.path(), out.path()),
+            (QStringList{"a.jpg > t_a(1).jpg", "b.bmp > t_b(1).jpg", "Sub/a.jpg > Sub/t_a(1).jpg",
+                         "Sub/deep/c.jpg > Sub/deep/t_c(1).jpg"}));
+  const QString text = QString::fromUtf8(ReadAll(log));
+  EXPECT_TRUE(text.contains("●対象ファイル : " + src.filePath("Sub/a.jpg") +
+                            "\n(!)保存処理時に同名のファイルが存在していた為、[ t_a(1).jpg ]"))
+      << text.toStdString();
+
+  QTemporaryDir flat;
+  r = Run({"--out", flat.path(), "--rule", "1", "--value", "50", "--quiet", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(TreeFiles(flat.path()), (QStringList{"t_a.jpg", "t_b.jpg"}));
+}
+
+// With --same-folder each folder of the tree gets its outputs beside its
+// sources; outputs of an earlier run inside the tree (a new folder of that
+// name, or --out itself) are never taken for sources.
+TEST_F(Command, RecursiveRunsTakeNoOutputsForSources) {
+  ASSERT_TRUE(QDir(src.path()).mkdir("Sub"));
+  Picture("a.jpg", 120, 90);
+  Picture("Sub/a.jpg", 160, 80);
+  struct Case {
+    QStringList destination;
+    QStringList made;  // the folders the runs make
+    QStringList files;
+  };
+  const Case cases[] = {
+      {{"--same-folder"}, {}, {"Sub/a.jpg", "Sub/t_a.jpg", "a.jpg", "t_a.jpg"}},
+      {{"--same-folder=small"},
+       {"small", "Sub/small"},
+       {"Sub/a.jpg", "Sub/small/t_a.jpg", "a.jpg", "small/t_a.jpg"}},
+      {{"--out", src.filePath("web")}, {"web"}, {"Sub/a.jpg", "a.jpg", "web/Sub/t_a.jpg", "web/t_a.jpg"}},
+  };
+  for (const Case& c : cases) {
+    const QString shown = c.destination.join(' ');
+    // Plain --same-folder: the second run sees the first's outputs as pictures, as a flat run does.
+    const int runs = c.made.isEmpty() ? 1 : 2;
+    for (int run = 0; run < runs; ++run) {
+      Outcome r = Run(c.destination + QStringList{"--recursive", "--rule", "1", "--value", "50",
+                                                  "--quiet", "--on-exists", "overwrite", src.path()});
+      EXPECT_EQ(r.status, 0) << shown.toStdString() << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains("2個の画像が保存されました。")) << shown.toStdString() << r.err.toStdString();
+    }
+    EXPECT_EQ(TreeFiles(src.path()), c.files) << shown.toStdString();
+    for (const QString& folder : c.made) QDir(src.filePath(folder)).removeRecursively();
+    for (const char* name : {"t_a.jpg", "Sub/t_a.jpg"}) QFile::remove(src.filePath(name));
+  }
+}
+
+// A folder the user cannot read is named on the terminal and in the report
+// and passed over; the rest of the tree is done. Tests run as root here, who
+// reads every folder, so then the command runs as "nobody".
+TEST_F(Command, UnreadableFolderIsReportedAndPassedOver) {
+  for (const char* folder : {"locked", "open"}) ASSERT_TRUE(QDir(src.path()).mkdir(folder));
+  Picture("a.jpg", 120, 90);
+  Picture("locked/x.jpg", 120, 90);
+  Picture("open/y.jpg", 120, 90);
+  QStringList wrapper;
+  if (::getuid() == 0) {
+    if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "no setpriv";
+    wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    for (const QTemporaryDir* dir : {&home, &src, &out})
+      ASSERT_EQ(::chmod(QFile::encodeName(dir->path()).constData(), 0777), 0);
+  }
+  const QByteArray locked = QFile::encodeName(src.filePath("locked"));
+  ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+  const QString report = home.filePath("report.json");
+  Outcome r = Run({"--recursive", "--out", out.path(), "--rule", "1", "--value", "50", "--quiet",
+                   "--report", report, src.path()},
+                  wrapper);
+  ::chmod(locked.constData(), 0755);
+  EXPECT_EQ(r.status, 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("cannot read the folder, passed over: " + src.filePath("locked")))
+      << r.err.toStdString();
+  EXPECT_EQ(TreeFiles(out.path()), (QStringList{"open/t_y.jpg", "t_a.jpg"}));
+  const QList<QJsonObject> lines = JsonLines(ReadAll(report));
+  ASSERT_EQ(lines.size(), 4) << ReadAll(report).toStdString();
+  EXPECT_EQ(lines[0]["status"].toString(), "unreadable");
+  EXPECT_EQ(lines[0]["source"].toString(), src.filePath("locked"));
+  EXPECT_EQ(lines[3]["saved"].toInt(), 2);
+  EXPECT_EQ(lines[3]["not_run"].toInt(), 1);
+}
+
+// A link already in the destination tree takes no picture out of --out.
+TEST_F(Command, LinkInTheDestinationTreeLeadsNoOutputOut) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(QDir(src.path()).mkdir("Sub"));
+  Picture("a.jpg", 120, 90);
+  Picture("Sub/b.jpg", 120, 90);
+  ASSERT_TRUE(QFile::link(elsewhere.path(), out.filePath("Sub")));
+  Outcome r = Run({"--recursive", "--out", out.path(), "--rule", "1", "--value", "50",
+                   "--on-error", "skip", src.path()});
+  EXPECT_EQ(r.status, 1) << r.err.toStdString();
+  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(out.filePath("t_a.jpg")));
 }
 
 }  // namespace

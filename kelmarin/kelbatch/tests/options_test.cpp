@@ -27,7 +27,7 @@ TEST(Options, EveryOptionLandsInItsField) {
                   "--no-exif", "--same-folder=small", "--name-rule", "3", "--name-text", "web_",
                   "--start", "7", "--on-small", "margins", "--on-exists", "rename", "--on-error",
                   "defer", "--log", "run.txt", "--jobs", "2", "--max-pixels", "50", "--sizes",
-                  "t.dat", "--quiet", "a.jpg", "dir"});
+                  "t.dat", "--quiet", "--recursive", "a.jpg", "dir"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->settings_file, "s.ini");
   EXPECT_EQ(o->rule, 5);
@@ -51,11 +51,13 @@ TEST(Options, EveryOptionLandsInItsField) {
   EXPECT_EQ(o->max_pixels, 50);
   EXPECT_EQ(o->sizes_file, "t.dat");
   EXPECT_TRUE(o->quiet);
+  EXPECT_TRUE(o->recursive);
   EXPECT_EQ(o->inputs, (QStringList{"a.jpg", "dir"}));
   auto plain = Parse({"--same-folder", "x.jpg"});
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->same_folder, "");  // a bare --same-folder takes no value
   EXPECT_EQ(plain->inputs, QStringList{"x.jpg"});
+  EXPECT_FALSE(plain->recursive);
 }
 
 TEST(Options, Refusals) {
@@ -220,6 +222,48 @@ TEST(GatherPictures, NamesThatAreNotUtf8AreReportedNotDropped) {
   EXPECT_TRUE(got.undecodable[0].startsWith(dir.path() + "/bad"));
   EXPECT_TRUE(IsValidUtf8("ケルマリン"));
   EXPECT_FALSE(IsValidUtf8("bad\xff"));
+}
+
+QStringList Relative(const QTemporaryDir& dir, const QStringList& paths) {
+  QStringList names;
+  for (const QString& p : paths) names << QDir(dir.path()).relativeFilePath(p);
+  return names;
+}
+
+// Pictures of a folder before its sub-folders, all sorted as the flat scan
+// sorts; every folder entered once however many links lead to it; the
+// programs' temporary names, the destination and the new-folder name passed over.
+TEST(GatherPictures, TreeScanGoesDepthFirstEnteringEachFolderOnce) {
+  QTemporaryDir dir;
+  QDir top(dir.path());
+  for (const char* folder : {"Sub/deep", "alpha", "beta", ".kelmarin-AbC123", "out", "small", "Sub/small"})
+    ASSERT_TRUE(top.mkpath(folder));
+  for (const char* name : {"b.jpg", "a.PNG", "notes.txt", "Sub/a.png", "Sub/deep/c.gif", "alpha/a.png",
+                           "beta/z.bmp", ".kelmarin-AbC123/x.jpg", "out/t_a.jpg", "small/t_a.jpg",
+                           "Sub/small/t_a.jpg", "Sub/deep/readme"})
+    ASSERT_TRUE(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("Sub/deep/loop")));  // back to the top
+  ASSERT_TRUE(QFile::link(dir.filePath("beta"), dir.filePath("Alias")));  // sorts before beta
+  ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("Sub/dangling")));
+
+  TreeScan tree;
+  tree.recursive = true;
+  tree.skip_folders << QFileInfo(dir.filePath("out")).canonicalFilePath();
+  tree.skip_name = "small";
+  const GatheredPictures got = GatherPictures({dir.path()}, tree);
+  EXPECT_EQ(Relative(dir, got.paths),
+            (QStringList{"a.PNG", "b.jpg", "Alias/z.bmp", "alpha/a.png", "Sub/a.png", "Sub/deep/c.gif"}));
+  EXPECT_EQ(got.sub_folders, (QStringList{"", "", "Alias", "alpha", "Sub", "Sub/deep"}));
+  EXPECT_TRUE(got.unreadable.isEmpty());
+  EXPECT_TRUE(got.missing.isEmpty());
+
+  // The destination given as the folder to shrink is shrunk.
+  EXPECT_EQ(Relative(dir, GatherPictures({dir.filePath("out")}, tree).paths), QStringList{"out/t_a.jpg"});
+
+  // Without the tree scan, exactly the folder's own pictures.
+  const GatheredPictures flat = GatherPictures({dir.path()});
+  EXPECT_EQ(Relative(dir, flat.paths), (QStringList{"a.PNG", "b.jpg"}));
+  EXPECT_TRUE(flat.sub_folders.isEmpty());
 }
 
 }  // namespace
