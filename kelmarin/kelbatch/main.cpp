@@ -23,6 +23,8 @@
 #include "batch/settings.h"
 #include "batch/settings_store.h"
 #include "batch/startup.h"
+#include "editor/picture_types.h"
+#include "editor/plugin_table.h"
 #include "options.h"
 #include "output_place.h"
 #include "terminal_host.h"
@@ -188,6 +190,12 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     s.sizes = LoadSizeTable(o.sizes_file.value_or(SizeTablePath(s.data_folder)));
   }
   SetMaxPixels(o.max_pixels.value_or(program.MaxMegaPixels));
+  // The plug-ins of the program folder read what the library does not, as
+  // in the editor; they stay loaded for the whole run.
+  PluginTable plugins;
+  QStringList plugin_suffixes;
+  for (const PictureFilter& filter : plugins.Load(startup.folders.AppFolder))
+    plugin_suffixes << BuildExtensionList(filter.patterns);
 
   QStringList inputs, not_processed;
   QList<QByteArray> not_processed_bytes;
@@ -213,7 +221,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
       }
     }
   }
-  const GatheredPictures gathered = GatherPictures(inputs);
+  const GatheredPictures gathered = GatherPictures(inputs, plugin_suffixes);
   const QStringList& pictures = gathered.paths;
   not_processed << gathered.undecodable;
   not_processed_bytes << gathered.undecodable_bytes;

@@ -35,8 +35,8 @@ const QStringList kPictureSuffixes = {"bmp", "jpg", "jpeg", "png", "gif"};
 // The picture files of a folder (anything but folders, hidden ones too).
 // Names are read as bytes: a picture whose name is not valid UTF-8 cannot be
 // named to the loaders, so it goes to undecodable instead of being lost.
-QStringList FolderPictures(const QString& folder, QStringList& undecodable,
-                           QList<QByteArray>& undecodable_bytes) {
+QStringList FolderPictures(const QString& folder, const QStringList& plugin_suffixes,
+                           QStringList& undecodable, QList<QByteArray>& undecodable_bytes) {
   QStringList paths;
   DIR* dir = ::opendir(QFile::encodeName(folder).constData());
   if (!dir) return paths;
@@ -45,8 +45,9 @@ QStringList FolderPictures(const QString& folder, QStringList& undecodable,
     const QByteArray name(e->d_name);
     if (name == "." || name == ".." || IsOwnTemporaryName(QFile::decodeName(name))) continue;
     const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0 || !kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower()))
-      continue;
+    if (dot < 0) continue;
+    const QString suffix = QString::fromLatin1(name.mid(dot + 1)).toLower();
+    if (!kPictureSuffixes.contains(suffix) && !plugin_suffixes.contains(suffix)) continue;
     const QString path = prefix + QString::fromUtf8(name);
     if (!IsValidUtf8(name)) {
       undecodable << path;
@@ -378,7 +379,7 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
   return o;
 }
 
-GatheredPictures GatherPictures(const QStringList& inputs) {
+GatheredPictures GatherPictures(const QStringList& inputs, const QStringList& plugin_suffixes) {
   GatheredPictures g;
   QSet<QString> seen;
   auto add = [&](const QString& path) {
@@ -393,7 +394,7 @@ GatheredPictures GatherPictures(const QStringList& inputs) {
       QStringList pictures;
       QStringList odd;
       QList<QByteArray> odd_bytes;
-      for (const QString& path : FolderPictures(info.absoluteFilePath(), odd, odd_bytes))
+      for (const QString& path : FolderPictures(info.absoluteFilePath(), plugin_suffixes, odd, odd_bytes))
         pictures << path;
       g.undecodable << odd;
       g.undecodable_bytes << odd_bytes;

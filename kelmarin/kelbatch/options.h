@@ -76,7 +76,8 @@ std::optional<QList<QByteArray>> ReadPathList(const QString& file, bool null_sep
 
 // The picture files of the inputs in the order given: files as they are,
 // folders by their picture files (no sub-folders) sorted without regard to
-// case, each path once, at its first place.
-GatheredPictures GatherPictures(const QStringList& inputs);
+// case, each path once, at its first place. A folder's picture files are
+// those of the library's formats and of plugin_suffixes (lower case, no dot).
+GatheredPictures GatherPictures(const QStringList& inputs, const QStringList& plugin_suffixes = {});
 
 }  // namespace kelmarin

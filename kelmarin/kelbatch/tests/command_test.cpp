@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include <webp/encode.h>
+
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
 #include "terminal_host.h"
@@ -81,6 +83,30 @@ TEST_F(Command, ShrinksAFolderAndPrintsTheLog) {
   EXPECT_TRUE(r.err.contains("2個の画像が保存されました。"));
   DibImage image;
   ASSERT_EQ(LoadPicFile(QDir(out.path()).filePath("t_b.jpg").toUtf8().constData(), 0,
+                        image.header_slot(), image.pixels_slot(), 0), -1);
+  EXPECT_EQ(image.width(), 150);
+  EXPECT_EQ(image.height(), 200);
+}
+
+TEST_F(Command, WebpPictureOfAFolderGoesThroughThePlugIn) {
+  Picture("a.jpg", 400, 300);
+  // A lossless WebP made with libwebp's own encoder; webp.spi lies beside kelbatch.
+  std::vector<uint8_t> rgb(300 * 400 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 / 5);
+  uint8_t* encoded = nullptr;
+  const size_t size = WebPEncodeLosslessRGB(rgb.data(), 300, 400, 300 * 3, &encoded);
+  ASSERT_GT(size, 0u);
+  QFile webp(src.filePath("w.webp"));
+  ASSERT_TRUE(webp.open(QIODevice::WriteOnly));
+  webp.write(reinterpret_cast<const char*>(encoded), qint64(size));
+  webp.close();
+  WebPFree(encoded);
+
+  Outcome r = Run({"--out", out.path(), "--rule", "3", "--value", "200", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), (QStringList{"t_a.jpg", "t_w.jpg"}));
+  DibImage image;
+  ASSERT_EQ(LoadPicFile(QDir(out.path()).filePath("t_w.jpg").toUtf8().constData(), 0,
                         image.header_slot(), image.pixels_slot(), 0), -1);
   EXPECT_EQ(image.width(), 150);
   EXPECT_EQ(image.height(), 200);
