@@ -1,16 +1,20 @@
 // What the picture plug-ins share: the file's bytes from an offset, the
-// information texts and the 24-bit picture blocks the host takes over.
+// information texts, the 24-bit picture blocks the host takes over and the
+// entry points' glue around a format's reader.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/block.h"
+#include "zanto/codecs.h"
 
 namespace plugins {
 
@@ -80,4 +84,52 @@ inline void WriteHeader24(uint8_t* head, int32_t width, int32_t height) {
   put32(head + 20, static_cast<uint32_t>(RowBytes(width) * height));
 }
 
+// Runs one entry point's work: no exception may cross into the host.
+template <typename Fn>
+int32_t Guarded(Fn fn) {
+  try {
+    return fn();
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  } catch (...) {
+    return kInternalError;
+  }
+}
+
+// GetPictureInfo over a size reader: read_size(data, size, width, height).
+template <typename ReadSize>
+int32_t PictureInfoOf(const char* name, int32_t offset, uint32_t flag, size_t max_file_bytes,
+                      zanto_spi_picture_info* info, ReadSize read_size) {
+  return Guarded([&]() -> int32_t {
+    if (!info || flag != 0) return kUnknownFormat;
+    std::vector<uint8_t> file;
+    if (!ReadFrom(name, offset, max_file_bytes, file)) return kReadError;
+    int32_t width = 0, height = 0;
+    if (const int32_t r = read_size(file.data(), file.size(), width, height); r != kDone) return r;
+    *info = {};
+    info->width = width;
+    info->height = height;
+    info->colour_depth = 24;
+    return kDone;
+  });
+}
+
+// GetPicture over a decoder: decode(data, size, max_pixels, info, bits).
+template <typename Decode>
+int32_t PictureOf(const char* name, int32_t offset, uint32_t flag, size_t max_file_bytes,
+                  void** info, void** bits, zanto_spi_progress progress, intptr_t user,
+                  Decode decode) {
+  return Guarded([&]() -> int32_t {
+    if (!info || !bits || flag != 0) return kUnknownFormat;
+    if (progress && progress(0, 1, user) != 0) return kStopped;
+    std::vector<uint8_t> file;
+    if (!ReadFrom(name, offset, max_file_bytes, file)) return kReadError;
+    const int32_t r = decode(file.data(), file.size(), kMaxPixelBytes / 3, info, bits);
+    if (r == kDone && progress) progress(1, 1, user);
+    return r;
+  });
+}
+
 }  // namespace plugins
+
+#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
