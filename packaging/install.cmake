@@ -17,12 +17,15 @@ set(kestrin_libraries zanto zanto_shell kelsysload)
 if(TARGET modos)
   list(APPEND kestrin_libraries modos)
 endif()
+# The picture plug-ins: the programs load every "*.spi" of their folder.
+set(kestrin_plugins webp_spi tiff_spi)
 set_target_properties(${kestrin_programs} ${kestrin_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${kestrin_programs} RUNTIME DESTINATION ${KESTRIN_PROGRAM_DIR})
-install(TARGETS ${kestrin_libraries} LIBRARY DESTINATION ${KESTRIN_PROGRAM_DIR})
+install(TARGETS ${kestrin_libraries} ${kestrin_plugins} LIBRARY DESTINATION ${KESTRIN_PROGRAM_DIR})
 # Everything the install lays out, for a build of only those parts
 # (scripts/package configures with CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).
-add_custom_target(kestrin_installed DEPENDS ${kestrin_programs} ${kestrin_libraries})
+add_custom_target(kestrin_installed DEPENDS ${kestrin_programs} ${kestrin_libraries}
+                  ${kestrin_plugins})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/kelmarin/help DESTINATION ${KESTRIN_PROGRAM_DIR})
 
 # The style files of the three programs, in whichever state they are kept.

@@ -23,6 +23,8 @@
 #include "batch/settings.h"
 #include "batch/settings_store.h"
 #include "batch/startup.h"
+#include "editor/picture_types.h"
+#include "editor/plugin_table.h"
 #include "options.h"
 #include "output_place.h"
 #include "terminal_host.h"
@@ -188,6 +190,12 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     s.sizes = LoadSizeTable(o.sizes_file.value_or(SizeTablePath(s.data_folder)));
   }
   SetMaxPixels(o.max_pixels.value_or(program.MaxMegaPixels));
+  // The plug-ins of the program folder read what the library does not, as
+  // in the editor; they stay loaded for the whole run.
+  PluginTable plugins;
+  QStringList plugin_suffixes;
+  for (const PictureFilter& filter : plugins.Load(startup.folders.AppFolder))
+    plugin_suffixes << BuildExtensionList(filter.patterns);
 
   QStringList inputs, not_processed;
   QList<QByteArray> not_processed_bytes;
@@ -215,6 +223,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   }
   TreeScan tree;
   tree.recursive = o.recursive;
+  tree.plugin_suffixes = plugin_suffixes;
   if (o.out) {
     const QString real = QFileInfo(*o.out).canonicalFilePath();
     if (!real.isEmpty()) tree.skip_folders << real;

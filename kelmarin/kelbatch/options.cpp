@@ -52,8 +52,8 @@ struct FolderListing {
 // with want_folders its sub-folders (links to folders too).
 // Names are read as bytes: a picture or folder whose name is not valid UTF-8
 // cannot be named to the loaders, so it goes to undecodable instead of being lost.
-FolderListing ListFolder(const QString& folder, bool want_folders, QStringList& undecodable,
-                         QList<QByteArray>& undecodable_bytes) {
+FolderListing ListFolder(const QString& folder, bool want_folders, const QStringList& plugin_suffixes,
+                         QStringList& undecodable, QList<QByteArray>& undecodable_bytes) {
   FolderListing listing;
   DIR* dir = ::opendir(QFile::encodeName(folder).constData());
   if (!dir) return listing;
@@ -66,8 +66,9 @@ FolderListing ListFolder(const QString& folder, bool want_folders, QStringList& 
     if (name == "." || name == ".." || IsOwnTemporaryName(QFile::decodeName(name))) continue;
     const QString path = prefix + QString::fromUtf8(name);
     const qsizetype dot = name.lastIndexOf('.');
+    const QString suffix = dot >= 0 ? QString::fromLatin1(name.mid(dot + 1)).toLower() : QString();
     const bool picture_name =
-        dot >= 0 && kPictureSuffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower());
+        dot >= 0 && (kPictureSuffixes.contains(suffix) || plugin_suffixes.contains(suffix));
     if (!picture_name && !want_folders) continue;
     struct stat st;
     const bool is_dir =
@@ -459,7 +460,7 @@ GatheredPictures GatherPictures(const QStringList& inputs, const TreeScan& tree)
         if (id && ((!given && skipped.contains(*id)) || !entered.insert(*id).second)) continue;
       }
       const FolderListing listing =
-          ListFolder(at.folder, tree.recursive, g.undecodable, g.undecodable_bytes);
+          ListFolder(at.folder, tree.recursive, tree.plugin_suffixes, g.undecodable, g.undecodable_bytes);
       if (!listing.readable && tree.recursive) g.unreadable << at.folder;
       for (const QString& p : listing.pictures) add(p, at.sub_folder);
       const QString prefix = at.sub_folder.isEmpty() ? QString() : at.sub_folder + u'/';

@@ -76,6 +76,8 @@ struct TreeScan {
   QStringList skip_folders;
   // A sub-folder name not entered anywhere in the tree (--same-folder=NAME).
   QString skip_name;
+  // The extensions of the loaded plug-ins' formats (lower case, no dot).
+  QStringList plugin_suffixes;
 };
 
 // The longest path the system takes, without its ending NUL.
@@ -90,7 +92,8 @@ std::optional<QList<QByteArray>> ReadPathList(const QString& file, bool null_sep
 
 // The picture files of the inputs in the order given: files as they are,
 // folders by their picture files (no sub-folders) sorted without regard to
-// case, each path once, at its first place. With tree.recursive a folder's
+// case, each path once, at its first place. A folder's picture files are
+// those of the library's formats and of tree.plugin_suffixes. With tree.recursive a folder's
 // pictures are followed by its sub-folders, depth-first in the same order;
 // a folder reached again (through a link) is passed over, one that cannot be
 // read goes to unreadable.

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include <tiffio.h>
+#include <webp/encode.h>
+
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
 #include "terminal_host.h"
@@ -90,6 +93,44 @@ TEST_F(Command, ShrinksAFolderAndPrintsTheLog) {
                         image.header_slot(), image.pixels_slot(), 0), -1);
   EXPECT_EQ(image.width(), 150);
   EXPECT_EQ(image.height(), 200);
+}
+
+TEST_F(Command, PlugInPicturesOfAFolderGoThroughTheirPlugIns) {
+  Picture("a.jpg", 400, 300);
+  // Made with each library's own lossless encoder; the plug-ins lie beside kelbatch.
+  const int w = 300, h = 400;
+  std::vector<uint8_t> rgb(size_t(w) * h * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 / 5);
+  uint8_t* encoded = nullptr;
+  const size_t size = WebPEncodeLosslessRGB(rgb.data(), w, h, w * 3, &encoded);
+  ASSERT_GT(size, 0u);
+  QFile webp(src.filePath("w.webp"));
+  ASSERT_TRUE(webp.open(QIODevice::WriteOnly));
+  webp.write(reinterpret_cast<const char*>(encoded), qint64(size));
+  webp.close();
+  WebPFree(encoded);
+  TIFF* tif = TIFFOpen(src.filePath("t.tiff").toUtf8().constData(), "w");
+  ASSERT_TRUE(tif);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, &rgb[size_t(y) * w * 3], y, 0);
+  TIFFClose(tif);
+
+  Outcome r = Run({"--out", out.path(), "--rule", "3", "--value", "200", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), (QStringList{"t_a.jpg", "t_t.jpg", "t_w.jpg"}));
+  for (const char* name : {"t_t.jpg", "t_w.jpg"}) {
+    SCOPED_TRACE(name);
+    DibImage image;
+    ASSERT_EQ(LoadPicFile(QDir(out.path()).filePath(name).toUtf8().constData(), 0,
+                          image.header_slot(), image.pixels_slot(), 0), -1);
+    EXPECT_EQ(image.width(), 150);
+    EXPECT_EQ(image.height(), 200);
+  }
 }
 
 TEST_F(Command, ExistingNameWithoutTerminalGetsANumberedName) {

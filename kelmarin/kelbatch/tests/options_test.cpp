@@ -183,6 +183,17 @@ TEST(GatherPictures, FoldersGiveTheirPicturesSortedOnce) {
   EXPECT_TRUE(got.undecodable.isEmpty());
 }
 
+// The plug-ins' extensions join the library's; others stay out.
+TEST(GatherPictures, PlugInExtensionsAreFolderPicturesToo) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.webp", "B.WEBP", "c.jpg", "d.tif"})
+    QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+  EXPECT_EQ(Names(GatherPictures({dir.path()}).paths), QStringList{"c.jpg"});
+  TreeScan with_webp;
+  with_webp.plugin_suffixes = {"webp"};
+  EXPECT_EQ(Names(GatherPictures({dir.path()}, with_webp).paths), (QStringList{"a.webp", "B.WEBP", "c.jpg"}));
+}
+
 // Files keep the order they were given in; a folder's pictures come sorted
 // at the folder's place; a path given twice counts at its first place.
 TEST(GatherPictures, InputsKeepTheirOrder) {

@@ -1,0 +1,135 @@
+// What the picture plug-ins share: the file's bytes from an offset, the
+// information texts, the 24-bit picture blocks the host takes over and the
+// entry points' glue around a format's reader.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/block.h"
+#include "zanto/codecs.h"
+
+namespace plugins {
+
+// The import filter's failure codes, as the host's callers know them.
+enum Result : int32_t {
+  kDone = 0,
+  kStopped = 1,
+  kUnknownFormat = 2,
+  kBrokenData = 3,
+  kNoMemory = 4,
+  kReadError = 6,
+  kInternalError = 8,
+};
+
+// A picture's rows end on four bytes and the whole block must stay within
+// what the host accepts (and a 32-bit size in the header).
+inline constexpr int64_t kMaxPixelBytes = INT32_MAX;
+inline constexpr int64_t RowBytes(int64_t width) { return (width * 3 + 3) & ~int64_t{3}; }
+inline constexpr bool FitsBlock(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxPixelBytes / 3 &&
+         RowBytes(width) <= kMaxPixelBytes / height;
+}
+
+// Answers one information number the way GetPluginInfo must: at most length
+// bytes, NUL-terminated when there is room.
+inline int32_t Answer(const char* text, char* buffer, int32_t length) {
+  if (!buffer || length <= 0) return 0;
+  const int32_t n = std::min(static_cast<int32_t>(std::strlen(text)), length);
+  std::memcpy(buffer, text, static_cast<size_t>(n));
+  if (n < length) buffer[n] = '\0';
+  return n;
+}
+
+// The file from byte offset to its end; false when it cannot be read or
+// holds more than limit bytes from there.
+inline bool ReadFrom(const char* name, int32_t offset, size_t limit, std::vector<uint8_t>& out) {
+  if (!name || offset < 0) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name, "rb"), std::fclose);
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(file.get());
+  if (end < offset || static_cast<unsigned long>(end - offset) > limit) return false;
+  if (std::fseek(file.get(), offset, SEEK_SET) != 0) return false;
+  out.resize(static_cast<size_t>(end - offset));
+  return std::fread(out.data(), 1, out.size(), file.get()) == out.size();
+}
+
+// A block made by BlockAlloc, released unless handed over.
+struct Block {
+  void* p = nullptr;
+  explicit Block(size_t n) : p(BlockAlloc(n)) {}
+  ~Block() { BlockFree(p); }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  void* release() { return std::exchange(p, nullptr); }
+  uint8_t* bytes() const { return static_cast<uint8_t*>(p); }
+};
+
+// The 40-byte header of a bottom-up 24-bit picture.
+inline void WriteHeader24(uint8_t* head, int32_t width, int32_t height) {
+  auto put32 = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
+  auto put16 = [](uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); };
+  put32(head, 40);
+  put32(head + 4, static_cast<uint32_t>(width));
+  put32(head + 8, static_cast<uint32_t>(height));
+  put16(head + 12, 1);
+  put16(head + 14, 24);
+  put32(head + 20, static_cast<uint32_t>(RowBytes(width) * height));
+}
+
+// Runs one entry point's work: no exception may cross into the host.
+template <typename Fn>
+int32_t Guarded(Fn fn) {
+  try {
+    return fn();
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  } catch (...) {
+    return kInternalError;
+  }
+}
+
+// GetPictureInfo over a size reader: read_size(data, size, width, height).
+template <typename ReadSize>
+int32_t PictureInfoOf(const char* name, int32_t offset, uint32_t flag, size_t max_file_bytes,
+                      zanto_spi_picture_info* info, ReadSize read_size) {
+  return Guarded([&]() -> int32_t {
+    if (!info || flag != 0) return kUnknownFormat;
+    std::vector<uint8_t> file;
+    if (!ReadFrom(name, offset, max_file_bytes, file)) return kReadError;
+    int32_t width = 0, height = 0;
+    if (const int32_t r = read_size(file.data(), file.size(), width, height); r != kDone) return r;
+    *info = {};
+    info->width = width;
+    info->height = height;
+    info->colour_depth = 24;
+    return kDone;
+  });
+}
+
+// GetPicture over a decoder: decode(data, size, max_pixels, info, bits).
+template <typename Decode>
+int32_t PictureOf(const char* name, int32_t offset, uint32_t flag, size_t max_file_bytes,
+                  void** info, void** bits, zanto_spi_progress progress, intptr_t user,
+                  Decode decode) {
+  return Guarded([&]() -> int32_t {
+    if (!info || !bits || flag != 0) return kUnknownFormat;
+    if (progress && progress(0, 1, user) != 0) return kStopped;
+    std::vector<uint8_t> file;
+    if (!ReadFrom(name, offset, max_file_bytes, file)) return kReadError;
+    const int32_t r = decode(file.data(), file.size(), kMaxPixelBytes / 3, info, bits);
+    if (r == kDone && progress) progress(1, 1, user);
+    return r;
+  });
+}
+
+}  // namespace plugins
+
+#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,0 +1,103 @@
+// What the plug-in tests share: a plug-in made the only one the host asks,
+// temporary picture files, and rows in the host's layout.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin_file.h"
+#include "zanto.h"
+
+namespace plugins::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+class HostedPlugIn {
+ public:
+  explicit HostedPlugIn(const char* path) {
+    char name[256] = {};
+    types_ = LoadSusiePlugIn(path, &module_, name, &info_, &entries_[0], &entries_[1],
+                             &entries_[2], &entries_[3]);
+    if (types_ > 0) SetAdrTable(1, &entries_[0], &entries_[1], &entries_[2], &entries_[3]);
+  }
+  ~HostedPlugIn() {
+    SetAdrTable(0, nullptr, nullptr, nullptr, nullptr);
+    for (const std::string& p : paths_) std::remove(p.c_str());
+  }
+  HostedPlugIn(const HostedPlugIn&) = delete;
+  HostedPlugIn& operator=(const HostedPlugIn&) = delete;
+
+  int32_t types() const { return types_; }
+  void* plugin_info() const { return info_; }
+
+  // A temporary file holding bytes, removed with this object.
+  std::string Write(const Bytes& bytes, const std::string& name) {
+    const std::string path =
+        ::testing::TempDir() + "plugin_" + std::to_string(getpid()) + "_" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    paths_.push_back(path);
+    return path;
+  }
+
+ private:
+  int32_t types_ = 0;
+  void* module_ = nullptr;  // kept loaded, as the programs keep theirs
+  void* info_ = nullptr;
+  void* entries_[4] = {};
+  std::vector<std::string> paths_;
+};
+
+// Top-down BGR rows of width × height turned into the host's bottom-up rows
+// padded to four bytes.
+inline Bytes HostRows(const uint8_t* bgr, int width, int height) {
+  const size_t stride = static_cast<size_t>(RowBytes(width));
+  Bytes rows(stride * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&rows[(height - 1 - y) * stride], bgr + static_cast<size_t>(y) * width * 3,
+                static_cast<size_t>(width) * 3);
+  return rows;
+}
+
+// Decodes path through the host and checks the header and every row byte.
+inline void ExpectHostDecode(const std::string& path, int width, int height,
+                             const Bytes& expected_rows) {
+  void* header = nullptr;
+  void* rows = nullptr;
+  ASSERT_EQ(GetSPIPicture(0, path.c_str(), 0, &header, &rows), -1);
+  int32_t h[3];
+  std::memcpy(h, header, sizeof h);
+  EXPECT_EQ(h[0], 40);
+  EXPECT_EQ(h[1], width);
+  EXPECT_EQ(h[2], height);
+  EXPECT_EQ(BlockSize(rows), expected_rows.size());
+  if (BlockSize(rows) == expected_rows.size()) {
+    EXPECT_EQ(std::memcmp(rows, expected_rows.data(), expected_rows.size()), 0);
+  }
+  BlockFree(header);
+  BlockFree(rows);
+
+  int32_t w = 0, hh = 0, depth = 0;
+  EXPECT_EQ(GetSPIPicInfo(path.c_str(), 0, &w, &hh, &depth), -1);
+  EXPECT_EQ(w, width);
+  EXPECT_EQ(hh, height);
+  EXPECT_EQ(depth, 24);
+}
+
+// 1: the plug-in took the file and failed to decode it; nothing handed out.
+inline void ExpectPlugInFailure(const std::string& path) {
+  void* header = nullptr;
+  void* rows = nullptr;
+  EXPECT_EQ(GetSPIPicture(0, path.c_str(), 0, &header, &rows), 1);
+  EXPECT_EQ(header, nullptr);
+  EXPECT_EQ(rows, nullptr);
+}
+
+}  // namespace plugins::testing

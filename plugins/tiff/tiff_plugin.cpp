@@ -1,0 +1,35 @@
+// The TIFF import filter: the entry points the picture host looks up.
+#include "plugin_file.h"
+#include "tiff_read.h"
+
+namespace {
+// The whole file is read into memory; larger ones are left to other tools.
+constexpr size_t kMaxFileBytes = size_t{1} << 32;
+}  // namespace
+
+PLUGIN_EXPORT int32_t GetPluginInfo(int32_t info_no, char* buffer, int32_t length) {
+  using plugins::Answer;
+  switch (info_no) {
+    case 0: return Answer("00IN", buffer, length);
+    case 1: return Answer("TIFF plug-in (libtiff)", buffer, length);
+    case 2: return Answer("*.tif;*.tiff", buffer, length);
+    case 3: return Answer("TIFF", buffer, length);
+    default: return 0;
+  }
+}
+
+PLUGIN_EXPORT int32_t IsSupported(const char*, const void* data) {
+  return data && plugins::tiff::IsTiff(static_cast<const uint8_t*>(data)) ? 1 : 0;
+}
+
+PLUGIN_EXPORT int32_t GetPictureInfo(const char* name, int32_t offset, uint32_t flag,
+                                     zanto_spi_picture_info* info) {
+  return plugins::PictureInfoOf(name, offset, flag, kMaxFileBytes, info,
+                                plugins::tiff::ReadTiffSize);
+}
+
+PLUGIN_EXPORT int32_t GetPicture(const char* name, int32_t offset, uint32_t flag, void** info,
+                                 void** bits, zanto_spi_progress progress, intptr_t user) {
+  return plugins::PictureOf(name, offset, flag, kMaxFileBytes, info, bits, progress, user,
+                            plugins::tiff::DecodeTiff);
+}
