@@ -21,7 +21,7 @@ touch "$home/started"
 xvfb-run -a sh -c '
   wait_for() {
     tries=0
-    until xwininfo -root -tree 2>/dev/null | grep -q "\"$1\": (\"kelmarin\""; do
+    until xwininfo -root -tree 2>/dev/null | grep -Eq "\"$1\": \(\"kelmarin\""; do
       tries=$((tries + 1))
       if [ $tries -gt 300 ]; then
         echo "smoke: no window \"$1\" after 30 s" >&2
@@ -33,7 +33,8 @@ xvfb-run -a sh -c '
   }
   "$0" "$1" &
   pid=$!
-  wait_for "ケルマリン"
+  # The bare title, or already the caption of the open picture.
+  wait_for "ケルマリン( - [^\"]*)?"
   kill -TERM $pid
   wait $pid || exit 1
 
