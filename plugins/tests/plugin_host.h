@@ -100,4 +100,28 @@ inline void ExpectPlugInFailure(const std::string& path) {
   EXPECT_EQ(rows, nullptr);
 }
 
+// The plug-in offers exactly one picture type, with this description and
+// these patterns.
+inline void ExpectOneFilter(const char* path, const char* description, const char* patterns) {
+  HostedPlugIn plugin(path);
+  ASSERT_EQ(plugin.types(), 1);
+  char got_description[256], got_patterns[256];
+  ASSERT_EQ(GetSPIFilter(plugin.plugin_info(), 0, got_description, got_patterns), -1);
+  EXPECT_STREQ(got_description, description);
+  EXPECT_STREQ(got_patterns, patterns);
+}
+
+// One row of a decoder's outcomes: its code, and a header handed out only
+// when it decoded.
+template <typename Decode>
+void ExpectDecodeOutcome(Decode decode, const Bytes& bytes, int64_t max_pixels, int32_t result,
+                         int32_t done) {
+  void* info = nullptr;
+  void* bits = nullptr;
+  EXPECT_EQ(decode(bytes.data(), bytes.size(), max_pixels, &info, &bits), result);
+  EXPECT_EQ(info != nullptr, result == done);
+  BlockFree(info);
+  BlockFree(bits);
+}
+
 }  // namespace plugins::testing

@@ -90,12 +90,7 @@ Bytes LibraryRows(const std::string& path, int width, int height) {
 }
 
 TEST(TiffPlugIn, ReportsItsFilterForThePictureTypes) {
-  HostedPlugIn plugin(TIFF_PLUGIN);
-  ASSERT_EQ(plugin.types(), 1);
-  char description[256], pattern[256];
-  ASSERT_EQ(GetSPIFilter(plugin.plugin_info(), 0, description, pattern), -1);
-  EXPECT_STREQ(description, "TIFF");
-  EXPECT_STREQ(pattern, "*.tif;*.tiff");
+  testing::ExpectOneFilter(TIFF_PLUGIN, "TIFF", "*.tif;*.tiff");
 }
 
 TEST(TiffPlugIn, DecodesToTheLibrarysOwnPixels) {
@@ -183,12 +178,7 @@ TEST(DecodeTiff, GivesItsFailureCodeBeforeAllocating) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    void* info = nullptr;
-    void* bits = nullptr;
-    EXPECT_EQ(DecodeTiff(r.bytes.data(), r.bytes.size(), r.max_pixels, &info, &bits), r.result);
-    EXPECT_EQ(info != nullptr, r.result == kDone);
-    BlockFree(info);
-    BlockFree(bits);
+    testing::ExpectDecodeOutcome(DecodeTiff, r.bytes, r.max_pixels, r.result, kDone);
   }
 }
 

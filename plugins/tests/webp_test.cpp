@@ -65,12 +65,7 @@ Bytes ExtendedHeader(uint32_t width, uint32_t height, bool animated) {
 }
 
 TEST(WebpPlugIn, ReportsItsFilterForThePictureTypes) {
-  HostedPlugIn plugin(WEBP_PLUGIN);
-  ASSERT_EQ(plugin.types(), 1);
-  char description[256], pattern[256];
-  ASSERT_EQ(GetSPIFilter(plugin.plugin_info(), 0, description, pattern), -1);
-  EXPECT_STREQ(description, "WebP");
-  EXPECT_STREQ(pattern, "*.webp");
+  testing::ExpectOneFilter(WEBP_PLUGIN, "WebP", "*.webp");
 }
 
 TEST(WebpPlugIn, DecodesToTheLibrarysOwnPixels) {
@@ -146,12 +141,7 @@ TEST(DecodeWebp, GivesItsFailureCodeBeforeAllocating) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    void* info = nullptr;
-    void* bits = nullptr;
-    EXPECT_EQ(DecodeWebp(r.bytes.data(), r.bytes.size(), r.max_pixels, &info, &bits), r.result);
-    EXPECT_EQ(info != nullptr, r.result == kDone);
-    BlockFree(info);
-    BlockFree(bits);
+    testing::ExpectDecodeOutcome(DecodeWebp, r.bytes, r.max_pixels, r.result, kDone);
   }
 }
 

@@ -315,6 +315,14 @@ struct Photos : ::testing::Test {
     }
     return run.Run(entries);
   }
+  // "SkipLarger" on a run that widens small pictures to 200 dots but keeps
+  // them as they are: a JPEG source may then stand in for its output.
+  void AskForASourceThatMayStandIn() {
+    settings.photo.SkipLarger = true;
+    settings.rule = 1;
+    settings.value1 = 200;
+    settings.small_policy = kSmallKeep;
+  }
 };
 
 // ---- Orientation.
@@ -859,10 +867,7 @@ TEST_F(Photos, SourceStandsInOnlyWhenTheRunKeepsWhatItCarries) {
   const QString plain = data.file("plain.jpg"), small = src.file("small.jpg");
   ASSERT_GT(SaveJpegFile(plain, Photo(100, 80, 3), 75, ExifBlock(fields)), 0);
   WriteAll(small, WithProfile(ReadAll(plain), WideGamutProfile()));
-  settings.photo.SkipLarger = true;
-  settings.rule = 1;
-  settings.value1 = 200;
-  settings.small_policy = kSmallKeep;
+  AskForASourceThatMayStandIn();
   struct Case {
     const char* what;
     bool exif, keep_icc, copied;
@@ -887,10 +892,7 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
   ASSERT_GT(SaveJpegFile(small, Photo(100, 80, 3), 75), 0);
   const QString profiled = src.file("profiled.jpg");
   WriteAll(profiled, WithProfile(ReadAll(small), WideGamutProfile()));
-  settings.photo.SkipLarger = true;
-  settings.rule = 1;
-  settings.value1 = 200;
-  settings.small_policy = kSmallKeep;
+  AskForASourceThatMayStandIn();
   struct Case {
     const char* what;
     std::function<void(RunSettings&, RunEntry&)> set;

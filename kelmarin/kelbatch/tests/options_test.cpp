@@ -14,6 +14,19 @@
 namespace kelmarin {
 namespace {
 
+// ReadPathList on a file of these bytes.
+std::optional<QList<QByteArray>> ReadListOf(const QTemporaryDir& dir, const QByteArray& content, bool nul,
+                                            QString& error) {
+  const QString file = dir.filePath("list");
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size()) {
+    ADD_FAILURE() << "cannot write " << file.toStdString();
+    return {};
+  }
+  f.close();
+  return ReadPathList(file, nul, error);
+}
+
 std::optional<BatchOptions> Parse(const QStringList& args, QString* error = nullptr) {
   QString e;
   auto o = ParseOptions(args, e);
@@ -117,13 +130,8 @@ TEST(ReadPathList, LinesOrNulEndedPathsEmptyOnesPassedOver) {
       {"", false, {}},
   };
   for (const Case& c : cases) {
-    const QString file = dir.filePath("list");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(c.content);
-    f.close();
     QString error;
-    const auto paths = ReadPathList(file, c.nul, error);
+    const auto paths = ReadListOf(dir, c.content, c.nul, error);
     ASSERT_TRUE(paths) << error.toStdString();
     EXPECT_EQ(*paths, c.paths);
   }
@@ -150,13 +158,8 @@ TEST(ReadPathList, LinesLongerThanAnyPathAreRefused) {
       {QByteArray(64 << 20, 'a'), false, false},
   };
   for (const Case& c : cases) {
-    const QString file = dir.filePath("list");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(c.content);
-    f.close();
     QString error;
-    const auto paths = ReadPathList(file, c.nul, error);
+    const auto paths = ReadListOf(dir, c.content, c.nul, error);
     EXPECT_EQ(paths.has_value(), c.ok) << c.content.size();
     if (c.ok) EXPECT_TRUE(paths->contains(longest));
     else EXPECT_TRUE(error.contains("longer than the system allows")) << error.toStdString();
