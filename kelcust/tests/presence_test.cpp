@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "widgets/customizer_presence.h"
+#include "test_paths.h"
 
 namespace kelmarin {
 namespace {

@@ -36,6 +36,7 @@
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
+#include "test_paths.h"
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

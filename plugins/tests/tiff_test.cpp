@@ -9,6 +9,7 @@
 
 #include "plugin_host.h"
 #include "tiff_read.h"
+#include "test_paths.h"
 
 namespace plugins::tiff {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "plugin_host.h"
 #include "webp_read.h"
+#include "test_paths.h"
 
 namespace plugins::webp {
 namespace {

@@ -41,6 +41,7 @@
 #include "widgets/modal_runner.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
+#include "test_paths.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

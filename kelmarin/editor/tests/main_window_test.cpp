@@ -46,6 +46,7 @@
 #include "platform/block.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
+#include "test_paths.h"
 
 namespace kelmarin {
 namespace {

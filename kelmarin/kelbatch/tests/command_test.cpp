@@ -25,6 +25,7 @@
 #include "batch/jpeg_output.h"
 #include "terminal_host.h"
 #include "zanto.h"
+#include "test_paths.h"
 
 namespace kelmarin {
 namespace {

@@ -19,6 +19,7 @@
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
 #include "zanto.h"
+#include "test_paths.h"
 
 namespace kelmarin {
 namespace {

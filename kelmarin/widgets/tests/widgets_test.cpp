@@ -22,6 +22,7 @@
 #include "widgets/visual_style.h"
 #include "widgets/numeric_boxes.h"
 #include "widgets/scripted_dialogs.h"
+#include "test_paths.h"
 
 namespace kelmarin {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "bmp_files.h"
 #include "core/dib.h"
+#include "test_paths.h"
 
 namespace zanto {
 namespace {

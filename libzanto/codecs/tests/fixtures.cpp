@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "zanto.h"
+#include "test_paths.h"
 
 namespace zanto::codecs::testing {
 

@@ -7,6 +7,7 @@
 #include "core/dib.h"
 #include "fixtures.h"
 #include "zanto.h"
+#include "test_paths.h"
 
 namespace zanto::codecs::testing {
 namespace {
