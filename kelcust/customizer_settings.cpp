@@ -2,6 +2,7 @@
 
 #include "batch/paths.h"
 #include "batch/settings.h"
+#include "batch/settings_schema.h"
 #include "batch/settings_store.h"
 
 namespace kelmarin {
@@ -9,78 +10,76 @@ namespace {
 
 using S = CustomizerSettings;
 
-// One key of the saved table: its name and the member it holds.
-enum class Form { Switch, Boolean, Integer, Text, LinkSwitch };
+// One key of the saved table: its name and the member it holds; its stored
+// form and default are in the shared key table.
 struct Key {
   const char16_t* name;
-  Form form;
   bool S::*flag = nullptr;
   int32_t S::*number = nullptr;
   QString S::*text = nullptr;
 };
 
-constexpr Key Switch(const char16_t* n, bool S::*f) { return {n, Form::Switch, f, nullptr, nullptr}; }
-constexpr Key Boolean(const char16_t* n, bool S::*f) { return {n, Form::Boolean, f, nullptr, nullptr}; }
-constexpr Key Integer(const char16_t* n, int32_t S::*f) { return {n, Form::Integer, nullptr, f, nullptr}; }
-constexpr Key Text(const char16_t* n, QString S::*f) { return {n, Form::Text, nullptr, nullptr, f}; }
+constexpr Key Flag(const char16_t* n, bool S::*f) { return {n, f, nullptr, nullptr}; }
+constexpr Key Number(const char16_t* n, int32_t S::*f) { return {n, nullptr, f, nullptr}; }
+constexpr Key Text(const char16_t* n, QString S::*f) { return {n, nullptr, nullptr, f}; }
 
 // In the order the keys are saved.
 const Key kKeys[] = {
-    Integer(u"OF_Mode", &S::OF_Mode),
-    Switch(u"MFn_Mode", &S::MFn_Mode),
+    Number(u"OF_Mode", &S::OF_Mode),
+    Flag(u"MFn_Mode", &S::MFn_Mode),
     Text(u"UserFolder", &S::UserFolder),
     Text(u"FnPreFix", &S::FnPreFix),
-    Switch(u"RenPreFixMode", &S::RenPreFixMode),
-    Integer(u"FnPFPos", &S::FnPFPos),
-    Integer(u"SF_Mode", &S::SF_Mode),
+    Flag(u"RenPreFixMode", &S::RenPreFixMode),
+    Number(u"FnPFPos", &S::FnPFPos),
+    Number(u"SF_Mode", &S::SF_Mode),
     Text(u"SUserFolder", &S::SUserFolder),
-    Integer(u"Quality", &S::Quality),
-    Switch(u"OptiCode", &S::OptiCode),
-    Switch(u"OptiHead", &S::OptiHead),
-    Switch(u"Progressive", &S::Progressive),
-    Switch(u"GrayScale", &S::GrayScale),
-    Switch(u"SampFactCbX", &S::SampFactCbX),
-    Switch(u"SampFactCbY", &S::SampFactCbY),
-    Switch(u"SampFactCrX", &S::SampFactCrX),
-    Switch(u"SampFactCrY", &S::SampFactCrY),
+    Number(u"Quality", &S::Quality),
+    Flag(u"OptiCode", &S::OptiCode),
+    Flag(u"OptiHead", &S::OptiHead),
+    Flag(u"Progressive", &S::Progressive),
+    Flag(u"GrayScale", &S::GrayScale),
+    Flag(u"SampFactCbX", &S::SampFactCbX),
+    Flag(u"SampFactCbY", &S::SampFactCbY),
+    Flag(u"SampFactCrX", &S::SampFactCrX),
+    Flag(u"SampFactCrY", &S::SampFactCrY),
     Text(u"CommentStr", &S::CommentStr),
-    Switch(u"PreView", &S::PreView),
-    Switch(u"AODialog", &S::AODialog),
-    Switch(u"DbgMode", &S::DbgMode),
-    Integer(u"MaxPixel", &S::MaxPixel),
-    Integer(u"MaxRate", &S::MaxRate),
-    Switch(u"FixWndSiz", &S::FixWndSiz),
-    Switch(u"FDMovCent", &S::FDMovCent),
-    {u"CRModeOn", Form::LinkSwitch, &S::CRModeOn, nullptr, nullptr},
-    Switch(u"CRCustVal", &S::CRCustVal),
-    Switch(u"CRNoButton", &S::CRNoButton),
-    Switch(u"CRNoToolbar", &S::CRNoToolbar),
+    Flag(u"PreView", &S::PreView),
+    Flag(u"AODialog", &S::AODialog),
+    Flag(u"DbgMode", &S::DbgMode),
+    Number(u"MaxPixel", &S::MaxPixel),
+    Number(u"MaxRate", &S::MaxRate),
+    Flag(u"FixWndSiz", &S::FixWndSiz),
+    Flag(u"FDMovCent", &S::FDMovCent),
+    Flag(u"CRModeOn", &S::CRModeOn),
+    Flag(u"CRCustVal", &S::CRCustVal),
+    Flag(u"CRNoButton", &S::CRNoButton),
+    Flag(u"CRNoToolbar", &S::CRNoToolbar),
     Text(u"RappPath1", &S::RappPath1),
-    Switch(u"EditMes", &S::EditMes),
-    Switch(u"SaveMes", &S::SaveMes),
-    Switch(u"SeleStyle", &S::SeleStyle),
-    Switch(u"AutoZoom", &S::AutoZoom),
-    Switch(u"EUndo", &S::EUndo),
-    Boolean(u"MiniToolBar", &S::MiniToolBar),
-    Boolean(u"StatusBar", &S::StatusBar),
-    Integer(u"PreSelOverSiz", &S::PreSelOverSiz),
-    Integer(u"PreSelOverWt", &S::PreSelOverWt),
-    Integer(u"PreSelErr", &S::PreSelErr),
-    Integer(u"RenListMode", &S::RenListMode),
-    Boolean(u"fJPEGoSet", &S::fJPEGoSet),
-    Boolean(u"fJPEGSzSet", &S::fJPEGSzSet),
-    Boolean(u"fJPEGSzFix", &S::fJPEGSzFix),
-    Integer(u"JPEGSz", &S::JPEGSz),
-    Boolean(u"fJPEGSzKB", &S::fJPEGSzKB),
-    Boolean(u"fExif", &S::fExif),
-    Boolean(u"SizeResume", &S::SizeResume),
-    Boolean(u"SavCompMes", &S::SavCompMes),
-    Boolean(u"DlgCustExt", &S::DlgCustExt),
-    Boolean(u"AutoOrient", &S::AutoOrient),
-    Boolean(u"KeepICC", &S::KeepICC),
-    Boolean(u"ToSRGB", &S::ToSRGB),
-    Boolean(u"KeepFileTime", &S::KeepFileTime),
-    Boolean(u"SkipLarger", &S::SkipLarger),
+    Flag(u"EditMes", &S::EditMes),
+    Flag(u"SaveMes", &S::SaveMes),
+    Flag(u"SeleStyle", &S::SeleStyle),
+    Flag(u"AutoZoom", &S::AutoZoom),
+    Flag(u"EUndo", &S::EUndo),
+    Flag(u"MiniToolBar", &S::MiniToolBar),
+    Flag(u"StatusBar", &S::StatusBar),
+    Number(u"PreSelOverSiz", &S::PreSelOverSiz),
+    Number(u"PreSelOverWt", &S::PreSelOverWt),
+    Number(u"PreSelErr", &S::PreSelErr),
+    Number(u"RenListMode", &S::RenListMode),
+    Flag(u"fJPEGoSet", &S::fJPEGoSet),
+    Flag(u"fJPEGSzSet", &S::fJPEGSzSet),
+    Flag(u"fJPEGSzFix", &S::fJPEGSzFix),
+    Number(u"JPEGSz", &S::JPEGSz),
+    Flag(u"fJPEGSzKB", &S::fJPEGSzKB),
+    Flag(u"fExif", &S::fExif),
+    Flag(u"SizeResume", &S::SizeResume),
+    Flag(u"SavCompMes", &S::SavCompMes),
+    Flag(u"DlgCustExt", &S::DlgCustExt),
+    Flag(u"AutoOrient", &S::AutoOrient),
+    Flag(u"KeepICC", &S::KeepICC),
+    Flag(u"ToSRGB", &S::ToSRGB),
+    Flag(u"KeepFileTime", &S::KeepFileTime),
+    Flag(u"SkipLarger", &S::SkipLarger),
 };
 
 // An empty value counts as absent, as a missing key does.
@@ -97,24 +96,28 @@ QString LoadFolder(const SettingsStore& store, const QString& key, const QString
 
 }  // namespace
 
-CustomizerSettings LoadCustomizerSettings(const SettingsStore& store, const QString& default_folder) {
+CustomizerSettings DefaultCustomizerSettings() {
   CustomizerSettings s;
   for (const Key& k : kKeys) {
-    const QString name = QString::fromUtf16(k.name);
-    const std::optional<QString> v = Stored(store, name);
+    const SettingKey& shared = SettingKeyOf(k.name);
+    if (k.flag) s.*k.flag = shared.customizer_fallback != 0;
+    if (k.number) s.*k.number = shared.customizer_fallback;
+    if (k.text) s.*k.text = shared.TextFallback();
+  }
+  return s;
+}
+
+CustomizerSettings LoadCustomizerSettings(const SettingsStore& store, const QString& default_folder) {
+  CustomizerSettings s = DefaultCustomizerSettings();
+  for (const Key& k : kKeys) {
+    const std::optional<QString> v = Stored(store, QString::fromUtf16(k.name));
     if (!v) continue;
-    switch (k.form) {
-      case Form::Switch:
-      case Form::Boolean:
-      case Form::LinkSwitch:
-        if (auto b = ParseBool(*v)) s.*k.flag = *b;
-        break;
-      case Form::Integer:
-        if (auto n = ParseInt(*v)) s.*k.number = *n;
-        break;
-      case Form::Text:
-        s.*k.text = *v;
-        break;
+    if (k.flag) {
+      if (auto b = ParseBool(*v)) s.*k.flag = *b;
+    } else if (k.number) {
+      if (auto n = ParseInt(*v)) s.*k.number = *n;
+    } else {
+      s.*k.text = *v;
     }
   }
   // The option buttons hold one of their values; anything else is the default.
@@ -129,12 +132,12 @@ CustomizerSettings LoadCustomizerSettings(const SettingsStore& store, const QStr
 void SaveCustomizerSettings(SettingsStore& store, const CustomizerSettings& s) {
   for (const Key& k : kKeys) {
     const QString name = QString::fromUtf16(k.name);
-    switch (k.form) {
-      case Form::Switch: WriteInt(store, name, s.*k.flag ? 1 : 0); break;
-      case Form::Boolean: WriteBool(store, name, s.*k.flag); break;
-      case Form::LinkSwitch: WriteInt(store, name, s.*k.flag ? -1 : 0); break;
-      case Form::Integer: WriteInt(store, name, s.*k.number); break;
-      case Form::Text: WriteText(store, name, s.*k.text); break;
+    switch (SettingKeyOf(k.name).form) {
+      case StoredForm::kSwitch: WriteInt(store, name, k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number); break;
+      case StoredForm::kBoolean: WriteBool(store, name, s.*k.flag); break;
+      case StoredForm::kLinkSwitch: WriteInt(store, name, s.*k.flag ? -1 : 0); break;
+      case StoredForm::kInteger: WriteInt(store, name, k.number ? s.*k.number : (s.*k.flag ? 1 : 0)); break;
+      case StoredForm::kText: WriteText(store, name, s.*k.text); break;
     }
   }
 }

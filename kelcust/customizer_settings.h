@@ -63,6 +63,9 @@ struct CustomizerSettings {
   bool operator==(const CustomizerSettings&) const = default;
 };
 
+// Every key at the customizer's default.
+CustomizerSettings DefaultCustomizerSettings();
+
 // Reads every key, each absent or unreadable one as its default; a folder
 // that is empty or names no existing folder loads as default_folder.
 CustomizerSettings LoadCustomizerSettings(const SettingsStore& store, const QString& default_folder);

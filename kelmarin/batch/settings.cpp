@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "debug_log.h"
+#include "settings_schema.h"
 
 namespace kelmarin {
 
@@ -63,32 +64,34 @@ void WriteText(SettingsStore& store, const QString& key, const QString& value,
 
 namespace {
 
-// Integer keys of a settings struct: key, member, default, range.
+// The keys of a settings struct and the members that hold them; how each is
+// read (default, range) is in the shared key table.
 template <typename S>
 struct IntKey {
   const char16_t* key;
   int32_t S::*field;
-  int32_t fallback;
-  int32_t lo = std::numeric_limits<int32_t>::min();
-  int32_t hi = std::numeric_limits<int32_t>::max();
 };
 
 template <typename S>
 struct BoolKey {
   const char16_t* key;
   bool S::*field;
-  bool fallback;
 };
 
 template <typename S, size_t N>
 void LoadInts(const SettingsStore& store, S& s, const IntKey<S> (&keys)[N], const QString& suffix = {}) {
-  for (const auto& k : keys)
-    s.*k.field = ReadIntIn(store, QString::fromUtf16(k.key) + suffix, k.fallback, k.lo, k.hi);
+  for (const auto& k : keys) {
+    const SettingKey& shared = SettingKeyOf(k.key);
+    s.*k.field = ReadIntIn(store, shared.Name() + suffix, shared.fallback, shared.lo, shared.hi);
+  }
 }
 
 template <typename S, size_t N>
 void LoadBools(const SettingsStore& store, S& s, const BoolKey<S> (&keys)[N], const QString& suffix = {}) {
-  for (const auto& k : keys) s.*k.field = ReadBool(store, QString::fromUtf16(k.key) + suffix, k.fallback);
+  for (const auto& k : keys) {
+    const SettingKey& shared = SettingKeyOf(k.key);
+    s.*k.field = ReadBool(store, shared.Name() + suffix, shared.fallback != 0);
+  }
 }
 
 template <typename S, size_t N>
@@ -101,73 +104,89 @@ void SaveBools(SettingsStore& store, const S& s, const BoolKey<S> (&keys)[N], co
   for (const auto& k : keys) WriteBool(store, QString::fromUtf16(k.key) + suffix, s.*k.field);
 }
 
+int32_t LoadInt(const SettingsStore& store, const char16_t* key) {
+  const SettingKey& shared = SettingKeyOf(key);
+  return ReadIntIn(store, shared.Name(), shared.fallback, shared.lo, shared.hi);
+}
+
+bool LoadBool(const SettingsStore& store, const char16_t* key) {
+  const SettingKey& shared = SettingKeyOf(key);
+  return ReadBool(store, shared.Name(), shared.fallback != 0);
+}
+
+// A text key's stored value, or its default.
+QString LoadText(const SettingsStore& store, const char16_t* key, const QString& suffix = {}) {
+  const SettingKey& shared = SettingKeyOf(key);
+  return ReadText(store, shared.Name() + suffix, shared.TextFallback());
+}
+
 using J = JpegSettings;
 const IntKey<J> kJpegInts[] = {
-    {u"Quality", &J::Quality, 80, 1, 100},          {u"OptiCode", &J::OptiCode, 1, 0, 1},
-    {u"OptiHead", &J::OptiHead, 1, 0, 1},           {u"Progressive", &J::Progressive, 0, 0, 1},
-    {u"GrayScale", &J::GrayScale, 0, 0, 1},         {u"SampFactCbX", &J::SampFactCbX, 1, 0, 1},
-    {u"SampFactCbY", &J::SampFactCbY, 1, 0, 1},     {u"SampFactCrX", &J::SampFactCrX, 1, 0, 1},
-    {u"SampFactCrY", &J::SampFactCrY, 1, 0, 1},     {u"JPEGSz", &J::JPEGSz, 65536, 1},
+    {u"Quality", &J::Quality},          {u"OptiCode", &J::OptiCode},
+    {u"OptiHead", &J::OptiHead},           {u"Progressive", &J::Progressive},
+    {u"GrayScale", &J::GrayScale},         {u"SampFactCbX", &J::SampFactCbX},
+    {u"SampFactCbY", &J::SampFactCbY},     {u"SampFactCrX", &J::SampFactCrX},
+    {u"SampFactCrY", &J::SampFactCrY},     {u"JPEGSz", &J::JPEGSz},
 };
 const BoolKey<J> kJpegBools[] = {
-    {u"fJPEGSzSet", &J::fJPEGSzSet, false},
-    {u"fJPEGSzFix", &J::fJPEGSzFix, false},
-    {u"fJPEGSzKB", &J::fJPEGSzKB, true},
-    {u"fExif", &J::fExif, false},
+    {u"fJPEGSzSet", &J::fJPEGSzSet},
+    {u"fJPEGSzFix", &J::fJPEGSzFix},
+    {u"fJPEGSzKB", &J::fJPEGSzKB},
+    {u"fExif", &J::fExif},
 };
 
 using P = ProgramSettings;
 const IntKey<P> kProgramInts[] = {
-    {u"OF_Mode", &P::OF_Mode, 1, 0, 4},
-    {u"SF_Mode", &P::SF_Mode, 1, 0, 4},
-    {u"Mfn_Mode", &P::Mfn_Mode, 1},
-    {u"RenPreFixMode", &P::RenPreFixMode, 0},
-    {u"FnPFPos", &P::FnPFPos, 0, 0, 1},
-    {u"FFormat", &P::FFormat, 2, 1, 2},
-    {u"PreSelOverSiz", &P::PreSelOverSiz, 0, 0, 5},
-    {u"PreSelOverWt", &P::PreSelOverWt, 0, 0, 4},
-    {u"PreSelErr", &P::PreSelErr, 0, 0, 2},
-    {u"AutoLevelAdj", &P::AutoLevelAdj, 0, 0, 3},
-    {u"AutoColorAdj", &P::AutoColorAdj, 1, 0, 1},
-    {u"ChromaAdj", &P::ChromaAdj, 0, 0, 3},
-    {u"CRCustVal", &P::CRCustVal, 0},
-    {u"EditMes", &P::EditMes, 1},
-    {u"SaveMes", &P::SaveMes, 1},
-    {u"SeleStyle", &P::SeleStyle, 0},
-    {u"AutoZoom", &P::AutoZoom, 0},
-    {u"EUndo", &P::EUndo, 1},
-    {u"AODialog", &P::AODialog, 1},
-    {u"FDMovCent", &P::FDMovCent, 0},
-    {u"MaxMegaPixels", &P::MaxMegaPixels, 200, 1, 10000},
+    {u"OF_Mode", &P::OF_Mode},
+    {u"SF_Mode", &P::SF_Mode},
+    {u"Mfn_Mode", &P::Mfn_Mode},
+    {u"RenPreFixMode", &P::RenPreFixMode},
+    {u"FnPFPos", &P::FnPFPos},
+    {u"FFormat", &P::FFormat},
+    {u"PreSelOverSiz", &P::PreSelOverSiz},
+    {u"PreSelOverWt", &P::PreSelOverWt},
+    {u"PreSelErr", &P::PreSelErr},
+    {u"AutoLevelAdj", &P::AutoLevelAdj},
+    {u"AutoColorAdj", &P::AutoColorAdj},
+    {u"ChromaAdj", &P::ChromaAdj},
+    {u"CRCustVal", &P::CRCustVal},
+    {u"EditMes", &P::EditMes},
+    {u"SaveMes", &P::SaveMes},
+    {u"SeleStyle", &P::SeleStyle},
+    {u"AutoZoom", &P::AutoZoom},
+    {u"EUndo", &P::EUndo},
+    {u"AODialog", &P::AODialog},
+    {u"FDMovCent", &P::FDMovCent},
+    {u"MaxMegaPixels", &P::MaxMegaPixels},
 };
 const BoolKey<P> kProgramBools[] = {
-    {u"CRModeON", &P::CRModeON, false},     {u"SavCompMes", &P::SavCompMes, true},
-    {u"MiniToolBar", &P::MiniToolBar, false}, {u"StatusBar", &P::StatusBar, true},
-    {u"SizeResume", &P::SizeResume, false},  {u"DlgCustExt", &P::DlgCustExt, true},
+    {u"CRModeON", &P::CRModeON},     {u"SavCompMes", &P::SavCompMes},
+    {u"MiniToolBar", &P::MiniToolBar}, {u"StatusBar", &P::StatusBar},
+    {u"SizeResume", &P::SizeResume},  {u"DlgCustExt", &P::DlgCustExt},
 };
 const IntKey<P> kStartupInts[] = {
-    {u"DbgMode", &P::DbgMode, 0},
-    {u"SrcGrpX", &P::SrcGrpX, 0},
-    {u"SrcGrpY", &P::SrcGrpY, 0},
-    {u"DestGrpX", &P::DestGrpX, 0},
-    {u"DestGrpY", &P::DestGrpY, 0},
-    {u"DestPSrc", &P::DestPSrc, 0},
-    {u"rBG_Red", &P::rBG_Red, 255, 0, 255},
-    {u"rBG_Green", &P::rBG_Green, 255, 0, 255},
-    {u"rBG_Blue", &P::rBG_Blue, 255, 0, 255},
-    {u"DlgPVChk", &P::DlgPVChk, 0},
+    {u"DbgMode", &P::DbgMode},
+    {u"SrcGrpX", &P::SrcGrpX},
+    {u"SrcGrpY", &P::SrcGrpY},
+    {u"DestGrpX", &P::DestGrpX},
+    {u"DestGrpY", &P::DestGrpY},
+    {u"DestPSrc", &P::DestPSrc},
+    {u"rBG_Red", &P::rBG_Red},
+    {u"rBG_Green", &P::rBG_Green},
+    {u"rBG_Blue", &P::rBG_Blue},
+    {u"DlgPVChk", &P::DlgPVChk},
 };
 const IntKey<P> kResumeInts[] = {
-    {u"SavChkBox", &P::SavChkBox, 0}, {u"SavWSc", &P::SavWSc, 0},   {u"SavHSc", &P::SavHSc, 0},
-    {u"SavXSc", &P::SavXSc, 0},       {u"SavYSc", &P::SavYSc, 0},   {u"SavSRate", &P::SavSRate, 0},
-    {u"SavPSc", &P::SavPSc, 100},
+    {u"SavChkBox", &P::SavChkBox}, {u"SavWSc", &P::SavWSc},   {u"SavHSc", &P::SavHSc},
+    {u"SavXSc", &P::SavXSc},       {u"SavYSc", &P::SavYSc},   {u"SavSRate", &P::SavSRate},
+    {u"SavPSc", &P::SavPSc},
 };
 
 using Ph = PhotoSettings;
 const BoolKey<Ph> kPhotoBools[] = {
-    {u"AutoOrient", &Ph::AutoOrient, true},     {u"KeepICC", &Ph::KeepICC, true},
-    {u"ToSRGB", &Ph::ToSRGB, false},            {u"KeepFileTime", &Ph::KeepFileTime, false},
-    {u"SkipLarger", &Ph::SkipLarger, false},
+    {u"AutoOrient", &Ph::AutoOrient},     {u"KeepICC", &Ph::KeepICC},
+    {u"ToSRGB", &Ph::ToSRGB},            {u"KeepFileTime", &Ph::KeepFileTime},
+    {u"SkipLarger", &Ph::SkipLarger},
 };
 
 // Rules whose dot or percent value has a key of its own ("CV" + index).
@@ -184,7 +203,7 @@ JpegSettings LoadJpegSettings(const SettingsStore& store, const QString& suffix)
   JpegSettings j;
   LoadInts(store, j, kJpegInts, suffix);
   LoadBools(store, j, kJpegBools, suffix);
-  j.CommentStr = ReadText(store, QStringLiteral("CommentStr") + suffix, QString());
+  j.CommentStr = LoadText(store, u"CommentStr", suffix);
   return j;
 }
 
@@ -205,12 +224,15 @@ void SavePhotoSettings(SettingsStore& store, const PhotoSettings& p) {
 }
 
 int32_t ReadMaxPixel(const SettingsStore& store) {
-  int32_t v = ReadInt(store, QStringLiteral("MaxPixel"), 1600);
-  return v < 100 || v > 3500 ? 1024 : v;
+  const SettingKey& k = SettingKeyOf(u"MaxPixel");
+  int32_t v = ReadInt(store, k.Name(), k.fallback);
+  // Out of range is the old, smaller default, not the absent one.
+  return v < k.lo || v > k.hi ? 1024 : v;
 }
 
 int32_t ReadMaxRate(const SettingsStore& store) {
-  return ReadIntIn(store, QStringLiteral("MaxRate"), 2, 1, 4);
+  const SettingKey& k = SettingKeyOf(u"MaxRate");
+  return ReadIntIn(store, k.Name(), k.fallback, k.lo, k.hi);
 }
 
 int32_t LimitRuleValue(int32_t value, int32_t max) { return value <= 0 ? 1 : std::min(value, max); }
@@ -223,30 +245,29 @@ BatchSettings LoadReg_Ren(const SettingsStore& store, const QString& fn_prefix,
                           int32_t ren_prefix_mode) {
   Dbg().Begin(QStringLiteral("LoadReg_Ren"));
   BatchSettings b;
-  b.CMethod = ReadIntIn(store, QStringLiteral("CMethod"), 0, 0, 11);  // 12 opens as rule 0
+  b.CMethod = LoadInt(store, u"CMethod");  // 12 opens as rule 0
   b.MaxPixel = ReadMaxPixel(store);
   b.MaxRate = ReadMaxRate(store);
   for (int rule : kOwnValueRules)
     b.CV[size_t(rule)] =
-        LimitRuleValue(ReadInt(store, QStringLiteral("CV") + QString::number(rule), 100),
+        LimitRuleValue(ReadInt(store, QStringLiteral("CV") + QString::number(rule),
+                               SettingKeyOf(u"CV0").fallback),
                        RuleValueMax(rule, b.MaxPixel, b.MaxRate));
-  b.CV5 = LimitRuleValue(ReadInt(store, QStringLiteral("CV5"), 100), b.MaxPixel);
-  b.CV52 = LimitRuleValue(ReadInt(store, QStringLiteral("CV52"), 100), b.MaxPixel);
-  b.R_MkName = ReadIntIn(store, QStringLiteral("R_MkName"), 0, 0, 3);
-  b.AddedText = ren_prefix_mode != 0
-                    ? ReadText(store, QStringLiteral("FnPreFixRen"), QStringLiteral("t_"))
-                    : fn_prefix;
-  b.B_Red = ReadIntIn(store, QStringLiteral("B_Red"), 255, 0, 255);
-  b.B_Green = ReadIntIn(store, QStringLiteral("B_Green"), 255, 0, 255);
-  b.B_Blue = ReadIntIn(store, QStringLiteral("B_Blue"), 255, 0, 255);
-  b.fFixDensity_Ren = ReadBool(store, QStringLiteral("fFixDensity_Ren"), false);
-  b.dpiX_Ren = ReadIntIn(store, QStringLiteral("dpiX_Ren"), 72, 0, 65535);
-  b.dpiY_Ren = ReadIntIn(store, QStringLiteral("dpiY_Ren"), 72, 0, 65535);
-  b.ModeNo = ReadInt(store, QStringLiteral("ModeNo"), 3);
-  b.SFS_Create = ReadText(store, QStringLiteral("SFS-Create"), QStringLiteral("0")).trimmed() ==
-                 QStringLiteral("1");
-  b.SFS_Name = ReadText(store, QStringLiteral("SFS-Name"), QStringLiteral("resize"));
-  b.fJPEGoSet = ReadBool(store, QStringLiteral("fJPEGoSet"), true);
+  b.CV5 = LimitRuleValue(ReadInt(store, QStringLiteral("CV5"), SettingKeyOf(u"CV0").fallback),
+                         b.MaxPixel);
+  b.CV52 = LimitRuleValue(LoadInt(store, u"CV52"), b.MaxPixel);
+  b.R_MkName = LoadInt(store, u"R_MkName");
+  b.AddedText = ren_prefix_mode != 0 ? LoadText(store, u"FnPreFixRen") : fn_prefix;
+  b.B_Red = LoadInt(store, u"B_Red");
+  b.B_Green = LoadInt(store, u"B_Green");
+  b.B_Blue = LoadInt(store, u"B_Blue");
+  b.fFixDensity_Ren = LoadBool(store, u"fFixDensity_Ren");
+  b.dpiX_Ren = LoadInt(store, u"dpiX_Ren");
+  b.dpiY_Ren = LoadInt(store, u"dpiY_Ren");
+  b.ModeNo = LoadInt(store, u"ModeNo");
+  b.SFS_Create = LoadText(store, u"SFS-Create").trimmed() == QStringLiteral("1");
+  b.SFS_Name = LoadText(store, u"SFS-Name");
+  b.fJPEGoSet = LoadBool(store, u"fJPEGoSet");
   b.jpeg = LoadJpegSettings(store, b.fJPEGoSet ? QString() : QStringLiteral("2"));
   Dbg().End(QStringLiteral("LoadReg_Ren"));
   return b;
@@ -279,18 +300,18 @@ void SaveReg_Ren(SettingsStore& store, const BatchSettings& b) {
 
 void LoadStartupKeys(const SettingsStore& store, ProgramSettings& s) {
   LoadInts(store, s, kStartupInts);
-  s.fSizResume = ReadBool(store, QStringLiteral("fSizResume"), false);
+  s.fSizResume = LoadBool(store, u"fSizResume");
   LoadInts(store, s, kResumeInts);
 }
 
 void LoadProgramKeys(const SettingsStore& store, ProgramSettings& s) {
   LoadInts(store, s, kProgramInts);
   LoadBools(store, s, kProgramBools);
-  s.Dir = ReadText(store, QStringLiteral("Dir"), QString());
-  s.UserFolder = ReadText(store, QStringLiteral("UserFolder"), QString());
-  s.SaveDir = ReadText(store, QStringLiteral("SaveDir"), QString());
-  s.SUserFolder = ReadText(store, QStringLiteral("SUserFolder"), QString());
-  s.FnPreFix = ReadText(store, QStringLiteral("FnPreFix"), QStringLiteral("t_"));
+  s.Dir = LoadText(store, u"Dir");
+  s.UserFolder = LoadText(store, u"UserFolder");
+  s.SaveDir = LoadText(store, u"SaveDir");
+  s.SUserFolder = LoadText(store, u"SUserFolder");
+  s.FnPreFix = LoadText(store, u"FnPreFix");
   s.photo = LoadPhotoSettings(store);
   // The run always lists single files and copies no other files.
   s.RenListMode = 0;

@@ -147,6 +147,8 @@ struct ProgramSettings {
   int32_t SavChkBox = 0, SavWSc = 0, SavHSc = 0, SavXSc = 0, SavYSc = 0, SavSRate = 0;
   int32_t SavPSc = 100;
   int32_t DlgPVChk = 0;
+
+  bool operator==(const ProgramSettings&) const = default;
 };
 
 void LoadStartupKeys(const SettingsStore& store, ProgramSettings& s);
