@@ -30,3 +30,5 @@ if(KESTRIN_TESTS)
   target_link_libraries(zanto_resample_tests PRIVATE zanto_testing GTest::gtest_main)
   gtest_discover_tests(zanto_resample_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+kestrin_pch(zanto_resample_tests NONE TEST)
