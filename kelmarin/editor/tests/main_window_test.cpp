@@ -44,36 +44,14 @@
 #include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
+#include "testing/picture_files.h"
+#include "testing/window_driving.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 #include "test_paths.h"
 
 namespace kelmarin {
 namespace {
-
-// Acts in the next modal window once it is on screen.
-void WhenModalShows(std::function<void(QWidget&)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    QWidget* d = QApplication::activeModalWidget();
-    if (!d) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*d);
-  });
-  poll->start();
-}
-
-// A black w x h BMP file; first_byte sets the bottom-left pixel's blue.
-bool WriteBmp(const QString& path, int w, int h, uint8_t first_byte = 0) {
-  DibImage image;
-  int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != -1)
-    return false;
-  image.pixels()[0] = first_byte;
-  return SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == -1;
-}
 
 class RecordingSeams : public EditorSeams {
  public:
@@ -489,7 +467,7 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   // A PNG name with the JPEG type gets ".jpg"; the JPEG save window opens.
   script_.QueueFile({1, Path("web.png"), 2, false});
   QString window_name;
-  WhenModalShows([&](QWidget& d) {
+  script_.QueueDialog([&](QDialog& d) {
     window_name = d.objectName();
     auto* quality = d.findChild<QLineEdit*>(QStringLiteral("QualityBox"));
     ASSERT_TRUE(quality);
@@ -616,7 +594,7 @@ TEST_F(MainWindowScenario, PhotosOpenUprightAndTheirJpegsSayWhatTheyAre) {
 
     const QString out = Path(i == 0 ? "upright.jpg" : "srgb.jpg");
     script_.QueueFile({1, out, 2, false});
-    WhenModalShows([&](QWidget& d) {
+    script_.QueueDialog([&](QDialog& d) {
       auto* exif = d.findChild<QCheckBox*>(QStringLiteral("ExifCheck"));
       ASSERT_TRUE(exif && exif->isEnabled());
       exif->setChecked(true);

@@ -29,7 +29,6 @@
 #include "widgets/colour_window.h"
 #include "widgets/filter_editor.h"
 #include "widgets/filter_name_dialog.h"
-#include "widgets/modal_runner.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 
@@ -213,7 +212,7 @@ TEST_F(ResizePanelScenario, RightClickOnTheModeListOpensItsMenu) {
   Editor* editor = Start(64, 48);
   ResizePanel& panel = *editor->resize_panel();
   QString title;
-  panel.mode_menu().set_menu_runner([&](QMenu& menu, QPoint) -> QAction* {
+  script_.QueueMenu([&](QMenu& menu) -> QAction* {
     title = menu.title();
     return nullptr;
   });
@@ -257,10 +256,10 @@ TEST_F(ResizePanelScenario, ANamedFilterJoinsTheListAndResizesItsOwnWay) {
   EXPECT_FALSE(panel.isEnabled());  // the panel waits while the editor is open
   filters->findChild<QLineEdit*>(QStringLiteral("KernelText12"))->setText(QStringLiteral("30"));
   filters->findChild<QLineEdit*>(QStringLiteral("KernelText7"))->setText(QStringLiteral("-5"));
-  filters->set_name_dialog_runner([](FilterNameDialog& d) {
+  script_.QueueDialog([](QDialog& d) {
+    EXPECT_EQ(d.objectName(), QStringLiteral("SaveFilterForm"));
     d.findChild<QLineEdit*>(QStringLiteral("NameText"))->setText(QStringLiteral("くっきり"));
     d.accept();
-    return int(QDialog::Accepted);
   });
   filters->findChild<QAbstractButton*>(QStringLiteral("SaveButton"))->click();
   EXPECT_TRUE(panel.isEnabled());
@@ -298,13 +297,12 @@ TEST_F(ResizePanelScenario, SelectorTurnsAndReturnsToThePanel) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (48x64)"));
   // The resolution dialog: the picture takes the dpi confirmed, the tool stays.
   {
-    ScopedModalRunner answer([&](QDialog& d) {
+    script_.AnswerEveryDialog([&](QDialog& d) {
       EXPECT_EQ(d.objectName(), QStringLiteral("DensityForm"));
       EXPECT_EQ(window_->status_line().text(), StatusMessageOf(11).text);
       d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("300"));
       d.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("300"));
       d.accept();
-      return d.result();
     });
     Q_EMIT list->activated(kDensityTool);
   }
