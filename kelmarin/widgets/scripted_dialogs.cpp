@@ -86,7 +86,12 @@ QAction* ScriptedDialogs::RunMenu(QMenu& menu, QPoint) {
     ++unexpected_;
     return nullptr;
   }
-  return Next(menu_scripts_, {})(menu);
+  QAction* chosen = Next(menu_scripts_, {})(menu);
+  // As the toolkit's menu does: a disabled item cannot be chosen, and the
+  // one chosen is triggered.
+  if (!chosen || !chosen->isEnabled()) return nullptr;
+  chosen->trigger();
+  return chosen;
 }
 
 namespace {

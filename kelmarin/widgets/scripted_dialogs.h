@@ -6,7 +6,8 @@
 // The programs' own windows and menus are answered by scripts that act in
 // them as a user would: a dialog is shown modally while its script fills its
 // boxes and clicks its buttons, and its result is the one the clicks left; a
-// dialog its script leaves open is closed without an answer (Rejected).
+// dialog its script leaves open is closed without an answer (Rejected). A
+// menu's script picks an item, which is triggered as a click on it would be.
 #pragma once
 
 #include <deque>

@@ -189,24 +189,29 @@ TEST(ScriptedDialogs, RunsWindowsThroughTheirScripts) {
   EXPECT_TRUE(script.asked().isEmpty());
 }
 
-// A menu's item is chosen by its text, also inside a submenu; a text the
-// menu lacks chooses nothing and counts as a surprise, as a menu without a
-// script does.
+// A menu's item is chosen by its text, also inside a submenu, and triggered
+// as a click would; a disabled item cannot be chosen; a text the menu lacks
+// chooses nothing and counts as a surprise, as a menu without a script does.
 TEST(ScriptedDialogs, ChoosesMenuItemsByText) {
   ScriptedDialogs script;
   QMenu menu;
   menu.setObjectName(QStringLiteral("Menu"));
-  menu.addAction(QStringLiteral("一"));
-  QAction* inner = menu.addMenu(QStringLiteral("更に"))->addAction(QStringLiteral("二"));
+  QAction* off = menu.addAction(QStringLiteral("一"));
+  off->setEnabled(false);
+  int triggered = 0;
+  QAction* inner = menu.addMenu(QStringLiteral("更に"))->addAction(QStringLiteral("二"), [&] { ++triggered; });
   script.QueueMenuItem(QStringLiteral("二"));
+  script.QueueMenuItem(QStringLiteral("一"));
   script.QueueMenuItem(QStringLiteral("三"));
   EXPECT_EQ(script.RunMenu(menu, {}), inner);
+  EXPECT_EQ(triggered, 1);
+  EXPECT_EQ(script.RunMenu(menu, {}), nullptr);
   EXPECT_EQ(script.unexpected(), 0);
   EXPECT_EQ(script.RunMenu(menu, {}), nullptr);
   EXPECT_EQ(script.unexpected(), 1);
   EXPECT_EQ(script.RunMenu(menu, {}), nullptr);
   EXPECT_EQ(script.unexpected(), 2);
-  EXPECT_EQ(script.windows_run(), (QStringList{"Menu", "Menu", "Menu"}));
+  EXPECT_EQ(script.windows_run(), (QStringList{"Menu", "Menu", "Menu", "Menu"}));
 }
 
 // The lines that explain the buttons line up in a table; everything else
