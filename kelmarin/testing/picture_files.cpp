@@ -14,7 +14,8 @@ namespace kelmarin {
 DibImage Photo(int32_t w, int32_t h, uint32_t seed, int grain) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != -1) {
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) !=
+      -1) {
     ADD_FAILURE() << "no " << w << " x " << h << " picture";
     return {};
   }
@@ -35,8 +36,8 @@ void WriteJpeg(const QString& path, int32_t w, int32_t h, uint32_t seed, int gra
   ASSERT_TRUE(bool(image));
   JpegRecord record = BuildOptionsRecord(JpegSettings{});
   record.options.merge_tables = 0;  // no work file needed
-  ASSERT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(), &record.options, 0, 0,
-                     nullptr),
+  ASSERT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(),
+                     &record.options, 0, 0, nullptr),
             0)
       << path.toStdString();
 }

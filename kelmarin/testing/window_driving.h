@@ -39,7 +39,8 @@ inline void Type(QLineEdit* box, const QString& text) {
 
 // Answers the next dialog run, which must be the one named name, with act;
 // act closes it with its buttons, as the user would.
-inline void ExpectDialog(ScriptedDialogs& script, const QString& name, std::function<void(QDialog&)> act) {
+inline void ExpectDialog(ScriptedDialogs& script, const QString& name,
+                         std::function<void(QDialog&)> act) {
   script.QueueDialog([name, act = std::move(act)](QDialog& d) {
     EXPECT_EQ(d.objectName(), name);
     if (d.objectName() != name) return;
