@@ -24,6 +24,7 @@
 #include "editor/status_line.h"
 #include "editor/tool_selector.h"
 #include "editor/undo_store.h"
+#include "testing/window_driving.h"
 #include "tools/custom_filters.h"
 #include "tools/resize_modes.h"
 #include "widgets/colour_window.h"
@@ -55,19 +56,6 @@ bool WritePattern(const QString& path, int w, int h) {
 bool SamePixels(const DibImage& a, const DibImage& b) {
   return a.width() == b.width() && a.height() == b.height() &&
          std::memcmp(a.pixels(), b.pixels(), size_t(a.stride()) * a.height()) == 0;
-}
-
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* found = w.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_TRUE(found) << name;
-  return found;
-}
-
-void Type(QLineEdit* box, const QString& text) {
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(box, text);
 }
 
 class ResizePanelScenario : public ::testing::Test {

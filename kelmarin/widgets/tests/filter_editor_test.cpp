@@ -16,6 +16,7 @@
 #include "batch/settings.h"
 #include "batch/settings_store.h"
 #include "test_pictures.h"
+#include "testing/window_driving.h"
 #include "widgets/filter_editor.h"
 #include "widgets/scripted_dialogs.h"
 
@@ -24,12 +25,6 @@ namespace {
 
 using F = CustomFilterRecord;
 
-template <typename T>
-T* Find(QWidget& w, const QString& name) {
-  T* child = w.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name.toStdString();
-  return child;
-}
 QLineEdit* Box(QWidget& w, const QString& name) { return Find<QLineEdit>(w, name); }
 QLineEdit* Cell(QWidget& w, int i) { return Box(w, QStringLiteral("KernelText%1").arg(i)); }
 // Clicks near the left end, where an option's or a check box's mark is.

@@ -19,6 +19,7 @@
 #include "batch/paths.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
+#include "testing/window_driving.h"
 #include "widgets/batch_resolution_dialog.h"
 #include "widgets/bmp_options_dialog.h"
 #include "widgets/destination_windows.h"
@@ -38,12 +39,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace kelmarin {
 namespace {
 
-template <typename T>
-T* Find(QWidget& w, const QString& name) {
-  T* child = w.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name.toStdString();
-  return child;
-}
 QPushButton* Button(QWidget& w, const char* name) { return Find<QPushButton>(w, QString::fromLatin1(name)); }
 QLineEdit* Box(QWidget& w, const char* name) { return Find<QLineEdit>(w, QString::fromLatin1(name)); }
 QCheckBox* Tick(QWidget& w, const char* name) { return Find<QCheckBox>(w, QString::fromLatin1(name)); }
