@@ -146,7 +146,7 @@ void CustomizerMainWindow::OpenSettingsWindow(int form) {
     default: return;
   }
   window->CentreOnScreen();
-  window->exec();
+  AppDialogs().RunDialog(*window, nullptr);
 }
 
 void CustomizerMainWindow::ResetAll() {

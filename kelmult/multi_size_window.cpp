@@ -29,7 +29,6 @@
 #include "tools/custom_filters.h"
 #include "widgets/dialogs.h"
 #include "widgets/jpeg_options_dialog.h"
-#include "widgets/modal_runner.h"
 #include "widgets/new_folder_dialog.h"
 #include "widgets/numeric_boxes.h"
 #include "widgets/progress_strip.h"
@@ -479,7 +478,7 @@ void MultiSizeWindow::BrowseFolder() {
     // The new-folder button: make one in the folder shown, then show the
     // dialog again there (or at the new folder).
     NewFolderDialog make(answer.path, false, this);
-    const bool made = RunModal(make, this) == QDialog::Accepted && !make.made_folder().isEmpty();
+    const bool made = dialogs_.RunDialog(make, this) == QDialog::Accepted && !make.made_folder().isEmpty();
     from = made ? make.made_folder() : answer.path;
   }
 }
@@ -487,7 +486,7 @@ void MultiSizeWindow::BrowseFolder() {
 void MultiSizeWindow::OpenJpegOptions() {
   JpegOptionsDialog dialog({jpeg_, {}}, dialogs_, this);
   dialog.LeaveOutResolution();
-  if (RunModal(dialog, this) != QDialog::Accepted) return;
+  if (dialogs_.RunDialog(dialog, this) != QDialog::Accepted) return;
   jpeg_ = dialog.options().jpeg;
   UpdateFormat();
 }

@@ -5,7 +5,6 @@
 #include "kelbatch/toolkit_picture.h"
 #include "widgets/dialogs.h"
 #include "widgets/dib_picture.h"
-#include "widgets/modal_runner.h"
 #include "widgets/overwrite_dialog.h"
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/progress_strip.h"
@@ -23,14 +22,14 @@ bool LoadWithToolkit(const QString& path, DibImage& out) {
 SmallAnswer WindowQuestions::AskSmall(const QString& message) {
   const auto dialog = PictureProblemDialog::ForMultiSize(PictureProblemDialog::Mode::SmallPicture,
                                                          message, window_);
-  RunModal(*dialog, window_);
+  dialogs_.RunDialog(*dialog, window_);
   return dialog->small_answer();
 }
 
 FailureAnswer WindowQuestions::AskFailure(const QString& message) {
   const auto dialog =
       PictureProblemDialog::ForMultiSize(PictureProblemDialog::Mode::Failure, message, window_);
-  RunModal(*dialog, window_);
+  dialogs_.RunDialog(*dialog, window_);
   return dialog->failure_answer();
 }
 
@@ -41,7 +40,7 @@ OverwriteAnswer WindowQuestions::AskOverwrite(const OverwriteQuestion& question,
   const OverwriteFacts facts =
       GatherOverwriteFacts(question, PictureOf(picture), LoadWithToolkit, upright_);
   OverwriteDialog dialog(facts, dialogs_, window_);
-  RunModal(dialog, window_);
+  dialogs_.RunDialog(dialog, window_);
   return dialog.answer();
 }
 

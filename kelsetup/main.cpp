@@ -36,7 +36,7 @@ int Run() {
       SetupWizard wizard({*setup, installer, places, ProposedFolder(*setup, places), {}}, dialogs,
                          SystemFinishActions());
       wizard.setWindowIcon(kelmarin::ProgramIcon());
-      return wizard.exec() == QDialog::Accepted ? 0 : 1;
+      return dialogs.RunDialog(wizard, nullptr) == QDialog::Accepted ? 0 : 1;
     }
     case Mode::RemovalRequest: {
       if (dialogs.Message(nullptr, asked) != kelmarin::Answer::Ok) return 1;
@@ -54,7 +54,7 @@ int Run() {
       {
         RemovalWindow window(*setup, installer, places, dialogs);
         window.setWindowIcon(kelmarin::ProgramIcon());
-        window.exec();
+        dialogs.RunDialog(window, nullptr);
         status = window.result().finished ? 0 : 1;
       }
       DeleteWorkerCopy(self);

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "widgets/modal_exec.h"
+
 namespace kelsetup {
 
 using kelmarin::Answer;
@@ -41,5 +43,11 @@ kelmarin::FolderDialogResult SetupDialogs::FolderDialog(QWidget* parent, const Q
   if (chosen.isEmpty()) return {};
   return {-1, chosen.endsWith(u'/') ? chosen : chosen + u'/'};
 }
+
+int SetupDialogs::RunDialog(QDialog& dialog, QWidget* main_window) {
+  return kelmarin::RunModalDialog(dialog, main_window);
+}
+
+QAction* SetupDialogs::RunMenu(QMenu& menu, QPoint at) { return kelmarin::RunModalMenu(menu, at); }
 
 }  // namespace kelsetup

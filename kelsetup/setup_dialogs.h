@@ -18,6 +18,8 @@ class SetupDialogs : public kelmarin::Dialogs {
     return std::nullopt;
   }
   int PopupChoice(QWidget*, const QString&, const QStringList&) override { return -1; }
+  int RunDialog(QDialog& dialog, QWidget* main_window) override;
+  QAction* RunMenu(QMenu& menu, QPoint at) override;
 };
 
 }  // namespace kelsetup

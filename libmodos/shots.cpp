@@ -9,30 +9,24 @@
 #include <QTimer>
 #include <functional>
 
+#include "dialog_watch.h"
 #include "widgets/app_frame.h"
 #include "widgets/widget_shots.h"
 #include "zanto.h"
 
 namespace {
 
-// Sets up the next modal dialog with act, pictures it and closes it.
+// Sets up the next file dialog with act, pictures it and closes it.
 void Grab(const QString& folder, const QString& name, QSize size, std::function<void(QFileDialog&)> act,
           int& failures) {
-  auto* poll = new QTimer;
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [=, &failures] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    poll->stop();
-    poll->deleteLater();
-    d->resize(size);
-    act(*d);
-    QTimer::singleShot(300, d, [=, &failures] {
-      failures += kelmarin::SaveShownWindow(*d, folder, name) ? 0 : 1;
-      d->reject();
+  zanto::testing::WhenDialogShows([=, &failures](QFileDialog& d) {
+    d.resize(size);
+    act(d);
+    QTimer::singleShot(300, &d, [=, &failures, &d] {
+      failures += kelmarin::SaveShownWindow(d, folder, name) ? 0 : 1;
+      d.reject();
     });
   });
-  poll->start();
 }
 
 }  // namespace

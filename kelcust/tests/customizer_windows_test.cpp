@@ -14,12 +14,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -29,6 +27,7 @@
 #include "customizer_settings.h"
 #include "entry_checks.h"
 #include "main_form.h"
+#include "testing/window_driving.h"
 #include "widgets/new_folder_dialog.h"
 #include "widgets/scripted_dialogs.h"
 
@@ -36,38 +35,6 @@ namespace kelmarin {
 namespace {
 
 using Keys = std::map<QString, QString>;
-
-// Acts in the modal window named name once it is on screen. A window the
-// act leaves open is closed after a while, so that a failing test ends.
-void WhenModalShows(const QString& name, std::function<void(QDialog&)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d || d->objectName() != name) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*d);
-    QPointer<QDialog> left(d);
-    QTimer::singleShot(5000, [left, name] {
-      if (!left || !left->isVisible()) return;
-      ADD_FAILURE() << name.toStdString() << " was left open";
-      left->reject();
-    });
-  });
-  poll->start();
-}
-
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* child = w.findChild<T*>(QString::fromUtf8(name));
-  EXPECT_TRUE(child) << name;
-  return child;
-}
-
-void Click(QWidget& w, const char* name) {
-  if (auto* b = Find<QAbstractButton>(w, name)) b->click();
-}
 
 class CustomizerScenario : public ::testing::Test {
  protected:
@@ -114,7 +81,7 @@ class CustomizerScenario : public ::testing::Test {
   void InWindow(CustomizerMainWindow& main, const char* button, const char* form,
                 std::function<void(QDialog&)> act) {
     bool acted = false;
-    WhenModalShows(QString::fromUtf8(form), [&acted, act](QDialog& d) {
+    ExpectDialog(script_, QString::fromUtf8(form), [&acted, act](QDialog& d) {
       acted = true;
       act(d);
     });
@@ -334,7 +301,7 @@ TEST_F(CustomizerScenario, FoldersWindowChecksAndBrowsesWithANewFolder) {
     // 参照: the new-folder button, a folder made, then the folder chosen.
     script_.QueueFolder({100, Path("pics") + QChar(0) + "junk"});
     script_.QueueFolder({-1, Path("pics/made")});
-    WhenModalShows("MakeDirForm", [this](QDialog& make) {
+    ExpectDialog(script_, "MakeDirForm", [this](QDialog& make) {
       EXPECT_EQ(Find<QLineEdit>(make, "Text1")->text(), Path("pics"));
       Find<QLineEdit>(make, "Text2")->setText("made");
       Click(make, "OKButton");
@@ -363,7 +330,7 @@ TEST_F(CustomizerScenario, NewFolderDialogChecksTheName) {
   };
   for (const Case& c : cases) {
     QString made = QStringLiteral("not asked");
-    WhenModalShows("MakeDirForm", [&](QDialog& d) {
+    ExpectDialog(script_, "MakeDirForm", [&](QDialog& d) {
       EXPECT_EQ(d.windowTitle(), "新規フォルダの作成");
       auto* ok = Find<QAbstractButton>(d, "OKButton");
       EXPECT_FALSE(ok->isEnabled());  // no name yet
@@ -388,7 +355,7 @@ TEST_F(CustomizerScenario, NewFolderDialogChecksTheName) {
   EXPECT_TRUE(QFileInfo(Path("pics/docs")).isDir());
 
   // Asking for a name only makes nothing.
-  WhenModalShows("MakeDirForm", [](QDialog& d) {
+  ExpectDialog(script_, "MakeDirForm", [](QDialog& d) {
     EXPECT_EQ(Find<QLineEdit>(d, "Text2")->text(), "old");
     Find<QLineEdit>(d, "Text2")->setText("a?b");
     Click(d, "OKButton");
@@ -506,7 +473,7 @@ TEST_F(CustomizerScenario, ClipboardLinkWindowWritesItsKeysAndShowsItsButtonNext
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   bool opened = false;
-  WhenModalShows("Form0", [&opened](QDialog& d) {
+  ExpectDialog(script_, "Form0", [&opened](QDialog& d) {
     opened = true;
     EXPECT_EQ(d.windowTitle(), "クリップボード連携アプリケーションの設定");
     Click(d, "CancelButton");

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <optional>
@@ -20,38 +19,14 @@
 #include "editor/editor.h"
 #include "editor/main_window.h"
 #include "main_form.h"
+#include "testing/picture_files.h"
+#include "testing/window_driving.h"
 #include "widgets/customizer_presence.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 
 namespace kelmarin {
 namespace {
-
-void WhenModalShows(const QString& name, std::function<void(QDialog&)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d || d->objectName() != name) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*d);
-  });
-  poll->start();
-}
-
-void Click(QWidget& w, const char* name) {
-  auto* b = w.findChild<QAbstractButton*>(QString::fromUtf8(name));
-  ASSERT_TRUE(b) << name;
-  b->click();
-}
-
-bool WriteBmp(const QString& path) {
-  DibImage image;
-  int32_t stride = 0;
-  return CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 8, 6, &stride, nullptr) == -1 &&
-         SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == -1;
-}
 
 class Handover : public ::testing::Test {
  protected:
@@ -72,7 +47,7 @@ class Handover : public ::testing::Test {
 
 TEST_F(Handover, SettingsSavedInTheCustomizerApplyOnceItHasGone) {
   const QString settings = Path("cfg/KESTRIN.ini");
-  ASSERT_TRUE(WriteBmp(Path("a.bmp")));
+  ASSERT_TRUE(WriteBmp(Path("a.bmp"), 8, 6));
   MainWindowSetup setup;
   setup.settings_path = settings;
   setup.folders = Lookup();
@@ -90,17 +65,17 @@ TEST_F(Handover, SettingsSavedInTheCustomizerApplyOnceItHasGone) {
   auto customizer = std::make_unique<CustomizerMainWindow>(CustomizerSetup{settings, Lookup()});
   customizer->Start();
   QTest::qWait(1200);  // main's ticks see it running
-  WhenModalShows(QStringLiteral("Form3"), [](QDialog& d) {
+  ExpectDialog(script_, QStringLiteral("Form3"), [](QDialog& d) {
     Click(d, "Check2");  // the status line
     Click(d, "OKButton");
   });
   customizer->OpenSettingsWindow(3);
-  WhenModalShows(QStringLiteral("Form5"), [](QDialog& d) {
+  ExpectDialog(script_, QStringLiteral("Form5"), [](QDialog& d) {
     Click(d, "Check6");  // undo
     Click(d, "OKButton");
   });
   customizer->OpenSettingsWindow(5);
-  WhenModalShows(QStringLiteral("Form6"), [](QDialog& d) {
+  ExpectDialog(script_, QStringLiteral("Form6"), [](QDialog& d) {
     Click(d, "Check1");  // photographs upright
     Click(d, "OKButton");
   });

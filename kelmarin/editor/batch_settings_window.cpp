@@ -25,7 +25,6 @@
 #include "widgets/dialogs.h"
 #include "widgets/filter_list_menu.h"
 #include "widgets/jpeg_options_dialog.h"
-#include "widgets/modal_runner.h"
 #include "widgets/multi_size_dialog.h"
 #include "widgets/numeric_boxes.h"
 
@@ -260,7 +259,7 @@ int BatchSettingsWindow::mode() const { return modes_->currentIndex() < 0 ? 2 : 
 void BatchSettingsWindow::RuleChosen(int rule) {
   if (rule == kMultiSizeRule) {
     MultiSizeDialog dialog(SizeTablePath(folders_.DataFolder), dialogs_, window());
-    if (RunModal(dialog) != QDialog::Accepted) {
+    if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) {
       rules_->setCurrentIndex(rule_);  // cancelled: the rule before stays
       return;
     }
@@ -338,12 +337,12 @@ void BatchSettingsWindow::OpenColour() {
 void BatchSettingsWindow::OpenOptions() {
   if (format_ == OutputFormat::Jpeg) {
     JpegOptionsDialog dialog({jpeg_, resolution_}, dialogs_, window());
-    if (RunModal(dialog) != QDialog::Accepted) return;
+    if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return;
     jpeg_ = dialog.options().jpeg;
     resolution_ = dialog.options().resolution;
   } else {
     BmpOptionsDialog dialog(resolution_, dialogs_, window());
-    RunModal(dialog);
+    dialogs_.RunDialog(dialog, nullptr);
     resolution_ = dialog.resolution();
   }
   ShowQuality();

@@ -35,7 +35,6 @@
 #include "resize_panel.h"
 #include "tool_panel.h"
 #include "widgets/colour_window.h"
-#include "widgets/modal_runner.h"
 #include "widgets/picture_resolution_dialog.h"
 #include "widgets/filter_editor.h"
 #include "widgets/progress_strip.h"
@@ -639,7 +638,7 @@ bool Editor::Save() {
     const QString work = MakeWorkFolder(window_.folders().DataFolder);
     JpegSaveWindow dialog(&window_, picture_, path, origin_, window_.store(), dialogs_, work);
     dialog.set_on_status([this](int n) { window_.ShowStatus(n); });
-    dialog.exec();
+    dialogs_.RunDialog(dialog, nullptr);
     RemoveWorkFolder(work);
     saved = dialog.saved();
     if (saved) s.FFormat = 2;
@@ -675,7 +674,7 @@ void Editor::ShowQuickMenu(QPoint at) {
   BuildQuickMenu(menu, picture_.width(), picture_.height(),
                  {s.SrcGrpX, s.SrcGrpY, s.DestGrpX, s.DestGrpY, s.DestPSrc}, actions);
   QPointer<QWidget> overlay = view_->ShowOverlay();
-  menu.exec(at);
+  dialogs_.RunMenu(menu, at);
   if (overlay) overlay->close();
 }
 
@@ -893,7 +892,7 @@ void Editor::SelectTool(int n) {
       GetBMPdpi(picture_.header(), &dpi_x, &dpi_y);
       PictureResolutionDialog dialog(picture_.width(), picture_.height(), dpi_x, dpi_y, dialogs_, &window_);
       window_.ShowStatus(11);
-      const bool accepted = RunModal(dialog, &window_) == QDialog::Accepted;
+      const bool accepted = dialogs_.RunDialog(dialog, &window_) == QDialog::Accepted;
       // The tool still chosen says again what to do.
       window_.ShowStatus(tool_no_);
       if (accepted) {

@@ -542,7 +542,7 @@ void FileListWindow::ShowCatalogueMenu(int i, QPoint at) {
   }
   // The tip would cover the menu's first items.
   HideTip();
-  QAction* chosen = run_menu_ ? run_menu_(menu, at) : menu.exec(at);
+  QAction* chosen = dialogs_.RunMenu(menu, at);
   HideTip();
   for (int k = 0; k < 11; ++k)
     if (chosen && chosen == actions[size_t(k)]) CatalogueCommand(k, i);

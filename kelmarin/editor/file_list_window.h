@@ -93,7 +93,6 @@ class FileListWindow : public QWidget {
   QListView* view() const { return view_; }
   // The parts of entry i's cell in the view's viewport; empty when it is not laid out.
   CellParts Parts(int i) const;
-  void set_menu_runner(std::function<QAction*(QMenu&, QPoint)> f) { run_menu_ = std::move(f); }
 
  Q_SIGNALS:
   // "一覧の取り消し(&N)": the list is to be closed.
@@ -140,7 +139,6 @@ class FileListWindow : public QWidget {
   QTimer tip_timer_;
   InfoTipTimer tip_ticks_;
   int hovered_ = -1;
-  std::function<QAction*(QMenu&, QPoint)> run_menu_;
   bool upright_ = false;
 };
 

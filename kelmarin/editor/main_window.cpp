@@ -481,7 +481,7 @@ void MainWindow::ShowAbout() {
   std::vector<QString> infos;
   for (const PluginRow& row : plugins_.rows()) infos.push_back(row.info);
   AboutBox box(this, infos);
-  box.exec();
+  dialogs_->RunDialog(box, nullptr);
   if (buttons_[0]->isEnabled()) buttons_[0]->setFocus();
 }
 

@@ -28,6 +28,7 @@
 #include "widgets/app_frame.h"
 #include "widgets/widget_shots.h"
 #include "batch_window_shots.h"
+#include "dialog_watch.h"
 #include "file_list_window.h"
 #include <QListView>
 #include "platform/block.h"
@@ -67,22 +68,16 @@ QString WriteSample(const QString& folder) {
   return path;
 }
 
-// Grabs the next modal dialog once it is on screen, after act has set it up.
-void GrabDialog(const QString& folder, const QString& name, std::function<void(QDialog&)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [=] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*d);
-    QTimer::singleShot(300, d, [=] {
-      Save(*d, folder, name);
-      d->reject();
+// Grabs the library's next file or folder dialog once it is on screen,
+// after act has set it up.
+void GrabDialog(const QString& folder, const QString& name, std::function<void(QFileDialog&)> act) {
+  zanto::testing::WhenDialogShows([=](QFileDialog& d) {
+    act(d);
+    QTimer::singleShot(300, &d, [=, &d] {
+      Save(d, folder, name);
+      d.reject();
     });
   });
-  poll->start();
 }
 
 int Run(const QString& out) {
@@ -113,8 +108,7 @@ int Run(const QString& out) {
   about.hide();
 
   // The library's dialogs, as the program shows them.
-  GrabDialog(folder, QStringLiteral("ZantoFileDialog"), [&](QDialog& d) {
-    auto& files = static_cast<QFileDialog&>(d);
+  GrabDialog(folder, QStringLiteral("ZantoFileDialog"), [&](QFileDialog& files) {
     files.resize(820, 560);
     files.selectFile(sample);
     Q_EMIT files.currentChanged(sample);
@@ -125,7 +119,7 @@ int Run(const QString& out) {
   const QByteArray start = home.path().toUtf8();
   OpenFileDialogW(&window, 0, name, filters, &index, start.constData(), &preview, 0, "", 1);
 
-  GrabDialog(folder, QStringLiteral("ZantoDirDialog"), [](QDialog& d) { d.resize(700, 480); });
+  GrabDialog(folder, QStringLiteral("ZantoDirDialog"), [](QFileDialog& d) { d.resize(700, 480); });
   char path[261] = {};
   OpenDirDialog(&window, path, start.constData(), "縮小した画像を保存するフォルダの指定", 1);
 

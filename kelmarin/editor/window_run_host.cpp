@@ -10,7 +10,6 @@
 #include "kelbatch/toolkit_picture.h"
 #include "widgets/dialogs.h"
 #include "widgets/dib_picture.h"
-#include "widgets/modal_runner.h"
 #include "widgets/overwrite_dialog.h"
 #include "widgets/picture_problem_dialog.h"
 
@@ -69,7 +68,7 @@ SmallAnswer WindowRunHost::AskSmallQuestion(const SmallQuestion& q) {
     if (progress_) progress_->repaint();  // the picture box shows the current state first
     PictureProblemDialog dialog(
         SmallPictureFacts{q.path, q.source_width, q.source_height, q.target_width, q.target_height}, main_);
-    RunModal(dialog, main_);
+    dialogs_.RunDialog(dialog, main_);
     return dialog.small_answer();
   });
 }
@@ -79,7 +78,7 @@ FailureAnswer WindowRunHost::AskFailureQuestion(const FailureQuestion& q) {
     if (exiting_) return FailureAnswer::Stop;
     if (progress_) progress_->repaint();
     PictureProblemDialog dialog(q.message, main_);
-    RunModal(dialog, main_);
+    dialogs_.RunDialog(dialog, main_);
     return dialog.failure_answer();
   });
 }
@@ -90,7 +89,7 @@ OverwriteAnswer WindowRunHost::AskOverwrite(const OverwriteQuestion& question) {
     const OverwriteFacts facts =
         GatherOverwriteFacts(question, last_picture_, LoadWithToolkit, upright_);
     OverwriteDialog dialog(facts, dialogs_, main_);
-    RunModal(dialog, main_);
+    dialogs_.RunDialog(dialog, main_);
     return dialog.answer();
   });
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "batch/form_texts.h"
+#include "dialogs.h"
 
 namespace kelmarin {
 
@@ -45,7 +46,7 @@ BmpOptionsDialog::BmpOptionsDialog(const BatchResolution& start, Dialogs& dialog
 
 void BmpOptionsDialog::ChangeResolution() {
   BatchResolutionDialog dialog(resolution_, dialogs_, this);
-  if (RunModal(dialog) != QDialog::Accepted) return;
+  if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return;
   resolution_ = dialog.resolution();
   label_->setText(ResolutionLabel(resolution_.fixed, resolution_.dpi_x, resolution_.dpi_y));
 }

@@ -1,7 +1,6 @@
 #include "destination_windows.h"
 
 #include "dialogs.h"
-#include "modal_runner.h"
 #include "new_folder_dialog.h"
 #include "same_folder_dialog.h"
 
@@ -20,7 +19,7 @@ std::optional<QString> WindowDestinationDialogs::NewFolderName(const QString& lo
   NewFolderDialog dialog(location, true, parent_);
   // Asked again after a refusal: the name as typed, to be mended.
   if (!message.isEmpty()) dialog.set_name(last_name_);
-  if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
+  if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return std::nullopt;
   last_name_ = dialog.name();
   return last_name_;
 }
@@ -32,7 +31,7 @@ std::optional<DestinationDialogs::SameFolderAnswer> WindowDestinationDialogs::Sa
   if (!message.isEmpty())
     dialogs_.Message(parent_, {message, MessageIcon::Exclamation, MessageButtons::Ok});
   SameFolderDialog dialog(create, name, dialogs_, parent_);
-  if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
+  if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return std::nullopt;
   return SameFolderAnswer{dialog.create(), dialog.name()};
 }
 

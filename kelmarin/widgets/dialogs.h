@@ -2,12 +2,15 @@
 // interface: the windows get the Qt implementation, the tests a script.
 #pragma once
 
+#include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <QStringList>
 #include <memory>
 #include <optional>
 
+class QAction;
+class QDialog;
+class QMenu;
 class QMessageBox;
 class QWidget;
 
@@ -70,6 +73,14 @@ class Dialogs {
   // A small pop-up menu of choices at the mouse (name: its object name);
   // the index chosen, or -1 when it was closed without a choice.
   virtual int PopupChoice(QWidget* parent, const QString& name, const QStringList& items) = 0;
+  // A window of the programs, run modally: its result (QDialog::Accepted,
+  // Rejected or the code given to done()). main_window: the window whose
+  // minimised state decides the form (modeless beside the disabled main
+  // window while it is minimised); null for the plain modal form.
+  virtual int RunDialog(QDialog& dialog, QWidget* main_window) = 0;
+  // A menu of the programs, run at a screen position: the action chosen, or
+  // null when it was closed without a choice.
+  virtual QAction* RunMenu(QMenu& menu, QPoint at) = 0;
 };
 
 // The dialogs the windows use; the Qt ones unless a test set others.

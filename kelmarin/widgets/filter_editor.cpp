@@ -454,7 +454,7 @@ void FilterEditor::Save() {
   const QStringList typed = TypedFields();
   FilterNameDialog dialog(FilterNameDialog::Purpose::Save, store_, dialogs_,
                           StoredFilterFields(typed), QString(), this);
-  if (run_name_dialog_(dialog) != QDialog::Accepted) return;  // nothing saved: stay open
+  if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return;  // nothing saved: stay open
   Q_EMIT FiltersChanged(ModeEntryOf(store_, dialog.name()));
   slots_.slot0 = FilterRecordOf(typed);
   accept();

@@ -57,8 +57,6 @@ class FilterEditor : public QDialog {
   // The filtered window as last painted; null when the preview shows nothing.
   const QImage& preview_image() const { return shown_; }
 
-  void set_name_dialog_runner(NameDialogRunner run) { run_name_dialog_ = std::move(run); }
-
   // Closing by any way frees the preview and remembers "FltPV".
   void done(int result) override;
 
@@ -89,7 +87,6 @@ class FilterEditor : public QDialog {
   SettingsStore& store_;
   FilterSlots& slots_;
   Dialogs& dialogs_;
-  NameDialogRunner run_name_dialog_ = ExecNameDialog;
   QString name_;
   bool open_ = false;
   bool filling_ = false;

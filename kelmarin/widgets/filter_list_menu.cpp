@@ -15,10 +15,7 @@ constexpr int kEntryAfterDelete = 2;
 }  // namespace
 
 FilterListMenu::FilterListMenu(SettingsStore& store, Dialogs& dialogs, QWidget* parent)
-    : store_(store),
-      dialogs_(dialogs),
-      parent_(parent),
-      run_menu_([](QMenu& menu, QPoint at) { return menu.exec(at); }) {}
+    : store_(store), dialogs_(dialogs), parent_(parent) {}
 
 std::unique_ptr<QMenu> FilterListMenu::Build(int selected, int last_index) const {
   auto menu = std::make_unique<QMenu>(QStringLiteral("縮小モードコンボ"), parent_);
@@ -37,7 +34,7 @@ std::unique_ptr<QMenu> FilterListMenu::Build(int selected, int last_index) const
 FilterMenuResult FilterListMenu::Run(QPoint at, const QStringList& modes, int selected) {
   const int last = int(modes.size()) - 1;
   const std::unique_ptr<QMenu> menu = Build(selected, last);
-  const QAction* chosen = run_menu_(*menu, at);
+  const QAction* chosen = dialogs_.RunMenu(*menu, at);
   if (!chosen || !IsNamedFilter(selected, last)) return {};
   const QString name = modes[selected];
   const QString which = chosen->objectName();
@@ -49,7 +46,7 @@ FilterMenuResult FilterListMenu::Run(QPoint at, const QStringList& modes, int se
 
 FilterMenuResult FilterListMenu::Rename(const QString& name) {
   FilterNameDialog dialog(FilterNameDialog::Purpose::Rename, store_, dialogs_, {}, name, parent_);
-  if (run_name_dialog_(dialog) != QDialog::Accepted) return {};
+  if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return {};
   const QString new_name = dialog.name();
   RenameCustomFilter(store_, name, new_name);
   store_.Flush();

@@ -6,12 +6,10 @@
 
 #include <QPoint>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "filter_name_dialog.h"
 
-class QAction;
 class QMenu;
 class QWidget;
 
@@ -45,17 +43,10 @@ class FilterListMenu {
   // "削除": asks, then deletes; the lists then select "【高品位　ナチュラル】".
   FilterMenuResult Delete(const QString& name);
 
-  // How the menu and the name dialog are run: exec() in the program, a
-  // script in tests.
-  void set_menu_runner(std::function<QAction*(QMenu&, QPoint)> run) { run_menu_ = std::move(run); }
-  void set_name_dialog_runner(NameDialogRunner run) { run_name_dialog_ = std::move(run); }
-
  private:
   SettingsStore& store_;
   Dialogs& dialogs_;
   QWidget* parent_;
-  std::function<QAction*(QMenu&, QPoint)> run_menu_;
-  NameDialogRunner run_name_dialog_ = ExecNameDialog;
 };
 
 }  // namespace kelmarin

@@ -73,7 +73,6 @@ void FilterNameDialog::accept() {
   QDialog::accept();
 }
 
-int ExecNameDialog(FilterNameDialog& dialog) { return dialog.exec(); }
 
 int ModeEntryOf(SettingsStore& store, const QString& name) {
   const QStringList modes = ResizeModeList(store);

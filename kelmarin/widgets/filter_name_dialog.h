@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -37,11 +36,6 @@ class FilterNameDialog : public QDialog {
   QLineEdit* box_;
   QPushButton* ok_;
 };
-
-// Runs the name dialog and gives its result (QDialog::Accepted or
-// Rejected): exec() in the program, a script in tests.
-using NameDialogRunner = std::function<int(FilterNameDialog&)>;
-int ExecNameDialog(FilterNameDialog& dialog);
 
 // The list entry that shows a filter after the lists are refreshed: its own
 // entry, or the last filter's when it is not listed.

@@ -222,7 +222,7 @@ void JpegOptionsDialog::LeaveOutResolution() {
 
 void JpegOptionsDialog::ChangeResolution() {
   BatchResolutionDialog dialog(resolution_, dialogs_, this);
-  if (RunModal(dialog) != QDialog::Accepted) return;
+  if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return;
   resolution_ = dialog.resolution();
   resolution_label_->setText(ResolutionLabel(resolution_.fixed, resolution_.dpi_x, resolution_.dpi_y));
 }

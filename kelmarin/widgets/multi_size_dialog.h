@@ -8,7 +8,7 @@
 #include <array>
 
 #include "batch/multi_size.h"
-#include "modal_runner.h"
+#include "screen_centred_dialog.h"
 
 class QCheckBox;
 class QLabel;

@@ -80,7 +80,7 @@ void NewFolderDialog::accept() {
 
 QString NewFolderDialog::MakeFolder(QWidget* parent, const QString& location) {
   NewFolderDialog dialog(location, false, parent);
-  return dialog.exec() == QDialog::Accepted ? dialog.made_folder() : QString();
+  return AppDialogs().RunDialog(dialog, nullptr) == QDialog::Accepted ? dialog.made_folder() : QString();
 }
 
 std::optional<QString> NewFolderDialog::AskName(QWidget* parent, const QString& location,
@@ -89,7 +89,7 @@ std::optional<QString> NewFolderDialog::AskName(QWidget* parent, const QString& 
     AppDialogs().Message(parent, {message, MessageIcon::Exclamation, MessageButtons::Ok});
   NewFolderDialog dialog(location, true, parent);
   dialog.name_box_->setText(name);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (AppDialogs().RunDialog(dialog, nullptr) != QDialog::Accepted) return std::nullopt;
   return dialog.name();
 }
 

@@ -8,7 +8,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/load_picture.h"
-#include "modal_runner.h"
+#include "screen_centred_dialog.h"
 
 class QLabel;
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "batch/batch_run.h"
-#include "modal_runner.h"
+#include "screen_centred_dialog.h"
 
 class QCheckBox;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "modal_runner.h"
+#include "screen_centred_dialog.h"
 
 class QLabel;
 

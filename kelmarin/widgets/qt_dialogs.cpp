@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "modal_exec.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -113,9 +114,13 @@ class QtDialogs : public Dialogs {
     QMenu menu(parent);
     menu.setObjectName(name);
     for (const QString& item : items) menu.addAction(item);
-    QAction* chosen = menu.exec(QCursor::pos());
+    QAction* chosen = RunModalMenu(menu, QCursor::pos());
     return chosen ? int(menu.actions().indexOf(chosen)) : -1;
   }
+
+  int RunDialog(QDialog& dialog, QWidget* main_window) override { return RunModalDialog(dialog, main_window); }
+
+  QAction* RunMenu(QMenu& menu, QPoint at) override { return RunModalMenu(menu, at); }
 };
 
 Dialogs* g_dialogs = nullptr;

@@ -72,7 +72,7 @@ RunLogWindow::RunLogWindow(const QString& summary, const QString& log, const QSt
 void RunLogWindow::Show(const QString& summary, const QString& log, const QString& save_folder,
                         Dialogs& dialogs, QWidget* main_window) {
   RunLogWindow window(summary, log, save_folder, dialogs, main_window);
-  RunModal(window, main_window);
+  dialogs.RunDialog(window, main_window);
 }
 
 bool RunLogWindow::SaveLog() {

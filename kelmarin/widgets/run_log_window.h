@@ -2,7 +2,7 @@
 // which the user can read, save to a text file and close.
 #pragma once
 
-#include "modal_runner.h"
+#include "screen_centred_dialog.h"
 
 class QLabel;
 class QPlainTextEdit;

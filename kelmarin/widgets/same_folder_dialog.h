@@ -2,7 +2,7 @@
 // each source picture, or into a new folder made inside each source folder.
 #pragma once
 
-#include "modal_runner.h"
+#include "screen_centred_dialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <random>
 
@@ -32,7 +31,7 @@
 #include "batch/settings_store.h"
 #include "multi_size_files.h"
 #include "multi_size_run.h"
-#include "widgets/modal_runner.h"
+#include "testing/window_driving.h"
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
@@ -43,17 +42,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace kelmarin {
 namespace {
-
-template <typename T>
-T* Find(QWidget& w, const QString& name) {
-  T* child = w.findChild<T*>(name);
-  EXPECT_TRUE(child) << name.toStdString();
-  return child;
-}
-
-void Click(QWidget& w, const QString& name) {
-  if (auto* b = Find<QAbstractButton>(w, name)) b->click();
-}
 
 QByteArray Bytes(const QString& path) {
   QFile f(path);
@@ -85,42 +73,6 @@ void WritePhoto(const QString& path, int w, int h) {
   ASSERT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(),
                      &record.options, 0, 0, nullptr),
             0);
-}
-
-// Answers the modal dialogs the window shows through the runner, in order,
-// each by its object name.
-class ModalScript {
- public:
-  using Act = std::function<int(QDialog&)>;
-  ModalScript()
-      : runner_([this](QDialog& d) {
-          if (acts_.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
-            return int(QDialog::Rejected);
-          }
-          auto [name, act] = std::move(acts_.front());
-          acts_.pop_front();
-          EXPECT_EQ(d.objectName(), name);
-          shown_ << d.objectName();
-          return act(d);
-        }) {}
-  ~ModalScript() { EXPECT_TRUE(acts_.empty()) << acts_.size() << " dialogs never came"; }
-
-  void Expect(const QString& name, Act act) { acts_.push_back({name, std::move(act)}); }
-  const QStringList& shown() const { return shown_; }
-
- private:
-  std::deque<std::pair<QString, Act>> acts_;
-  QStringList shown_;
-  ScopedModalRunner runner_;
-};
-
-// Clicks a button of a dialog that closes it.
-ModalScript::Act Press(const char* button) {
-  return [button](QDialog& d) {
-    Click(d, QString::fromLatin1(button));
-    return d.result();
-  };
 }
 
 class MultiSizeScenario : public ::testing::Test {
@@ -202,14 +154,12 @@ TEST_F(MultiSizeScenario, FourSizesOfAPhotographAsTheBatchCommandWritesThem) {
 
   // JPEG options without the resolution: quality 85, at most 150 KB.
   {
-    ModalScript modal;
-    modal.Expect("JPG_OptionForm", [](QDialog& d) {
+    ExpectDialog(script_, "JPG_OptionForm", [](QDialog& d) {
       EXPECT_FALSE(Find<QGroupBox>(d, "Frame4")->isVisibleTo(&d));
       Find<QScrollBar>(d, "HScroll1")->setValue(85);
       Find<QCheckBox>(d, "Check10")->setChecked(true);
       Find<QLineEdit>(d, "Text3")->setText("150");
       Click(d, "OKButton");
-      return d.result();
     });
     Click(*w, "Command2");
   }
@@ -256,13 +206,11 @@ TEST_F(MultiSizeScenario, FourSizesOfAPhotographAsTheBatchCommandWritesThem) {
   // for the first size; the second answer stops the run at once.
   const QString first = Path("out/fhd_DSC_0001.jpg");
   {
-    ModalScript modal;
-    modal.Expect("OverWriteMsg", [&](QDialog& d) {
+    ExpectDialog(script_, "OverWriteMsg", [&](QDialog& d) {
       EXPECT_EQ(Find<QLabel>(d, "Label1")->text(), first + "は\n既に存在しています。");
       Click(d, "RenameButton");
-      return d.result();
     });
-    modal.Expect("OverWriteMsg", Press("StopButton"));
+    ExpectDialog(script_, "OverWriteMsg", [](QDialog& d) { Click(d, "StopButton"); });
     script_.QueueInput(QStringLiteral("fhd_DSC_0001(1).jpg"));
     script_.QueueAnswer(Answer::Ok);
     Click(*w, "StartButton");
@@ -284,13 +232,11 @@ TEST_F(MultiSizeScenario, ASmallSourceSkipsTheSizesItCannotFillAndStaysOpen) {
   Find<QLineEdit>(*w, "Text5")->setText(Path("out"));
   const QString question = SmallPictureText(photo);
   {
-    ModalScript modal;
     for (int i = 0; i < 2; ++i)
-      modal.Expect("CErrMsgForm", [&](QDialog& d) {
+      ExpectDialog(script_, "CErrMsgForm", [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "ケルマリン[イメージ拡大の確認]");
         EXPECT_EQ(Find<QLabel>(d, "Label1")->text(), question);
         Click(d, "SkipButton");
-        return d.result();
       });
     script_.QueueAnswer(Answer::Ok);
     Click(*w, "StartButton");
@@ -461,11 +407,9 @@ TEST_F(MultiSizeScenario, BrowseMakesAFolderBetweenTwoShowingsOfTheFolderDialog)
   script_.QueueFolder({100, Path("out")});
   script_.QueueFolder({-1, Path("out/made")});
   {
-    ModalScript modal;
-    modal.Expect("MakeDirForm", [](QDialog& d) {
+    ExpectDialog(script_, "MakeDirForm", [](QDialog& d) {
       Find<QLineEdit>(d, "Text2")->setText("made");
       Click(d, "OKButton");
-      return d.result();
     });
     Click(*w, "Command3");
   }

@@ -11,10 +11,13 @@
 #include "removal_window.h"
 #include "setup_fixture.h"
 #include "setup_wizard.h"
+#include "testing/window_driving.h"
 #include "widgets/scripted_dialogs.h"
 
 namespace kelsetup {
 namespace {
+
+using kelmarin::Find;
 
 struct Recorded {
   QStringList started, opened;
@@ -24,13 +27,6 @@ FinishActions Recording(Recorded& r, qint64 free) {
   return {[&r](const QString& p, const QString& f) { r.started << p + u'|' + f; },
           [&r](const QString& d, const QString&) { r.opened << d; },
           [free](const QString&) { return free; }};
-}
-
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* c = w.findChild<T*>(QString::fromUtf8(name));
-  EXPECT_TRUE(c) << name;
-  return c;
 }
 
 TEST(SetupWizardTest, InstallsThroughTheThreePagesAndStartsTheProgram) {

@@ -187,7 +187,7 @@ TEST_F(ExtendedDialog, PhotographsStandUprightWhenAsked) {
 
 TEST_F(ExtendedDialog, OneFileTypeShowsNoDialog) {
   bool appeared = false;
-  const QPointer<QTimer> poll = WhenDialogShows([&](QFileDialog& d) {
+  const QPointer<QObject> watch = WhenDialogShows([&](QFileDialog& d) {
     appeared = true;
     d.reject();
   });
@@ -195,7 +195,7 @@ TEST_F(ExtendedDialog, OneFileTypeShowsNoDialog) {
   QApplication::processEvents();
   EXPECT_FALSE(appeared);
   EXPECT_STREQ(name_, "unchanged");
-  delete poll.data();  // never to act on another test's dialog
+  delete watch.data();  // never to act on another test's dialog
 }
 
 }  // namespace

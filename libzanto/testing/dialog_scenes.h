@@ -1,37 +1,17 @@
 // Helpers of the dialog scenarios: what a user does in the next modal file
-// dialog, and small pictures to choose in it.
+// dialog (dialog_watch.h), and small pictures to choose in it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
-#include <QFileDialog>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
-#include <functional>
 
+#include "dialog_watch.h"
 #include "platform/block.h"
 #include "zanto.h"
 
 namespace zanto::testing {
-
-// Runs act in the next modal file dialog once it is on screen. The poll ends
-// itself once it has acted; a test that expects no dialog deletes it.
-inline QPointer<QTimer> WhenDialogShows(std::function<void(QFileDialog&)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*d);
-  });
-  poll->start();
-  return poll;
-}
 
 // A black w x h BMP file.
 inline void WritePicture(const QString& path, int w, int h) {

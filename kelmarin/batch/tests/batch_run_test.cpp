@@ -14,41 +14,13 @@
 #include "batch/prefetch.h"
 #include "batch/settings_store.h"
 #include "temp_folder.h"
+#include "testing/picture_files.h"
 #include "zanto.h"
 
 namespace kelmarin {
 namespace {
 
 using testing::TempFolder;
-
-// A picture with the smooth areas and fine noise of a photograph, so that
-// JPEG sizes behave as they do on real pictures.
-DibImage Photo(int32_t w, int32_t h, uint32_t seed) {
-  DibImage image;
-  int32_t stride;
-  CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr);
-  std::mt19937 rng(seed);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      uint8_t* p = image.pixels() + size_t(y) * stride + 3 * x;
-      const int noise = int(rng() % 24) - 12;
-      p[0] = uint8_t(std::clamp(int(128 + 100 * std::sin(x * 0.02 + seed)) + noise, 0, 255));
-      p[1] = uint8_t(std::clamp(int(255 * y / h) + noise, 0, 255));
-      p[2] = uint8_t(std::clamp(int((x ^ y) & 0xFF) / 2 + 60 + noise, 0, 255));
-    }
-  return image;
-}
-
-void WriteJpeg(const QString& path, int32_t w, int32_t h, uint32_t seed = 1) {
-  DibImage image = Photo(w, h, seed);
-  JpegRecord record = BuildOptionsRecord(JpegSettings{});
-  record.options.quality = 90;
-  record.options.merge_tables = 0;  // no temporary file needed
-  ASSERT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(),
-                     &record.options, 0, 0, nullptr),
-            0)
-      << path.toStdString();
-}
 
 struct Loaded {
   int32_t code = 0;
@@ -110,7 +82,7 @@ struct ScriptedHost : RunHost {
   void WaitWhilePaused() override { ++waits; }
 };
 
-struct Fixture : ::testing::Test {
+struct BatchRunTest : ::testing::Test {
   TempFolder src, out, data;
   SettingsStore store{data.file("settings.ini")};
   ScriptedHost host;
@@ -141,7 +113,7 @@ struct Fixture : ::testing::Test {
   }
 };
 
-TEST_F(Fixture, AllEntriesExcluded) {
+TEST_F(BatchRunTest, AllEntriesExcluded) {
   RunResult r = RunList({{Source("a.jpg"), 1, 0}, {Source("b.jpg"), 1, 0}});
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.saved, 0);
@@ -153,7 +125,7 @@ TEST_F(Fixture, AllEntriesExcluded) {
   EXPECT_EQ(host.events, 0);
 }
 
-TEST_F(Fixture, SavesEveryPictureWithItsNameAndSize) {
+TEST_F(BatchRunTest, SavesEveryPictureWithItsNameAndSize) {
   const QString a = Source("IMG_0001.JPG", 200, 100);
   const QByteArray before = Digest(a);
   settings.naming_rule = 0;
@@ -174,7 +146,7 @@ TEST_F(Fixture, SavesEveryPictureWithItsNameAndSize) {
 }
 
 // Files go in place under a temporary name, yet get the mode of any new file.
-TEST_F(Fixture, OutputsHaveTheModeOfANewFile) {
+TEST_F(BatchRunTest, OutputsHaveTheModeOfANewFile) {
   const mode_t mask = ::umask(022);
   ::umask(mask);
   for (const OutputFormat format : {OutputFormat::Jpeg, OutputFormat::Bmp}) {
@@ -187,7 +159,7 @@ TEST_F(Fixture, OutputsHaveTheModeOfANewFile) {
   }
 }
 
-TEST_F(Fixture, AbortYesAfterThreeSavesDeletesWhatTheRunMade) {
+TEST_F(BatchRunTest, AbortYesAfterThreeSavesDeletesWhatTheRunMade) {
   TempFolder src2;
   QDir().mkdir(src.file("resize"));
   const QString a = Source("a.jpg"), b = Source("b.jpg");
@@ -215,7 +187,7 @@ TEST_F(Fixture, AbortYesAfterThreeSavesDeletesWhatTheRunMade) {
   EXPECT_EQ(host.asked, QStringList{"abort"});
 }
 
-TEST_F(Fixture, AbortCancelGoesOnAndNoKeepsTheFiles) {
+TEST_F(BatchRunTest, AbortCancelGoesOnAndNoKeepsTheFiles) {
   const QString a = Source("a.jpg"), b = Source("b.jpg");
   host.on_event = [&](int n) {
     if (n == 1 || n == 2) current_run->Abort();
@@ -228,7 +200,7 @@ TEST_F(Fixture, AbortCancelGoesOnAndNoKeepsTheFiles) {
   EXPECT_FALSE(r.log.contains("削除しました"));
 }
 
-TEST_F(Fixture, PauseWaitsUntilResumed) {
+TEST_F(BatchRunTest, PauseWaitsUntilResumed) {
   const QString a = Source("a.jpg");
   host.on_event = [&](int n) {
     if (n == 1) current_run->Pause();
@@ -240,7 +212,7 @@ TEST_F(Fixture, PauseWaitsUntilResumed) {
   EXPECT_EQ(r.saved, 1);
 }
 
-TEST_F(Fixture, LoadFailureWithSkipGivesOneEntryAndGoesOn) {
+TEST_F(BatchRunTest, LoadFailureWithSkipGivesOneEntryAndGoesOn) {
   src.Write("broken.jpg", "not a picture at all");
   settings.error_policy = kErrorSkip;
   RunResult r = RunList({{src.file("broken.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}});
@@ -251,7 +223,7 @@ TEST_F(Fixture, LoadFailureWithSkipGivesOneEntryAndGoesOn) {
 }
 
 // A load failure keeps the loader's own reason in the run's log entries.
-TEST_F(Fixture, LoadFailureKeepsTheLibrarysCode) {
+TEST_F(BatchRunTest, LoadFailureKeepsTheLibrarysCode) {
   src.Write("broken.jpg", "not a picture at all");
   src.Write("broken.bmp", "BM but nothing more");
   settings.error_policy = kErrorSkip;
@@ -275,7 +247,7 @@ TEST_F(Fixture, LoadFailureKeepsTheLibrarysCode) {
   EXPECT_EQ(r.log.count("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"), 3);
 }
 
-TEST_F(Fixture, FailureDeferredFailsAgainAndAsksThen) {
+TEST_F(BatchRunTest, FailureDeferredFailsAgainAndAsksThen) {
   src.Write("broken.jpg", "not a picture");
   settings.error_policy = kErrorDefer;
   host.failures = {FailureAnswer::Skip};
@@ -287,7 +259,7 @@ TEST_F(Fixture, FailureDeferredFailsAgainAndAsksThen) {
   EXPECT_EQ(OutFiles(), QStringList{"t_b.jpg"});
 }
 
-TEST_F(Fixture, ExistingNameDeferredIsProcessedAfterAllOthers) {
+TEST_F(BatchRunTest, ExistingNameDeferredIsProcessedAfterAllOthers) {
   out.Write("t_b.jpg", "old");
   settings.exists_policy = kExistsDefer;
   host.on_overwrite = [&](const OverwriteQuestion& q) {
@@ -303,7 +275,7 @@ TEST_F(Fixture, ExistingNameDeferredIsProcessedAfterAllOthers) {
   EXPECT_EQ(r.log.count("に上書きされました。"), 1);
 }
 
-TEST_F(Fixture, NumberedNameSkipsTakenNumbers) {
+TEST_F(BatchRunTest, NumberedNameSkipsTakenNumbers) {
   out.Write("t_a.jpg", "x");
   out.Write("t_a(1).jpg", "x");
   settings.exists_policy = kExistsNumbered;
@@ -316,7 +288,7 @@ TEST_F(Fixture, NumberedNameSkipsTakenNumbers) {
 // A file that appears at the target after the run looked and before it puts
 // its own file in place is never replaced: the existing-file policy decides
 // again, for encoded and for prepared outputs alike.
-TEST_F(Fixture, NameTakenAtTheLastMomentGoesBackToThePolicy) {
+TEST_F(BatchRunTest, NameTakenAtTheLastMomentGoesBackToThePolicy) {
   struct Case {
     int policy;
     int workers;
@@ -358,7 +330,7 @@ TEST_F(Fixture, NameTakenAtTheLastMomentGoesBackToThePolicy) {
 
 // With no usable data folder the scratch files of the size search go to a
 // folder of the run's own: files of those names in the current folder stay.
-TEST_F(Fixture, ScratchFilesNeverTouchTheCurrentFolder) {
+TEST_F(BatchRunTest, ScratchFilesNeverTouchTheCurrentFolder) {
   TempFolder cwd, blocked;
   blocked.Write("f", "a file where the data folder should be");
   for (const char* name : {"JTEMP.JPG", "FILELEN.JPG", "FILELEN2.JPG"}) cwd.Write(name, "mine");
@@ -375,7 +347,7 @@ TEST_F(Fixture, ScratchFilesNeverTouchTheCurrentFolder) {
   for (const char* name : {"JTEMP.JPG", "FILELEN.JPG", "FILELEN2.JPG"}) EXPECT_EQ(cwd.Read(name), "mine");
 }
 
-TEST_F(Fixture, ARunRemovesWorkFoldersThatKilledRunsLeft) {
+TEST_F(BatchRunTest, ARunRemovesWorkFoldersThatKilledRunsLeft) {
   QDir().mkdir(data.file("0"));
   data.Write("0/kelmarin.lock", "4242");
   data.Write("0/prepared_5_0.jpg", "left by a killed worker");
@@ -387,7 +359,7 @@ TEST_F(Fixture, ARunRemovesWorkFoldersThatKilledRunsLeft) {
 
 // Linux allows " and \ in names: a source named with them is saved under its
 // own name with the added text, for every naming rule that keeps the name.
-TEST_F(Fixture, SourceNamesWithQuotesAndBackslashesAreSaved) {
+TEST_F(BatchRunTest, SourceNamesWithQuotesAndBackslashesAreSaved) {
   const QString odd = Source("say \"cheese\" \\ now.jpg");
   for (int rule : {0, 1}) {
     settings.naming_rule = rule;
@@ -486,7 +458,7 @@ TEST(RunSettingsCheck, TextsThatNameAnotherFolderAreRefused) {
 }
 
 // Even settings that skipped the check never make the run write elsewhere.
-TEST_F(Fixture, TableTextsNeverLeaveTheDestination) {
+TEST_F(BatchRunTest, TableTextsNeverLeaveTheDestination) {
   QDir().mkpath(out.file("d/e"));
   settings.fixed_folder = out.file("d/e/");
   settings.rule = kMultiSizeRule;
@@ -500,7 +472,7 @@ TEST_F(Fixture, TableTextsNeverLeaveTheDestination) {
   EXPECT_EQ(OutFiles(), QStringList{});
 }
 
-TEST_F(Fixture, OverwriteAllAndRenameAnswers) {
+TEST_F(BatchRunTest, OverwriteAllAndRenameAnswers) {
   out.Write("t_a.jpg", "x");
   out.Write("t_b.jpg", "x");
   out.Write("t_c.jpg", "x");
@@ -517,7 +489,7 @@ TEST_F(Fixture, OverwriteAllAndRenameAnswers) {
   EXPECT_EQ(r.saved, 3);
 }
 
-TEST_F(Fixture, SmallPictureAnswerWithTickHoldsForTheRest) {
+TEST_F(BatchRunTest, SmallPictureAnswerWithTickHoldsForTheRest) {
   settings.value1 = 400;  // larger than every source
   host.small = {{SmallAnswer::AddMargins, true}};
   RunResult r = RunList({{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}});
@@ -528,7 +500,7 @@ TEST_F(Fixture, SmallPictureAnswerWithTickHoldsForTheRest) {
   EXPECT_EQ(b.height, 300);
 }
 
-TEST_F(Fixture, SmallPictureSkipStopsItsOtherSizes) {
+TEST_F(BatchRunTest, SmallPictureSkipStopsItsOtherSizes) {
   settings.rule = kMultiSizeRule;
   settings.sizes = SizeTable::Defaults();
   settings.sizes.rows[0] = {true, 300, 200, "_big"};
@@ -539,7 +511,7 @@ TEST_F(Fixture, SmallPictureSkipStopsItsOtherSizes) {
   EXPECT_EQ(r.log.count("（スキップ）"), 1);
 }
 
-TEST_F(Fixture, MultiSizeNamesAndSizes) {
+TEST_F(BatchRunTest, MultiSizeNamesAndSizes) {
   settings.rule = kMultiSizeRule;
   settings.sizes = SizeTable::Defaults();
   settings.sizes.rows[3] = {true, 120, 90, "_m"};
@@ -549,7 +521,7 @@ TEST_F(Fixture, MultiSizeNamesAndSizes) {
   EXPECT_EQ(Probe(out.file("a_m.jpg")).width, 120);
 }
 
-TEST_F(Fixture, NumberedNamesAcrossTheRun) {
+TEST_F(BatchRunTest, NumberedNamesAcrossTheRun) {
   settings.naming_rule = 3;
   settings.start_number = 8;
   std::vector<RunEntry> entries;
@@ -561,7 +533,7 @@ TEST_F(Fixture, NumberedNamesAcrossTheRun) {
 
 // Zero-filled numbers take the width of the last number, also where it
 // reaches the next power of ten, and of --last-number when given.
-TEST_F(Fixture, ZeroFilledNumbersAtPowersOfTen) {
+TEST_F(BatchRunTest, ZeroFilledNumbersAtPowersOfTen) {
   settings.naming_rule = 3;
   const QString a = Source("a.jpg"), b = Source("b.jpg");
   const struct {
@@ -585,7 +557,7 @@ TEST_F(Fixture, ZeroFilledNumbersAtPowersOfTen) {
 
 // A dangling link holds its name: the next free number is taken, the link
 // stays as it was.
-TEST_F(Fixture, NumberedNameSkipsADanglingLink) {
+TEST_F(BatchRunTest, NumberedNameSkipsADanglingLink) {
   ASSERT_TRUE(QFile::link(out.file("nowhere"), out.file("t_a.jpg")));
   ASSERT_TRUE(QFile::link(out.file("nowhere"), out.file("t_a(1).jpg")));
   settings.exists_policy = kExistsNumbered;
@@ -597,7 +569,7 @@ TEST_F(Fixture, NumberedNameSkipsADanglingLink) {
   EXPECT_FALSE(QFileInfo(out.file("t_a(2).jpg")).isSymLink());
 }
 
-TEST_F(Fixture, BmpOutputWithFixedResolution) {
+TEST_F(BatchRunTest, BmpOutputWithFixedResolution) {
   settings.format = OutputFormat::Bmp;
   settings.fixed_dpi = true;
   settings.dpi_x = 300;
@@ -613,7 +585,7 @@ TEST_F(Fixture, BmpOutputWithFixedResolution) {
   EXPECT_EQ(y, 150);
 }
 
-TEST_F(Fixture, TargetSizeBelowAndExactlyOnTheLimit) {
+TEST_F(BatchRunTest, TargetSizeBelowAndExactlyOnTheLimit) {
   const QString a = Source("a.jpg", 1200, 900, 7);
   settings.value1 = 1000;
   settings.jpeg.Quality = 95;
@@ -630,7 +602,7 @@ TEST_F(Fixture, TargetSizeBelowAndExactlyOnTheLimit) {
   EXPECT_EQ(Probe(out.file("t_a.jpg")).code, -1);
 }
 
-TEST_F(Fixture, ExifIsCarriedOver) {
+TEST_F(BatchRunTest, ExifIsCarriedOver) {
   // A source with an Exif block: the writer puts the block in and the run copies it.
   DibImage image = Photo(160, 120, 3);
   JpegRecord record = BuildOptionsRecord(JpegSettings{});
@@ -649,7 +621,7 @@ TEST_F(Fixture, ExifIsCarriedOver) {
 // A limit the size search cannot meet (the kept Exif block alone is larger)
 // is reported in the log and to the host and counts as a problem; a limit
 // that is met says nothing.
-TEST_F(Fixture, FileAboveTheSizeLimitIsReported) {
+TEST_F(BatchRunTest, FileAboveTheSizeLimitIsReported) {
   DibImage image = Photo(160, 120, 3);
   JpegRecord record = BuildOptionsRecord(JpegSettings{});
   record.options.merge_tables = 0;
@@ -700,7 +672,7 @@ TEST_F(Fixture, FileAboveTheSizeLimitIsReported) {
 // The run reads the store only through the snapshot taken before it and
 // hands back what is to be remembered: a named custom filter works without
 // the store, and the store gets "ModeNo" only from RememberAfterRun.
-TEST_F(Fixture, RunWorksOnASnapshotAndReturnsWhatToRemember) {
+TEST_F(BatchRunTest, RunWorksOnASnapshotAndReturnsWhatToRemember) {
   CustomFilterRecord mine = CustomFilterRecord::Defaults();
   mine.f[CustomFilterRecord::kFamily] = 1;
   WriteCustomFilter(store, "mine", FieldsOf(mine));
@@ -742,7 +714,7 @@ TEST_F(Fixture, RunWorksOnASnapshotAndReturnsWhatToRemember) {
 // Workers ahead of the run change nothing: the same files with the same bytes
 // and the same log, questions and numbers, whatever the mix of plain
 // pictures, small ones, failures, clashes and turns.
-TEST_F(Fixture, PreparedRunMatchesTheSequentialRun) {
+TEST_F(BatchRunTest, PreparedRunMatchesTheSequentialRun) {
   std::vector<RunEntry> entries;
   for (int i = 0; i < 9; ++i) {
     const QString name = QString("p%1.jpg").arg(i);

@@ -30,6 +30,7 @@
 #include "batch/settings.h"
 #include "batch/settings_store.h"
 #include "temp_folder.h"
+#include "testing/picture_files.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -179,20 +180,6 @@ Rgb8 At(const DibImage& p, int32_t x, int32_t y) {
 void Set(DibImage& p, int32_t x, int32_t y, Rgb8 c) {
   uint8_t* q = p.pixels() + int64_t(p.height() - 1 - y) * p.stride() + 3 * x;
   q[0] = uint8_t(c.b), q[1] = uint8_t(c.g), q[2] = uint8_t(c.r);
-}
-
-// A photograph-like picture: smooth areas and noise.
-DibImage Photo(int32_t w, int32_t h, uint32_t seed) {
-  DibImage image = NewPicture(w, h);
-  std::mt19937 rng(seed);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const int noise = int(rng() % 24) - 12;
-      Set(image, x, y,
-          {std::clamp(int(128 + 100 * std::sin(x * 0.05 + seed)) + noise, 0, 255),
-           std::clamp(255 * y / h + noise, 0, 255), std::clamp(((x ^ y) & 0xFF) / 2 + 60 + noise, 0, 255)});
-    }
-  return image;
 }
 
 int64_t SaveJpegFile(const QString& path, const DibImage& image, int32_t quality,

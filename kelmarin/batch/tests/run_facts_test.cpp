@@ -12,28 +12,13 @@
 #include "batch/jpeg_output.h"
 #include "batch/prefetch.h"
 #include "temp_folder.h"
+#include "testing/picture_files.h"
 #include "zanto.h"
 
 namespace kelmarin {
 namespace {
 
 using testing::TempFolder;
-
-void WriteJpeg(const QString& path, int32_t w, int32_t h) {
-  DibImage image;
-  int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr), -1);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      uint8_t* p = image.pixels() + size_t(y) * size_t(stride) + 3 * size_t(x);
-      p[0] = uint8_t(x * 255 / w), p[1] = uint8_t(y * 255 / h), p[2] = uint8_t((x ^ y) & 0xFF);
-    }
-  JpegRecord record = BuildOptionsRecord(JpegSettings{});
-  record.options.merge_tables = 0;
-  ASSERT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(), &record.options, 0, 0,
-                     nullptr),
-            0);
-}
 
 // Records what the run tells it; answers skip and No.
 struct FactsHost : RunHost {

@@ -38,7 +38,8 @@
 #include "editor/file_list_window.h"
 #include "editor/main_window.h"
 #include "editor/run_progress.h"
-#include "widgets/modal_runner.h"
+#include "testing/picture_files.h"
+#include "testing/window_driving.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 #include "test_paths.h"
@@ -48,34 +49,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace kelmarin {
 namespace {
 
-template <typename T>
-T* Find(QObject& w, const char* name) {
-  T* child = w.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
 QPushButton* Button(QObject& w, const char* name) { return Find<QPushButton>(w, name); }
-
-// A photograph-like JPEG; grain 0 gives a smooth picture that compresses well.
-void WriteJpeg(const QString& path, int w, int h, uint32_t seed, int grain = 24) {
-  DibImage image;
-  int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr), -1);
-  std::mt19937 rng(seed);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = image.pixels() + qsizetype(y) * stride + 3 * x;
-      const int noise = grain ? int(rng() % uint32_t(grain)) - grain / 2 : 0;
-      p[0] = uint8_t(std::clamp(int(128 + 100 * std::sin(x * 0.05 + seed)) + noise, 0, 255));
-      p[1] = uint8_t(std::clamp(255 * y / h + noise, 0, 255));
-      p[2] = uint8_t(std::clamp(((x + 2 * y) & 0xFF) / 2 + 60 + noise, 0, 255));
-    }
-  JpegRecord record = BuildOptionsRecord(JpegSettings{});
-  record.options.merge_tables = 0;
-  ASSERT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(), &record.options, 0, 0,
-                     nullptr),
-            0);
-}
 
 // A PNG or BMP through the toolkit: stripes and a disc.
 void WritePicture(const QString& path, int w, int h, QColor colour) {
@@ -178,12 +152,11 @@ class BatchModeScenario : public ::testing::Test {
 
   // The JPEG options dialog with a size limit in bytes.
   void LimitSize(BatchSettingsWindow& form, int bytes) {
-    ScopedModalRunner runner([bytes](QDialog& d) {
+    script_.AnswerEveryDialog([bytes](QDialog& d) {
       Find<QCheckBox>(d, "Check10")->setChecked(true);
       Find<QRadioButton>(d, "Option2")->setChecked(true);
       Find<QLineEdit>(d, "Text3")->setText(QString::number(bytes));
       Button(d, "OKButton")->click();
-      return d.result();
     });
     Button(form, "Command2")->click();
   }
@@ -231,11 +204,7 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   QWidget* overlay = list.overlay();
   ASSERT_TRUE(overlay->isVisible());
   EXPECT_EQ(overlay->geometry(), OverlayRect(list.Parts(1).thumbnail));
-  list.set_menu_runner([](QMenu& menu, QPoint) -> QAction* {
-    for (QAction* a : menu.actions())
-      if (a->text() == u"(→)右方向に回転(&R)") return a;
-    return nullptr;
-  });
+  script_.QueueMenuItem(QStringLiteral("(→)右方向に回転(&R)"));
   QTest::mouseClick(overlay, Qt::RightButton, {}, QPoint(10, 10));
   EXPECT_EQ(list.list().entries()[1].rotation, 1);
 
@@ -284,7 +253,7 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   QStringList asked;
   QStringList while_paused[2];
   QString paused_title;
-  ScopedModalRunner runner([&](QDialog& d) {
+  script_.AnswerEveryDialog([&](QDialog& d) {
     asked << d.objectName();
     if (d.objectName() == u"CErrMsgForm") {
       BatchProgressWindow* progress = Progress();
@@ -302,7 +271,6 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
       log_ = Find<QPlainTextEdit>(d, "LogText")->toPlainText();
       Button(d, "CloseButton")->click();
     }
-    return d.result();
   });
   Button(form, "Command1")->click();
   EXPECT_EQ(asked, (QStringList{QStringLiteral("CErrMsgForm"), QStringLiteral("RenLogForm")}));
@@ -367,7 +335,7 @@ TEST_F(BatchModeScenario, AbortAfterTwoPicturesTakesBackExactlyWhatTheRunMade) {
   const QStringList data_folders = FoldersBelow(Path("data"));
   script_.QueueFolder({-1, Path("out")});
   script_.QueueAnswer(Answer::Yes);  // delete what the run saved
-  ScopedModalRunner runner([&](QDialog& d) {
+  script_.AnswerEveryDialog([&](QDialog& d) {
     if (d.objectName() == u"CErrMsgForm") {
       Button(*Progress(), "Command2")->click();  // 中断, taken up at the next picture
       Button(d, "MarginButton")->click();
@@ -376,7 +344,6 @@ TEST_F(BatchModeScenario, AbortAfterTwoPicturesTakesBackExactlyWhatTheRunMade) {
       log_ = Find<QPlainTextEdit>(d, "LogText")->toPlainText();
       Button(d, "CloseButton")->click();
     }
-    return d.result();
   });
   Button(*editor->batch_settings(), "Command1")->click();
 
@@ -422,7 +389,7 @@ TEST_F(BatchModeScenario, AVanishedFolderAndABrokenPictureEndInTheFailureDialogA
   ChooseRule(*editor->batch_settings(), 3, 64);
   script_.QueueFolder({-1, Path("out")});
   QStringList failures;
-  ScopedModalRunner runner([&](QDialog& d) {
+  script_.AnswerEveryDialog([&](QDialog& d) {
     if (d.objectName() == u"CErrMsgForm") {
       failures << Find<QLabel>(d, "Label1")->text();
       // The first: this one only; the second: every further failure.
@@ -432,7 +399,6 @@ TEST_F(BatchModeScenario, AVanishedFolderAndABrokenPictureEndInTheFailureDialogA
       log_ = Find<QPlainTextEdit>(d, "LogText")->toPlainText();
       Button(d, "CloseButton")->click();
     }
-    return d.result();
   });
   Button(*editor->batch_settings(), "Command1")->click();
 
@@ -465,7 +431,7 @@ TEST_F(BatchModeScenario, ADestinationThatCannotBeMade) {
   script_.QueueFolder({101, home_.path()});
   int make_dir_shown = 0;
   QStringList failures;
-  ScopedModalRunner runner([&](QDialog& d) {
+  script_.AnswerEveryDialog([&](QDialog& d) {
     if (d.objectName() == u"MakeDirForm") {
       if (++make_dir_shown == 1) {
         Find<QLineEdit>(d, "Text2")->setText(QStringLiteral("blocked"));
@@ -486,7 +452,6 @@ TEST_F(BatchModeScenario, ADestinationThatCannotBeMade) {
       log_ = Find<QPlainTextEdit>(d, "LogText")->toPlainText();
       Button(d, "CloseButton")->click();
     }
-    return d.result();
   });
   Button(*editor->batch_settings(), "Command1")->click();
 
@@ -522,7 +487,7 @@ TEST_F(BatchModeScenario, AFullDiskFailsTheSaveAndLosesNothingWritten) {
   ChooseRule(*editor->batch_settings(), 3, 160);
   script_.QueueFolder({-1, Path("out")});
   QStringList failures;
-  ScopedModalRunner runner([&](QDialog& d) {
+  script_.AnswerEveryDialog([&](QDialog& d) {
     if (d.objectName() == u"CErrMsgForm") {
       failures << Find<QLabel>(d, "Label1")->text();
       Button(d, "SkipButton")->click();
@@ -531,7 +496,6 @@ TEST_F(BatchModeScenario, AFullDiskFailsTheSaveAndLosesNothingWritten) {
       log_ = Find<QPlainTextEdit>(d, "LogText")->toPlainText();
       Button(d, "CloseButton")->click();
     }
-    return d.result();
   });
   constexpr rlim_t kRoom = 8 * 1024;
   rlimit before{};
@@ -572,7 +536,7 @@ TEST_F(BatchModeScenario, TheListsOwnMenuClosesItOnceTheMenuHasReturned) {
     list->ShowTip(0);
     ASSERT_TRUE(list->info_tip()->isVisible());
     bool tip_over_menu = true;
-    list->set_menu_runner([&](QMenu& menu, QPoint) -> QAction* {
+    script_.QueueMenu([&](QMenu& menu) -> QAction* {
       tip_over_menu = list->info_tip()->isVisible();
       for (QAction* a : menu.actions())
         if (a->text() == u"一覧の取り消し(&N)") return a;
@@ -598,7 +562,7 @@ TEST_F(BatchModeScenario, TheFormsSettingsReachTheFileAsARunStartsAndAtExitWithT
 
   ChooseRule(form, 3, 96);
   script_.QueueFolder({-1, Path("out")});
-  ScopedModalRunner runner([&](QDialog& d) {
+  script_.AnswerEveryDialog([&](QDialog& d) {
     if (d.objectName() == u"RenLogForm") {
       // The progress window's frame shows the run's title.
       const QWidget* frame = Progress()->parentWidget();
@@ -609,7 +573,6 @@ TEST_F(BatchModeScenario, TheFormsSettingsReachTheFileAsARunStartsAndAtExitWithT
       EXPECT_EQ(on_disk("CV3"), 96);
       Button(d, "CloseButton")->click();
     }
-    return d.result();
   });
   Button(form, "Command1")->click();
   ASSERT_TRUE(QFileInfo::exists(Path("out/t_a.jpg")));

@@ -32,8 +32,9 @@
 #include "editor/batch_window_shots.h"
 #include "editor/window_run.h"
 #include "editor/window_run_host.h"
+#include "testing/picture_files.h"
+#include "testing/window_driving.h"
 #include "widgets/colour_window.h"
-#include "widgets/modal_runner.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 
@@ -42,34 +43,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace kelmarin {
 namespace {
 
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* child = w.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
 QPushButton* Button(QWidget& w, const char* name) { return Find<QPushButton>(w, name); }
-
-// A photograph-like picture written as JPEG.
-void WriteJpeg(const QString& path, int w, int h, uint32_t seed) {
-  DibImage image;
-  int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr), -1);
-  std::mt19937 rng(seed);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = image.pixels() + qsizetype(y) * stride + 3 * x;
-      const int noise = int(rng() % 24) - 12;
-      p[0] = uint8_t(std::clamp(int(128 + 100 * std::sin(x * 0.05 + seed)) + noise, 0, 255));
-      p[1] = uint8_t(std::clamp(255 * y / h + noise, 0, 255));
-      p[2] = uint8_t(std::clamp(((x ^ y) & 0xFF) / 2 + 60 + noise, 0, 255));
-    }
-  JpegRecord record = BuildOptionsRecord(JpegSettings{});
-  record.options.merge_tables = 0;
-  ASSERT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(), &record.options, 0, 0,
-                     nullptr),
-            0);
-}
 
 QByteArray Digest(const QString& path) {
   QFile f(path);
@@ -219,7 +193,7 @@ TEST_F(WindowRunTest, AnExistingTargetSavedUnderATypedName) {
     dialogs_.QueueInput(QStringLiteral("b_new.jpg"));
     shown_.clear();
     QString summary, log_text;
-    ScopedModalRunner runner([&](QDialog& d) {
+    dialogs_.AnswerEveryDialog([&](QDialog& d) {
       shown_ << d.objectName();
       if (d.objectName() == u"OverWriteMsg") {
         EXPECT_EQ(Find<QLabel>(d, "Label1")->text(), out_.filePath(QStringLiteral("t_b.jpg")) +
@@ -236,7 +210,6 @@ TEST_F(WindowRunTest, AnExistingTargetSavedUnderATypedName) {
         EXPECT_EQ(main_.windowTitle(), u"[3/3]連続縮小処理完了！ ケルマリン");
         Button(d, "CloseButton")->click();
       }
-      return d.result();
     });
     WindowRun run(settings_, Entries(), Setup(jobs));
     const RunResult r = run.Run();
@@ -283,10 +256,9 @@ TEST_F(WindowRunTest, AbortAfterTwoPicturesDeletesWhatTheRunMade) {
   settings_.same_folder = true;
   settings_.save_folder_name = QStringLiteral("resize");
   dialogs_.QueueAnswer(Answer::Yes);
-  ScopedModalRunner runner([&](QDialog& d) {
+  dialogs_.AnswerEveryDialog([&](QDialog& d) {
     shown_ << d.objectName();
     Button(d, "CloseButton")->click();
-    return d.result();
   });
   WindowRun run(settings_, Entries(), Setup(1));
   int placed = 0;
@@ -335,9 +307,8 @@ TEST_F(WindowRunTest, PauseHoldsTheRunUntilResumed) {
 }
 
 TEST_F(WindowRunTest, ExitDuringARunKeepsWhatWasSavedAndShowsNoLog) {
-  ScopedModalRunner runner([&](QDialog& d) {
+  dialogs_.AnswerEveryDialog([&](QDialog& d) {
     shown_ << d.objectName();
-    return int(QDialog::Rejected);
   });
   WindowRun run(settings_, Entries(), Setup(2));
   // Paused after the first picture: the exit comes while the run waits.
@@ -378,7 +349,7 @@ TEST_F(WindowRunTest, SmallPicturesAndFailuresAreAskedThroughTheirDialog) {
                                    {src_.filePath(QStringLiteral("broken.jpg")), 0, 0},
                                    {src_.filePath(QStringLiteral("a.jpg")), 0, 0}};
   QStringList texts;
-  ScopedModalRunner runner([&](QDialog& d) {
+  dialogs_.AnswerEveryDialog([&](QDialog& d) {
     shown_ << d.objectName() + u' ' + d.windowTitle();
     if (d.windowTitle() == u"ケルマリン [ 画像拡大の確認 ]") {
       texts << Find<QLabel>(d, "Label1")->text();
@@ -390,7 +361,6 @@ TEST_F(WindowRunTest, SmallPicturesAndFailuresAreAskedThroughTheirDialog) {
     } else {
       Button(d, "CloseButton")->click();
     }
-    return d.result();
   });
   WindowRun run(settings_, entries, Setup(2));
   const RunResult r = run.Run();
@@ -478,12 +448,11 @@ TEST_F(BatchSettingsTest, FormatOptionsAndTheQualityLabel) {
   auto* quality = Find<QLabel>(w, "DispJPEGoQt");
   EXPECT_EQ(options->text(), u"JPEG設定(&J)");
   {
-    ScopedModalRunner runner([](QDialog& d) {
+    dialogs_.AnswerEveryDialog([](QDialog& d) {
       EXPECT_EQ(d.objectName(), u"JPG_OptionForm");
       d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("55"));
       d.findChild<QCheckBox*>(QStringLiteral("Check10"))->setChecked(true);
       Button(d, "OKButton")->click();
-      return d.result();
     });
     options->click();
   }
@@ -495,7 +464,7 @@ TEST_F(BatchSettingsTest, FormatOptionsAndTheQualityLabel) {
   EXPECT_EQ(options->text(), u"BMP設定(&J)");
   EXPECT_EQ(w.PendingRunSettings().format, OutputFormat::Bmp);
   {
-    ScopedModalRunner runner([](QDialog& d) {
+    dialogs_.AnswerEveryDialog([](QDialog& d) {
       if (d.objectName() == u"BMP_OptionForm") {
         Button(d, "Command1")->click();  // the resolution dialog, through this runner again
         Button(d, "CloseButton")->click();
@@ -505,7 +474,6 @@ TEST_F(BatchSettingsTest, FormatOptionsAndTheQualityLabel) {
         d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("200"));
         Button(d, "OKButton")->click();
       }
-      return d.result();
     });
     options->click();
   }
@@ -530,9 +498,8 @@ TEST_F(BatchSettingsTest, TheMultiSizeRuleComesOnlyWithItsTable) {
   QApplication::processEvents();
   const QRect swatch = place("Text3"), start = place("Command1");
   {
-    ScopedModalRunner cancel([](QDialog& d) {
+    dialogs_.AnswerEveryDialog([](QDialog& d) {
       Button(d, "CancelButton")->click();
-      return d.result();
     });
     rules->setCurrentIndex(12);
     Q_EMIT rules->activated(12);
@@ -540,10 +507,9 @@ TEST_F(BatchSettingsTest, TheMultiSizeRuleComesOnlyWithItsTable) {
   EXPECT_EQ(rules->currentIndex(), 3);
   EXPECT_EQ(w.rule(), 3);
   {
-    ScopedModalRunner ok([](QDialog& d) {
+    dialogs_.AnswerEveryDialog([](QDialog& d) {
       d.findChild<QCheckBox*>(QStringLiteral("Check2"))->setChecked(true);
       Button(d, "OKButton")->click();
-      return d.result();
     });
     rules->setCurrentIndex(12);
     Q_EMIT rules->activated(12);
@@ -655,9 +621,8 @@ TEST_F(BatchSettingsTest, AMultiSizeRunWithoutADestinationDialog) {
   w.set_on_start([&](const RunSettings& s) { started.push_back(s); });
   w.set_first_entry([] { return QStringLiteral("/photos/Trip/a.jpg"); });
   w.Open();
-  ScopedModalRunner ok([](QDialog& d) {
+  dialogs_.AnswerEveryDialog([](QDialog& d) {
     Button(d, "OKButton")->click();
-    return d.result();
   });
   auto* rules = Find<QComboBox>(w, "Combo1");
   rules->setCurrentIndex(12);

@@ -90,7 +90,7 @@ TEST_F(FileListScenario, AFolderBecomesAListWithThumbnailsAndMarks) {
   // The menu of a thumbnail, and the command for all pictures.
   QString title;
   QStringList checked;
-  list->set_menu_runner([&](QMenu& menu, QPoint) -> QAction* {
+  script_.QueueMenu([&](QMenu& menu) -> QAction* {
     title = menu.title();
     for (QAction* a : menu.actions())
       if (a->isChecked()) checked << a->text();

@@ -33,7 +33,6 @@
 #include "batch/exif_tags.h"
 #include "batch/jpeg_output.h"
 #include "batch/settings_store.h"
-#include "editor/about_box.h"
 #include "editor/editor.h"
 #include "editor/picture_window.h"
 #include "editor/questions.h"
@@ -44,36 +43,15 @@
 #include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
+#include "testing/picture_files.h"
+#include "testing/window_driving.h"
+#include "testing/window_driving.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 #include "test_paths.h"
 
 namespace kelmarin {
 namespace {
-
-// Acts in the next modal window once it is on screen.
-void WhenModalShows(std::function<void(QWidget&)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    QWidget* d = QApplication::activeModalWidget();
-    if (!d) return;
-    poll->stop();
-    poll->deleteLater();
-    act(*d);
-  });
-  poll->start();
-}
-
-// A black w x h BMP file; first_byte sets the bottom-left pixel's blue.
-bool WriteBmp(const QString& path, int w, int h, uint8_t first_byte = 0) {
-  DibImage image;
-  int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != -1)
-    return false;
-  image.pixels()[0] = first_byte;
-  return SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == -1;
-}
 
 class RecordingSeams : public EditorSeams {
  public:
@@ -355,13 +333,38 @@ TEST_F(MainWindowScenario, PluginsAddTheirTypesAndShowInTheVersionBox) {
   EXPECT_EQ(w->extension_list(),
             (QStringList{"bmp", "jpg", "jpeg", "gif", "png", "ppm", "pgm"}));
   ASSERT_EQ(w->plugins().rows().size(), 2u);
-  std::vector<QString> infos;
-  for (const PluginRow& row : w->plugins().rows()) infos.push_back(row.info);
-  AboutBox box(w.get(), infos);
+  // The version box, from its toolbar button.
   QStringList texts;
-  for (QLabel* l : box.findChildren<QLabel*>()) texts << l->text();
+  script_.QueueDialog([&](QDialog& box) {
+    for (QLabel* l : box.findChildren<QLabel*>()) texts << l->text();
+    Click(box, "Command1");
+  });
+  QTest::mouseClick(w->toolbar_button(8), Qt::LeftButton);
+  EXPECT_EQ(script_.windows_run(), QStringList{"AboutForm"});
   EXPECT_TRUE(texts.contains(QStringLiteral("□　↓Plug-ins;")));
   EXPECT_TRUE(texts.contains(w->plugins().rows()[1].info));
+  EXPECT_EQ(script_.unexpected(), 0);
+}
+
+// The picture's own menu lists the sizes of this picture; the one chosen
+// shrinks it as an undoable step.
+TEST_F(MainWindowScenario, TheQuickMenuShrinksToTheSizeChosen) {
+  Editor* editor = nullptr;
+  auto w = StartWithPicture(200, 100, editor);
+  ASSERT_TRUE(editor);
+  QString caption;
+  script_.QueueMenu([&](QMenu& menu) {
+    auto* half = menu.findChild<QAction*>(QStringLiteral("mnu_teikei_4"));
+    if (half) caption = half->text();
+    return half;
+  });
+  editor->picture_window()->ContextMenuAt(QPoint(10, 10));
+  EXPECT_EQ(script_.windows_run(), QStringList{"mnu_Zanto"});
+  EXPECT_EQ(caption, ShrinkCaption(50, 200, 100));
+  EXPECT_EQ(editor->picture().width(), 100);
+  EXPECT_EQ(editor->picture().height(), 50);
+  EXPECT_TRUE(w->toolbar_button(1)->isEnabled());  // undo
+  EXPECT_EQ(script_.unexpected(), 0);
 }
 
 TEST_F(MainWindowScenario, SecondCopyLeavesTheFirstCopysUndoFolderAlone) {
@@ -489,7 +492,7 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   // A PNG name with the JPEG type gets ".jpg"; the JPEG save window opens.
   script_.QueueFile({1, Path("web.png"), 2, false});
   QString window_name;
-  WhenModalShows([&](QWidget& d) {
+  script_.QueueDialog([&](QDialog& d) {
     window_name = d.objectName();
     auto* quality = d.findChild<QLineEdit*>(QStringLiteral("QualityBox"));
     ASSERT_TRUE(quality);
@@ -616,7 +619,7 @@ TEST_F(MainWindowScenario, PhotosOpenUprightAndTheirJpegsSayWhatTheyAre) {
 
     const QString out = Path(i == 0 ? "upright.jpg" : "srgb.jpg");
     script_.QueueFile({1, out, 2, false});
-    WhenModalShows([&](QWidget& d) {
+    script_.QueueDialog([&](QDialog& d) {
       auto* exif = d.findChild<QCheckBox*>(QStringLiteral("ExifCheck"));
       ASSERT_TRUE(exif && exif->isEnabled());
       exif->setChecked(true);

@@ -24,12 +24,12 @@
 #include "editor/status_line.h"
 #include "editor/tool_selector.h"
 #include "editor/undo_store.h"
+#include "testing/window_driving.h"
 #include "tools/custom_filters.h"
 #include "tools/resize_modes.h"
 #include "widgets/colour_window.h"
 #include "widgets/filter_editor.h"
 #include "widgets/filter_name_dialog.h"
-#include "widgets/modal_runner.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
 
@@ -56,19 +56,6 @@ bool WritePattern(const QString& path, int w, int h) {
 bool SamePixels(const DibImage& a, const DibImage& b) {
   return a.width() == b.width() && a.height() == b.height() &&
          std::memcmp(a.pixels(), b.pixels(), size_t(a.stride()) * a.height()) == 0;
-}
-
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* found = w.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_TRUE(found) << name;
-  return found;
-}
-
-void Type(QLineEdit* box, const QString& text) {
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(box, text);
 }
 
 class ResizePanelScenario : public ::testing::Test {
@@ -213,7 +200,7 @@ TEST_F(ResizePanelScenario, RightClickOnTheModeListOpensItsMenu) {
   Editor* editor = Start(64, 48);
   ResizePanel& panel = *editor->resize_panel();
   QString title;
-  panel.mode_menu().set_menu_runner([&](QMenu& menu, QPoint) -> QAction* {
+  script_.QueueMenu([&](QMenu& menu) -> QAction* {
     title = menu.title();
     return nullptr;
   });
@@ -257,10 +244,10 @@ TEST_F(ResizePanelScenario, ANamedFilterJoinsTheListAndResizesItsOwnWay) {
   EXPECT_FALSE(panel.isEnabled());  // the panel waits while the editor is open
   filters->findChild<QLineEdit*>(QStringLiteral("KernelText12"))->setText(QStringLiteral("30"));
   filters->findChild<QLineEdit*>(QStringLiteral("KernelText7"))->setText(QStringLiteral("-5"));
-  filters->set_name_dialog_runner([](FilterNameDialog& d) {
+  script_.QueueDialog([](QDialog& d) {
+    EXPECT_EQ(d.objectName(), QStringLiteral("SaveFilterForm"));
     d.findChild<QLineEdit*>(QStringLiteral("NameText"))->setText(QStringLiteral("くっきり"));
     d.accept();
-    return int(QDialog::Accepted);
   });
   filters->findChild<QAbstractButton*>(QStringLiteral("SaveButton"))->click();
   EXPECT_TRUE(panel.isEnabled());
@@ -298,13 +285,12 @@ TEST_F(ResizePanelScenario, SelectorTurnsAndReturnsToThePanel) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (48x64)"));
   // The resolution dialog: the picture takes the dpi confirmed, the tool stays.
   {
-    ScopedModalRunner answer([&](QDialog& d) {
+    script_.AnswerEveryDialog([&](QDialog& d) {
       EXPECT_EQ(d.objectName(), QStringLiteral("DensityForm"));
       EXPECT_EQ(window_->status_line().text(), StatusMessageOf(11).text);
       d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("300"));
       d.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("300"));
       d.accept();
-      return d.result();
     });
     Q_EMIT list->activated(kDensityTool);
   }

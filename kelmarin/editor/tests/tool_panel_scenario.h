@@ -21,6 +21,7 @@
 #include "editor/tool_panel.h"
 #include "editor/undo_store.h"
 #include "editor/visible_preview.h"
+#include "testing/window_driving.h"
 #include "widgets/colour_window.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
@@ -61,19 +62,8 @@ inline int At(const DibImage& d, int x, int y, int c) {
   return d.pixels()[size_t(d.height() - 1 - y) * d.stride() + size_t(x) * 3 + c];
 }
 
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* found = w.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_TRUE(found) << name;
-  return found;
-}
-
-// Types into a box as the user does: everything selected, then the keys.
-inline void Type(QLineEdit* box, const QString& text) {
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(box, text);
-}
+using kelmarin::Find;
+using kelmarin::Type;
 
 // Types any text, as an input method hands it over: one key event a
 // character.

@@ -10,18 +10,12 @@
 #include <QTest>
 
 #include "test_pictures.h"
+#include "testing/window_driving.h"
 #include "widgets/colour_values.h"
 #include "widgets/colour_window.h"
 
 namespace kelmarin {
 namespace {
-
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* child = w.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
 
 void LoseFocus(QWidget* w) {
   QFocusEvent out(QEvent::FocusOut);

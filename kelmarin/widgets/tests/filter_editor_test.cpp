@@ -16,6 +16,7 @@
 #include "batch/settings.h"
 #include "batch/settings_store.h"
 #include "test_pictures.h"
+#include "testing/window_driving.h"
 #include "widgets/filter_editor.h"
 #include "widgets/scripted_dialogs.h"
 
@@ -24,12 +25,6 @@ namespace {
 
 using F = CustomFilterRecord;
 
-template <typename T>
-T* Find(QWidget& w, const QString& name) {
-  T* child = w.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name.toStdString();
-  return child;
-}
 QLineEdit* Box(QWidget& w, const QString& name) { return Find<QLineEdit>(w, name); }
 QLineEdit* Cell(QWidget& w, int i) { return Box(w, QStringLiteral("KernelText%1").arg(i)); }
 // Clicks near the left end, where an option's or a check box's mark is.
@@ -40,14 +35,12 @@ void Click(QWidget& w, const char* name) {
 
 // Types a name into the dialog and presses OK; presses キャンセル when the
 // dialog is still open after that (the overwrite question was declined).
-NameDialogRunner TypeName(const QString& name, bool* stayed_open = nullptr) {
-  return [=](FilterNameDialog& d) {
-    d.show();
+ScriptedDialogs::DialogScript TypeName(const QString& name, bool* stayed_open = nullptr) {
+  return [=](QDialog& d) {
     Box(d, QStringLiteral("NameText"))->setText(name);
     Click(d, "OKButton");
     if (stayed_open) *stayed_open = d.isVisible();
     if (d.isVisible()) Click(d, "CancelButton");
-    return d.result();
   };
 }
 
@@ -120,7 +113,7 @@ TEST_F(FilterEditorTest, SaveStoresTheTypedFieldsUnderTheNameAndSelectsIt) {
   editor.Open();
   Box(editor, QStringLiteral("StrengthText"))->setText(QStringLiteral("0150"));
   Cell(editor, 12)->setText(QStringLiteral("12.5"));
-  editor.set_name_dialog_runner(TypeName(QStringLiteral("くっきり")));
+  dialogs_.QueueDialog(TypeName(QStringLiteral("くっきり")));
   Click(editor, "SaveButton");
   EXPECT_EQ(StoredValue(QStringLiteral("くっきり")),
             QStringLiteral("1|1|0150|5|50|0|0|0|0|0|0|1|2|1|0|0|2|12|2|0|0|1|2|1|0|0|0|0|0|0|0|0|0|0|0"));
@@ -143,7 +136,7 @@ TEST_F(FilterEditorTest, TheOverwriteQuestionKeepsTheNameDialogOpenOnCancel) {
 
   bool stayed_open = false;
   dialogs_.QueueAnswer(Answer::Cancel);
-  editor.set_name_dialog_runner(TypeName(QStringLiteral("a"), &stayed_open));
+  dialogs_.QueueDialog(TypeName(QStringLiteral("a"), &stayed_open));
   Click(editor, "SaveButton");
   EXPECT_TRUE(stayed_open);
   ASSERT_EQ(dialogs_.messages().size(), 1u);
@@ -158,7 +151,7 @@ TEST_F(FilterEditorTest, TheOverwriteQuestionKeepsTheNameDialogOpenOnCancel) {
   EXPECT_EQ(slots_.slot0, CustomFilterRecord::Defaults());
 
   dialogs_.QueueAnswer(Answer::Ok);
-  editor.set_name_dialog_runner(TypeName(QStringLiteral("A"), &stayed_open));
+  dialogs_.QueueDialog(TypeName(QStringLiteral("A"), &stayed_open));
   Click(editor, "SaveButton");
   EXPECT_FALSE(stayed_open);
   EXPECT_EQ(ReadStoredField(StoredValue(QStringLiteral("A")), F::kThreshold), u"77");

@@ -27,9 +27,7 @@ class FilterListMenuTest : public ::testing::Test {
   }
   // Chooses the named entry of the menu.
   void Choose(const char* entry) {
-    menu_.set_menu_runner([entry](QMenu& m, QPoint) {
-      return m.findChild<QAction*>(QString::fromLatin1(entry));
-    });
+    dialogs_.QueueMenu([entry](QMenu& m) { return m.findChild<QAction*>(QString::fromLatin1(entry)); });
   }
   QString Value(const QString& key) {
     SettingsStore fresh(store_.path());
@@ -59,20 +57,20 @@ TEST_F(FilterListMenuTest, EntriesAreEnabledOnlyOnANamedFilter) {
   const FilterMenuResult edit = menu_.Run({}, modes, 6);
   EXPECT_EQ(edit.action, FilterMenuResult::Action::Edit);
   EXPECT_EQ(edit.name, u"B");
+  Choose("EditMenu");
   EXPECT_EQ(menu_.Run({}, modes, 7).action, FilterMenuResult::Action::None);
-  menu_.set_menu_runner([](QMenu&, QPoint) { return nullptr; });  // the menu dismissed
+  dialogs_.QueueMenu([](QMenu&) { return nullptr; });  // the menu dismissed
   EXPECT_EQ(menu_.Run({}, modes, 5).action, FilterMenuResult::Action::None);
 }
 
 TEST_F(FilterListMenuTest, RenameToAnExistingNameReplacesItSilently) {
   QString title, start;
-  menu_.set_name_dialog_runner([&](FilterNameDialog& d) {
+  dialogs_.QueueDialog([&](QDialog& d) {
     title = d.windowTitle();
     auto* box = d.findChild<QLineEdit*>(QStringLiteral("NameText"));
     start = box->text();
     box->setText(QStringLiteral("B"));
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
-    return d.result();
   });
   Choose("RenameMenu");
   const FilterMenuResult r = menu_.Run({}, ResizeModeList(store_), 5);
@@ -89,7 +87,7 @@ TEST_F(FilterListMenuTest, RenameToAnExistingNameReplacesItSilently) {
   EXPECT_EQ(r.select, 5);  // the second-to-last entry
 
   // A cancelled name dialog changes nothing.
-  menu_.set_name_dialog_runner([](FilterNameDialog&) { return int(QDialog::Rejected); });
+  dialogs_.QueueDialog([](QDialog& d) { d.reject(); });
   EXPECT_EQ(menu_.Rename(QStringLiteral("B")).action, FilterMenuResult::Action::None);
   EXPECT_EQ(ResizeModeList(store_), modes);
 }
@@ -106,6 +104,7 @@ TEST_F(FilterListMenuTest, DeleteAsksAndThenSelectsTheNaturalMode) {
   EXPECT_EQ(asked.buttons, MessageButtons::OkCancel);
   EXPECT_EQ(asked.title, u"ケルマリン");
 
+  Choose("DeleteMenu");
   dialogs_.QueueAnswer(Answer::Ok);
   const FilterMenuResult r = menu_.Run({}, ResizeModeList(store_), 6);
   EXPECT_EQ(r.action, FilterMenuResult::Action::Deleted);

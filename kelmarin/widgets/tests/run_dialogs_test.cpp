@@ -19,15 +19,16 @@
 #include "batch/paths.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
+#include "testing/window_driving.h"
 #include "widgets/batch_resolution_dialog.h"
 #include "widgets/bmp_options_dialog.h"
 #include "widgets/destination_windows.h"
 #include "widgets/jpeg_options_dialog.h"
-#include "widgets/modal_runner.h"
 #include "widgets/multi_size_dialog.h"
 #include "widgets/overwrite_dialog.h"
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/picture_resolution_dialog.h"
+#include "widgets/modal_exec.h"
 #include "widgets/run_log_window.h"
 #include "widgets/same_folder_dialog.h"
 #include "widgets/scripted_dialogs.h"
@@ -38,12 +39,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace kelmarin {
 namespace {
 
-template <typename T>
-T* Find(QWidget& w, const QString& name) {
-  T* child = w.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name.toStdString();
-  return child;
-}
 QPushButton* Button(QWidget& w, const char* name) { return Find<QPushButton>(w, QString::fromLatin1(name)); }
 QLineEdit* Box(QWidget& w, const char* name) { return Find<QLineEdit>(w, QString::fromLatin1(name)); }
 QCheckBox* Tick(QWidget& w, const char* name) { return Find<QCheckBox>(w, QString::fromLatin1(name)); }
@@ -250,19 +245,17 @@ TEST(JpegOptionsDialog, EveryControlReachesTheSettings) {
   Option(dialog, "Option2")->setChecked(true);
   EXPECT_EQ(Box(dialog, "Text3")->text(), u"65536");
   TypeAndLeave(Box(dialog, "Text3"), QStringLiteral("300000"));
-  {
-    // The resolution through its own dialog.
-    ScopedModalRunner runner([](QDialog& d) {
-      EXPECT_EQ(d.objectName(), u"DensityForm_Ren");
-      Option(d, "Option2")->setChecked(true);
-      Tick(d, "Check1")->setChecked(false);
-      Box(d, "Text1")->setText(QStringLiteral("350"));
-      Box(d, "Text2")->setText(QStringLiteral("200"));
-      Button(d, "OKButton")->click();
-      return d.result();
-    });
-    Button(dialog, "Command1")->click();
-  }
+  // The resolution through its own dialog.
+  dialogs.QueueDialog([](QDialog& d) {
+    EXPECT_EQ(d.objectName(), u"DensityForm_Ren");
+    Option(d, "Option2")->setChecked(true);
+    Tick(d, "Check1")->setChecked(false);
+    Box(d, "Text1")->setText(QStringLiteral("350"));
+    Box(d, "Text2")->setText(QStringLiteral("200"));
+    Button(d, "OKButton")->click();
+  });
+  Button(dialog, "Command1")->click();
+  EXPECT_EQ(dialogs.windows_run(), QStringList{QStringLiteral("DensityForm_Ren")});
   EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("Label8"))->text(), u"全ての画像を350x200dpiで保存する");
   Button(dialog, "OKButton")->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
@@ -407,24 +400,19 @@ TEST(BatchResolutionDialog, CancelAndTheBmpOptionsRefresh) {
   EXPECT_EQ(bmp.objectName(), u"BMP_OptionForm");
   auto* label = Find<QLabel>(bmp, QStringLiteral("Label1"));
   EXPECT_EQ(label->text(), u"元になる画像の解像度を引き継ぐ");
-  {
-    ScopedModalRunner cancel([](QDialog& d) {
-      Option(d, "Option2")->setChecked(true);
-      Button(d, "CancelButton")->click();
-      return d.result();
-    });
-    Button(bmp, "Command1")->click();
-  }
+  dialogs.QueueDialog([](QDialog& d) {
+    Option(d, "Option2")->setChecked(true);
+    Button(d, "CancelButton")->click();
+  });
+  Button(bmp, "Command1")->click();
   EXPECT_EQ(bmp.resolution(), (BatchResolution{false, 72, 72}));
-  {
-    ScopedModalRunner ok([](QDialog& d) {
-      Option(d, "Option2")->setChecked(true);
-      Box(d, "Text1")->setText(QStringLiteral("144"));
-      Button(d, "OKButton")->click();
-      return d.result();
-    });
-    Button(bmp, "Command1")->click();
-  }
+  dialogs.QueueDialog([](QDialog& d) {
+    Option(d, "Option2")->setChecked(true);
+    Box(d, "Text1")->setText(QStringLiteral("144"));
+    Button(d, "OKButton")->click();
+  });
+  Button(bmp, "Command1")->click();
+  EXPECT_EQ(dialogs.unexpected(), 0);
   EXPECT_EQ(bmp.resolution(), (BatchResolution{true, 144, 144}));
   EXPECT_EQ(label->text(), u"全ての画像を144x144dpiで保存する");
 }
@@ -542,7 +530,7 @@ TEST(DestinationWindows, NewFolderThenSameFolderWithAName) {
   dialogs.QueueFolder({100, base});              // the new-folder button
   dialogs.QueueFolder({101, base + "/made"});    // then the same-folder button
   int sfs_shown = 0, make_dir_shown = 0;
-  ScopedModalRunner runner([&](QDialog& d) {
+  dialogs.AnswerEveryDialog([&](QDialog& d) {
     if (d.objectName() == u"MakeDirForm") {
       // A refused name comes back as typed, to be mended.
       if (++make_dir_shown == 1) {
@@ -552,7 +540,7 @@ TEST(DestinationWindows, NewFolderThenSameFolderWithAName) {
         Box(d, "Text2")->setText(QStringLiteral("made"));
       }
       Button(d, "OKButton")->click();
-      return d.result();
+      return;
     }
     EXPECT_EQ(d.objectName(), u"SFSForm");
     EXPECT_EQ(d.windowTitle(), u"元になる画像と同じフォルダに保存");
@@ -566,7 +554,6 @@ TEST(DestinationWindows, NewFolderThenSameFolderWithAName) {
     EXPECT_TRUE(d.isVisible() || d.result() != QDialog::Accepted);
     Box(d, "Text1")->setText(QStringLiteral("small"));
     Button(d, "OKButton")->click();
-    return d.result();
   });
   QString last;
   const std::optional<Destination> d = ChooseDestination(windows, base, store, &last);
@@ -630,7 +617,7 @@ TEST(RunLogWindow, SavesTheLogAndSaysWhereOrThatItFailed) {
   EXPECT_FALSE(window.isVisible());
 }
 
-TEST(ModalRunner, WhileTheMainWindowIsMinimisedTheDialogIsModeless) {
+TEST(ToolkitDialogs, WhileTheMainWindowIsMinimisedTheDialogIsModeless) {
   QWidget main;
   main.showMinimized();
   ASSERT_TRUE(IsMinimised(&main));
@@ -644,7 +631,7 @@ TEST(ModalRunner, WhileTheMainWindowIsMinimisedTheDialogIsModeless) {
     checked = true;
     Button(window, "CloseButton")->click();
   });
-  EXPECT_EQ(RunModal(window, &main), QDialog::Accepted);
+  EXPECT_EQ(AppDialogs().RunDialog(window, &main), QDialog::Accepted);
   EXPECT_TRUE(checked);
   EXPECT_TRUE(main.isEnabled());
 }

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <memory>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTimer>
@@ -149,6 +151,67 @@ TEST(ScriptedDialogs, AnswersInOrderAndCountsSurprises) {
   EXPECT_EQ(script.FileDialog(nullptr, {}).code, 0);
   EXPECT_EQ(script.asked(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("file")}));
   EXPECT_EQ(MessageText(QStringLiteral("x\r\ny\rz")), QStringLiteral("x\ny\nz"));
+}
+
+// A script acts in a shown, modal dialog and the clicks decide its result;
+// the queued scripts go first, then the standing one; without either the
+// dialog is never shown and counts as a surprise.
+TEST(ScriptedDialogs, RunsWindowsThroughTheirScripts) {
+  ScriptedDialogs script;
+  QWidget behind;
+  behind.show();
+  const auto make = [](const char* name) {
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setObjectName(QString::fromLatin1(name));
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog.get());
+    ok->setObjectName(QStringLiteral("OKButton"));
+    QObject::connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    return dialog;
+  };
+  bool modal_while_acting = false;
+  script.QueueDialog([&](QDialog& d) {
+    modal_while_acting = d.isVisible() && QApplication::activeModalWidget() == &d;
+    d.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+  });
+  script.AnswerEveryDialog([](QDialog&) {});  // leaves it open
+  const auto first = make("First"), second = make("Second"), third = make("Third");
+  EXPECT_EQ(script.RunDialog(*first, nullptr), QDialog::Accepted);
+  EXPECT_TRUE(modal_while_acting);
+  EXPECT_FALSE(first->isVisible());
+  second->setResult(QDialog::Accepted);  // an earlier run's result does not count
+  EXPECT_EQ(script.RunDialog(*second, &behind), QDialog::Rejected);
+  EXPECT_FALSE(second->isVisible());
+  EXPECT_EQ(script.unexpected(), 0);
+  script.AnswerEveryDialog({});
+  EXPECT_EQ(script.RunDialog(*third, nullptr), QDialog::Rejected);
+  EXPECT_EQ(script.unexpected(), 1);
+  EXPECT_EQ(script.windows_run(), (QStringList{"First", "Second", "Third"}));
+  EXPECT_TRUE(script.asked().isEmpty());
+}
+
+// A menu's item is chosen by its text, also inside a submenu, and triggered
+// as a click would; a disabled item cannot be chosen; a text the menu lacks
+// chooses nothing and counts as a surprise, as a menu without a script does.
+TEST(ScriptedDialogs, ChoosesMenuItemsByText) {
+  ScriptedDialogs script;
+  QMenu menu;
+  menu.setObjectName(QStringLiteral("Menu"));
+  QAction* off = menu.addAction(QStringLiteral("一"));
+  off->setEnabled(false);
+  int triggered = 0;
+  QAction* inner = menu.addMenu(QStringLiteral("更に"))->addAction(QStringLiteral("二"), [&] { ++triggered; });
+  script.QueueMenuItem(QStringLiteral("二"));
+  script.QueueMenuItem(QStringLiteral("一"));
+  script.QueueMenuItem(QStringLiteral("三"));
+  EXPECT_EQ(script.RunMenu(menu, {}), inner);
+  EXPECT_EQ(triggered, 1);
+  EXPECT_EQ(script.RunMenu(menu, {}), nullptr);
+  EXPECT_EQ(script.unexpected(), 0);
+  EXPECT_EQ(script.RunMenu(menu, {}), nullptr);
+  EXPECT_EQ(script.unexpected(), 1);
+  EXPECT_EQ(script.RunMenu(menu, {}), nullptr);
+  EXPECT_EQ(script.unexpected(), 2);
+  EXPECT_EQ(script.windows_run(), (QStringList{"Menu", "Menu", "Menu", "Menu"}));
 }
 
 // The lines that explain the buttons line up in a table; everything else

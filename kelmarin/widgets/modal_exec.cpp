@@ -1,18 +1,13 @@
-#include "modal_runner.h"
+#include "modal_exec.h"
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QMenu>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 
 namespace kelmarin {
 namespace {
-
-ModalRunner& Runner() {
-  static ModalRunner runner;
-  return runner;
-}
 
 // The modeless form: the main window disabled, the dialog shown on its own,
 // and the caller waiting with the events flowing until a button closes it.
@@ -35,25 +30,15 @@ int ShowWhileMinimised(QDialog& dialog, QWidget* main_window) {
 
 }  // namespace
 
-void ScreenCentredDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  const QScreen* screen = this->screen();
-  if (!screen) return;
-  QRect frame = frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
-}
-
 bool IsMinimised(const QWidget* window) {
   return window && window->window() && window->window()->isMinimized();
 }
 
-int RunModal(QDialog& dialog, QWidget* main_window) {
-  if (Runner()) return Runner()(dialog);
+int RunModalDialog(QDialog& dialog, QWidget* main_window) {
   if (IsMinimised(main_window)) return ShowWhileMinimised(dialog, main_window->window());
   return dialog.exec();
 }
 
-void SetModalRunner(ModalRunner runner) { Runner() = std::move(runner); }
+QAction* RunModalMenu(QMenu& menu, QPoint at) { return menu.exec(at); }
 
 }  // namespace kelmarin
