@@ -195,7 +195,7 @@ void ArrowPanel::MakeButton_Click() {
     Show();
     return true;
   });
-  editor_.ShowStatus(1026);
+  editor_.ShowStatus(Status::ArrowDrawn);
 }
 
 void ArrowPanel::CancelButton_Click() {

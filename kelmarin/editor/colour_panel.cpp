@@ -94,7 +94,7 @@ void ColourPanel::MakeButton_Click() {
   if (!picture) return;
   SetRunButtons(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1019);
+  editor_.ShowStatus(Status::AdjustingColours);
   DropPreview();
   DibImage result;
   int32_t stride = 0;
@@ -106,7 +106,7 @@ void ColourPanel::MakeButton_Click() {
   }
   QApplication::restoreOverrideCursor();
   if (!done) {
-    editor_.ShowStatus(0);
+    editor_.ShowStatus(Status::ResizeHint);
     SetRunButtons(true);
     return;
   }
@@ -117,7 +117,7 @@ void ColourPanel::MakeButton_Click() {
     Show();
     return true;
   });
-  editor_.ShowStatus(1020);
+  editor_.ShowStatus(Status::ColoursAdjusted);
 }
 
 void ColourPanel::CancelButton_Click() {

@@ -8,8 +8,10 @@
 
 #include "batch/dib_image.h"
 #include "batch/resize_dispatch.h"
+#include "edit_session.h"
 #include "editor_seams.h"
 #include "picture_origin.h"
+#include "status_line.h"
 #include "tool_table.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
@@ -36,7 +38,7 @@ class SettingsStore;
 class ToolSelector;
 struct ProgramSettings;
 
-class Editor : public EditorSeams {
+class Editor : public EditorSeams, public SessionView {
  public:
   Editor(MainWindow& window, Dialogs& dialogs);
   ~Editor() override;
@@ -52,13 +54,16 @@ class Editor : public EditorSeams {
   void StopRun() override;
   void ClosePicture() override;
 
-  bool picture_open() const { return static_cast<bool>(picture_); }
+  bool picture_open() const { return session_->picture_open(); }
   bool PictureOpen() const override { return picture_open(); }
-  const DibImage& picture() const { return picture_; }
+  const DibImage& picture() const { return session_->picture(); }
   // Where the open picture came from and what has been done to it since.
-  const PictureOrigin& origin() const { return origin_; }
-  bool edited() const { return edited_; }
-  UndoStore* history() const { return history_.get(); }
+  const PictureOrigin& origin() const { return session_->origin(); }
+  bool edited() const { return session_->edited(); }
+  UndoStore* history() const { return session_->history(); }
+  // The path the picture is shown under.
+  const QString& path() const { return session_->path(); }
+  EditSession& session() const { return *session_; }
   // Where the history asks for free disk space (tests: a disk that fills).
   void set_drive_space_query(DriveSpaceQuery query);
   PictureWindow* picture_window() const { return view_; }
@@ -70,13 +75,13 @@ class Editor : public EditorSeams {
   // goes to the resize panel's margin or the tool panel's ColourChosen.
   void OpenColourWindow(Rgb start);
   ToolSelector* selector() const { return selector_; }
-  int tool_no() const { return tool_no_; }
+  int tool_no() const { return session_->tool_no(); }
   MainWindow& main_window() const { return window_; }
   SettingsStore& store() const;
   const ProgramSettings& settings() const;
   ProgramSettings& mutable_settings() const;
   Dialogs& dialogs() const { return dialogs_; }
-  void ShowStatus(int number) const;
+  void ShowStatus(Status status) const;
   // The working and last loaded custom filters, and the kernel the filter
   // steps leave behind.
   FilterSlots& filter_slots() { return slots_; }
@@ -95,13 +100,13 @@ class Editor : public EditorSeams {
   FilterEditor* filter_editor() const { return filter_editor_; }
 
   // Selecting a tool from the selector, the keys or a record.
-  void SelectTool(int tool_no);
+  void SelectTool(int tool_no) override;
   // What the keys of the editor's windows do.
   bool HandleShortcut(const Shortcut& shortcut) override;
 
   // Save (toolbar button 3): the save dialog, then BMP or JPEG by the
   // chosen name. False when nothing was saved.
-  bool Save();
+  bool Save() override;
   // An applied operation on the picture (a tool's run, the instant tools):
   // the pixels change, a snapshot and a record of the current tool are
   // stored. False when op failed.
@@ -139,10 +144,11 @@ class Editor : public EditorSeams {
   QString AskSavePath();
   // Shows a record's picture when it names another snapshot than the one on
   // screen, and the toolbar's undo and redo states.
-  void Restore(const std::optional<OpRecord>& record);
   void UpdateUndoButtons();
-  // The open picture as the history's next snapshot.
-  void SaveSnapshot();
+  // What the session tells its windows.
+  void PictureChanged() override;
+  void HistoryChanged() override;
+  void PictureSizeChanged() override;
   // After new pixels: the view, the navigator.
   void Refresh();
   // The four instant tools; false when the library could not turn it.
@@ -154,16 +160,11 @@ class Editor : public EditorSeams {
   // The selector in the style the settings ask for.
   void MakeSelector();
   // A picture just opened or pasted: the first snapshot and record, caption.
-  void Begin(const QString& shown_path);
+  void Begin(DibImage opened, PictureOrigin origin, const QString& shown_path);
 
   MainWindow& window_;
   Dialogs& dialogs_;
-  DibImage picture_;
-  QString path_;
-  PictureOrigin origin_;
-  bool edited_ = false;
-  std::unique_ptr<UndoStore> history_;
-  DriveSpaceQuery drive_space_ = QueryDriveSpace;
+  std::unique_ptr<EditSession> session_;
   bool filter_editor_open_ = false;
   PictureWindow* view_ = nullptr;
   NavigatorWindow* navigator_ = nullptr;
@@ -172,10 +173,6 @@ class Editor : public EditorSeams {
   std::unique_ptr<QObject> arranger_;
   std::unique_ptr<class QtClipboard> clipboard_;
   bool undo_press_on_part_ = false, redo_press_on_part_ = false;
-  int tool_no_ = 0;
-  bool loading_record_ = false;
-  ToolWindow* tool_ = nullptr;
-  std::unique_ptr<ToolWindow> no_tool_;  // tools whose panels are still to come
   ResizePanel* panel_ = nullptr;
   ToolPanel* tool_panel_ = nullptr;
   class FileListWindow* list_ = nullptr;

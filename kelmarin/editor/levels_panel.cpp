@@ -203,7 +203,7 @@ void LevelsPanel::MakeButton_Click() {
   boxes_[0]->setFocus();
   SetRunButtons(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1040);
+  editor_.ShowStatus(Status::AdjustingLevels);
   DropPreview();
   DibImage result;
   int32_t stride = 0;
@@ -215,7 +215,7 @@ void LevelsPanel::MakeButton_Click() {
   }
   QApplication::restoreOverrideCursor();
   if (!done) {
-    editor_.ShowStatus(0);
+    editor_.ShowStatus(Status::ResizeHint);
     SetRunButtons(true);
     return;
   }
@@ -226,7 +226,7 @@ void LevelsPanel::MakeButton_Click() {
     Select(0, kLowMarker);
     return true;
   });
-  editor_.ShowStatus(1041);
+  editor_.ShowStatus(Status::LevelsAdjusted);
   MakeHistograms();
 }
 

@@ -510,7 +510,7 @@ void ResizePanel::MakeButton_Click() {
   make_->setEnabled(false);
   cancel_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1003);
+  editor_.ShowStatus(Status::Resizing);
   state_.Remember(editor_.mutable_settings());
   DropPreview();
   const QStringList modes = ResizeModeList(editor_.store());
@@ -531,7 +531,7 @@ void ResizePanel::MakeButton_Click() {
   // buttons and the tool's own message come back.
   const auto failed = [this] {
     MakePreview();
-    editor_.ShowStatus(0);
+    editor_.ShowStatus(Status::ResizeHint);
   };
   if (outcome == kModeResizeFailed) {
     editor_.dialogs().Message(this, {QStringLiteral("画像の縮小処理中にエラーが発生しました。"),
@@ -553,7 +553,7 @@ void ResizePanel::MakeButton_Click() {
     Show();
     return true;
   }, whole_picture);
-  editor_.ShowStatus(1004);
+  editor_.ShowStatus(Status::Resized);
 }
 
 QStringList ResizePanel::StOpUndo() const { return state_.RecordLines(); }
@@ -593,7 +593,7 @@ void ResizePanel::LoadSySize() {
   Show();
   MakePreview();
   FlushRecord();
-  editor_.ShowStatus(1033);
+  editor_.ShowStatus(Status::SizeResumed);
   Dbg().Line(QStringLiteral("[ReSizeForm.LoadSySize] = OUT ="));
 }
 

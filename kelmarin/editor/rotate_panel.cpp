@@ -310,7 +310,7 @@ void RotatePanel::EndLine() {
   for (size_t i = 0; i < toolbar_states_.size(); ++i)
     editor_.main_window().toolbar_button(int(i))->setEnabled(toolbar_states_[i]);
   toolbar_states_.clear();
-  editor_.main_window().ShowStatus(-1);
+  editor_.main_window().ShowStatus(Status::ComeBack);
   RepaintViews();
 }
 
@@ -361,7 +361,7 @@ void RotatePanel::MakeButton_Click() {
   if (!picture) return;
   SetRunButtons(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1030);
+  editor_.ShowStatus(Status::Straightening);
   int32_t w = 0, h = 0;
   if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != -1) {
     QApplication::restoreOverrideCursor();
@@ -384,7 +384,7 @@ void RotatePanel::MakeButton_Click() {
   }
   QApplication::restoreOverrideCursor();
   if (!done) {
-    editor_.ShowStatus(0);
+    editor_.ShowStatus(Status::ResizeHint);
     SetRunButtons(true);
     return;
   }
@@ -398,7 +398,7 @@ void RotatePanel::MakeButton_Click() {
     return true;
   });
   ShowPictureSize();
-  editor_.ShowStatus(1031);
+  editor_.ShowStatus(Status::Straightened);
 }
 
 void RotatePanel::CancelButton_Click() {

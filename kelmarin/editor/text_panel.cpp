@@ -18,6 +18,7 @@
 #include "colour_ref.h"
 #include "editor.h"
 #include "font_panel.h"
+#include "op_records.h"
 #include "picture_window.h"
 #include "text_drawing.h"
 #include "widgets/colour_window.h"
@@ -321,13 +322,13 @@ void TextPanel::OpenFontPanel() {
   rec_.font_panel = true;
   font_->Open(rec_.style);
   pages_->setCurrentWidget(font_);
-  editor_.ShowStatus(1023);
+  editor_.ShowStatus(Status::ChooseFont);
 }
 
 void TextPanel::CloseFontPanel() {
   rec_.font_panel = false;
   pages_->setCurrentIndex(0);
-  editor_.ShowStatus(8);
+  editor_.ShowStatus(ToolHint(kTextTool));
   text_->setFocus();
 }
 
@@ -344,7 +345,7 @@ void TextPanel::MakeButton_Click() {
   SetRunButtons(false);
   pending_ = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1024);
+  editor_.ShowStatus(Status::WritingText);
   const TextLayout layout = LayOutWithFont(rec_.text, rec_.style, rec_.x, rec_.y);
   const bool done = editor_.ApplyOperation([&](DibImage& p) {
     if (!PutText(p, layout, rec_.style)) return false;
@@ -354,7 +355,7 @@ void TextPanel::MakeButton_Click() {
   });
   QApplication::restoreOverrideCursor();
   RepaintViews();
-  editor_.ShowStatus(done ? 1025 : 0);
+  editor_.ShowStatus(done ? Status::TextWritten : Status::ResizeHint);
 }
 
 void TextPanel::CancelButton_Click() {

@@ -344,12 +344,12 @@ void TrimPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double 
 
 void TrimPanel::Preview() {
   if (!editor_.picture()) return;
-  editor_.ShowStatus(1027);
+  editor_.ShowStatus(Status::PreviewingEffect);
   // Drawn for the part on screen at the shown size, as the view paints.
   ShowPreview();
   SetRunButtons(true);
   RepaintViews();
-  editor_.ShowStatus(10);
+  editor_.ShowStatus(Status::EffectHint);
 }
 
 void TrimPanel::MakeButton_Click() {
@@ -362,7 +362,7 @@ void TrimPanel::MakeButton_Click() {
 }
 
 void TrimPanel::Trim() {
-  editor_.ShowStatus(1021);
+  editor_.ShowStatus(Status::Trimming);
   const DibImage& picture = editor_.picture();
   const TrimRect r = state_.rect();
   const int right = std::min(r.x + r.w - 1, picture.width() - 1);
@@ -390,11 +390,11 @@ void TrimPanel::Trim() {
     return true;
   });
   ShowPictureSize();
-  editor_.ShowStatus(1022);
+  editor_.ShowStatus(Status::Trimmed);
 }
 
 void TrimPanel::ApplyEffect() {
-  editor_.ShowStatus(1028);
+  editor_.ShowStatus(Status::ApplyingEffect);
   DropPreview();
   const DibImage& picture = editor_.picture();
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -408,7 +408,7 @@ void TrimPanel::ApplyEffect() {
   }
   QApplication::restoreOverrideCursor();
   if (!done) {
-    editor_.ShowStatus(0);
+    editor_.ShowStatus(Status::ResizeHint);
     return;
   }
   editor_.ApplyOperation([&](DibImage& p) {
@@ -419,7 +419,7 @@ void TrimPanel::ApplyEffect() {
     Show();
     return true;
   });
-  editor_.ShowStatus(1029);
+  editor_.ShowStatus(Status::EffectApplied);
 }
 
 void TrimPanel::CancelButton_Click() {
