@@ -12,7 +12,7 @@ namespace kelmarin {
 
 class ColourPanel : public EditToolPanel {
  public:
-  explicit ColourPanel(Editor& editor);
+  explicit ColourPanel(ToolHost& host);
   ~ColourPanel() override;
 
   void MakeButton_Click() override;

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -171,7 +172,56 @@ Editor::~Editor() {
 SettingsStore& Editor::store() const { return window_.store(); }
 const ProgramSettings& Editor::settings() const { return window_.settings(); }
 ProgramSettings& Editor::mutable_settings() const { return window_.mutable_settings(); }
-void Editor::ShowStatus(Status status) const { window_.ShowStatus(status); }
+void Editor::ShowStatus(Status status) { window_.ShowStatus(status); }
+
+void Editor::ShowPreview(QSize size, PreviewDraw draw) {
+  view_->SetPreview(size, std::move(draw));
+  RebuildNavigator();
+}
+
+void Editor::DropPreview() {
+  view_->ClearPreview();
+  RebuildNavigator();
+}
+
+void Editor::ClearPreview() { view_->ClearPreview(); }
+
+void Editor::RepaintViews() {
+  view_->update();
+  navigator_->update();
+}
+
+const ViewLayout& Editor::view_layout() const { return view_->layout(); }
+
+QWidget* Editor::picture_box() const { return view_->box(); }
+
+void Editor::SetPictureCursor(Qt::CursorShape shape) { view_->setCursor(shape); }
+
+void Editor::ShowTip(const QString& tip) { window_.ShowTip(tip); }
+
+void Editor::ShowPictureSize() {
+  QString title = window_.windowTitle();
+  static const QRegularExpression size(QStringLiteral(" \\(\\d+x\\d+\\)$"));
+  title.replace(size, QStringLiteral(" (%1x%2)").arg(picture().width()).arg(picture().height()));
+  window_.setWindowTitle(title);
+}
+
+bool Editor::colour_window_open() const { return colour_ && colour_->isVisible(); }
+
+void Editor::SetMarginColour(Rgb colour) { panel_->SetMargin(colour); }
+
+void Editor::LockToolbar(bool locked) {
+  if (locked) {
+    toolbar_states_.clear();
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+      toolbar_states_.push_back(window_.toolbar_button(i)->isEnabled());
+      window_.toolbar_button(i)->setEnabled(false);
+    }
+    return;
+  }
+  for (size_t i = 0; i < toolbar_states_.size(); ++i) window_.toolbar_button(int(i))->setEnabled(toolbar_states_[i]);
+  toolbar_states_.clear();
+}
 
 void Editor::RebuildNavigator() { navigator_->Rebuild(navigator_->zoom_step()); }
 

@@ -12,6 +12,7 @@
 #include "editor_seams.h"
 #include "picture_origin.h"
 #include "status_line.h"
+#include "tool_host.h"
 #include "tool_table.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
@@ -38,7 +39,7 @@ class SettingsStore;
 class ToolSelector;
 struct ProgramSettings;
 
-class Editor : public EditorSeams, public SessionView {
+class Editor : public EditorSeams, public SessionView, public ToolHost {
  public:
   Editor(MainWindow& window, Dialogs& dialogs);
   ~Editor() override;
@@ -56,11 +57,11 @@ class Editor : public EditorSeams, public SessionView {
 
   bool picture_open() const { return session_->picture_open(); }
   bool PictureOpen() const override { return picture_open(); }
-  const DibImage& picture() const { return session_->picture(); }
+  const DibImage& picture() const override { return session_->picture(); }
   // Where the open picture came from and what has been done to it since.
   const PictureOrigin& origin() const { return session_->origin(); }
   bool edited() const { return session_->edited(); }
-  UndoStore* history() const { return session_->history(); }
+  UndoStore* history() const override { return session_->history(); }
   // The path the picture is shown under.
   const QString& path() const { return session_->path(); }
   EditSession& session() const { return *session_; }
@@ -73,25 +74,25 @@ class Editor : public EditorSeams, public SessionView {
   ToolPanel* tool_panel() const { return tool_panel_; }
   // The colour window for the current tool, from a starting colour; its OK
   // goes to the resize panel's margin or the tool panel's ColourChosen.
-  void OpenColourWindow(Rgb start);
+  void OpenColourWindow(Rgb start) override;
   ToolSelector* selector() const { return selector_; }
   int tool_no() const { return session_->tool_no(); }
   MainWindow& main_window() const { return window_; }
-  SettingsStore& store() const;
-  const ProgramSettings& settings() const;
-  ProgramSettings& mutable_settings() const;
-  Dialogs& dialogs() const { return dialogs_; }
-  void ShowStatus(Status status) const;
+  SettingsStore& store() const override;
+  const ProgramSettings& settings() const override;
+  ProgramSettings& mutable_settings() const override;
+  Dialogs& dialogs() const override { return dialogs_; }
+  void ShowStatus(Status status) override;
   // The working and last loaded custom filters, and the kernel the filter
   // steps leave behind.
-  FilterSlots& filter_slots() { return slots_; }
-  FilterKernel& filter_kernel() { return kernel_; }
+  FilterSlots& filter_slots() override { return slots_; }
+  FilterKernel& filter_kernel() override { return kernel_; }
   // The navigator's whole view again (a new preview), keeping the zoom.
   void RebuildNavigator();
   // The operation progress strip while a long operation runs (caption
   // number 0 to 8); the library draws into the surface. Null: no strip.
-  using ProgressScope = std::unique_ptr<zanto_surface, std::function<void(zanto_surface*)>>;
-  ProgressScope BeginProgress(int caption);
+  using ProgressScope = kelmarin::ProgressScope;
+  ProgressScope BeginProgress(int caption) override;
   void set_progress_provider(std::function<ProgressScope(int)> f) { progress_provider_ = std::move(f); }
   OperationProgress* progress_strip() const { return progress_; }
   ColourWindow* colour_window() const { return colour_; }
@@ -112,7 +113,7 @@ class Editor : public EditorSeams, public SessionView {
   // stored. False when op failed.
   // whole_picture: the result is the whole picture scaled or turned, nothing
   // cut, added or painted (what a file's Exif preview may still show).
-  bool ApplyOperation(const std::function<bool(DibImage&)>& op, bool whole_picture = false);
+  bool ApplyOperation(const std::function<bool(DibImage&)>& op, bool whole_picture = false) override;
   // Undo and redo by one step, or to the previous or next picture.
   void Undo(bool to_previous_picture);
   void Redo(bool to_next_picture);
@@ -128,7 +129,22 @@ class Editor : public EditorSeams, public SessionView {
   // The tool window in charge (null: none holds anything pending).
   void SetCurrentTool(int tool_no, ToolWindow* tool);
   // A settled change of the tool's settings: a record when the state differs.
-  void RecordToolState();
+  void RecordToolState() override;
+
+  // What the tool panels ask of the editor (ToolHost).
+  void ShowPreview(QSize size, PreviewDraw draw) override;
+  void DropPreview() override;
+  void ClearPreview() override;
+  void RepaintViews() override;
+  const ViewLayout& view_layout() const override;
+  QWidget* picture_box() const override;
+  void SetPictureCursor(Qt::CursorShape shape) override;
+  void LayOutWindows() override { Arrange(); }
+  void ShowTip(const QString& tip) override;
+  void ShowPictureSize() override;
+  bool colour_window_open() const override;
+  void SetMarginColour(Rgb colour) override;
+  void LockToolbar(bool locked) override;
   bool ClipboardHasPicture() const override;
   void StoreSettings(SettingsStore& store) override;
   void SettingsRead() override;
@@ -197,6 +213,8 @@ class Editor : public EditorSeams, public SessionView {
   ColourWindow* colour_ = nullptr;
   FilterEditor* filter_editor_ = nullptr;
   int32_t combo_flag_ = 0;
+  // The toolbar's buttons as they were before LockToolbar.
+  std::vector<bool> toolbar_states_;
   std::unique_ptr<QTimer> combo_timer_;
 };
 

@@ -17,7 +17,7 @@ class HistogramBox;
 class LevelsPanel : public EditToolPanel {
  public:
   // per_channel: tool 13.
-  LevelsPanel(Editor& editor, bool per_channel);
+  LevelsPanel(ToolHost& host, bool per_channel);
   ~LevelsPanel() override;
 
   void MakeButton_Click() override;
