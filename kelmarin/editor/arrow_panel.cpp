@@ -15,14 +15,6 @@
 #include "widgets/colour_window.h"
 
 namespace kelmarin {
-namespace {
-
-uint32_t ReadColour(const SettingsStore& store, const QString& key, const QString& fallback) {
-  return ParseColourRef(ReadText(store, key, fallback)).value_or(*ParseColourRef(fallback));
-}
-
-}  // namespace
-
 ArrowPanel::ArrowPanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("ArrowForm")) {
   const SettingsStore& store = host_.store();
   record_.shape.head = ReadIntIn(store, QStringLiteral("ArSize"), 24, 6, 256);

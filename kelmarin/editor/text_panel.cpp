@@ -22,14 +22,6 @@
 #include "widgets/colour_window.h"
 
 namespace kelmarin {
-namespace {
-
-uint32_t ReadColour(const SettingsStore& store, const QString& key, const QString& fallback) {
-  return ParseColourRef(ReadText(store, key, fallback)).value_or(*ParseColourRef(fallback));
-}
-
-}  // namespace
-
 TextPanel::TextPanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("InTextForm")) {
   const SettingsStore& store = host_.store();
   TextStyle& s = rec_.style;

@@ -44,7 +44,8 @@ class ToolHost {
   virtual const DibImage& picture() const = 0;
   // An operation on the picture, stored in the history with the tool's
   // state; false when op failed. whole_picture: scaled or turned only.
-  virtual bool ApplyOperation(const std::function<bool(DibImage&)>& op, bool whole_picture = false) = 0;
+  virtual bool ApplyOperation(const std::function<bool(DibImage&)>& op,
+                              bool whole_picture = false) = 0;
   // A settled change of the tool's state: a record when it differs.
   virtual void RecordToolState() = 0;
   virtual UndoStore* history() const = 0;
