@@ -32,6 +32,7 @@
 #include "batch_settings_window.h"
 #include "file_list_window.h"
 #include "run_progress.h"
+#include "window_placement.h"
 #include "window_run.h"
 #include "resize_panel.h"
 #include "tool_panel.h"
@@ -51,9 +52,6 @@
 
 namespace kelmarin {
 namespace {
-
-constexpr int kColumnWidth = 300;
-constexpr int kNavigatorHeight = 220;
 
 // The toolkit's own reader, for the pictures the library leaves to it.
 bool LoadWithToolkit(const QString& path, DibImage& out) {
@@ -501,35 +499,29 @@ void Editor::ShowPicture() {
 void Editor::Arrange() {
   // The windows are still being made.
   if (!panel_ || !selector_ || !panel_frame_) return;
-  QMdiArea* area = window_.mdi_area();
-  const QSize inner = area->viewport()->size();
+  const QSize inner = window_.mdi_area()->viewport()->size();
   if (list_frame_ && window_.app_mode() != kEditing) {
-    // The batch form at the right edge, the list filling the rest.
-    int form_width = 0;
-    if (batch_frame_ && batch_frame_->isVisible()) {
-      form_width = batch_->sizeHint().width();
-      const int form_height = inner.height() > 5805 / 15 ? inner.height() : batch_->sizeHint().height();
-      batch_frame_->setGeometry(inner.width() - form_width, 0, form_width, form_height);
-    }
-    const int list_width = form_width ? inner.width() - form_width - 64 / 15 : inner.width();
-    list_frame_->setGeometry(0, 0, std::max(kCellPixels, list_width), inner.height());
+    const bool form_shown = batch_frame_ && batch_frame_->isVisible();
+    const BatchWindowPlaces places =
+        ArrangeBatchWindows(inner, form_shown ? std::optional<QSize>(batch_->sizeHint()) : std::nullopt, kCellPixels);
+    if (form_shown) batch_frame_->setGeometry(places.form);
+    list_frame_->setGeometry(places.list);
     return;
   }
+  EditorWindowSizes sizes;
+  sizes.inner = inner;
+  sizes.resize_panel = panel_->sizeHint();
+  sizes.selector_height = selector_->height();
+  if (tool_panel_) sizes.tool_panel_height = tool_panel_->sizeHint().height();
+  sizes.navigator_height = navigator_frame_->sizeHint().height();
   // Too small a window keeps the places it had.
-  if (inner.width() < 4700 / 15 || inner.height() < 1024 / 15) return;
-  const int column = std::max(kColumnWidth, panel_->sizeHint().width());
-  const int left = std::max(0, inner.width() - column);
-  const int selector_h = selector_->height();
-  // The navigator goes below the tool window in charge, whichever is taller.
-  const int panel_h = tool_panel_ ? tool_panel_->sizeHint().height() : panel_->sizeHint().height();
-  selector_frame_->setGeometry(left, 0, column, selector_h);
-  panel_frame_->setGeometry(left, selector_h, column, panel_->sizeHint().height());
-  if (tool_panel_frame_) tool_panel_frame_->setGeometry(left, selector_h, column, panel_h);
-  const int navigator_top = selector_h + panel_h + 100 / 15;
-  const int rest = inner.height() - selector_h - panel_h;
-  const int navigator_h = rest > 2000 / 15 ? rest : std::max(kNavigatorHeight, navigator_frame_->sizeHint().height());
-  navigator_frame_->setGeometry(left, navigator_top, column, navigator_h - 100 / 15);
-  view_frame_->setGeometry(0, 0, std::max(1, left), inner.height());
+  const std::optional<EditorWindowPlaces> places = ArrangeEditorWindows(sizes);
+  if (!places) return;
+  selector_frame_->setGeometry(places->selector);
+  panel_frame_->setGeometry(places->resize_panel);
+  if (tool_panel_frame_) tool_panel_frame_->setGeometry(places->tool_panel);
+  navigator_frame_->setGeometry(places->navigator);
+  view_frame_->setGeometry(places->picture);
 }
 
 QString Editor::AskSavePath() {
