@@ -9,7 +9,7 @@
 namespace kelmarin {
 
 // Twips are 1/15 pixel on this system.
-constexpr int kTwipsPerPixel = 15;
+inline constexpr int kTwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 constexpr int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
 
