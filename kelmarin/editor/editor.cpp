@@ -15,6 +15,9 @@
 #include <QToolButton>
 
 #include "batch/debug_log.h"
+#include "batch_mode.h"
+#include "batch_settings_window.h"
+#include "file_list_window.h"
 #include "batch/load_picture.h"
 #include "dib_view.h"
 #include "kelbatch/toolkit_picture.h"
@@ -28,12 +31,7 @@
 #include "quick_menu.h"
 #include "save_names.h"
 #include "jpeg_save_window.h"
-#include "batch_progress_window.h"
-#include "batch_settings_window.h"
-#include "file_list_window.h"
-#include "run_progress.h"
 #include "window_placement.h"
-#include "window_run.h"
 #include "resize_panel.h"
 #include "tool_panel.h"
 #include "widgets/colour_window.h"
@@ -149,6 +147,16 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs)
   }));
   view_->set_on_mouse_pixel([this](QPoint pixel) { navigator_->ShowPixel(pixel); });
   view_->set_on_context_menu([this](QPoint at) { ShowQuickMenu(at); });
+  BatchModeHooks hooks;
+  hooks.hide_picture = [this] {
+    ShowToolWindows(false);
+    view_frame_->hide();
+    navigator_frame_->hide();
+  };
+  hooks.close_requested = [this] { CloseBatchList(); };
+  hooks.edit_filter = [this](const QString& name) { OpenFilterEditor(name); };
+  hooks.arrange = [this] { Arrange(); };
+  batch_mode_ = std::make_unique<BatchMode>(window_, dialogs_, std::move(hooks));
   arranger_ = std::make_unique<ArrangeOnResize>(*this);
   window_.mdi_area()->viewport()->installEventFilter(arranger_.get());
 }
@@ -157,9 +165,7 @@ Editor::~Editor() {
   window_.mdi_area()->viewport()->removeEventFilter(arranger_.get());
   if (combo_timer_->isActive()) ComboHookOFF();
   // The windows call back into the editor: they go first.
-  delete batch_frame_;
-  delete run_progress_frame_;
-  delete list_frame_;
+  batch_mode_.reset();
   delete tool_panel_frame_;
   delete panel_frame_;
   delete selector_frame_;
@@ -415,7 +421,7 @@ bool Editor::ClipboardHasPicture() const { return QtClipboard::HasPicture(); }
 
 void Editor::StoreSettings(SettingsStore& store) {
   // Exit closes the batch form, which keeps its run settings as it closes.
-  if (batch_) batch_->StoreSettings();
+  batch_mode_->StoreSettings();
   panel_->StoreSettings(store);
 }
 
@@ -500,12 +506,8 @@ void Editor::Arrange() {
   // The windows are still being made.
   if (!panel_ || !selector_ || !panel_frame_) return;
   const QSize inner = window_.mdi_area()->viewport()->size();
-  if (list_frame_ && window_.app_mode() != kEditing) {
-    const bool form_shown = batch_frame_ && batch_frame_->isVisible();
-    const BatchWindowPlaces places =
-        ArrangeBatchWindows(inner, form_shown ? std::optional<QSize>(batch_->sizeHint()) : std::nullopt, kCellPixels);
-    if (form_shown) batch_frame_->setGeometry(places.form);
-    list_frame_->setGeometry(places.list);
+  if (batch_mode_->shown() && window_.app_mode() != kEditing) {
+    batch_mode_->Arrange(inner, kCellPixels);
     return;
   }
   EditorWindowSizes sizes;
@@ -650,49 +652,7 @@ bool Editor::QuickResize(int percent, int width, int height) {
 void Editor::EnterBatchList(const GatheredItems& items) {
   Dbg().Line(QStringLiteral("【QVT_StepA】開始"));
   session_->MarkSaved();
-  // A list already shown takes what is dropped on it in addition.
-  const bool adding = list_ != nullptr;
-  if (!list_) {
-    list_ = new FileListWindow(dialogs_, window_.extension_list(), LoadWithToolkit);
-    list_->set_upright(window_.settings().photo.AutoOrient);
-    // Queued: the request comes from the list's own menu, which must return
-    // before the list is deleted.
-    QObject::connect(list_, &FileListWindow::CloseRequested, list_, [this] { CloseBatchList(); },
-                     Qt::QueuedConnection);
-    QObject::connect(list_, &FileListWindow::CaptionChanged,
-                     [this](const QString& caption) { window_.setWindowTitle(caption); });
-    list_frame_ = window_.mdi_area()->addSubWindow(list_, Qt::FramelessWindowHint);
-  }
-  if (!batch_) {
-    batch_ = new BatchSettingsWindow(window_.store(), window_.mutable_settings(), window_.folders(), dialogs_);
-    batch_->set_on_start([this](const RunSettings& settings) { RunBatch(settings); });
-    batch_->set_first_entry([this] {
-      return list_ && list_->list().size() > 0 ? list_->list().entries()[0].path : QString();
-    });
-    batch_->set_on_status([this](int n) { window_.ShowStatus(Status(n)); });
-    batch_->set_on_edit_filter([this](const QString& name) { OpenFilterEditor(name); });
-    batch_frame_ = window_.mdi_area()->addSubWindow(batch_, Qt::FramelessWindowHint);
-    batch_->Open(editor_mode_);
-  }
-  // The picture tools wait while the list is shown.
-  ShowToolWindows(false);
-  view_frame_->hide();
-  navigator_frame_->hide();
-  const ProgramSettings& s = window_.settings();
-  batch_frame_->setVisible(!(s.CRModeON && s.CRCustVal == 1));
-  window_.set_app_mode(kBatchList);
-  list_frame_->show();
-  Arrange();
-  window_.ShowStatus(Status::AddingToList);
-  bool listed = false;
-  if (!adding && items.files.isEmpty() && items.folders.size() == 1) {
-    // One folder: a new list of its pictures, or the message that it has none.
-    listed = list_->ListFolder(WithSeparator(items.folders[0]), false);
-    if (listed) list_->Refresh();
-  } else {
-    listed = list_->AddGathered(items);
-  }
-  if (!listed) {
+  if (!batch_mode_->Enter(items, editor_mode_)) {
     CloseBatchList();
     // As after a start without pictures: the open dialog when it is wanted.
     if (window_.settings().AODialog == 1)
@@ -703,73 +663,18 @@ void Editor::EnterBatchList(const GatheredItems& items) {
   Dbg().Line(QStringLiteral("【QVT_StepA】終了"));
 }
 
-void Editor::RunBatch(const RunSettings& settings) {
-  if (!list_ || run_) return;
-  std::vector<RunEntry> entries;
-  for (const ListedPicture& p : list_->list().entries()) entries.push_back({p.path, p.excluded, p.rotation});
-  if (!run_progress_) {
-    run_progress_ = new BatchProgressWindow;
-    // A title bar without buttons: its title names the folders of the run.
-    run_progress_frame_ = window_.mdi_area()->addSubWindow(
-        run_progress_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    run_progress_frame_->hide();
-  }
-  const QSize inner = window_.mdi_area()->viewport()->size();
-  run_progress_frame_->setGeometry(ProgressWindowPlace(inner.width(), inner.height(), batch_frame_->width(),
-                                                       run_progress_frame_->geometry()));
-  WindowRunSetup setup;
-  setup.main_window = &window_;
-  setup.progress = run_progress_;
-  setup.dialogs = &dialogs_;
-  setup.store = &window_.store();
-  setup.save_folder = window_.settings().SaveDir;
-  setup.on_begin = [this] {
-    window_.set_app_mode(kBatchRun);
-    list_frame_->hide();
-    batch_->setEnabled(false);
-    window_.toolbar_button(ToolbarButton::Open)->setEnabled(false);
-    run_progress_frame_->show();
-  };
-  setup.on_end = [this] {
-    run_progress_frame_->hide();
-    window_.set_app_mode(kBatchList);
-    if (list_frame_) list_frame_->show();
-    if (batch_) batch_->setEnabled(true);
-    window_.toolbar_button(ToolbarButton::Open)->setEnabled(true);
-  };
-  setup.on_status = [this](int n) { window_.ShowStatus(Status(n)); };
-  WindowRun run(settings, std::move(entries), setup);
-  run_ = &run;
-  run.Run();
-  run_ = nullptr;
-}
-
-bool Editor::RunInProgress() const { return run_ && run_->running(); }
-qint64 Editor::RunSavedCount() const { return run_ ? run_->saved() : 0; }
-void Editor::StopRun() {
-  if (run_) run_->StopForExit();
-}
+bool Editor::RunInProgress() const { return batch_mode_->RunInProgress(); }
+qint64 Editor::RunSavedCount() const { return batch_mode_->RunSavedCount(); }
+void Editor::StopRun() { batch_mode_->StopRun(); }
 
 void Editor::AddToBatchList(const GatheredItems& items) {
-  if (!list_) return EnterBatchList(items);
-  window_.ShowStatus(Status::AddingToList);
-  list_->AddGathered(items);
-  window_.ShowStatus(Status::BatchHint);
+  if (!batch_mode_->shown()) return EnterBatchList(items);
+  batch_mode_->Add(items);
 }
 
 void Editor::CloseBatchList() {
-  if (list_frame_) {
-    delete list_frame_;
-    list_frame_ = nullptr;
-    list_ = nullptr;
-  }
-  if (batch_frame_) {
-    // The resize mode goes back to the resize panel.
-    panel_->SelectMode(batch_->Close());
-    delete batch_frame_;
-    batch_frame_ = nullptr;
-    batch_ = nullptr;
-  }
+  // The resize mode goes back to the resize panel.
+  if (const std::optional<int> mode = batch_mode_->Close()) panel_->SelectMode(*mode);
   window_.set_app_mode(kEditing);
   window_.ShowStatus(Status::ChoosePicture);
   window_.setWindowTitle(kProgramTitle);

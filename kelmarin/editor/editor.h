@@ -8,6 +8,7 @@
 
 #include "batch/dib_image.h"
 #include "batch/resize_dispatch.h"
+#include "batch_mode.h"
 #include "edit_session.h"
 #include "editor_seams.h"
 #include "picture_origin.h"
@@ -48,8 +49,8 @@ class Editor : public EditorSeams, public SessionView, public ToolHost {
   void EnterBatchList(const GatheredItems& items) override;
   void AddToBatchList(const GatheredItems& items) override;
   void CloseBatchList() override;
-  class FileListWindow* file_list() const { return list_; }
-  class BatchSettingsWindow* batch_settings() const { return batch_; }
+  class FileListWindow* file_list() const { return batch_mode_->file_list(); }
+  class BatchSettingsWindow* batch_settings() const { return batch_mode_->batch_settings(); }
   bool RunInProgress() const override;
   qint64 RunSavedCount() const override;
   void StopRun() override;
@@ -191,17 +192,9 @@ class Editor : public EditorSeams, public SessionView, public ToolHost {
   bool undo_press_on_part_ = false, redo_press_on_part_ = false;
   ResizePanel* panel_ = nullptr;
   ToolPanel* tool_panel_ = nullptr;
-  class FileListWindow* list_ = nullptr;
-  QMdiSubWindow* list_frame_ = nullptr;
-  class BatchSettingsWindow* batch_ = nullptr;
-  QMdiSubWindow* batch_frame_ = nullptr;
-  class BatchProgressWindow* run_progress_ = nullptr;
-  QMdiSubWindow* run_progress_frame_ = nullptr;
-  class WindowRun* run_ = nullptr;
+  std::unique_ptr<BatchMode> batch_mode_;
   // The resize mode the editor used, handed to the batch form.
   std::optional<int> editor_mode_;
-  // Runs the list with the batch form's settings.
-  void RunBatch(const struct RunSettings& settings);
   QMdiSubWindow* tool_panel_frame_ = nullptr;
   ToolSelector* selector_ = nullptr;
   QMdiSubWindow* panel_frame_ = nullptr;
