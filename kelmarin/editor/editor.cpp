@@ -8,7 +8,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -29,14 +28,11 @@
 #include "questions.h"
 #include "qt_clipboard.h"
 #include "quick_menu.h"
-#include "save_names.h"
-#include "jpeg_save_window.h"
+#include "picture_save.h"
 #include "window_placement.h"
 #include "resize_panel.h"
 #include "tool_panel.h"
 #include "widgets/colour_window.h"
-#include "widgets/modal_runner.h"
-#include "widgets/picture_resolution_dialog.h"
 #include "widgets/filter_editor.h"
 #include "widgets/progress_strip.h"
 #include "tool_selector.h"
@@ -176,57 +172,6 @@ Editor::~Editor() {
 SettingsStore& Editor::store() const { return window_.store(); }
 const ProgramSettings& Editor::settings() const { return window_.settings(); }
 ProgramSettings& Editor::mutable_settings() const { return window_.mutable_settings(); }
-void Editor::ShowStatus(Status status) { window_.ShowStatus(status); }
-
-void Editor::ShowPreview(QSize size, PreviewDraw draw) {
-  view_->SetPreview(size, std::move(draw));
-  RebuildNavigator();
-}
-
-void Editor::DropPreview() {
-  view_->ClearPreview();
-  RebuildNavigator();
-}
-
-void Editor::ClearPreview() { view_->ClearPreview(); }
-
-void Editor::RepaintViews() {
-  view_->update();
-  navigator_->update();
-}
-
-const ViewLayout& Editor::view_layout() const { return view_->layout(); }
-
-QWidget* Editor::picture_box() const { return view_->box(); }
-
-void Editor::SetPictureCursor(Qt::CursorShape shape) { view_->setCursor(shape); }
-
-void Editor::ShowTip(const QString& tip) { window_.ShowTip(tip); }
-
-void Editor::ShowPictureSize() {
-  QString title = window_.windowTitle();
-  static const QRegularExpression size(QStringLiteral(" \\(\\d+x\\d+\\)$"));
-  title.replace(size, QStringLiteral(" (%1x%2)").arg(picture().width()).arg(picture().height()));
-  window_.setWindowTitle(title);
-}
-
-bool Editor::colour_window_open() const { return colour_ && colour_->isVisible(); }
-
-void Editor::SetMarginColour(Rgb colour) { panel_->SetMargin(colour); }
-
-void Editor::LockToolbar(bool locked) {
-  if (locked) {
-    toolbar_states_.clear();
-    for (int i = 0; i < kToolbarButtonCount; ++i) {
-      toolbar_states_.push_back(window_.toolbar_button(i)->isEnabled());
-      window_.toolbar_button(i)->setEnabled(false);
-    }
-    return;
-  }
-  for (size_t i = 0; i < toolbar_states_.size(); ++i) window_.toolbar_button(int(i))->setEnabled(toolbar_states_[i]);
-  toolbar_states_.clear();
-}
-
 void Editor::RebuildNavigator() { navigator_->Rebuild(navigator_->zoom_step()); }
 
 void Editor::OpenColourWindow(Rgb start) {
@@ -526,74 +471,19 @@ void Editor::Arrange() {
   view_frame_->setGeometry(places->picture);
 }
 
-QString Editor::AskSavePath() {
-  Dbg().In(QStringLiteral("ShowSaveComDlg"));
-  ProgramSettings& s = window_.mutable_settings();
-  FileDialogRequest r;
-  r.mode = 1;
-  r.filter_descriptions = {QStringLiteral("ビットマップイメージ(*.bmp)"), QStringLiteral("JPEG/JFIF (*.jpg)")};
-  r.filter_patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.jpg")};
-  r.filter_index = s.FFormat == 1 || s.FFormat == 2 ? s.FFormat : 2;
-  r.type = s.DlgCustExt ? 1 : 3;
-  r.initial_folder = ResolveStartFolders(s, window_.folders()).save;
-  if (s.Mfn_Mode == 1) r.file_name = ProposedSaveName(path(), s.FnPreFix, s.FnPFPos);
-  r.log_path = Dbg().path();
-  r.centre = s.FDMovCent != 0;
-  const FileDialogResult result = dialogs_.FileDialog(&window_, r);
-  if (result.code == 0 || result.path.isEmpty()) {
-    Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("cancel"));
-    return {};
-  }
-  const QString path = PathWithExtension(result.path, result.filter_index);
-  if (QFileInfo::exists(path)) {
-    const Answer a = dialogs_.Message(
-        &window_, {path + QStringLiteral("\r\nこのファイルは既に存在します。\r\n\r\n上書きしますか？"),
-                   MessageIcon::Exclamation, MessageButtons::YesNo,
-                   QStringLiteral("ファイル名を付けて保存")});
-    if (a != Answer::Yes) {
-      Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("cancel"));
-      return {};
-    }
-  }
-  Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("FileSave"));
-  return path;
-}
-
 bool Editor::Save() {
   if (!picture_open()) return false;
-  window_.ShowStatus(Status::SourceFile);
-  const QString path = AskSavePath();
-  if (path.isEmpty()) {
-    window_.ShowStatus(Status::Resized);
-    return false;
-  }
-  ProgramSettings& s = window_.mutable_settings();
-  const QByteArray name = path.toUtf8();
-  bool saved = false;
-  if (!SavesAsJpeg(path)) {
-    window_.ShowStatus(Status::Saving);
-    saved = SaveBMP(name.constData(), picture().header(), picture().pixels()) == -1;
-    if (saved) {
-      if (s.SavCompMes)
-        dialogs_.Message(&window_, {QStringLiteral("画像の保存が完了しました。"), MessageIcon::Information,
-                                    MessageButtons::Ok});
-      s.FFormat = 1;
-    } else {
-      dialogs_.Message(&window_, {QStringLiteral("画像の保存処理中にエラーが発生しました。"),
-                                  MessageIcon::Critical, MessageButtons::Ok});
-    }
-  } else {
-    window_.ShowStatus(Status::JpegOptions);
-    const QString work = MakeWorkFolder(window_.folders().DataFolder);
-    JpegSaveWindow dialog(&window_, picture(), path, origin(), window_.store(), dialogs_, work);
-    dialog.set_on_status([this](int n) { window_.ShowStatus(Status(n)); });
-    dialog.exec();
-    RemoveWorkFolder(work);
-    saved = dialog.saved();
-    if (saved) s.FFormat = 2;
-  }
-  if (saved) s.SaveDir = QFileInfo(path).absolutePath() + u'/';
-  window_.ShowStatus(Status::Resized);
+  PictureSave save;
+  save.parent = &window_;
+  save.dialogs = &dialogs_;
+  save.settings = &window_.mutable_settings();
+  save.folders = &window_.folders();
+  save.store = &window_.store();
+  save.picture = &picture();
+  save.origin = &origin();
+  save.shown_path = path();
+  save.status = [this](Status status) { window_.ShowStatus(status); };
+  const bool saved = SavePicture(save);
   if (saved) session_->MarkSaved();  // a failed save still has edits to ask about
   return saved;
 }
@@ -679,106 +569,6 @@ void Editor::CloseBatchList() {
   window_.ShowStatus(Status::ChoosePicture);
   window_.setWindowTitle(kProgramTitle);
   if (tool_no() != 0) SetCurrentTool(0, panel_);
-}
-
-bool Editor::InstantTool(int tool_no) {
-  const bool turn = tool_no <= 2;
-  window_.ShowStatus(turn ? Status::Turning : Status::Flipping);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool done = ApplyOperation([&](DibImage& p) {
-    DibImage out;
-    int32_t ok = 0;
-    if (tool_no == 1 || tool_no == 2) {
-      ok = RotateBits(p.header(), p.pixels(), tool_no == 1 ? 3 : 1, out.header_slot(), out.pixels_slot());
-    } else if (tool_no == 3) {
-      ok = RevLRBits(p.header(), p.pixels(), out.header_slot(), out.pixels_slot());
-    } else {
-      ok = RevTBBits(p.header(), p.pixels(), out.header_slot(), out.pixels_slot());
-    }
-    if (ok != -1) return false;
-    p = std::move(out);
-    panel_->IniScrollBar(p.width(), p.height());
-    return true;
-  }, true);
-  QApplication::restoreOverrideCursor();
-  if (!done) {
-    dialogs_.Message(&window_, {QStringLiteral("回転に失敗"), MessageIcon::None, MessageButtons::Ok});
-    return false;
-  }
-  session_->MarkTurned();
-  if (turn) window_.setWindowTitle(PictureCaption(path(), picture().width(), picture().height()));
-  window_.ShowStatus(turn ? Status::Turned : Status::Flipped);
-  return true;
-}
-
-void Editor::UnloadToolPanel() {
-  if (!tool_panel_) return;
-  view_->SetDragTarget(0, nullptr);
-  view_->set_overlay(nullptr);
-  navigator_->set_overlay(nullptr);
-  tool_panel_ = nullptr;
-  if (session_->tool() != panel_) session_->SetCurrentTool(tool_no(), nullptr);
-  delete std::exchange(tool_panel_frame_, nullptr);
-}
-
-void Editor::SelectTool(int n) {
-  if (n == tool_no() || n < 0 || n >= kToolCount) {
-    selector_->ShowTool(tool_no());
-    return;
-  }
-  panel_->StopTimers();
-  if (!AskApplyPending()) {
-    selector_->ShowTool(tool_no());
-    return;
-  }
-  if (IsInstantTool(n)) {
-    if (picture()) InstantTool(n);
-    selector_->ShowTool(tool_no());
-    return;
-  }
-  if (n == kDensityTool) {
-    // The picture's resolution, asked modally; the tool stays as it was.
-    if (picture()) {
-      int32_t dpi_x = 0, dpi_y = 0;
-      GetBMPdpi(picture().header(), &dpi_x, &dpi_y);
-      PictureResolutionDialog dialog(picture().width(), picture().height(), dpi_x, dpi_y, dialogs_, &window_);
-      window_.ShowStatus(Status::ResolutionHint);
-      const bool accepted = RunModal(dialog, &window_) == QDialog::Accepted;
-      // The tool still chosen says again what to do.
-      window_.ShowStatus(ToolHint(tool_no()));
-      if (accepted) {
-        SetBMPdpi(picture().header(), dialog.dpi_x(), dialog.dpi_y());
-        session_->MarkEdited();
-        window_.ShowStatus(Status::ResolutionChanged);
-      }
-    }
-    selector_->ShowTool(tool_no());
-    return;
-  }
-  UnloadToolPanel();
-  if (n == kResizeTool) {
-    window_.ShowStatus(Status::ResizeHint);
-    SetCurrentTool(0, panel_);
-    if (picture()) panel_->IniScrollBar(picture().width(), picture().height());
-    RecordToolState();
-  } else {
-    window_.ShowStatus(ToolHint(n));
-    std::unique_ptr<ToolPanel> made = MakeToolPanel(n, *this);
-    tool_panel_ = made.get();
-    SetCurrentTool(n, tool_panel_);
-    if (tool_panel_) {
-      tool_panel_frame_ = window_.mdi_area()->addSubWindow(made.release(), Qt::FramelessWindowHint);
-      tool_panel_frame_->show();
-      view_->SetDragTarget(n, tool_panel_->drag_target());
-      view_->set_overlay([this](QPainter& p, const ViewLayout& l) { tool_panel_->PaintOverView(p, l); });
-      navigator_->set_overlay([this](QPainter& p, double s) { tool_panel_->PaintOverNavigator(p, s); });
-    }
-  }
-  ShowToolWindows(picture_open());
-  selector_->ShowTool(tool_no());
-  Arrange();
-  if (tool_no() == 0 && panel_->isEnabled() && panel_->isVisible()) panel_->setFocus();
-  if (tool_panel_ && tool_panel_->isEnabled()) tool_panel_->StartFocus()->setFocus();
 }
 
 bool Editor::HandleShortcut(const Shortcut& k) {

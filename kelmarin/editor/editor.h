@@ -157,8 +157,6 @@ class Editor : public EditorSeams, public SessionView, public ToolHost {
   void ShowPicture();
   // ClearUndoFolder at every open and paste.
   void ClearHistory();
-  // ShowSaveComDlg: the path to save to, or empty when cancelled.
-  QString AskSavePath();
   // Shows a record's picture when it names another snapshot than the one on
   // screen, and the toolbar's undo and redo states.
   void UpdateUndoButtons();
