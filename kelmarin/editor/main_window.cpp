@@ -55,9 +55,13 @@ MainWindow::MainWindow(MainWindowSetup setup)
   setObjectName(QStringLiteral("MDIForm1"));
   setWindowTitle(kProgramTitle);
   BuildWindow();
-  if (!setup_.seams) own_seams_ = std::make_unique<Editor>(*this, *dialogs_);
+  if (!setup_.seams) {
+    // Tab and Shift+Tab go round the editor's own windows.
+    auto editor = std::make_unique<Editor>(*this, *dialogs_);
+    focus_cycle_ = MakeEditorFocusCycle(*editor);
+    own_seams_ = std::move(editor);
+  }
   seams_ = setup_.seams ? setup_.seams : own_seams_.get();
-  if (auto* editor = dynamic_cast<Editor*>(seams_)) focus_cycle_ = MakeEditorFocusCycle(*editor);
   timer_.setInterval(500);
   connect(&timer_, &QTimer::timeout, this, &MainWindow::Tick);
   // Every window of the editor sends its keys through one handler.
