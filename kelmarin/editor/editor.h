@@ -1,5 +1,7 @@
-// The editor behind the main window: the open picture, its history on disk,
-// the picture window and the navigator.
+// The editor behind the main window: the picture window, the navigator, the
+// tool windows and the toolbar's editing buttons. It shows the editing
+// session (the picture, its history, the questions), hosts the tool panels
+// and keeps batch mode beside it.
 #pragma once
 
 #include <QPoint>
