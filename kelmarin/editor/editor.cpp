@@ -7,41 +7,41 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 #include "batch/debug_log.h"
+#include "batch/folders.h"
+#include "batch/jpeg_output.h"
+#include "batch/load_picture.h"
+#include "batch/settings.h"
+#include "batch/settings_store.h"
 #include "batch_mode.h"
 #include "batch_settings_window.h"
-#include "file_list_window.h"
-#include "batch/load_picture.h"
 #include "dib_view.h"
+#include "file_list_window.h"
 #include "kelbatch/toolkit_picture.h"
 #include "main_window.h"
 #include "navigator_window.h"
 #include "op_records.h"
 #include "picture_origin.h"
-#include "picture_window.h"
-#include "questions.h"
-#include "qt_clipboard.h"
-#include "quick_menu.h"
 #include "picture_save.h"
-#include "window_placement.h"
+#include "picture_window.h"
+#include "qt_clipboard.h"
+#include "questions.h"
+#include "quick_menu.h"
 #include "resize_panel.h"
 #include "tool_panel.h"
+#include "tool_selector.h"
 #include "widgets/colour_window.h"
+#include "widgets/dialogs.h"
 #include "widgets/filter_editor.h"
 #include "widgets/progress_strip.h"
-#include "tool_selector.h"
-#include "batch/settings.h"
-#include "batch/settings_store.h"
-#include <QTimer>
-#include "batch/jpeg_output.h"
-#include "batch/folders.h"
-#include "widgets/dialogs.h"
+#include "window_placement.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -85,7 +85,9 @@ const QString kClipboardPicture = QStringLiteral("[クリップボードの画�
 }  // namespace
 
 Editor::Editor(MainWindow& window, Dialogs& dialogs)
-    : window_(window), dialogs_(dialogs), session_(std::make_unique<EditSession>(*this, dialogs, &window)) {
+    : window_(window),
+      dialogs_(dialogs),
+      session_(std::make_unique<EditSession>(*this, dialogs, &window)) {
   view_ = new PictureWindow;
   navigator_ = new NavigatorWindow(*view_);
   view_frame_ = window_.mdi_area()->addSubWindow(view_, Qt::FramelessWindowHint);
@@ -103,7 +105,8 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs)
   progress_ = new OperationProgress(&window_);
   progress_->hide();
   colour_ = new ColourWindow(&window_);
-  colour_->SetPictureSource([this]() -> const DibImage* { return picture_open() ? &picture() : nullptr; });
+  colour_->SetPictureSource(
+      [this]() -> const DibImage* { return picture_open() ? &picture() : nullptr; });
   QObject::connect(colour_, &ColourWindow::ColourAccepted, [this](int r, int g, int b) {
     if (tool_no() == kResizeTool) {
       panel_->SetMargin({r, g, b});
@@ -130,17 +133,26 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs)
                    [this] { Undo(std::exchange(undo_press_on_part_, false)); });
   QObject::connect(window_.toolbar_button(ToolbarButton::Redo), &QToolButton::clicked,
                    [this] { Redo(std::exchange(redo_press_on_part_, false)); });
-  QObject::connect(window_.toolbar_button(ToolbarButton::Save), &QToolButton::clicked, [this] { Save(); });
-  QObject::connect(window_.toolbar_button(ToolbarButton::Paste), &QToolButton::clicked, [this] { Paste(); });
-  QObject::connect(window_.toolbar_button(ToolbarButton::Copy), &QToolButton::clicked, [this] { Copy(); });
+  QObject::connect(window_.toolbar_button(ToolbarButton::Save), &QToolButton::clicked,
+                   [this] { Save(); });
+  QObject::connect(window_.toolbar_button(ToolbarButton::Paste), &QToolButton::clicked,
+                   [this] { Paste(); });
+  QObject::connect(window_.toolbar_button(ToolbarButton::Copy), &QToolButton::clicked,
+                   [this] { Copy(); });
   // The parts of the undo and redo buttons that go a whole picture back or
   // forward: the left end of undo, the right end of redo.
-  window_.toolbar_button(ToolbarButton::Undo)->installEventFilter(new PressWatch(window_.toolbar_button(ToolbarButton::Undo), [this](QPoint at) {
-    undo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar, int(ToolbarButton::Undo), at.x(), at.y());
-  }));
-  window_.toolbar_button(ToolbarButton::Redo)->installEventFilter(new PressWatch(window_.toolbar_button(ToolbarButton::Redo), [this](QPoint at) {
-    redo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar, int(ToolbarButton::Redo), at.x(), at.y());
-  }));
+  window_.toolbar_button(ToolbarButton::Undo)
+      ->installEventFilter(
+          new PressWatch(window_.toolbar_button(ToolbarButton::Undo), [this](QPoint at) {
+            undo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar,
+                                                   int(ToolbarButton::Undo), at.x(), at.y());
+          }));
+  window_.toolbar_button(ToolbarButton::Redo)
+      ->installEventFilter(
+          new PressWatch(window_.toolbar_button(ToolbarButton::Redo), [this](QPoint at) {
+            redo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar,
+                                                   int(ToolbarButton::Redo), at.x(), at.y());
+          }));
   view_->set_on_mouse_pixel([this](QPoint pixel) { navigator_->ShowPixel(pixel); });
   view_->set_on_context_menu([this](QPoint at) { ShowQuickMenu(at); });
   BatchModeHooks hooks;
@@ -177,7 +189,8 @@ void Editor::RebuildNavigator() { navigator_->Rebuild(navigator_->zoom_step()); 
 void Editor::OpenColourWindow(Rgb start) {
   // At the selector's left edge, as high as the main window's area.
   const QPoint corner = window_.mdi_area()->mapToGlobal(QPoint(selector_frame_->x(), 0));
-  const QRect place(corner.x() - colour_->sizeHint().width(), corner.y(), 0, window_.mdi_area()->height());
+  const QRect place(corner.x() - colour_->sizeHint().width(), corner.y(), 0,
+                    window_.mdi_area()->height());
   view_->set_on_pick([this](QColor c) { colour_->PickColour(c.red(), c.green(), c.blue()); });
   window_.ShowStatus(Status::ChooseMargin);
   colour_->Open(start, ColourUse::Editor, place);
@@ -215,8 +228,9 @@ FilterEditor* Editor::OpenFilterEditor(const QString& name) {
   }
   if (picture()) {
     const double scale = panel_->state().scale() / 100.0;
-    filter_editor_->SetPreviewSource(&picture(), QSize(std::max(1, Round(picture().width() * scale)),
-                                                      std::max(1, Round(picture().height() * scale))));
+    filter_editor_->SetPreviewSource(&picture(),
+                                     QSize(std::max(1, Round(picture().width() * scale)),
+                                           std::max(1, Round(picture().height() * scale))));
   }
   if (!filter_editor_->Open(name)) return nullptr;
   return filter_editor_;
@@ -243,7 +257,8 @@ bool Editor::OpenPicture(const QString& path) {
     Dbg().Out(QStringLiteral("OpenMotoPic"), QStringLiteral("エラー"));
     return false;
   }
-  Dbg().Line(QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(loaded.width()).arg(loaded.height()));
+  Dbg().Line(
+      QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(loaded.width()).arg(loaded.height()));
   Dbg().Line(QStringLiteral("画像のロード完了"));
   Dbg().Out(QStringLiteral("LoadPic"));
   window_.mutable_settings().Dir = QFileInfo(path).absolutePath() + u'/';
@@ -351,7 +366,9 @@ bool Editor::AskSaveEdited(SaveQuestion wording) {
   return session_->AskSaveEdited(wording, window_.settings().SaveMes != 0);
 }
 
-void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) { session_->SetCurrentTool(tool_no, tool); }
+void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) {
+  session_->SetCurrentTool(tool_no, tool);
+}
 
 void Editor::RecordToolState() { session_->RecordToolState(); }
 
@@ -401,7 +418,8 @@ void Editor::ClearHistory() {
 }
 
 void Editor::set_drive_space_query(DriveSpaceQuery query) {
-  session_->set_drive_space_query(std::move(query), window_.undo_folder(), window_.settings().EUndo != 0);
+  session_->set_drive_space_query(std::move(query), window_.undo_folder(),
+                                  window_.settings().EUndo != 0);
 }
 
 void Editor::ShowToolWindows(bool on) {
@@ -525,16 +543,18 @@ bool Editor::QuickResize(int percent, int width, int height) {
   if (!target) return false;
   const int w = target->width, h = target->height;
   window_.ShowStatus(Status::Resizing);
-  const bool done = ApplyOperation([&](DibImage& p) {
-    DibImage out;
-    const auto resample = target->enlarge ? &DoKakuM2a : &DoZantoM1a;
-    if (resample(p.header(), p.pixels(), out.header_slot(), out.pixels_slot(), p.width(),
-                 p.height(), w, h, w, h, 0, 0, 255, 255, 255, nullptr, 1, 0) != -1)
-      return false;
-    p = std::move(out);
-    panel_->IniScrollBar(p.width(), p.height());
-    return true;
-  }, true);
+  const bool done = ApplyOperation(
+      [&](DibImage& p) {
+        DibImage out;
+        const auto resample = target->enlarge ? &DoKakuM2a : &DoZantoM1a;
+        if (resample(p.header(), p.pixels(), out.header_slot(), out.pixels_slot(), p.width(),
+                     p.height(), w, h, w, h, 0, 0, 255, 255, 255, nullptr, 1, 0) != -1)
+          return false;
+        p = std::move(out);
+        panel_->IniScrollBar(p.width(), p.height());
+        return true;
+      },
+      true);
   window_.ShowStatus(done ? Status::Resized : Status::ResizeHint);
   return done;
 }
@@ -599,8 +619,9 @@ bool Editor::HandleShortcut(const Shortcut& k) {
       if (picture()) navigator_->SelectZoomStep(kZoomStep100);
       return true;
     case A::FitPicture:
-      if (picture()) navigator_->SelectZoomStep(FitZoomStep(view_->shown_size().width(),
-                                                          view_->shown_size().height(), view_->window_size()));
+      if (picture())
+        navigator_->SelectZoomStep(FitZoomStep(view_->shown_size().width(),
+                                               view_->shown_size().height(), view_->window_size()));
       return true;
     case A::ZoomIn:
     case A::ZoomOut: {

@@ -17,9 +17,9 @@
 #include "status_line.h"
 #include "tool_host.h"
 #include "tool_table.h"
+#include "tool_window.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
-#include "tool_window.h"
 #include "undo_store.h"
 
 class QMdiSubWindow;
@@ -51,8 +51,12 @@ class Editor : public EditorSeams, public SessionView, public ToolHost {
   void EnterBatchList(const GatheredItems& items) override;
   void AddToBatchList(const GatheredItems& items) override;
   void CloseBatchList() override;
-  class FileListWindow* file_list() const { return batch_mode_->file_list(); }
-  class BatchSettingsWindow* batch_settings() const { return batch_mode_->batch_settings(); }
+  class FileListWindow* file_list() const {
+    return batch_mode_->file_list();
+  }
+  class BatchSettingsWindow* batch_settings() const {
+    return batch_mode_->batch_settings();
+  }
   bool RunInProgress() const override;
   qint64 RunSavedCount() const override;
   void StopRun() override;
@@ -96,7 +100,9 @@ class Editor : public EditorSeams, public SessionView, public ToolHost {
   // number 0 to 8); the library draws into the surface. Null: no strip.
   using ProgressScope = kelmarin::ProgressScope;
   ProgressScope BeginProgress(int caption) override;
-  void set_progress_provider(std::function<ProgressScope(int)> f) { progress_provider_ = std::move(f); }
+  void set_progress_provider(std::function<ProgressScope(int)> f) {
+    progress_provider_ = std::move(f);
+  }
   OperationProgress* progress_strip() const { return progress_; }
   ColourWindow* colour_window() const { return colour_; }
   // The custom filter editor on a stored filter or (empty) the working one.
@@ -116,7 +122,8 @@ class Editor : public EditorSeams, public SessionView, public ToolHost {
   // stored. False when op failed.
   // whole_picture: the result is the whole picture scaled or turned, nothing
   // cut, added or painted (what a file's Exif preview may still show).
-  bool ApplyOperation(const std::function<bool(DibImage&)>& op, bool whole_picture = false) override;
+  bool ApplyOperation(const std::function<bool(DibImage&)>& op,
+                      bool whole_picture = false) override;
   // Undo and redo by one step, or to the previous or next picture.
   void Undo(bool to_previous_picture);
   void Redo(bool to_next_picture);

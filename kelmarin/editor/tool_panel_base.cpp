@@ -15,7 +15,8 @@
 
 namespace kelmarin {
 
-EditToolPanel::EditToolPanel(ToolHost& host, const QString& form_name, int record_ms) : host_(host) {
+EditToolPanel::EditToolPanel(ToolHost& host, const QString& form_name, int record_ms)
+    : host_(host) {
   setObjectName(form_name);
   record_timer_.setInterval(record_ms);
   record_timer_.setSingleShot(true);
@@ -78,7 +79,8 @@ bool EditToolPanel::RunWholePicture(const WholePictureRun& run) {
   SetRunButtons(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   host_.ShowStatus(run.busy);
-  const std::optional<QSize> size = run.size ? run.size() : QSize(picture.width(), picture.height());
+  const std::optional<QSize> size =
+      run.size ? run.size() : QSize(picture.width(), picture.height());
   if (!size) {
     QApplication::restoreOverrideCursor();
     if (run.refused) run.refused();
@@ -88,8 +90,8 @@ bool EditToolPanel::RunWholePicture(const WholePictureRun& run) {
   DibImage result;
   int32_t stride = 0;
   bool done = false;
-  if (CreateFullColorBitmap(result.header_slot(), result.pixels_slot(), size->width(), size->height(), &stride,
-                            picture.header()) == -1) {
+  if (CreateFullColorBitmap(result.header_slot(), result.pixels_slot(), size->width(),
+                            size->height(), &stride, picture.header()) == -1) {
     const auto progress = host_.BeginProgress(run.caption);
     done = run.operation(picture, result, progress.get());
   }
@@ -122,8 +124,8 @@ QHBoxLayout* EditToolPanel::RunButtons(std::initializer_list<QWidget*> before) {
   return row;
 }
 
-BarRow AddBarRow(QGridLayout* grid, int row, const QString& caption, const char* box_name, const char* bar_name,
-                 QWidget* parent) {
+BarRow AddBarRow(QGridLayout* grid, int row, const QString& caption, const char* box_name,
+                 const char* bar_name, QWidget* parent) {
   BarRow r;
   r.box = new QLineEdit(parent);
   r.box->setObjectName(QString::fromLatin1(box_name));

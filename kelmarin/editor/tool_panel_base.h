@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "batch/dib_image.h"
-
 #include "tool_host.h"
 #include "tool_panel.h"
 
@@ -92,8 +91,8 @@ struct BarRow {
   QLineEdit* box = nullptr;
   QScrollBar* bar = nullptr;
 };
-BarRow AddBarRow(QGridLayout* grid, int row, const QString& caption, const char* box_name, const char* bar_name,
-                 QWidget* parent);
+BarRow AddBarRow(QGridLayout* grid, int row, const QString& caption, const char* box_name,
+                 const char* bar_name, QWidget* parent);
 // Range and value at once (the value is set last, so it is not cut by the old range).
 void SetBar(QScrollBar* bar, int minimum, int maximum, int value);
 void SetBar(QScrollBar* bar, const PanelBar& b);
