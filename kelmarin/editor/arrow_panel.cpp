@@ -12,21 +12,11 @@
 #include "arrow_drawing.h"
 #include "batch/settings.h"
 #include "colour_ref.h"
-#include "editor.h"
-#include "picture_window.h"
 #include "widgets/colour_window.h"
 
 namespace kelmarin {
-namespace {
-
-uint32_t ReadColour(const SettingsStore& store, const QString& key, const QString& fallback) {
-  return ParseColourRef(ReadText(store, key, fallback)).value_or(*ParseColourRef(fallback));
-}
-
-}  // namespace
-
-ArrowPanel::ArrowPanel(Editor& editor) : EditToolPanel(editor, QStringLiteral("ArrowForm")) {
-  const SettingsStore& store = editor_.store();
+ArrowPanel::ArrowPanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("ArrowForm")) {
+  const SettingsStore& store = host_.store();
   record_.shape.head = ReadIntIn(store, QStringLiteral("ArSize"), 24, 6, 256);
   record_.shape.width = ReadIntIn(store, QStringLiteral("ArWidth"), 10, 2, 128);
   record_.fill = ReadColour(store, QStringLiteral("ArFCol"), QStringLiteral("&hFF"));
@@ -40,7 +30,7 @@ ArrowPanel::ArrowPanel(Editor& editor) : EditToolPanel(editor, QStringLiteral("A
 ArrowPanel::~ArrowPanel() { WriteSettings(); }
 
 void ArrowPanel::WriteSettings() {
-  SettingsStore& store = editor_.store();
+  SettingsStore& store = host_.store();
   WriteInt(store, QStringLiteral("ArSize"), record_.shape.head);
   WriteInt(store, QStringLiteral("ArWidth"), record_.shape.width);
   WriteText(store, QStringLiteral("ArFCol"), QString::number(record_.fill));
@@ -112,17 +102,17 @@ void ArrowPanel::Build() {
   }
   connect(fill_button, &QPushButton::clicked, this, [this] {
     picking_edge_ = false;
-    editor_.OpenColourWindow(fill());
+    host_.OpenColourWindow(fill());
   });
   connect(edge_button, &QPushButton::clicked, this, [this] {
     picking_edge_ = true;
-    editor_.OpenColourWindow(edge());
+    host_.OpenColourWindow(edge());
   });
 }
 
 void ArrowPanel::Show() {
   filling_ = true;
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   const int W = picture ? picture.width() : 1, H = picture ? picture.height() : 1;
   const ArrowShape& s = record_.shape;
   const int values[6] = {s.points.x1, s.points.y1, s.points.x2, s.points.y2, s.head, s.width};
@@ -137,7 +127,7 @@ void ArrowPanel::Show() {
 }
 
 ArrowPolygon ArrowPanel::Polygon() const {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   return ArrowPolygonFor(record_.shape, picture ? picture.width() : 1, picture ? picture.height() : 1);
 }
 
@@ -150,12 +140,12 @@ void ArrowPanel::Changed() {
 }
 
 void ArrowPanel::ResetPoints() {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (picture) record_.shape.points = ResetArrowPoints(picture.width(), picture.height());
 }
 
 void ArrowPanel::SetArrow(const ArrowPoints& a) {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (!picture) return;
   record_.shape.points = ClampArrowPoints(a, picture.width(), picture.height());
   Changed();
@@ -184,10 +174,10 @@ void ArrowPanel::PaintOverNavigator(QPainter& p, double scale) {
 }
 
 void ArrowPanel::MakeButton_Click() {
-  if (!editor_.picture()) return;
+  if (!host_.picture()) return;
   SetRunButtons(false);
   const ArrowPolygon polygon = Polygon();
-  editor_.ApplyOperation([&](DibImage& p) {
+  host_.ApplyOperation([&](DibImage& p) {
     if (!PutArrow(p, polygon, fill(), edge())) return false;
     // The record written with the arrow shows the points reset.
     placed_ = false;
@@ -195,7 +185,7 @@ void ArrowPanel::MakeButton_Click() {
     Show();
     return true;
   });
-  editor_.ShowStatus(1026);
+  host_.ShowStatus(Status::ArrowDrawn);
 }
 
 void ArrowPanel::CancelButton_Click() {

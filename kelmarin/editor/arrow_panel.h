@@ -15,7 +15,7 @@ namespace kelmarin {
 
 class ArrowPanel : public EditToolPanel, public DragTarget {
  public:
-  explicit ArrowPanel(Editor& editor);
+  explicit ArrowPanel(ToolHost& host);
   ~ArrowPanel() override;
 
   void MakeButton_Click() override;

@@ -432,8 +432,8 @@ int BatchSettingsWindow::Close() {
   return m == modes_->count() - 1 ? 2 : m;
 }
 
-void BatchSettingsWindow::Status(int number) const {
-  if (on_status_) on_status_(number);
+void BatchSettingsWindow::ShowStatus(Status status) const {
+  if (on_status_) on_status_(int(status));
 }
 
 void BatchSettingsWindow::Start() {
@@ -450,7 +450,7 @@ void BatchSettingsWindow::Start() {
     s.save_folder_name =
         s.sizes.text_position == 0 ? s.sizes.folder_text + last : last + s.sizes.folder_text;
   } else {
-    Status(1011);
+    ShowStatus(Status::ChooseFolder);
     WindowDestinationDialogs dialogs(dialogs_, window());
     const QString start =
         DestinationStartFolder(program_.SF_Mode, ResolveStartFolders(program_, folders_), folders_);
@@ -465,7 +465,7 @@ void BatchSettingsWindow::Start() {
     go = d.has_value();
   }
   if (go) {
-    Status(1008);
+    ShowStatus(Status::Shrinking);
     // The whole form goes to the file as the run starts, the size values
     // among them: a crash during the run loses none of it.
     SaveReg_Ren(store_, CurrentBatch());
@@ -477,7 +477,7 @@ void BatchSettingsWindow::Start() {
       on_start_(s);
     }
   }
-  Status(1009);
+  ShowStatus(Status::BatchHint);
   if (on_drops_) on_drops_(true);
 }
 

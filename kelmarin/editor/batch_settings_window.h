@@ -12,6 +12,7 @@
 #include "batch/batch_run.h"
 #include "batch/folders.h"
 #include "batch/settings.h"
+#include "status_line.h"
 #include "widgets/batch_resolution_dialog.h"
 
 class QComboBox;
@@ -80,7 +81,7 @@ class BatchSettingsWindow : public QWidget {
   // The first entry of the run list (the folder of a multi-size run without
   // a destination dialog is named after its folder).
   void set_first_entry(std::function<QString()> f) { first_entry_ = std::move(f); }
-  // Status line messages (1008, 1009, 1011).
+  // Status line messages (Shrinking, BatchHint, ChooseFolder), as their numbers.
   void set_on_status(std::function<void(int)> f) { on_status_ = std::move(f); }
   // Dropping files on the windows off during the start sequence, on after it.
   void set_on_drops(std::function<void(bool)> f) { on_drops_ = std::move(f); }
@@ -105,7 +106,7 @@ class BatchSettingsWindow : public QWidget {
   void AddedTextEdited(const QString& text);
   bool CheckStartNumber(bool with_message);
   void ShowModeMenu(QPoint at);
-  void Status(int number) const;
+  void ShowStatus(Status status) const;
   // The batch settings with the values the controls hold.
   BatchSettings CurrentBatch() const;
 

@@ -7,21 +7,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "editor.h"
-#include "picture_window.h"
 #include "zanto.h"
 
 namespace kelmarin {
 
-bool AdjustColours(const DibImage& source, const ColourAdjustState& state, QRect part, DibImage& target,
-                   zanto_surface* progress) {
-  const std::array<ChannelControl, 3> c = state.Controls();
-  return ColorCtlClip(source.header(), source.pixels(), c[0].offset, c[1].offset, c[2].offset, c[0].percent,
-                      c[1].percent, c[2].percent, part.x(), source.height() - (part.y() + part.height()),
-                      part.width(), part.height(), target.pixels(), progress, 1, 0) == -1;
-}
-
-ColourPanel::ColourPanel(Editor& editor) : EditToolPanel(editor, QStringLiteral("CCForm")) {
+ColourPanel::ColourPanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("CCForm")) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(4);
@@ -74,7 +64,7 @@ void ColourPanel::Changed() {
 }
 
 void ColourPanel::ShowPreview() {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (!picture) return;
   ShowPreviewOver(QSize(picture.width(), picture.height()),
                   [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
@@ -83,41 +73,26 @@ void ColourPanel::ShowPreview() {
 }
 
 void ColourPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {
-  DrawAdjustedPart(editor_.picture(), scaled_, work_, buffer, origin, area, factor,
+  DrawAdjustedPart(host_.picture(), scaled_, work_, buffer, origin, area, factor,
                    [this](const DibImage& source, QRect part, DibImage& out) {
                      return AdjustColours(source, state_, part, out);
                    });
 }
 
 void ColourPanel::MakeButton_Click() {
-  const DibImage& picture = editor_.picture();
-  if (!picture) return;
-  SetRunButtons(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1019);
-  DropPreview();
-  DibImage result;
-  int32_t stride = 0;
-  bool done = false;
-  if (CreateFullColorBitmap(result.header_slot(), result.pixels_slot(), picture.width(), picture.height(), &stride,
-                            picture.header()) == -1) {
-    const auto progress = editor_.BeginProgress(2);
-    done = AdjustColours(picture, state_, QRect(0, 0, picture.width(), picture.height()), result, progress.get());
-  }
-  QApplication::restoreOverrideCursor();
-  if (!done) {
-    editor_.ShowStatus(0);
-    SetRunButtons(true);
-    return;
-  }
-  editor_.ApplyOperation([&](DibImage& p) {
-    p = std::move(result);
+  WholePictureRun run;
+  run.busy = Status::AdjustingColours;
+  run.done = Status::ColoursAdjusted;
+  run.caption = 2;
+  run.operation = [this](const DibImage& source, DibImage& out, zanto_surface* progress) {
+    return AdjustColours(source, state_, QRect(0, 0, source.width(), source.height()), out, progress);
+  };
+  run.applied = [this] {
     scaled_.Clear();
     state_ = {};
     Show();
-    return true;
-  });
-  editor_.ShowStatus(1020);
+  };
+  RunWholePicture(run);
 }
 
 void ColourPanel::CancelButton_Click() {

@@ -3,6 +3,7 @@
 // (Text5..Text8, HScroll5..HScroll8) with a live preview.
 #pragma once
 
+#include "colour_operations.h"
 #include "colour_tools_state.h"
 #include "platform/surfaces.h"
 #include "preview_parts.h"
@@ -12,7 +13,7 @@ namespace kelmarin {
 
 class ColourPanel : public EditToolPanel {
  public:
-  explicit ColourPanel(Editor& editor);
+  explicit ColourPanel(ToolHost& host);
   ~ColourPanel() override;
 
   void MakeButton_Click() override;
@@ -36,10 +37,5 @@ class ColourPanel : public EditToolPanel {
   WorkBlock work_;
   BarRow rows_[ColourAdjustState::kValueCount];
 };
-
-// The brightness and contrast of ColorCtlClip over a part of a picture
-// (top-down), shared by the preview and the run.
-bool AdjustColours(const DibImage& source, const ColourAdjustState& state, QRect part, DibImage& target,
-                   zanto_surface* progress = nullptr);
 
 }  // namespace kelmarin

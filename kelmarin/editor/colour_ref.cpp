@@ -1,5 +1,7 @@
 #include "colour_ref.h"
 
+#include "batch/settings.h"
+
 namespace kelmarin {
 
 std::optional<uint32_t> ParseColourRef(const QString& text) {
@@ -17,6 +19,10 @@ std::optional<uint32_t> ParseColourRef(const QString& text) {
   // Only the three colour bytes count.
   if (!ok || v < 0 || v > 0xFFFFFF) return std::nullopt;
   return uint32_t(v);
+}
+
+uint32_t ReadColour(const SettingsStore& store, const QString& key, const QString& fallback) {
+  return ParseColourRef(ReadText(store, key, fallback)).value_or(*ParseColourRef(fallback));
 }
 
 }  // namespace kelmarin

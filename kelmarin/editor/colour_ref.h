@@ -18,4 +18,9 @@ inline uint32_t ColourRefOf(const Rgb& c) {
   return uint32_t(c.red & 0xFF) | uint32_t(c.green & 0xFF) << 8 | uint32_t(c.blue & 0xFF) << 16;
 }
 
+class SettingsStore;
+// A stored colour, or fallback (in the same notation) when the key is
+// missing or holds no colour.
+uint32_t ReadColour(const SettingsStore& store, const QString& key, const QString& fallback);
+
 }  // namespace kelmarin

@@ -7,64 +7,45 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 #include "batch/debug_log.h"
+#include "batch/folders.h"
+#include "batch/jpeg_output.h"
 #include "batch/load_picture.h"
+#include "batch/settings.h"
+#include "batch/settings_store.h"
+#include "batch_mode.h"
+#include "batch_settings_window.h"
 #include "dib_view.h"
+#include "file_list_window.h"
 #include "kelbatch/toolkit_picture.h"
 #include "main_window.h"
 #include "navigator_window.h"
 #include "op_records.h"
 #include "picture_origin.h"
+#include "picture_save.h"
 #include "picture_window.h"
-#include "questions.h"
 #include "qt_clipboard.h"
+#include "questions.h"
 #include "quick_menu.h"
-#include "save_names.h"
-#include "jpeg_save_window.h"
-#include "batch_progress_window.h"
-#include "batch_settings_window.h"
-#include "file_list_window.h"
-#include "run_progress.h"
-#include "window_run.h"
 #include "resize_panel.h"
 #include "tool_panel.h"
+#include "tool_selector.h"
 #include "widgets/colour_window.h"
-#include "widgets/picture_resolution_dialog.h"
+#include "widgets/dialogs.h"
 #include "widgets/filter_editor.h"
 #include "widgets/progress_strip.h"
-#include "tool_selector.h"
-#include "batch/settings.h"
-#include "batch/settings_store.h"
-#include <QTimer>
-#include "batch/jpeg_output.h"
-#include "batch/folders.h"
-#include "widgets/dialogs.h"
+#include "window_placement.h"
 #include "zanto.h"
 
 namespace kelmarin {
 namespace {
-
-constexpr int kColumnWidth = 300;
-constexpr int kNavigatorHeight = 220;
-
-// Until the resize panel arrives, the current tool holds nothing pending.
-class NoTool : public ToolWindow {
- public:
-  bool MakeButtonEnabled() const override { return false; }
-  void SetMakeButtonEnabled(bool) override {}
-  void SetCancelButtonEnabled(bool) override {}
-  void MakeButton_Click() override {}
-  void CancelButton_Click() override {}
-  QStringList StOpUndo() const override { return {}; }
-  void LdOpUndo(const QStringList&) override {}
-  bool ChkOpUndo(const QStringList&) const override { return false; }
-};
 
 // The toolkit's own reader, for the pictures the library leaves to it.
 bool LoadWithToolkit(const QString& path, DibImage& out) {
@@ -103,7 +84,10 @@ const QString kClipboardPicture = QStringLiteral("[クリップボードの画�
 
 }  // namespace
 
-Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {
+Editor::Editor(MainWindow& window, Dialogs& dialogs)
+    : window_(window),
+      dialogs_(dialogs),
+      session_(std::make_unique<EditSession>(*this, dialogs, &window)) {
   view_ = new PictureWindow;
   navigator_ = new NavigatorWindow(*view_);
   view_frame_ = window_.mdi_area()->addSubWindow(view_, Qt::FramelessWindowHint);
@@ -113,7 +97,6 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   view_frame_->hide();
   navigator_frame_->hide();
   clipboard_ = std::make_unique<QtClipboard>();
-  no_tool_ = std::make_unique<NoTool>();
   panel_ = new ResizePanel(*this);
   panel_frame_ = window_.mdi_area()->addSubWindow(panel_, Qt::FramelessWindowHint);
   panel_frame_->hide();
@@ -122,9 +105,10 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   progress_ = new OperationProgress(&window_);
   progress_->hide();
   colour_ = new ColourWindow(&window_);
-  colour_->SetPictureSource([this]() -> const DibImage* { return picture_ ? &picture_ : nullptr; });
+  colour_->SetPictureSource(
+      [this]() -> const DibImage* { return picture_open() ? &picture() : nullptr; });
   QObject::connect(colour_, &ColourWindow::ColourAccepted, [this](int r, int g, int b) {
-    if (tool_no_ == 0) {
+    if (tool_no() == kResizeTool) {
       panel_->SetMargin({r, g, b});
     } else if (tool_panel_) {
       tool_panel_->ColourChosen(r, g, b);
@@ -132,7 +116,7 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
   });
   QObject::connect(colour_, &ColourWindow::Closed, [this] {
     view_->set_on_pick(nullptr);
-    window_.ShowStatus(-1);
+    window_.ShowStatus(Status::ComeBack);
   });
   panel_->set_on_pick_margin([this](Rgb start) { OpenColourWindow(start); });
   panel_->set_on_edit_filter([this](const QString& name) { OpenFilterEditor(name); });
@@ -145,23 +129,42 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs) : window_(window), dialogs_
     combo_flag_ = 0;
     panel_->ShowModeMenu(QCursor::pos());
   });
-  QObject::connect(window_.toolbar_button(1), &QToolButton::clicked,
+  QObject::connect(window_.toolbar_button(ToolbarButton::Undo), &QToolButton::clicked,
                    [this] { Undo(std::exchange(undo_press_on_part_, false)); });
-  QObject::connect(window_.toolbar_button(2), &QToolButton::clicked,
+  QObject::connect(window_.toolbar_button(ToolbarButton::Redo), &QToolButton::clicked,
                    [this] { Redo(std::exchange(redo_press_on_part_, false)); });
-  QObject::connect(window_.toolbar_button(3), &QToolButton::clicked, [this] { Save(); });
-  QObject::connect(window_.toolbar_button(4), &QToolButton::clicked, [this] { Paste(); });
-  QObject::connect(window_.toolbar_button(5), &QToolButton::clicked, [this] { Copy(); });
+  QObject::connect(window_.toolbar_button(ToolbarButton::Save), &QToolButton::clicked,
+                   [this] { Save(); });
+  QObject::connect(window_.toolbar_button(ToolbarButton::Paste), &QToolButton::clicked,
+                   [this] { Paste(); });
+  QObject::connect(window_.toolbar_button(ToolbarButton::Copy), &QToolButton::clicked,
+                   [this] { Copy(); });
   // The parts of the undo and redo buttons that go a whole picture back or
   // forward: the left end of undo, the right end of redo.
-  window_.toolbar_button(1)->installEventFilter(new PressWatch(window_.toolbar_button(1), [this](QPoint at) {
-    undo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar, 1, at.x(), at.y());
-  }));
-  window_.toolbar_button(2)->installEventFilter(new PressWatch(window_.toolbar_button(2), [this](QPoint at) {
-    redo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar, 2, at.x(), at.y());
-  }));
+  window_.toolbar_button(ToolbarButton::Undo)
+      ->installEventFilter(
+          new PressWatch(window_.toolbar_button(ToolbarButton::Undo), [this](QPoint at) {
+            undo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar,
+                                                   int(ToolbarButton::Undo), at.x(), at.y());
+          }));
+  window_.toolbar_button(ToolbarButton::Redo)
+      ->installEventFilter(
+          new PressWatch(window_.toolbar_button(ToolbarButton::Redo), [this](QPoint at) {
+            redo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar,
+                                                   int(ToolbarButton::Redo), at.x(), at.y());
+          }));
   view_->set_on_mouse_pixel([this](QPoint pixel) { navigator_->ShowPixel(pixel); });
   view_->set_on_context_menu([this](QPoint at) { ShowQuickMenu(at); });
+  BatchModeHooks hooks;
+  hooks.hide_picture = [this] {
+    ShowToolWindows(false);
+    view_frame_->hide();
+    navigator_frame_->hide();
+  };
+  hooks.close_requested = [this] { CloseBatchList(); };
+  hooks.edit_filter = [this](const QString& name) { OpenFilterEditor(name); };
+  hooks.arrange = [this] { Arrange(); };
+  batch_mode_ = std::make_unique<BatchMode>(window_, dialogs_, std::move(hooks));
   arranger_ = std::make_unique<ArrangeOnResize>(*this);
   window_.mdi_area()->viewport()->installEventFilter(arranger_.get());
 }
@@ -170,9 +173,7 @@ Editor::~Editor() {
   window_.mdi_area()->viewport()->removeEventFilter(arranger_.get());
   if (combo_timer_->isActive()) ComboHookOFF();
   // The windows call back into the editor: they go first.
-  delete batch_frame_;
-  delete run_progress_frame_;
-  delete list_frame_;
+  batch_mode_.reset();
   delete tool_panel_frame_;
   delete panel_frame_;
   delete selector_frame_;
@@ -183,16 +184,15 @@ Editor::~Editor() {
 SettingsStore& Editor::store() const { return window_.store(); }
 const ProgramSettings& Editor::settings() const { return window_.settings(); }
 ProgramSettings& Editor::mutable_settings() const { return window_.mutable_settings(); }
-void Editor::ShowStatus(int number) const { window_.ShowStatus(number); }
-
 void Editor::RebuildNavigator() { navigator_->Rebuild(navigator_->zoom_step()); }
 
 void Editor::OpenColourWindow(Rgb start) {
   // At the selector's left edge, as high as the main window's area.
   const QPoint corner = window_.mdi_area()->mapToGlobal(QPoint(selector_frame_->x(), 0));
-  const QRect place(corner.x() - colour_->sizeHint().width(), corner.y(), 0, window_.mdi_area()->height());
+  const QRect place(corner.x() - colour_->sizeHint().width(), corner.y(), 0,
+                    window_.mdi_area()->height());
   view_->set_on_pick([this](QColor c) { colour_->PickColour(c.red(), c.green(), c.blue()); });
-  window_.ShowStatus(1018);
+  window_.ShowStatus(Status::ChooseMargin);
   colour_->Open(start, ColourUse::Editor, place);
 }
 
@@ -218,18 +218,19 @@ FilterEditor* Editor::OpenFilterEditor(const QString& name) {
       for (int i = 0; i < kToolbarButtonCount; ++i) window_.toolbar_button(i)->setEnabled(on);
       if (on) {
         UpdateUndoButtons();
-        window_.toolbar_button(4)->setEnabled(ClipboardHasPicture());
-        window_.toolbar_button(3)->setEnabled(picture_open());
-        window_.toolbar_button(5)->setEnabled(picture_open());
+        window_.toolbar_button(ToolbarButton::Paste)->setEnabled(ClipboardHasPicture());
+        window_.toolbar_button(ToolbarButton::Save)->setEnabled(picture_open());
+        window_.toolbar_button(ToolbarButton::Copy)->setEnabled(picture_open());
       }
     };
     QObject::connect(filter_editor_, &FilterEditor::Opened, [enable] { enable(false); });
     QObject::connect(filter_editor_, &FilterEditor::Closed, [enable] { enable(true); });
   }
-  if (picture_) {
+  if (picture()) {
     const double scale = panel_->state().scale() / 100.0;
-    filter_editor_->SetPreviewSource(&picture_, QSize(std::max(1, Round(picture_.width() * scale)),
-                                                      std::max(1, Round(picture_.height() * scale))));
+    filter_editor_->SetPreviewSource(&picture(),
+                                     QSize(std::max(1, Round(picture().width() * scale)),
+                                           std::max(1, Round(picture().height() * scale))));
   }
   if (!filter_editor_->Open(name)) return nullptr;
   return filter_editor_;
@@ -239,9 +240,9 @@ bool Editor::OpenPicture(const QString& path) {
   Dbg().In(QStringLiteral("OpenMotoPic"));
   ClearHistory();
   Dbg().Line(QStringLiteral("アンドゥ用のテンポラリフォルダを初期化完了"));
-  window_.ShowStatus(1001);
+  window_.ShowStatus(Status::Loading);
   view_->SetPicture({});  // the view shows the picture's own pixels
-  picture_.Reset();
+  session_->DropPicture();
   // Paths have no short forms here.
   Dbg().Line(QStringLiteral("パス名短縮変換未実行（パス名は短い）"));
   Dbg().In(QStringLiteral("LoadPic"));
@@ -256,134 +257,82 @@ bool Editor::OpenPicture(const QString& path) {
     Dbg().Out(QStringLiteral("OpenMotoPic"), QStringLiteral("エラー"));
     return false;
   }
-  picture_ = std::move(loaded);
-  origin_ = std::move(origin);
-  Dbg().Line(QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(picture_.width()).arg(picture_.height()));
+  Dbg().Line(
+      QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(loaded.width()).arg(loaded.height()));
   Dbg().Line(QStringLiteral("画像のロード完了"));
   Dbg().Out(QStringLiteral("LoadPic"));
   window_.mutable_settings().Dir = QFileInfo(path).absolutePath() + u'/';
   Dbg().Line(QStringLiteral("パス名取得変換処理完了:") + window_.settings().Dir);
-  Begin(path);
-  window_.ShowStatus(0);
+  Begin(std::move(loaded), std::move(origin), path);
+  window_.ShowStatus(Status::ResizeHint);
   Dbg().Out(QStringLiteral("OpenMotoPic"));
   return true;
 }
 
-void Editor::Begin(const QString& shown_path) {
-  path_ = shown_path;
-  SaveSnapshot();
+void Editor::Begin(DibImage opened, PictureOrigin origin, const QString& shown_path) {
+  session_->Begin(std::move(opened), std::move(origin), shown_path);
   Dbg().Line(QStringLiteral("アンドゥ保存完了"));
-  edited_ = false;
-  if (tool_no_ != 0) SelectTool(0);
-  panel_->IniScrollBar(picture_.width(), picture_.height());
+  if (tool_no() != kResizeTool) SelectTool(kResizeTool);
+  panel_->IniScrollBar(picture().width(), picture().height());
   Dbg().Line(QStringLiteral("ReSizeFormスクロールバー初期化完了"));
-  SaveOpRecord(*history_, tool_no_, *tool_, false);
+  session_->RecordOpening();
   Dbg().Line(QStringLiteral("Opアンドゥ保存完了"));
-  window_.toolbar_button(0)->setEnabled(true);
-  window_.toolbar_button(3)->setEnabled(true);
-  window_.toolbar_button(5)->setEnabled(true);
+  window_.toolbar_button(ToolbarButton::Open)->setEnabled(true);
+  window_.toolbar_button(ToolbarButton::Save)->setEnabled(true);
+  window_.toolbar_button(ToolbarButton::Copy)->setEnabled(true);
   UpdateUndoButtons();
-  window_.setWindowTitle(PictureCaption(shown_path, picture_.width(), picture_.height()));
+  window_.setWindowTitle(PictureCaption(shown_path, picture().width(), picture().height()));
   navigator_->ForgetPixel();
   ShowPicture();
   panel_->LoadSySize();
 }
 
 bool Editor::ApplyOperation(const std::function<bool(DibImage&)>& op, bool whole_picture) {
-  if (!picture_ || !op(picture_)) return false;
-  constexpr int kRotatePanel = 5;
-  if (tool_no_ == kRotatePanel) origin_.turned = true;
-  if (!whole_picture) origin_.reshaped = true;
-  if (history_) {
-    SaveSnapshot();
-    SaveOpRecord(*history_, tool_no_, *tool_, loading_record_);
-  }
-  edited_ = true;
-  UpdateUndoButtons();
-  Refresh();
-  return true;
-}
-
-void Editor::SaveSnapshot() {
-  // After steps whose pictures could not be written (no room), the history
-  // starts again at the first one that could: no undo leads to a step
-  // without its picture.
-  const bool had_snapshot = history_->current_snapshot() != kNoUndoName;
-  if (history_->SaveSnapshot(picture_) && !had_snapshot) history_->ClearRecords();
+  return session_->Apply(op, whole_picture);
 }
 
 void Editor::UpdateUndoButtons() {
   // The toolbar waits while the filter editor is open, even for records
   // written meanwhile.
-  const bool usable = history_ && !filter_editor_open_;
-  window_.toolbar_button(1)->setEnabled(usable && history_->can_undo());
-  window_.toolbar_button(2)->setEnabled(usable && history_->can_redo());
+  const UndoStore* history = session_->history();
+  const bool usable = history && !filter_editor_open_;
+  window_.toolbar_button(ToolbarButton::Undo)->setEnabled(usable && history->can_undo());
+  window_.toolbar_button(ToolbarButton::Redo)->setEnabled(usable && history->can_redo());
 }
 
 void Editor::Refresh() {
   // The view keeps its zoom and the spot it shows.
-  view_->SetPicture(picture_ ? DibView(picture_) : QImage(), true);
+  view_->SetPicture(picture_open() ? DibView(picture()) : QImage(), true);
   navigator_->Rebuild(navigator_->zoom_step());
 }
 
-void Editor::Restore(const std::optional<OpRecord>& record) {
-  // LoadOpRecord: no new record while one is restored.
-  loading_record_ = true;
-  const bool other_picture = record && record->snapshot != history_->current_snapshot();
-  auto load_snapshot = [&] {
-    const QString shown = history_->current_snapshot();
-    history_->set_current_snapshot(record->snapshot);
-    std::optional<DibImage> loaded = history_->LoadSnapshot();
-    // A snapshot that cannot be read keeps the picture shown.
-    if (!loaded || !*loaded) {
-      history_->set_current_snapshot(shown);
-      return;
-    }
-    // The old pixels live until the view has let go of them.
-    DibImage old = std::exchange(picture_, std::move(*loaded));
-    Refresh();
-    window_.setWindowTitle(PictureCaption(path_, picture_.width(), picture_.height()));
-    if (tool_) tool_->IniScrollBar(picture_.width(), picture_.height());
-  };
-  // A record of another tool brings that tool back first.
-  if (record && record->tool != tool_no_ && !IsInstantTool(record->tool) && record->tool != kDensityTool)
-    SelectTool(record->tool);
-  if (record && !record->pending) {
-    if (tool_) {
-      tool_->SetCancelButtonEnabled(true);
-      tool_->CancelButton_Click();
-      tool_->SetMakeButtonEnabled(false);
-      tool_->SetCancelButtonEnabled(false);
-      tool_->LdOpUndoCheck();
-    }
-    if (other_picture) load_snapshot();
-  } else if (record) {
-    if (other_picture) load_snapshot();
-    if (tool_) tool_->LdOpUndo(record->state);
-  }
-  loading_record_ = false;
-  UpdateUndoButtons();
-}
-
 void Editor::Undo(bool to_previous_picture) {
-  if (!history_ || !history_->can_undo()) return;
+  UndoStore* history = session_->history();
+  if (!history || !history->can_undo()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Restore(to_previous_picture ? history_->BackToPreviousPicture() : history_->StepBack());
+  session_->Undo(to_previous_picture);
   QApplication::restoreOverrideCursor();
 }
 
 void Editor::Redo(bool to_next_picture) {
-  if (!history_ || !history_->can_redo()) return;
+  UndoStore* history = session_->history();
+  if (!history || !history->can_redo()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Restore(to_next_picture ? history_->ForwardToNextPicture() : history_->StepForward());
+  session_->Redo(to_next_picture);
   QApplication::restoreOverrideCursor();
 }
 
+void Editor::PictureChanged() { Refresh(); }
+void Editor::HistoryChanged() { UpdateUndoButtons(); }
+void Editor::PictureSizeChanged() {
+  window_.setWindowTitle(PictureCaption(path(), picture().width(), picture().height()));
+}
+
 void Editor::Copy() {
-  if (!picture_) return;
-  window_.ShowStatus(1013);
-  if (CopyBMP(clipboard_->get(), picture_.header(), picture_.pixels()) == -1) {
-    window_.ShowStatus(1015);
+  if (!picture_open()) return;
+  window_.ShowStatus(Status::Copying);
+  if (CopyBMP(clipboard_->get(), picture().header(), picture().pixels()) == -1) {
+    window_.ShowStatus(Status::Copied);
   } else {
     dialogs_.Message(&window_, {QStringLiteral("クリップボードへのコピーに失敗しました。"),
                                 MessageIcon::Critical, MessageButtons::Ok});
@@ -394,62 +343,39 @@ void Editor::Paste() {
   if (window_.app_mode() == kBatchRun) return;
   // A picture pasted in batch mode ends the list (once it has been read).
   if (!AskApplyPending() || AskSaveEdited(SaveQuestion::OpeningNew)) return;
-  window_.ShowStatus(1012);
+  window_.ShowStatus(Status::Pasting);
   // Read first: a clipboard picture that cannot be read leaves the open
   // picture, its history and the list as they were.
   DibImage pasted;
   if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != -1 || !pasted) {
     dialogs_.Message(&window_, {QStringLiteral("クリップボードの画像を読み込めませんでした。"),
                                 MessageIcon::Exclamation, MessageButtons::Ok});
-    window_.ShowStatus(-1);
+    window_.ShowStatus(Status::ComeBack);
     return;
   }
   if (window_.app_mode() == kBatchList) CloseBatchList();
   ClearHistory();
   window_.set_app_mode(kEditing);
   view_->SetPicture({});
-  picture_ = std::move(pasted);
-  origin_ = {};
   window_.set_current_path(kClipboardPicture);
-  Begin(kClipboardPicture);
-  window_.ShowStatus(1014);
+  Begin(std::move(pasted), {}, kClipboardPicture);
+  window_.ShowStatus(Status::Pasted);
 }
 
 bool Editor::AskSaveEdited(SaveQuestion wording) {
-  if (window_.settings().SaveMes == 0 || !edited_ || !picture_) return false;
-  const Answer a = dialogs_.Message(&window_, {SaveEditedQuestion(wording), MessageIcon::Question,
-                                               MessageButtons::YesNoCancel});
-  if (a == Answer::Cancel) return true;
-  // Yes saves first; a save that did not happen (cancelled or failed) stops
-  // the caller, or the edits would be dropped unsaved.
-  if (a == Answer::Yes) return !Save();
-  return false;
+  return session_->AskSaveEdited(wording, window_.settings().SaveMes != 0);
 }
 
 void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) {
-  tool_no_ = tool_no;
-  tool_ = tool ? tool : no_tool_.get();
+  session_->SetCurrentTool(tool_no, tool);
 }
 
-void Editor::RecordToolState() {
-  if (!history_ || !tool_ || !picture_) return;
-  SaveOpRecord(*history_, tool_no_, *tool_, loading_record_);
-  UpdateUndoButtons();
-}
+void Editor::RecordToolState() { session_->RecordToolState(); }
 
 bool Editor::AskApplyPending() {
-  if (loading_record_ || !tool_ || (!tool_->MakeButtonEnabled() && !tool_->TextPending())) return true;
-  const Answer a = window_.settings().EditMes == 1
-                       ? dialogs_.Message(&window_, {ApplyPendingQuestion(), MessageIcon::Question,
-                                                     MessageButtons::YesNoCancel})
-                       : Answer::No;
-  if (a == Answer::Cancel) return false;
-  if (a == Answer::Yes) {
-    tool_->MakeButton_Click();
-  } else {
-    tool_->CancelButton_Click();
-  }
-  view_->update();
+  const PendingOutcome outcome = session_->AskApplyPending(window_.settings().EditMes == 1);
+  if (outcome == PendingOutcome::Cancelled) return false;
+  if (outcome != PendingOutcome::NothingPending) view_->update();
   return true;
 }
 
@@ -457,7 +383,7 @@ bool Editor::ClipboardHasPicture() const { return QtClipboard::HasPicture(); }
 
 void Editor::StoreSettings(SettingsStore& store) {
   // Exit closes the batch form, which keeps its run settings as it closes.
-  if (batch_) batch_->StoreSettings();
+  batch_mode_->StoreSettings();
   panel_->StoreSettings(store);
 }
 
@@ -476,35 +402,31 @@ void Editor::MakeSelector() {
   selector_->set_on_select([this](int n) { SelectTool(n); });
   selector_->set_on_tip([this](const QString& tip) {
     if (tip.isEmpty()) {
-      window_.ShowStatus(-1);
+      window_.ShowStatus(Status::ComeBack);
     } else {
       window_.ShowTip(tip);
     }
   });
-  selector_->ShowTool(tool_no_);
+  selector_->ShowTool(tool_no());
   selector_frame_ = window_.mdi_area()->addSubWindow(selector_, Qt::FramelessWindowHint);
   selector_frame_->setVisible(shown);
 }
 
 void Editor::ClearHistory() {
   // The undo setting may have changed since the last picture (customizer).
-  const bool enabled = window_.settings().EUndo != 0;
-  if (!history_ || history_->enabled() != enabled)
-    history_ = std::make_unique<UndoStore>(window_.undo_folder(), enabled, drive_space_);
-  history_->Clear();
+  session_->ClearHistory(window_.undo_folder(), window_.settings().EUndo != 0);
 }
 
 void Editor::set_drive_space_query(DriveSpaceQuery query) {
-  drive_space_ = std::move(query);
-  history_.reset();
-  ClearHistory();
+  session_->set_drive_space_query(std::move(query), window_.undo_folder(),
+                                  window_.settings().EUndo != 0);
 }
 
 void Editor::ShowToolWindows(bool on) {
   selector_frame_->setVisible(on);
   if (tool_panel_frame_) tool_panel_frame_->setVisible(on);
-  panel_frame_->setVisible(on && tool_no_ == 0);
-  if (on && tool_no_ == 0) {
+  panel_frame_->setVisible(on && tool_no() == 0);
+  if (on && tool_no() == 0) {
     if (!combo_timer_->isActive()) ComboHookON(panel_->mode_list(), 0, &combo_flag_);
     combo_timer_->start();
   } else if (combo_timer_->isActive()) {
@@ -520,7 +442,7 @@ void Editor::ShowPicture() {
   Dbg().Line(QStringLiteral("ReSizeFormの表示と配置完了"));
   Arrange();
   Dbg().In(QStringLiteral("PicWndSizeIni"));
-  view_->SetPicture(DibView(picture_), true);
+  view_->SetPicture(DibView(picture()), true);
   Dbg().Out(QStringLiteral("PicWndSizeIni"));
   Dbg().Line(QStringLiteral("Form2サイズ調整完了"));
   Dbg().In(QStringLiteral("SetDefZoom"));
@@ -528,8 +450,8 @@ void Editor::ShowPicture() {
   int step = kZoomStep100;
   double zoom = 1;
   if (window_.settings().AutoZoom != 0) {
-    step = FitZoomStep(picture_.width(), picture_.height(), room);
-    zoom = FitZoomFactor(picture_.width(), picture_.height(), room);
+    step = FitZoomStep(picture().width(), picture().height(), room);
+    zoom = FitZoomFactor(picture().width(), picture().height(), room);
     Dbg().Out(QStringLiteral("SetDefZoom"), QStringLiteral("自動調整"));
   } else {
     Dbg().Out(QStringLiteral("SetDefZoom"), QStringLiteral("100%固定"));
@@ -546,111 +468,46 @@ void Editor::ShowPicture() {
 void Editor::Arrange() {
   // The windows are still being made.
   if (!panel_ || !selector_ || !panel_frame_) return;
-  QMdiArea* area = window_.mdi_area();
-  const QSize inner = area->viewport()->size();
-  if (list_frame_ && window_.app_mode() != kEditing) {
-    // The batch form at the right edge, the list filling the rest.
-    int form_width = 0;
-    if (batch_frame_ && batch_frame_->isVisible()) {
-      form_width = batch_->sizeHint().width();
-      const int form_height = inner.height() > 5805 / 15 ? inner.height() : batch_->sizeHint().height();
-      batch_frame_->setGeometry(inner.width() - form_width, 0, form_width, form_height);
-    }
-    const int list_width = form_width ? inner.width() - form_width - 64 / 15 : inner.width();
-    list_frame_->setGeometry(0, 0, std::max(kCellPixels, list_width), inner.height());
+  const QSize inner = window_.mdi_area()->viewport()->size();
+  if (batch_mode_->shown() && window_.app_mode() != kEditing) {
+    batch_mode_->Arrange(inner, kCellPixels);
     return;
   }
+  EditorWindowSizes sizes;
+  sizes.inner = inner;
+  sizes.resize_panel = panel_->sizeHint();
+  sizes.selector_height = selector_->height();
+  if (tool_panel_) sizes.tool_panel_height = tool_panel_->sizeHint().height();
+  sizes.navigator_height = navigator_frame_->sizeHint().height();
   // Too small a window keeps the places it had.
-  if (inner.width() < 4700 / 15 || inner.height() < 1024 / 15) return;
-  const int column = std::max(kColumnWidth, panel_->sizeHint().width());
-  const int left = std::max(0, inner.width() - column);
-  const int selector_h = selector_->height();
-  // The navigator goes below the tool window in charge, whichever is taller.
-  const int panel_h = tool_panel_ ? tool_panel_->sizeHint().height() : panel_->sizeHint().height();
-  selector_frame_->setGeometry(left, 0, column, selector_h);
-  panel_frame_->setGeometry(left, selector_h, column, panel_->sizeHint().height());
-  if (tool_panel_frame_) tool_panel_frame_->setGeometry(left, selector_h, column, panel_h);
-  const int navigator_top = selector_h + panel_h + 100 / 15;
-  const int rest = inner.height() - selector_h - panel_h;
-  const int navigator_h = rest > 2000 / 15 ? rest : std::max(kNavigatorHeight, navigator_frame_->sizeHint().height());
-  navigator_frame_->setGeometry(left, navigator_top, column, navigator_h - 100 / 15);
-  view_frame_->setGeometry(0, 0, std::max(1, left), inner.height());
-}
-
-QString Editor::AskSavePath() {
-  Dbg().In(QStringLiteral("ShowSaveComDlg"));
-  ProgramSettings& s = window_.mutable_settings();
-  FileDialogRequest r;
-  r.mode = 1;
-  r.filter_descriptions = {QStringLiteral("ビットマップイメージ(*.bmp)"), QStringLiteral("JPEG/JFIF (*.jpg)")};
-  r.filter_patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.jpg")};
-  r.filter_index = s.FFormat == 1 || s.FFormat == 2 ? s.FFormat : 2;
-  r.type = s.DlgCustExt ? 1 : 3;
-  r.initial_folder = ResolveStartFolders(s, window_.folders()).save;
-  if (s.Mfn_Mode == 1) r.file_name = ProposedSaveName(path_, s.FnPreFix, s.FnPFPos);
-  r.log_path = Dbg().path();
-  r.centre = s.FDMovCent != 0;
-  const FileDialogResult result = dialogs_.FileDialog(&window_, r);
-  if (result.code == 0 || result.path.isEmpty()) {
-    Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("cancel"));
-    return {};
-  }
-  const QString path = PathWithExtension(result.path, result.filter_index);
-  if (QFileInfo::exists(path)) {
-    const Answer a = dialogs_.Message(
-        &window_, {path + QStringLiteral("\r\nこのファイルは既に存在します。\r\n\r\n上書きしますか？"),
-                   MessageIcon::Exclamation, MessageButtons::YesNo,
-                   QStringLiteral("ファイル名を付けて保存")});
-    if (a != Answer::Yes) {
-      Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("cancel"));
-      return {};
-    }
-  }
-  Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("FileSave"));
-  return path;
+  const std::optional<EditorWindowPlaces> places = ArrangeEditorWindows(sizes);
+  if (!places) return;
+  selector_frame_->setGeometry(places->selector);
+  panel_frame_->setGeometry(places->resize_panel);
+  if (tool_panel_frame_) tool_panel_frame_->setGeometry(places->tool_panel);
+  navigator_frame_->setGeometry(places->navigator);
+  view_frame_->setGeometry(places->picture);
 }
 
 bool Editor::Save() {
-  if (!picture_) return false;
-  window_.ShowStatus(1002);
-  const QString path = AskSavePath();
-  if (path.isEmpty()) {
-    window_.ShowStatus(1004);
-    return false;
-  }
-  ProgramSettings& s = window_.mutable_settings();
-  const QByteArray name = path.toUtf8();
-  bool saved = false;
-  if (!SavesAsJpeg(path)) {
-    window_.ShowStatus(1006);
-    saved = SaveBMP(name.constData(), picture_.header(), picture_.pixels()) == -1;
-    if (saved) {
-      if (s.SavCompMes)
-        dialogs_.Message(&window_, {QStringLiteral("画像の保存が完了しました。"), MessageIcon::Information,
-                                    MessageButtons::Ok});
-      s.FFormat = 1;
-    } else {
-      dialogs_.Message(&window_, {QStringLiteral("画像の保存処理中にエラーが発生しました。"),
-                                  MessageIcon::Critical, MessageButtons::Ok});
-    }
-  } else {
-    window_.ShowStatus(1005);
-    const QString work = MakeWorkFolder(window_.folders().DataFolder);
-    JpegSaveWindow dialog(&window_, picture_, path, origin_, window_.store(), dialogs_, work);
-    dialog.set_on_status([this](int n) { window_.ShowStatus(n); });
-    dialogs_.RunDialog(dialog, nullptr);
-    RemoveWorkFolder(work);
-    saved = dialog.saved();
-    if (saved) s.FFormat = 2;
-  }
-  if (saved) s.SaveDir = QFileInfo(path).absolutePath() + u'/';
-  window_.ShowStatus(1004);
-  if (saved) edited_ = false;  // a failed save still has edits to ask about
+  if (!picture_open()) return false;
+  PictureSave save;
+  save.parent = &window_;
+  save.dialogs = &dialogs_;
+  save.settings = &window_.mutable_settings();
+  save.folders = &window_.folders();
+  save.store = &window_.store();
+  save.picture = &picture();
+  save.origin = &origin();
+  save.shown_path = path();
+  save.status = [this](Status status) { window_.ShowStatus(status); };
+  const bool saved = SavePicture(save);
+  if (saved) session_->MarkSaved();  // a failed save still has edits to ask about
   return saved;
 }
 
 void Editor::ShowQuickMenu(QPoint at) {
-  if (!picture_) return;
+  if (!picture_open()) return;
   const ProgramSettings& s = window_.settings();
   QMenu menu(&window_);
   QuickMenuActions actions;
@@ -663,15 +520,15 @@ void Editor::ShowQuickMenu(QPoint at) {
     }
   };
   actions.to_batch_mode = [this] {
-    const QString path = path_;
+    const QString shown = path();
     window_.ClosePicture();
     window_.set_app_mode(kBatchList);
     GatheredItems items;
-    items.files << path;
+    items.files << shown;
     EnterBatchList(items);
   };
   actions.start_multi_size = [this] { window_.StartMultiSize(); };
-  BuildQuickMenu(menu, picture_.width(), picture_.height(),
+  BuildQuickMenu(menu, picture().width(), picture().height(),
                  {s.SrcGrpX, s.SrcGrpY, s.DestGrpX, s.DestGrpY, s.DestPSrc}, actions);
   QPointer<QWidget> overlay = view_->ShowOverlay();
   dialogs_.RunMenu(menu, at);
@@ -681,253 +538,57 @@ void Editor::ShowQuickMenu(QPoint at) {
 bool Editor::QuickResize(int percent, int width, int height) {
   // Until the resize panel runs its chosen mode: area average when
   // shrinking, bilinear when enlarging.
-  const int w = percent > 0 ? std::max(1, Round(percent / 100.0 * picture_.width())) : width;
-  const int h = percent > 0 ? std::max(1, Round(percent / 100.0 * picture_.height())) : height;
-  if (w <= 0 || h <= 0) return false;
-  const bool enlarge = w > picture_.width() || h > picture_.height();
-  window_.ShowStatus(1003);
-  const bool done = ApplyOperation([&](DibImage& p) {
-    DibImage out;
-    const auto resample = enlarge ? &DoKakuM2a : &DoZantoM1a;
-    if (resample(p.header(), p.pixels(), out.header_slot(), out.pixels_slot(), p.width(),
-                 p.height(), w, h, w, h, 0, 0, 255, 255, 255, nullptr, 1, 0) != -1)
-      return false;
-    p = std::move(out);
-    panel_->IniScrollBar(p.width(), p.height());
-    return true;
-  }, true);
-  window_.ShowStatus(done ? 1004 : 0);
+  const std::optional<QuickResizeTarget> target =
+      QuickResizeSize(picture().width(), picture().height(), percent, width, height);
+  if (!target) return false;
+  const int w = target->width, h = target->height;
+  window_.ShowStatus(Status::Resizing);
+  const bool done = ApplyOperation(
+      [&](DibImage& p) {
+        DibImage out;
+        const auto resample = target->enlarge ? &DoKakuM2a : &DoZantoM1a;
+        if (resample(p.header(), p.pixels(), out.header_slot(), out.pixels_slot(), p.width(),
+                     p.height(), w, h, w, h, 0, 0, 255, 255, 255, nullptr, 1, 0) != -1)
+          return false;
+        p = std::move(out);
+        panel_->IniScrollBar(p.width(), p.height());
+        return true;
+      },
+      true);
+  window_.ShowStatus(done ? Status::Resized : Status::ResizeHint);
   return done;
 }
 
 void Editor::EnterBatchList(const GatheredItems& items) {
   Dbg().Line(QStringLiteral("【QVT_StepA】開始"));
-  edited_ = false;
-  // A list already shown takes what is dropped on it in addition.
-  const bool adding = list_ != nullptr;
-  if (!list_) {
-    list_ = new FileListWindow(dialogs_, window_.extension_list(), LoadWithToolkit);
-    list_->set_upright(window_.settings().photo.AutoOrient);
-    // Queued: the request comes from the list's own menu, which must return
-    // before the list is deleted.
-    QObject::connect(list_, &FileListWindow::CloseRequested, list_, [this] { CloseBatchList(); },
-                     Qt::QueuedConnection);
-    QObject::connect(list_, &FileListWindow::CaptionChanged,
-                     [this](const QString& caption) { window_.setWindowTitle(caption); });
-    list_frame_ = window_.mdi_area()->addSubWindow(list_, Qt::FramelessWindowHint);
-  }
-  if (!batch_) {
-    batch_ = new BatchSettingsWindow(window_.store(), window_.mutable_settings(), window_.folders(), dialogs_);
-    batch_->set_on_start([this](const RunSettings& settings) { RunBatch(settings); });
-    batch_->set_first_entry([this] {
-      return list_ && list_->list().size() > 0 ? list_->list().entries()[0].path : QString();
-    });
-    batch_->set_on_status([this](int n) { window_.ShowStatus(n); });
-    batch_->set_on_edit_filter([this](const QString& name) { OpenFilterEditor(name); });
-    batch_frame_ = window_.mdi_area()->addSubWindow(batch_, Qt::FramelessWindowHint);
-    batch_->Open(editor_mode_);
-  }
-  // The picture tools wait while the list is shown.
-  ShowToolWindows(false);
-  view_frame_->hide();
-  navigator_frame_->hide();
-  const ProgramSettings& s = window_.settings();
-  batch_frame_->setVisible(!(s.CRModeON && s.CRCustVal == 1));
-  window_.set_app_mode(kBatchList);
-  list_frame_->show();
-  Arrange();
-  window_.ShowStatus(1007);
-  bool listed = false;
-  if (!adding && items.files.isEmpty() && items.folders.size() == 1) {
-    // One folder: a new list of its pictures, or the message that it has none.
-    listed = list_->ListFolder(WithSeparator(items.folders[0]), false);
-    if (listed) list_->Refresh();
-  } else {
-    listed = list_->AddGathered(items);
-  }
-  if (!listed) {
+  session_->MarkSaved();
+  if (!batch_mode_->Enter(items, editor_mode_)) {
     CloseBatchList();
     // As after a start without pictures: the open dialog when it is wanted.
     if (window_.settings().AODialog == 1)
       QTimer::singleShot(0, &window_, [w = &window_] { w->OpenPictureDialog(); });
     return;
   }
-  window_.ShowStatus(1009);
+  window_.ShowStatus(Status::BatchHint);
   Dbg().Line(QStringLiteral("【QVT_StepA】終了"));
 }
 
-void Editor::RunBatch(const RunSettings& settings) {
-  if (!list_ || run_) return;
-  std::vector<RunEntry> entries;
-  for (const ListedPicture& p : list_->list().entries()) entries.push_back({p.path, p.excluded, p.rotation});
-  if (!run_progress_) {
-    run_progress_ = new BatchProgressWindow;
-    // A title bar without buttons: its title names the folders of the run.
-    run_progress_frame_ = window_.mdi_area()->addSubWindow(
-        run_progress_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    run_progress_frame_->hide();
-  }
-  const QSize inner = window_.mdi_area()->viewport()->size();
-  run_progress_frame_->setGeometry(ProgressWindowPlace(inner.width(), inner.height(), batch_frame_->width(),
-                                                       run_progress_frame_->geometry()));
-  WindowRunSetup setup;
-  setup.main_window = &window_;
-  setup.progress = run_progress_;
-  setup.dialogs = &dialogs_;
-  setup.store = &window_.store();
-  setup.save_folder = window_.settings().SaveDir;
-  setup.on_begin = [this] {
-    window_.set_app_mode(kBatchRun);
-    list_frame_->hide();
-    batch_->setEnabled(false);
-    window_.toolbar_button(0)->setEnabled(false);
-    run_progress_frame_->show();
-  };
-  setup.on_end = [this] {
-    run_progress_frame_->hide();
-    window_.set_app_mode(kBatchList);
-    if (list_frame_) list_frame_->show();
-    if (batch_) batch_->setEnabled(true);
-    window_.toolbar_button(0)->setEnabled(true);
-  };
-  setup.on_status = [this](int n) { window_.ShowStatus(n); };
-  WindowRun run(settings, std::move(entries), setup);
-  run_ = &run;
-  run.Run();
-  run_ = nullptr;
-}
-
-bool Editor::RunInProgress() const { return run_ && run_->running(); }
-qint64 Editor::RunSavedCount() const { return run_ ? run_->saved() : 0; }
-void Editor::StopRun() {
-  if (run_) run_->StopForExit();
-}
+bool Editor::RunInProgress() const { return batch_mode_->RunInProgress(); }
+qint64 Editor::RunSavedCount() const { return batch_mode_->RunSavedCount(); }
+void Editor::StopRun() { batch_mode_->StopRun(); }
 
 void Editor::AddToBatchList(const GatheredItems& items) {
-  if (!list_) return EnterBatchList(items);
-  window_.ShowStatus(1007);
-  list_->AddGathered(items);
-  window_.ShowStatus(1009);
+  if (!batch_mode_->shown()) return EnterBatchList(items);
+  batch_mode_->Add(items);
 }
 
 void Editor::CloseBatchList() {
-  if (list_frame_) {
-    delete list_frame_;
-    list_frame_ = nullptr;
-    list_ = nullptr;
-  }
-  if (batch_frame_) {
-    // The resize mode goes back to the resize panel.
-    panel_->SelectMode(batch_->Close());
-    delete batch_frame_;
-    batch_frame_ = nullptr;
-    batch_ = nullptr;
-  }
+  // The resize mode goes back to the resize panel.
+  if (const std::optional<int> mode = batch_mode_->Close()) panel_->SelectMode(*mode);
   window_.set_app_mode(kEditing);
-  window_.ShowStatus(1000);
+  window_.ShowStatus(Status::ChoosePicture);
   window_.setWindowTitle(kProgramTitle);
-  if (tool_no_ != 0) SetCurrentTool(0, panel_);
-}
-
-bool Editor::InstantTool(int tool_no) {
-  const bool turn = tool_no <= 2;
-  window_.ShowStatus(turn ? 1 : 3);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool done = ApplyOperation([&](DibImage& p) {
-    DibImage out;
-    int32_t ok = 0;
-    if (tool_no == 1 || tool_no == 2) {
-      ok = RotateBits(p.header(), p.pixels(), tool_no == 1 ? 3 : 1, out.header_slot(), out.pixels_slot());
-    } else if (tool_no == 3) {
-      ok = RevLRBits(p.header(), p.pixels(), out.header_slot(), out.pixels_slot());
-    } else {
-      ok = RevTBBits(p.header(), p.pixels(), out.header_slot(), out.pixels_slot());
-    }
-    if (ok != -1) return false;
-    p = std::move(out);
-    panel_->IniScrollBar(p.width(), p.height());
-    return true;
-  }, true);
-  QApplication::restoreOverrideCursor();
-  if (!done) {
-    dialogs_.Message(&window_, {QStringLiteral("回転に失敗"), MessageIcon::None, MessageButtons::Ok});
-    return false;
-  }
-  // Kept even when undone: at worst a JPEG of it loses the Exif preview.
-  origin_.turned = true;
-  if (turn) window_.setWindowTitle(PictureCaption(path_, picture_.width(), picture_.height()));
-  window_.ShowStatus(turn ? 1016 : 1017);
-  return true;
-}
-
-void Editor::UnloadToolPanel() {
-  if (!tool_panel_) return;
-  view_->SetDragTarget(0, nullptr);
-  view_->set_overlay(nullptr);
-  navigator_->set_overlay(nullptr);
-  tool_panel_ = nullptr;
-  if (tool_ != panel_) tool_ = no_tool_.get();
-  delete std::exchange(tool_panel_frame_, nullptr);
-}
-
-void Editor::SelectTool(int n) {
-  if (n == tool_no_ || n < 0 || n >= kToolCount) {
-    selector_->ShowTool(tool_no_);
-    return;
-  }
-  panel_->StopTimers();
-  if (!AskApplyPending()) {
-    selector_->ShowTool(tool_no_);
-    return;
-  }
-  if (IsInstantTool(n)) {
-    if (picture_) InstantTool(n);
-    selector_->ShowTool(tool_no_);
-    return;
-  }
-  if (n == kDensityTool) {
-    // The picture's resolution, asked modally; the tool stays as it was.
-    if (picture_) {
-      int32_t dpi_x = 0, dpi_y = 0;
-      GetBMPdpi(picture_.header(), &dpi_x, &dpi_y);
-      PictureResolutionDialog dialog(picture_.width(), picture_.height(), dpi_x, dpi_y, dialogs_, &window_);
-      window_.ShowStatus(11);
-      const bool accepted = dialogs_.RunDialog(dialog, &window_) == QDialog::Accepted;
-      // The tool still chosen says again what to do.
-      window_.ShowStatus(tool_no_);
-      if (accepted) {
-        SetBMPdpi(picture_.header(), dialog.dpi_x(), dialog.dpi_y());
-        edited_ = true;
-        window_.ShowStatus(1037);
-      }
-    }
-    selector_->ShowTool(tool_no_);
-    return;
-  }
-  UnloadToolPanel();
-  if (n == kResizeTool) {
-    window_.ShowStatus(0);
-    SetCurrentTool(0, panel_);
-    if (picture_) panel_->IniScrollBar(picture_.width(), picture_.height());
-    RecordToolState();
-  } else {
-    window_.ShowStatus(n);
-    std::unique_ptr<ToolPanel> made = MakeToolPanel(n, *this);
-    tool_panel_ = made.get();
-    SetCurrentTool(n, tool_panel_);
-    if (tool_panel_) {
-      tool_panel_frame_ = window_.mdi_area()->addSubWindow(made.release(), Qt::FramelessWindowHint);
-      tool_panel_frame_->show();
-      view_->SetDragTarget(n, tool_panel_->drag_target());
-      view_->set_overlay([this](QPainter& p, const ViewLayout& l) { tool_panel_->PaintOverView(p, l); });
-      navigator_->set_overlay([this](QPainter& p, double s) { tool_panel_->PaintOverNavigator(p, s); });
-    }
-  }
-  ShowToolWindows(picture_open());
-  selector_->ShowTool(tool_no_);
-  Arrange();
-  if (tool_no_ == 0 && panel_->isEnabled() && panel_->isVisible()) panel_->setFocus();
-  if (tool_panel_ && tool_panel_->isEnabled()) tool_panel_->StartFocus()->setFocus();
+  if (tool_no() != 0) SetCurrentTool(0, panel_);
 }
 
 bool Editor::HandleShortcut(const Shortcut& k) {
@@ -938,33 +599,34 @@ bool Editor::HandleShortcut(const Shortcut& k) {
       if (window_.toolbar_button(k.button)->isEnabled()) window_.toolbar_button(k.button)->click();
       return true;
     case A::UndoPicture:
-      if (window_.toolbar_button(1)->isEnabled()) Undo(true);
+      if (window_.toolbar_button(ToolbarButton::Undo)->isEnabled()) Undo(true);
       return true;
     case A::RedoPicture:
-      if (window_.toolbar_button(2)->isEnabled()) Redo(true);
+      if (window_.toolbar_button(ToolbarButton::Redo)->isEnabled()) Redo(true);
       return true;
     case A::SelectTool:
       // The selector waits while the filter editor is open.
       if (selector_->isEnabled()) SelectTool(k.tool);
       return true;
     case A::FocusTool:
-      if (tool_no_ == 0) {
+      if (tool_no() == 0) {
         if (panel_->isEnabled() && panel_->isVisible()) panel_->setFocus();
       } else if (tool_panel_) {
         tool_panel_->StartFocus()->setFocus();
       }
       return true;
     case A::Zoom100:
-      if (picture_) navigator_->SelectZoomStep(kZoomStep100);
+      if (picture()) navigator_->SelectZoomStep(kZoomStep100);
       return true;
     case A::FitPicture:
-      if (picture_) navigator_->SelectZoomStep(FitZoomStep(view_->shown_size().width(),
-                                                          view_->shown_size().height(), view_->window_size()));
+      if (picture())
+        navigator_->SelectZoomStep(FitZoomStep(view_->shown_size().width(),
+                                               view_->shown_size().height(), view_->window_size()));
       return true;
     case A::ZoomIn:
     case A::ZoomOut: {
       const int step = navigator_->zoom_step() + (k.action == A::ZoomIn ? 1 : -1);
-      if (picture_ && step >= 0 && step < kZoomStepCount) navigator_->SelectZoomStep(step);
+      if (picture_open() && step >= 0 && step < kZoomStepCount) navigator_->SelectZoomStep(step);
       return true;
     }
     case A::Magnifier:
@@ -973,7 +635,7 @@ bool Editor::HandleShortcut(const Shortcut& k) {
     case A::ToggleSizeResume: {
       ProgramSettings& s = window_.mutable_settings();
       s.SizeResume = !s.SizeResume;
-      window_.ShowStatus(s.SizeResume ? 1034 : 1035);
+      window_.ShowStatus(s.SizeResume ? Status::SizeResumeOn : Status::SizeResumeOff);
       return true;
     }
     default:
@@ -983,8 +645,7 @@ bool Editor::HandleShortcut(const Shortcut& k) {
 
 void Editor::ClosePicture() {
   view_->SetPicture({});
-  picture_.Reset();
-  path_.clear();
+  session_->Close();
   navigator_->Rebuild(kZoomStep100);
   view_frame_->hide();
   navigator_frame_->hide();

@@ -1,5 +1,7 @@
-// The editor behind the main window: the open picture, its history on disk,
-// the picture window and the navigator.
+// The editor behind the main window: the picture window, the navigator, the
+// tool windows and the toolbar's editing buttons. It shows the editing
+// session (the picture, its history, the questions), hosts the tool panels
+// and keeps batch mode beside it.
 #pragma once
 
 #include <QPoint>
@@ -8,12 +10,16 @@
 
 #include "batch/dib_image.h"
 #include "batch/resize_dispatch.h"
+#include "batch_mode.h"
+#include "edit_session.h"
 #include "editor_seams.h"
 #include "picture_origin.h"
+#include "status_line.h"
+#include "tool_host.h"
 #include "tool_table.h"
+#include "tool_window.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
-#include "tool_window.h"
 #include "undo_store.h"
 
 class QMdiSubWindow;
@@ -36,7 +42,7 @@ class SettingsStore;
 class ToolSelector;
 struct ProgramSettings;
 
-class Editor : public EditorSeams {
+class Editor : public EditorSeams, public SessionView, public ToolHost {
  public:
   Editor(MainWindow& window, Dialogs& dialogs);
   ~Editor() override;
@@ -45,20 +51,27 @@ class Editor : public EditorSeams {
   void EnterBatchList(const GatheredItems& items) override;
   void AddToBatchList(const GatheredItems& items) override;
   void CloseBatchList() override;
-  class FileListWindow* file_list() const { return list_; }
-  class BatchSettingsWindow* batch_settings() const { return batch_; }
+  class FileListWindow* file_list() const {
+    return batch_mode_->file_list();
+  }
+  class BatchSettingsWindow* batch_settings() const {
+    return batch_mode_->batch_settings();
+  }
   bool RunInProgress() const override;
   qint64 RunSavedCount() const override;
   void StopRun() override;
   void ClosePicture() override;
 
-  bool picture_open() const { return static_cast<bool>(picture_); }
+  bool picture_open() const { return session_->picture_open(); }
   bool PictureOpen() const override { return picture_open(); }
-  const DibImage& picture() const { return picture_; }
+  const DibImage& picture() const override { return session_->picture(); }
   // Where the open picture came from and what has been done to it since.
-  const PictureOrigin& origin() const { return origin_; }
-  bool edited() const { return edited_; }
-  UndoStore* history() const { return history_.get(); }
+  const PictureOrigin& origin() const { return session_->origin(); }
+  bool edited() const { return session_->edited(); }
+  UndoStore* history() const override { return session_->history(); }
+  // The path the picture is shown under.
+  const QString& path() const { return session_->path(); }
+  EditSession& session() const { return *session_; }
   // Where the history asks for free disk space (tests: a disk that fills).
   void set_drive_space_query(DriveSpaceQuery query);
   PictureWindow* picture_window() const { return view_; }
@@ -68,26 +81,28 @@ class Editor : public EditorSeams {
   ToolPanel* tool_panel() const { return tool_panel_; }
   // The colour window for the current tool, from a starting colour; its OK
   // goes to the resize panel's margin or the tool panel's ColourChosen.
-  void OpenColourWindow(Rgb start);
+  void OpenColourWindow(Rgb start) override;
   ToolSelector* selector() const { return selector_; }
-  int tool_no() const { return tool_no_; }
+  int tool_no() const { return session_->tool_no(); }
   MainWindow& main_window() const { return window_; }
-  SettingsStore& store() const;
-  const ProgramSettings& settings() const;
-  ProgramSettings& mutable_settings() const;
-  Dialogs& dialogs() const { return dialogs_; }
-  void ShowStatus(int number) const;
+  SettingsStore& store() const override;
+  const ProgramSettings& settings() const override;
+  ProgramSettings& mutable_settings() const override;
+  Dialogs& dialogs() const override { return dialogs_; }
+  void ShowStatus(Status status) override;
   // The working and last loaded custom filters, and the kernel the filter
   // steps leave behind.
-  FilterSlots& filter_slots() { return slots_; }
-  FilterKernel& filter_kernel() { return kernel_; }
+  FilterSlots& filter_slots() override { return slots_; }
+  FilterKernel& filter_kernel() override { return kernel_; }
   // The navigator's whole view again (a new preview), keeping the zoom.
   void RebuildNavigator();
   // The operation progress strip while a long operation runs (caption
   // number 0 to 8); the library draws into the surface. Null: no strip.
-  using ProgressScope = std::unique_ptr<zanto_surface, std::function<void(zanto_surface*)>>;
-  ProgressScope BeginProgress(int caption);
-  void set_progress_provider(std::function<ProgressScope(int)> f) { progress_provider_ = std::move(f); }
+  using ProgressScope = kelmarin::ProgressScope;
+  ProgressScope BeginProgress(int caption) override;
+  void set_progress_provider(std::function<ProgressScope(int)> f) {
+    progress_provider_ = std::move(f);
+  }
   OperationProgress* progress_strip() const { return progress_; }
   ColourWindow* colour_window() const { return colour_; }
   // The custom filter editor on a stored filter or (empty) the working one.
@@ -95,19 +110,20 @@ class Editor : public EditorSeams {
   FilterEditor* filter_editor() const { return filter_editor_; }
 
   // Selecting a tool from the selector, the keys or a record.
-  void SelectTool(int tool_no);
+  void SelectTool(int tool_no) override;
   // What the keys of the editor's windows do.
   bool HandleShortcut(const Shortcut& shortcut) override;
 
   // Save (toolbar button 3): the save dialog, then BMP or JPEG by the
   // chosen name. False when nothing was saved.
-  bool Save();
+  bool Save() override;
   // An applied operation on the picture (a tool's run, the instant tools):
   // the pixels change, a snapshot and a record of the current tool are
   // stored. False when op failed.
   // whole_picture: the result is the whole picture scaled or turned, nothing
   // cut, added or painted (what a file's Exif preview may still show).
-  bool ApplyOperation(const std::function<bool(DibImage&)>& op, bool whole_picture = false);
+  bool ApplyOperation(const std::function<bool(DibImage&)>& op,
+                      bool whole_picture = false) override;
   // Undo and redo by one step, or to the previous or next picture.
   void Undo(bool to_previous_picture);
   void Redo(bool to_next_picture);
@@ -123,7 +139,22 @@ class Editor : public EditorSeams {
   // The tool window in charge (null: none holds anything pending).
   void SetCurrentTool(int tool_no, ToolWindow* tool);
   // A settled change of the tool's settings: a record when the state differs.
-  void RecordToolState();
+  void RecordToolState() override;
+
+  // What the tool panels ask of the editor (ToolHost).
+  void ShowPreview(QSize size, PreviewDraw draw) override;
+  void DropPreview() override;
+  void ClearPreview() override;
+  void RepaintViews() override;
+  const ViewLayout& view_layout() const override;
+  QWidget* picture_box() const override;
+  void SetPictureCursor(Qt::CursorShape shape) override;
+  void LayOutWindows() override { Arrange(); }
+  void ShowTip(const QString& tip) override;
+  void ShowPictureSize() override;
+  bool colour_window_open() const override;
+  void SetMarginColour(Rgb colour) override;
+  void LockToolbar(bool locked) override;
   bool ClipboardHasPicture() const override;
   void StoreSettings(SettingsStore& store) override;
   void SettingsRead() override;
@@ -135,14 +166,13 @@ class Editor : public EditorSeams {
   void ShowPicture();
   // ClearUndoFolder at every open and paste.
   void ClearHistory();
-  // ShowSaveComDlg: the path to save to, or empty when cancelled.
-  QString AskSavePath();
   // Shows a record's picture when it names another snapshot than the one on
   // screen, and the toolbar's undo and redo states.
-  void Restore(const std::optional<OpRecord>& record);
   void UpdateUndoButtons();
-  // The open picture as the history's next snapshot.
-  void SaveSnapshot();
+  // What the session tells its windows.
+  void PictureChanged() override;
+  void HistoryChanged() override;
+  void PictureSizeChanged() override;
   // After new pixels: the view, the navigator.
   void Refresh();
   // The four instant tools; false when the library could not turn it.
@@ -154,16 +184,11 @@ class Editor : public EditorSeams {
   // The selector in the style the settings ask for.
   void MakeSelector();
   // A picture just opened or pasted: the first snapshot and record, caption.
-  void Begin(const QString& shown_path);
+  void Begin(DibImage opened, PictureOrigin origin, const QString& shown_path);
 
   MainWindow& window_;
   Dialogs& dialogs_;
-  DibImage picture_;
-  QString path_;
-  PictureOrigin origin_;
-  bool edited_ = false;
-  std::unique_ptr<UndoStore> history_;
-  DriveSpaceQuery drive_space_ = QueryDriveSpace;
+  std::unique_ptr<EditSession> session_;
   bool filter_editor_open_ = false;
   PictureWindow* view_ = nullptr;
   NavigatorWindow* navigator_ = nullptr;
@@ -172,23 +197,11 @@ class Editor : public EditorSeams {
   std::unique_ptr<QObject> arranger_;
   std::unique_ptr<class QtClipboard> clipboard_;
   bool undo_press_on_part_ = false, redo_press_on_part_ = false;
-  int tool_no_ = 0;
-  bool loading_record_ = false;
-  ToolWindow* tool_ = nullptr;
-  std::unique_ptr<ToolWindow> no_tool_;  // tools whose panels are still to come
   ResizePanel* panel_ = nullptr;
   ToolPanel* tool_panel_ = nullptr;
-  class FileListWindow* list_ = nullptr;
-  QMdiSubWindow* list_frame_ = nullptr;
-  class BatchSettingsWindow* batch_ = nullptr;
-  QMdiSubWindow* batch_frame_ = nullptr;
-  class BatchProgressWindow* run_progress_ = nullptr;
-  QMdiSubWindow* run_progress_frame_ = nullptr;
-  class WindowRun* run_ = nullptr;
+  std::unique_ptr<BatchMode> batch_mode_;
   // The resize mode the editor used, handed to the batch form.
   std::optional<int> editor_mode_;
-  // Runs the list with the batch form's settings.
-  void RunBatch(const struct RunSettings& settings);
   QMdiSubWindow* tool_panel_frame_ = nullptr;
   ToolSelector* selector_ = nullptr;
   QMdiSubWindow* panel_frame_ = nullptr;
@@ -200,6 +213,8 @@ class Editor : public EditorSeams {
   ColourWindow* colour_ = nullptr;
   FilterEditor* filter_editor_ = nullptr;
   int32_t combo_flag_ = 0;
+  // The toolbar's buttons as they were before LockToolbar.
+  std::vector<bool> toolbar_states_;
   std::unique_ptr<QTimer> combo_timer_;
 };
 

@@ -21,7 +21,7 @@ std::unique_ptr<FocusCycle> MakeEditorFocusCycle(Editor& editor) {
   windows.window = [&editor](S stop) -> QWidget* {
     const bool editing = editor.main_window().app_mode() == kEditing;
     switch (stop) {
-      case S::Toolbar: return editor.main_window().toolbar_button(0)->parentWidget();
+      case S::Toolbar: return editor.main_window().toolbar_button(ToolbarButton::Open)->parentWidget();
       case S::Selector: return editor.selector();
       case S::ToolWindow:
         if (!editing) return nullptr;

@@ -24,6 +24,7 @@
 #include "batch/jpeg_output.h"
 #include "batch/settings_store.h"
 #include "dib_view.h"
+#include "status_line.h"
 #include "view_layout.h"
 #include "widgets/dialogs.h"
 #include "zanto.h"
@@ -435,7 +436,7 @@ bool JpegSaveWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void JpegSaveWindow::SaveAndClose() {
-  if (on_status_) on_status_(1006);
+  if (on_status_) on_status_(int(Status::Saving));
   auto notice = std::make_unique<WaitNotice>(this, QStringLiteral("只今画像を保存中です。"));
   const JpegSettings j = Options();
   const JpegRecord record = BuildOptionsRecord(j);

@@ -8,20 +8,10 @@
 #include <cmath>
 
 #include "dib_view.h"
-#include "editor.h"
-#include "picture_window.h"
 #include "widgets/progress_caption.h"
 #include "zanto.h"
 
 namespace kelmarin {
-
-bool ChangeLevels(const DibImage& source, const LevelsState& state, QRect part, DibImage& target) {
-  const std::array<LevelTriple, 3> t = state.Applied();
-  return LevelChangeBMP_Clip(source.header(), source.pixels(), t[0].low, t[0].mid, t[0].high, t[1].low, t[1].mid,
-                             t[1].high, t[2].low, t[2].mid, t[2].high, part.x(),
-                             source.height() - (part.y() + part.height()), part.width(), part.height(),
-                             target.pixels()) == -1;
-}
 
 // One histogram with its three markers and their value labels below it.
 class HistogramBox : public QWidget {
@@ -113,7 +103,7 @@ class HistogramBox : public QWidget {
   int drag_ = kNoMarker;
 };
 
-LevelsPanel::LevelsPanel(Editor& editor, bool per_channel) : EditToolPanel(editor, QStringLiteral("LvWBForm")) {
+LevelsPanel::LevelsPanel(ToolHost& host, bool per_channel) : EditToolPanel(host, QStringLiteral("LvWBForm")) {
   state_.all_channels = !per_channel;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -133,7 +123,7 @@ LevelsPanel::~LevelsPanel() = default;
 QWidget* LevelsPanel::StartFocus() { return boxes_[0]; }
 
 void LevelsPanel::MakeHistograms() {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (!picture) return;
   if (state_.all_channels) {
     DibImage graph;
@@ -182,7 +172,7 @@ void LevelsPanel::Changed() {
 }
 
 void LevelsPanel::ShowPreview() {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (!picture) return;
   ShowPreviewOver(QSize(picture.width(), picture.height()),
                   [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
@@ -191,43 +181,28 @@ void LevelsPanel::ShowPreview() {
 }
 
 void LevelsPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {
-  DrawAdjustedPart(editor_.picture(), scaled_, work_, buffer, origin, area, factor,
+  DrawAdjustedPart(host_.picture(), scaled_, work_, buffer, origin, area, factor,
                    [this](const DibImage& source, QRect part, DibImage& out) {
                      return ChangeLevels(source, state_, part, out);
                    });
 }
 
 void LevelsPanel::MakeButton_Click() {
-  const DibImage& picture = editor_.picture();
-  if (!picture) return;
+  if (!host_.picture()) return;
   boxes_[0]->setFocus();
-  SetRunButtons(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1040);
-  DropPreview();
-  DibImage result;
-  int32_t stride = 0;
-  bool done = false;
-  if (CreateFullColorBitmap(result.header_slot(), result.pixels_slot(), picture.width(), picture.height(), &stride,
-                            picture.header()) == -1) {
-    const auto progress = editor_.BeginProgress(kCaptionNone);
-    done = ChangeLevels(picture, state_, QRect(0, 0, picture.width(), picture.height()), result);
-  }
-  QApplication::restoreOverrideCursor();
-  if (!done) {
-    editor_.ShowStatus(0);
-    SetRunButtons(true);
-    return;
-  }
-  editor_.ApplyOperation([&](DibImage& p) {
-    p = std::move(result);
+  WholePictureRun run;
+  run.busy = Status::AdjustingLevels;
+  run.done = Status::LevelsAdjusted;
+  run.caption = kCaptionNone;
+  run.operation = [this](const DibImage& source, DibImage& out, zanto_surface*) {
+    return ChangeLevels(source, state_, QRect(0, 0, source.width(), source.height()), out);
+  };
+  run.applied = [this] {
     scaled_.Clear();
     state_.Reset();
     Select(0, kLowMarker);
-    return true;
-  });
-  editor_.ShowStatus(1041);
-  MakeHistograms();
+  };
+  if (RunWholePicture(run)) MakeHistograms();
 }
 
 void LevelsPanel::CancelButton_Click() {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include "colour_operations.h"
 #include "colour_tools_state.h"
 #include "preview_parts.h"
 #include "tool_panel_base.h"
@@ -17,7 +18,7 @@ class HistogramBox;
 class LevelsPanel : public EditToolPanel {
  public:
   // per_channel: tool 13.
-  LevelsPanel(Editor& editor, bool per_channel);
+  LevelsPanel(ToolHost& host, bool per_channel);
   ~LevelsPanel() override;
 
   void MakeButton_Click() override;
@@ -51,9 +52,5 @@ class LevelsPanel : public EditToolPanel {
   WorkBlock work_;
   HistogramBox* boxes_[3] = {};
 };
-
-// LevelChangeBMP_Clip with the applied triples over a part of a picture
-// (top-down), shared by the preview and the run.
-bool ChangeLevels(const DibImage& source, const LevelsState& state, QRect part, DibImage& target);
 
 }  // namespace kelmarin

@@ -42,6 +42,8 @@ namespace kelmarin {
 namespace {
 
 const QString kVersionLine = QStringLiteral("ケルマリン Ver3.72");
+// The open dialog's answer when its folder button chose a whole folder.
+constexpr int kFolderChosen = 100;
 
 }  // namespace
 
@@ -53,9 +55,13 @@ MainWindow::MainWindow(MainWindowSetup setup)
   setObjectName(QStringLiteral("MDIForm1"));
   setWindowTitle(kProgramTitle);
   BuildWindow();
-  if (!setup_.seams) own_seams_ = std::make_unique<Editor>(*this, *dialogs_);
+  if (!setup_.seams) {
+    // Tab and Shift+Tab go round the editor's own windows.
+    auto editor = std::make_unique<Editor>(*this, *dialogs_);
+    focus_cycle_ = MakeEditorFocusCycle(*editor);
+    own_seams_ = std::move(editor);
+  }
   seams_ = setup_.seams ? setup_.seams : own_seams_.get();
-  if (auto* editor = dynamic_cast<Editor*>(seams_)) focus_cycle_ = MakeEditorFocusCycle(*editor);
   timer_.setInterval(500);
   connect(&timer_, &QTimer::timeout, this, &MainWindow::Tick);
   // Every window of the editor sends its keys through one handler.
@@ -87,7 +93,9 @@ bool MainWindow::HandleKey(int qt_key, Qt::KeyboardModifiers m) {
   const Shortcut s = ResolveShortcut(vk, m & Qt::ControlModifier, m & Qt::ShiftModifier, m & Qt::AltModifier,
                                      app_mode_ == kEditing, !current_path_.isEmpty() || seams_->PictureOpen());
   if (s.action == KeyAction::None) return false;
-  if (s.action == KeyAction::Button && (s.button == 0 || s.button >= 6)) {
+  // Open and the program buttons are the frame's own; the rest are the editor's.
+  if (s.action == KeyAction::Button &&
+      (s.button == int(ToolbarButton::Open) || s.button >= int(ToolbarButton::Customizer))) {
     if (buttons_[size_t(s.button)]->isEnabled()) buttons_[size_t(s.button)]->click();
     return true;
   }
@@ -125,11 +133,11 @@ void MainWindow::BuildWindow() {
   tip_ = new SelectorTip(this);
   face_->set_on_press([this] { tip_->HideNow(); });
   LayOutToolbar(false);
-  connect(buttons_[0], &QToolButton::clicked, this, &MainWindow::OpenPictureDialog);
-  connect(buttons_[6], &QToolButton::clicked, this, &MainWindow::StartCustomizer);
-  connect(buttons_[7], &QToolButton::clicked, this, &MainWindow::OpenHelp);
-  connect(buttons_[8], &QToolButton::clicked, this, &MainWindow::ShowAbout);
-  connect(buttons_[9], &QToolButton::clicked, this, &MainWindow::close);
+  connect(toolbar_button(ToolbarButton::Open), &QToolButton::clicked, this, &MainWindow::OpenPictureDialog);
+  connect(toolbar_button(ToolbarButton::Customizer), &QToolButton::clicked, this, &MainWindow::StartCustomizer);
+  connect(toolbar_button(ToolbarButton::Help), &QToolButton::clicked, this, &MainWindow::OpenHelp);
+  connect(toolbar_button(ToolbarButton::Version), &QToolButton::clicked, this, &MainWindow::ShowAbout);
+  connect(toolbar_button(ToolbarButton::Exit), &QToolButton::clicked, this, &MainWindow::close);
   column->addWidget(toolbar_);
 
   mdi_ = new QMdiArea;
@@ -180,7 +188,7 @@ void MainWindow::Start() {
   ReadSettings();
   PlaceWindow();
 
-  ShowStatus(1000);
+  ShowStatus(Status::ChoosePicture);
   show();
   SetButtonsForEmptyState();
   Log(kVersionLine + QStringLiteral("　起動！ [") + folders_.AppFolder + u']');
@@ -192,7 +200,7 @@ void MainWindow::Start() {
   LoadPlugins();
   Log(QStringLiteral("Susieプラグインセットアップ完了"));
   Log(QStringLiteral("カスタムフィルタセットアップ完了"));
-  buttons_[4]->setEnabled(seams_->ClipboardHasPicture());
+  toolbar_button(ToolbarButton::Paste)->setEnabled(seams_->ClipboardHasPicture());
   Log(QStringLiteral("クリップボードチェック完了"));
   for (const char* form : {"「画像ウィンドウ」ロード", "「セレクターフォーム」ロード",
                            "「縮小設定フォーム」ロード", "「ナビフォーム」ロード"})
@@ -338,14 +346,14 @@ void MainWindow::OpenPictureDialog() {
   selected_filter_ = result.filter_index;
   if (add) {
     GatheredItems more;
-    (result.code == 100 ? more.folders : more.files) << result.path;
+    (result.code == kFolderChosen ? more.folders : more.files) << result.path;
     seams_->AddToBatchList(more);
     Dbg().Out(QStringLiteral("QVT_Step1"));
     return;
   }
   current_path_ = result.path;
   Log(current_path_ + QStringLiteral("パス文字列NULLカット処理完了"));
-  const bool folder = result.code == 100;
+  const bool folder = result.code == kFolderChosen;
   if (folder) {
     app_mode_ = kBatchList;
     current_path_ = WithSeparator(current_path_);
@@ -369,23 +377,24 @@ void MainWindow::OpenPictureDialog() {
 void MainWindow::ClosePicture() {
   Dbg().In(QStringLiteral("CloseForm1"));
   seams_->ClosePicture();
-  ShowStatus(1000);
+  ShowStatus(Status::ChoosePicture);
   SetButtonsForEmptyState();
   Dbg().Out(QStringLiteral("CloseForm1"));
 }
 
 void MainWindow::SetButtonsForEmptyState() {
-  buttons_[0]->setEnabled(true);
-  for (int i : {1, 2, 3, 5}) buttons_[size_t(i)]->setEnabled(false);
+  toolbar_button(ToolbarButton::Open)->setEnabled(true);
+  for (ToolbarButton b : {ToolbarButton::Undo, ToolbarButton::Redo, ToolbarButton::Save, ToolbarButton::Copy})
+    toolbar_button(b)->setEnabled(false);
 }
 
-void MainWindow::ShowStatus(int number) {
-  status_.Show(number, current_path_);
+void MainWindow::ShowStatus(Status status) {
+  status_.Show(static_cast<int>(status), current_path_);
   status_label_->setText(status_.text());
 }
 
 void MainWindow::Tick() {
-  buttons_[4]->setEnabled(seams_->ClipboardHasPicture());
+  toolbar_button(ToolbarButton::Paste)->setEnabled(seams_->ClipboardHasPicture());
   TakeDrop();
   // The customizer gone, whether started here or on its own: its settings
   // are read again.
@@ -482,7 +491,7 @@ void MainWindow::ShowAbout() {
   for (const PluginRow& row : plugins_.rows()) infos.push_back(row.info);
   AboutBox box(this, infos);
   dialogs_->RunDialog(box, nullptr);
-  if (buttons_[0]->isEnabled()) buttons_[0]->setFocus();
+  if (toolbar_button(ToolbarButton::Open)->isEnabled()) toolbar_button(ToolbarButton::Open)->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -512,7 +521,7 @@ bool MainWindow::QueryUnload() {
 
 void MainWindow::Unload() {
   unloaded_ = true;
-  ShowStatus(1032);
+  ShowStatus(Status::Exiting);
   timer_.stop();
   if (drop_on_) FileDropOFF();
   drop_on_ = false;

@@ -19,6 +19,7 @@
 #include "picture_types.h"
 #include "plugin_table.h"
 #include "status_line.h"
+#include "tool_table.h"
 
 class QLabel;
 class QLockFile;
@@ -71,8 +72,8 @@ class MainWindow : public QMainWindow {
   void ClosePicture();
   // One tick of the 500 ms timer.
   void Tick();
-  // Shows status message n (-1 comes back) on the status line.
-  void ShowStatus(int number);
+  // Shows a status message on the status line.
+  void ShowStatus(Status status);
   // A tip written straight into the status line, not remembered.
   void ShowTip(const QString& tip);
   // The shortcut handler of every editor window; true when the key was taken.
@@ -101,6 +102,7 @@ class MainWindow : public QMainWindow {
   void NoteDrop(const QMimeData& data);
   bool second_instance() const { return second_instance_; }
   QToolButton* toolbar_button(int i) const { return buttons_[size_t(i)]; }
+  QToolButton* toolbar_button(ToolbarButton b) const { return toolbar_button(static_cast<int>(b)); }
   ToolbarFace& toolbar_face() const { return *face_; }
   SelectorTip& selector_tip() const { return *tip_; }
 

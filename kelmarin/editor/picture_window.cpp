@@ -183,6 +183,8 @@ bool PictureWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+QWidget* PictureWindow::box() const { return box_; }
+
 QWidget* PictureWindow::StartFocus() { return box_->isVisible() ? static_cast<QWidget*>(box_) : this; }
 
 ViewWindow PictureWindow::window_size() const {

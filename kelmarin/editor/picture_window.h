@@ -55,6 +55,8 @@ class PictureWindow : public QWidget {
   ViewWindow window_size() const;
   // Where the focus cycle enters: the picture box while a picture shows.
   QWidget* StartFocus();
+  // The box the picture is drawn in (Picture1), where the mouse acts on it.
+  QWidget* box() const;
 
   // Called after every change of the visible part (for the navigator).
   void set_on_view_changed(std::function<void()> f) { on_view_changed_ = std::move(f); }

@@ -20,9 +20,7 @@
 
 #include "batch/debug_log.h"
 #include "batch/settings.h"
-#include "editor.h"
-#include "main_window.h"
-#include "picture_window.h"
+#include "tool_host.h"
 #include "tools/custom_filters.h"
 #include "tools/resize_modes.h"
 #include "visible_preview.h"
@@ -91,21 +89,21 @@ QIcon SwapPicture() {
 
 }  // namespace
 
-ResizePanel::ResizePanel(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+ResizePanel::ResizePanel(ToolHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   Dbg().Line(QStringLiteral("[ReSizeForm Form_Load] = IN ="));
   setObjectName(QStringLiteral("ReSizeForm"));
-  mode_menu_ = std::make_unique<FilterListMenu>(editor_.store(), editor_.dialogs(), this);
+  mode_menu_ = std::make_unique<FilterListMenu>(host_.store(), host_.dialogs(), this);
   Build();
   Dbg().Line(QStringLiteral("FocusBtnを隠す"));
   record_timer_.setInterval(2000);
   record_timer_.setSingleShot(true);
-  connect(&record_timer_, &QTimer::timeout, this, [this] { editor_.RecordToolState(); });
+  connect(&record_timer_, &QTimer::timeout, this, [this] { host_.RecordToolState(); });
   SetModeCombo();
   Dbg().Line(QStringLiteral("カスタムフィルタ名初期値セット完了"));
-  const QString lock = ReadText(editor_.store(), QStringLiteral("Lock"), QStringLiteral("0"));
+  const QString lock = ReadText(host_.store(), QStringLiteral("Lock"), QStringLiteral("0"));
   Dbg().Line(QStringLiteral("縦横比固定チェック状態読み込み：") + lock);
   state_.SetLock(lock == QStringLiteral("1"));
-  const ProgramSettings& s = editor_.settings();
+  const ProgramSettings& s = host_.settings();
   state_.margin = {s.rBG_Red, s.rBG_Green, s.rBG_Blue};
   state_.Init(1, 1);
   Show();
@@ -311,7 +309,7 @@ void ResizePanel::Build() {
     if (suppress_) return;
     state_.SetSeparate(on);
     Show();
-    editor_.picture_window()->setCursor(on ? Qt::SizeAllCursor : Qt::ArrowCursor);
+    host_.SetPictureCursor(on ? Qt::SizeAllCursor : Qt::ArrowCursor);
     if (state_.Changed() || preview_) Changed();
   });
   connect(margin_button_, &QPushButton::clicked, this, [this] {
@@ -387,7 +385,7 @@ void ResizePanel::Show() {
     }
     layout()->invalidate();
     layout()->activate();
-    editor_.Arrange();
+    host_.LayOutWindows();
   }
   ShowColourIn(margin_swatch_, state_.margin);
   if (state_.mode >= 0 && state_.mode < modes_->count()) modes_->setCurrentIndex(state_.mode);
@@ -402,7 +400,7 @@ void ResizePanel::Changed() {
 
 void ResizePanel::FlushRecord() {
   record_timer_.stop();
-  editor_.RecordToolState();
+  host_.RecordToolState();
 }
 
 void ResizePanel::StopTimers() { record_timer_.stop(); }
@@ -411,10 +409,10 @@ void ResizePanel::SetModeCombo() {
   Dbg().Line(QStringLiteral("[SetModeCombo] = IN ="));
   suppress_ = true;
   modes_->clear();
-  modes_->addItems(ResizeModeList(editor_.store()));
+  modes_->addItems(ResizeModeList(host_.store()));
   Dbg().Line(QStringLiteral("カスタムフィルタリストアップ完了"));
   if (first_mode_) {
-    state_.mode = ReadInt(editor_.store(), QStringLiteral("ModeNo"), 3);
+    state_.mode = ReadInt(host_.store(), QStringLiteral("ModeNo"), 3);
     first_mode_ = false;
   }
   Dbg().Line(QStringLiteral("縮小モード読み込み：") + QString::number(state_.mode));
@@ -445,7 +443,7 @@ void ResizePanel::SelectMode(int index) {
 
 void ResizePanel::SetMargin(Rgb colour) {
   state_.margin = colour;
-  ProgramSettings& s = editor_.mutable_settings();
+  ProgramSettings& s = host_.mutable_settings();
   s.rBG_Red = colour.red;
   s.rBG_Green = colour.green;
   s.rBG_Blue = colour.blue;
@@ -455,13 +453,13 @@ void ResizePanel::SetMargin(Rgb colour) {
 }
 
 void ResizePanel::SettingsRead() {
-  const ProgramSettings& s = editor_.settings();
+  const ProgramSettings& s = host_.settings();
   state_.margin = {s.rBG_Red, s.rBG_Green, s.rBG_Blue};
   Show();
 }
 
 void ResizePanel::MakePreview() {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (!picture) return;
   PreviewGeometry g;
   g.canvas = state_.Canvas();
@@ -470,13 +468,11 @@ void ResizePanel::MakePreview() {
   g.red = state_.margin.red;
   g.green = state_.margin.green;
   g.blue = state_.margin.blue;
-  Editor* editor = &editor_;
-  editor_.picture_window()->SetPreview(g.canvas, [editor, g](DibImage& buffer, QPoint origin, QRect area,
-                                                           double factor) mutable {
+  ToolHost* host = &host_;
+  host_.ShowPreview(g.canvas, [host, g](DibImage& buffer, QPoint origin, QRect area, double factor) mutable {
     g.factor = factor;
-    DrawResizePreview(editor->picture(), g, buffer, origin, area);
+    DrawResizePreview(host->picture(), g, buffer, origin, area);
   });
-  editor_.RebuildNavigator();
   preview_ = true;
   make_->setEnabled(true);
   cancel_->setEnabled(true);
@@ -484,8 +480,7 @@ void ResizePanel::MakePreview() {
 
 void ResizePanel::DropPreview() {
   preview_ = false;
-  editor_.picture_window()->ClearPreview();
-  editor_.RebuildNavigator();
+  host_.DropPreview();
 }
 
 bool ResizePanel::MakeButtonEnabled() const { return make_->isEnabled(); }
@@ -495,7 +490,7 @@ void ResizePanel::SetCancelButtonEnabled(bool on) { cancel_->setEnabled(on); }
 void ResizePanel::CancelButton_Click() {
   if (preview_) {
     DropPreview();
-    const DibImage& picture = editor_.picture();
+    const DibImage& picture = host_.picture();
     if (picture) state_.Init(picture.width(), picture.height());
     Show();
   }
@@ -505,61 +500,61 @@ void ResizePanel::CancelButton_Click() {
 }
 
 void ResizePanel::MakeButton_Click() {
-  if (!editor_.picture()) return;
+  if (!host_.picture()) return;
   record_timer_.stop();
   make_->setEnabled(false);
   cancel_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1003);
-  state_.Remember(editor_.mutable_settings());
+  host_.ShowStatus(Status::Resizing);
+  state_.Remember(host_.mutable_settings());
   DropPreview();
-  const QStringList modes = ResizeModeList(editor_.store());
+  const QStringList modes = ResizeModeList(host_.store());
   ResizeModeContext context;
-  context.store = &editor_.store();
-  context.slots = &editor_.filter_slots();
-  context.kernel = &editor_.filter_kernel();
+  context.store = &host_.store();
+  context.slots = &host_.filter_slots();
+  context.kernel = &host_.filter_kernel();
   context.margin = state_.margin;
   DibImage result;
   int outcome = kModeResizeFailed;
   {
-    const auto progress = editor_.BeginProgress(0);
+    const auto progress = host_.BeginProgress(0);
     context.progress = progress.get();
-    outcome = ApplyResizeMode(context, state_.mode, modes, state_.Target(), editor_.picture(), result);
+    outcome = ApplyResizeMode(context, state_.mode, modes, state_.Target(), host_.picture(), result);
   }
   QApplication::restoreOverrideCursor();
   // After a failure the size still waits to be applied: its preview, the
   // buttons and the tool's own message come back.
   const auto failed = [this] {
     MakePreview();
-    editor_.ShowStatus(0);
+    host_.ShowStatus(Status::ResizeHint);
   };
   if (outcome == kModeResizeFailed) {
-    editor_.dialogs().Message(this, {QStringLiteral("画像の縮小処理中にエラーが発生しました。"),
+    host_.dialogs().Message(this, {QStringLiteral("画像の縮小処理中にエラーが発生しました。"),
                                      MessageIcon::Critical, MessageButtons::Ok});
     return failed();
   }
   if (outcome == kModeFilterMissing) {
-    editor_.dialogs().Message(this, {QStringLiteral("カスタム設定「") + modes.value(state_.mode) +
+    host_.dialogs().Message(this, {QStringLiteral("カスタム設定「") + modes.value(state_.mode) +
                                          QStringLiteral("」読み込み時にエラーが発生しました。"),
                                      MessageIcon::Exclamation, MessageButtons::Ok});
     return failed();
   }
   // Margins or a cut make the result more or less than the picture scaled.
   const bool whole_picture = !state_.separate();
-  editor_.ApplyOperation([&](DibImage& picture) {
+  host_.ApplyOperation([&](DibImage& picture) {
     picture = std::move(result);
     // The record written with the new picture shows the panel at 100 %.
     state_.Init(picture.width(), picture.height());
     Show();
     return true;
   }, whole_picture);
-  editor_.ShowStatus(1004);
+  host_.ShowStatus(Status::Resized);
 }
 
 QStringList ResizePanel::StOpUndo() const { return state_.RecordLines(); }
 
 void ResizePanel::LdOpUndo(const QStringList& lines) {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (picture) state_.Init(picture.width(), picture.height());
   state_.LoadRecordLines(lines);
   Show();
@@ -586,14 +581,14 @@ void ResizePanel::IniScrollBar(int32_t width, int32_t height) {
 
 void ResizePanel::LoadSySize() {
   Dbg().Line(QStringLiteral("[ReSizeForm.LoadSySize] = IN ="));
-  if (!state_.LoadStoredSize(editor_.settings())) {
+  if (!state_.LoadStoredSize(host_.settings())) {
     Dbg().Line(QStringLiteral("[ReSizeForm.LoadSySize] = OUT =(未処理)"));
     return;
   }
   Show();
   MakePreview();
   FlushRecord();
-  editor_.ShowStatus(1033);
+  host_.ShowStatus(Status::SizeResumed);
   Dbg().Line(QStringLiteral("[ReSizeForm.LoadSySize] = OUT ="));
 }
 

@@ -21,13 +21,13 @@ class QToolButton;
 
 namespace kelmarin {
 
-class Editor;
+class ToolHost;
 class SettingsStore;
 
 class ResizePanel : public QWidget, public ToolWindow {
   Q_OBJECT
  public:
-  ResizePanel(Editor& editor, QWidget* parent = nullptr);
+  ResizePanel(ToolHost& host, QWidget* parent = nullptr);
   ~ResizePanel() override;
 
   // ToolWindow.
@@ -88,7 +88,7 @@ class ResizePanel : public QWidget, public ToolWindow {
   void DropPreview();
   void TypeInto(QLineEdit* box, std::optional<QString> (ResizePanelState::*type)(const QString&));
 
-  Editor& editor_;
+  ToolHost& host_;
   ResizePanelState state_;
   bool suppress_ = false;
   // The box whose typed text is being taken, left as typed meanwhile.

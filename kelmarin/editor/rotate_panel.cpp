@@ -15,9 +15,6 @@
 #include <QVBoxLayout>
 
 #include "batch/settings.h"
-#include "editor.h"
-#include "main_window.h"
-#include "picture_window.h"
 #include "resize_panel.h"
 #include "widgets/colour_window.h"
 #include "widgets/dialogs.h"
@@ -42,10 +39,10 @@ QToolButton* StepButton(const QString& text, const QString& name, QWidget* paren
 
 }  // namespace
 
-RotatePanel::RotatePanel(Editor& editor) : EditToolPanel(editor, QStringLiteral("FRotateForm"), 3500) {
-  state_.size_mode = ReadIntIn(editor_.store(), QStringLiteral("rMode"), 1, 0, 2);
-  state_.live = ReadInt(editor_.store(), QStringLiteral("rRealTimePV"), 0) == 1;
-  const ProgramSettings& s = editor_.settings();
+RotatePanel::RotatePanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("FRotateForm"), 3500) {
+  state_.size_mode = ReadIntIn(host_.store(), QStringLiteral("rMode"), 1, 0, 2);
+  state_.live = ReadInt(host_.store(), QStringLiteral("rRealTimePV"), 0) == 1;
+  const ProgramSettings& s = host_.settings();
   state_.margin = {s.rBG_Red, s.rBG_Green, s.rBG_Blue};
   Build();
   Show();
@@ -57,8 +54,8 @@ RotatePanel::~RotatePanel() {
 }
 
 void RotatePanel::WriteSettings() {
-  WriteInt(editor_.store(), QStringLiteral("rMode"), state_.size_mode);
-  WriteInt(editor_.store(), QStringLiteral("rRealTimePV"), state_.live ? 1 : 0);
+  WriteInt(host_.store(), QStringLiteral("rMode"), state_.size_mode);
+  WriteInt(host_.store(), QStringLiteral("rRealTimePV"), state_.live ? 1 : 0);
 }
 
 void RotatePanel::Build() {
@@ -141,7 +138,7 @@ void RotatePanel::Build() {
     WriteSettings();
     AfterChange(false);
   });
-  connect(margin_button, &QPushButton::clicked, this, [this] { editor_.OpenColourWindow(state_.margin); });
+  connect(margin_button, &QPushButton::clicked, this, [this] { host_.OpenColourWindow(state_.margin); });
   connect(live_box_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
     state_.live = on;
@@ -217,7 +214,7 @@ bool RotatePanel::eventFilter(QObject* watched, QEvent* event) {
         line_start_ = line_end_ = at;
         line_ = LineMode::End;
         const QString word = line_vertical_ ? QStringLiteral("垂直") : QStringLiteral("水平");
-        editor_.main_window().ShowTip(QStringLiteral("次に") + word +
+        host_.ShowTip(QStringLiteral("次に") + word +
                                       QStringLiteral("にしたいラインの終了点を指定して下さい。（右クリックでキャンセル）"));
       } else {
         const int angle = StraighteningAngle(line_start_.x(), line_start_.y(), at.x(), at.y(), line_vertical_);
@@ -273,29 +270,25 @@ bool RotatePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QPointF RotatePanel::PicturePoint(QPointF at) const {
-  const ViewLayout& v = editor_.picture_window()->layout();
+  const ViewLayout& v = host_.view_layout();
   return {at.x() / v.zoom + v.hx, at.y() / v.zoom + v.vy};
 }
 
 void RotatePanel::StartLine(bool vertical) {
-  if (!editor_.picture()) return;
+  if (!host_.picture()) return;
   DropPreview();
   EndLine();
   line_vertical_ = vertical;
   line_ = LineMode::Start;
   // The toolbar waits until the line is drawn or given up.
-  toolbar_states_.clear();
-  for (int i = 0; i < kToolbarButtonCount; ++i) {
-    toolbar_states_.push_back(editor_.main_window().toolbar_button(i)->isEnabled());
-    editor_.main_window().toolbar_button(i)->setEnabled(false);
-  }
-  box_ = editor_.picture_window()->findChild<QWidget*>(QStringLiteral("Picture1"));
+  host_.LockToolbar(true);
+  box_ = host_.picture_box();
   if (box_) {
     box_->installEventFilter(this);
     box_->setCursor(Qt::CrossCursor);
   }
   const QString word = vertical ? QStringLiteral("垂直") : QStringLiteral("水平");
-  editor_.main_window().ShowTip(QStringLiteral("「元になる画像」から") + word +
+  host_.ShowTip(QStringLiteral("「元になる画像」から") + word +
                                 QStringLiteral("にしたいラインを指定します。ラインの開始点を指定して下さい。（右クリックでキャンセル）"));
 }
 
@@ -307,10 +300,8 @@ void RotatePanel::EndLine() {
     box_->setCursor(Qt::ArrowCursor);
     box_ = nullptr;
   }
-  for (size_t i = 0; i < toolbar_states_.size(); ++i)
-    editor_.main_window().toolbar_button(int(i))->setEnabled(toolbar_states_[i]);
-  toolbar_states_.clear();
-  editor_.main_window().ShowStatus(-1);
+  host_.LockToolbar(false);
+  host_.ShowStatus(Status::ComeBack);
   RepaintViews();
 }
 
@@ -325,7 +316,7 @@ void RotatePanel::PaintOverView(QPainter& p, const ViewLayout& v) {
 }
 
 void RotatePanel::ShowPreview() {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (!picture) return;
   int32_t w = 0, h = 0;
   if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != -1) {
@@ -339,7 +330,7 @@ void RotatePanel::ShowPreview() {
 }
 
 void RotatePanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   // The picture at the shown scale turns into a block as large as the whole
   // preview, of which only the part asked for is computed.
   const DibImage* source = scaled_.At(picture, ScaledSize(QSize(picture.width(), picture.height()), factor));
@@ -357,48 +348,39 @@ void RotatePanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, doubl
 }
 
 void RotatePanel::MakeButton_Click() {
-  const DibImage& picture = editor_.picture();
-  if (!picture) return;
-  SetRunButtons(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1030);
-  int32_t w = 0, h = 0;
-  if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != -1) {
-    QApplication::restoreOverrideCursor();
-    editor_.dialogs().Message(
+  WholePictureRun run;
+  run.busy = Status::Straightening;
+  run.done = Status::Straightened;
+  run.caption = 1;
+  run.size = [this]() -> std::optional<QSize> {
+    const DibImage& picture = host_.picture();
+    int32_t w = 0, h = 0;
+    if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != -1)
+      return std::nullopt;
+    return QSize(w, h);
+  };
+  run.refused = [this] {
+    host_.dialogs().Message(
         this, {QStringLiteral("回転後の画像サイズが小さくなりすぎる為、回転できません。\r\n"
                               "画像サイズの修正方法に「回転で生じた余白はカット」を選択している場合は\r\n"
                               "他の修正方法に変更して下さい。"),
                MessageIcon::Exclamation, MessageButtons::Ok});
-    return;
-  }
-  DropPreview();
-  DibImage turned;
-  int32_t stride = 0;
-  bool done = false;
-  if (CreateFullColorBitmap(turned.header_slot(), turned.pixels_slot(), w, h, &stride, picture.header()) == -1) {
-    const auto progress = editor_.BeginProgress(1);
+  };
+  run.operation = [this](const DibImage& source, DibImage& out, zanto_surface* progress) {
     const Rgb& m = state_.margin;
-    done = RotateBitsFree(picture.header(), picture.pixels(), state_.angle, state_.size_mode, m.red, m.green, m.blue,
-                          0, 0, w, h, turned.header(), turned.pixels(), progress.get(), 1, 0) == -1;
-  }
-  QApplication::restoreOverrideCursor();
-  if (!done) {
-    editor_.ShowStatus(0);
-    SetRunButtons(true);
-    return;
-  }
-  editor_.ApplyOperation([&](DibImage& p) {
-    p = std::move(turned);
+    return RotateBitsFree(source.header(), source.pixels(), state_.angle, state_.size_mode, m.red, m.green, m.blue,
+                          0, 0, out.width(), out.height(), out.header(), out.pixels(), progress, 1, 0) == -1;
+  };
+  run.applied = [this] {
     scaled_.Clear();
     work_.Clear();
     // The record written with the new picture shows the angle back at 0.
     state_.angle = 0;
     Show();
-    return true;
-  });
-  ShowPictureSize();
-  editor_.ShowStatus(1031);
+    // The caption follows the new size at once.
+    ShowPictureSize();
+  };
+  RunWholePicture(run);
 }
 
 void RotatePanel::CancelButton_Click() {
@@ -419,7 +401,7 @@ void RotatePanel::LdOpUndo(const QStringList& lines) {
                               read.margin.blue != state_.margin.blue;
   state_ = read;
   // The margin is the main window's, shared with the resize panel.
-  if (margin_differs) editor_.resize_panel()->SetMargin(state_.margin);
+  if (margin_differs) host_.SetMarginColour(state_.margin);
   Show();
   SetRunButtons(state_.angle != 0);
   ShowPreview();
@@ -437,7 +419,7 @@ void RotatePanel::IniScrollBar(int32_t, int32_t) {
 
 void RotatePanel::ColourChosen(int red, int green, int blue) {
   state_.margin = {red, green, blue};
-  editor_.resize_panel()->SetMargin(state_.margin);
+  host_.SetMarginColour(state_.margin);
   Show();
   if (preview_shown()) ShowPreview();
   RecordNow();

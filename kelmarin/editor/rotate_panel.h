@@ -20,7 +20,7 @@ namespace kelmarin {
 
 class RotatePanel : public EditToolPanel {
  public:
-  explicit RotatePanel(Editor& editor);
+  explicit RotatePanel(ToolHost& host);
   ~RotatePanel() override;
 
   void MakeButton_Click() override;
@@ -66,7 +66,6 @@ class RotatePanel : public EditToolPanel {
   LineMode line_ = LineMode::Off;
   bool line_vertical_ = false;
   QPointF line_start_, line_end_;  // picture pixels
-  std::vector<bool> toolbar_states_;
   QWidget* box_ = nullptr;  // the picture window's picture box while a line is drawn
 
   QLineEdit* boxes_[4] = {};

@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "window_placement.h"
+
 namespace kelmarin {
 
-// The layout values of the progress window are in twips; 15 twips a pixel.
-inline constexpr int kTwipsPerPixel = 15;
+// The layout values of the progress window are in twips (kTwipsPerPixel).
 
 // The left edges (pixels, from the bar's left) of the cells that fit before
 // the pause button whose left edge is at pause_left (pixels): cells 255

@@ -169,7 +169,7 @@ int Run(const QString& out) {
     QApplication::processEvents();
     failures += Save(panel, folder, QStringLiteral("ReSizeForm-separate")) ? 0 : 1;
     failures += Save(*editor->selector(), folder, QStringLiteral("SelectorForm")) ? 0 : 1;
-    failures += Save(*editing.toolbar_button(0)->parentWidget(), folder, QStringLiteral("Picture1")) ? 0 : 1;
+    failures += Save(*editing.toolbar_button(ToolbarButton::Open)->parentWidget(), folder, QStringLiteral("Picture1")) ? 0 : 1;
   } else {
     ++failures;
   }
@@ -187,7 +187,7 @@ int Run(const QString& out) {
     QApplication::processEvents();
     if (auto* editor = dynamic_cast<Editor*>(buttons.seams())) {
       failures += Save(*editor->selector(), folder, QStringLiteral("SelectorForm-buttons")) ? 0 : 1;
-      failures += Save(*buttons.toolbar_button(0)->parentWidget(), folder, QStringLiteral("Picture1-small")) ? 0 : 1;
+      failures += Save(*buttons.toolbar_button(ToolbarButton::Open)->parentWidget(), folder, QStringLiteral("Picture1-small")) ? 0 : 1;
       failures += SaveTipShots(buttons, folder) ? 0 : 1;
       failures += Save(buttons, folder, QStringLiteral("MDIForm1-small")) ? 0 : 1;
     }

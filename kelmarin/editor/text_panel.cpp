@@ -16,23 +16,14 @@
 
 #include "batch/settings.h"
 #include "colour_ref.h"
-#include "editor.h"
 #include "font_panel.h"
-#include "picture_window.h"
+#include "op_records.h"
 #include "text_drawing.h"
 #include "widgets/colour_window.h"
 
 namespace kelmarin {
-namespace {
-
-uint32_t ReadColour(const SettingsStore& store, const QString& key, const QString& fallback) {
-  return ParseColourRef(ReadText(store, key, fallback)).value_or(*ParseColourRef(fallback));
-}
-
-}  // namespace
-
-TextPanel::TextPanel(Editor& editor) : EditToolPanel(editor, QStringLiteral("InTextForm")) {
-  const SettingsStore& store = editor_.store();
+TextPanel::TextPanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("InTextForm")) {
+  const SettingsStore& store = host_.store();
   TextStyle& s = rec_.style;
   s.vertical = ReadBool(store, QStringLiteral("TxtfVer"), false);
   s.font = ReadText(store, QStringLiteral("TxtName"), QStringLiteral("ＭＳ Ｐ明朝"));
@@ -49,12 +40,12 @@ TextPanel::TextPanel(Editor& editor) : EditToolPanel(editor, QStringLiteral("InT
   s.margin = ReadIntIn(store, QStringLiteral("TxtBWidth"), 2, 0, 500);
   s.edge = ReadInt(store, QStringLiteral("TxtEdge"), 1) == 1;
   s.back = ReadInt(store, QStringLiteral("TxtBack"), 0) == 1;
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   rec_.x = s.vertical && picture ? picture.width() - 1 : 0;
   Build();
   Show();
   // A click or a drag on the picture places the text.
-  box_ = editor_.picture_window()->findChild<QWidget*>(QStringLiteral("Picture1"));
+  box_ = host_.picture_box();
   if (box_) box_->installEventFilter(this);
 }
 
@@ -64,7 +55,7 @@ TextPanel::~TextPanel() {
 }
 
 void TextPanel::WriteSettings() {
-  SettingsStore& store = editor_.store();
+  SettingsStore& store = host_.store();
   const TextStyle& s = rec_.style;
   WriteBool(store, QStringLiteral("TxtfVer"), s.vertical);
   WriteText(store, QStringLiteral("TxtName"), s.font);
@@ -137,7 +128,7 @@ void TextPanel::Build() {
     connect(colour_buttons_[i], &QPushButton::clicked, this, [this, i] {
       picking_ = i;
       const uint32_t refs[3] = {rec_.style.text_colour, rec_.style.edge_colour, rec_.style.back_colour};
-      editor_.OpenColourWindow(RgbOf(refs[i]));
+      host_.OpenColourWindow(RgbOf(refs[i]));
     });
   }
   colour_grid->setColumnStretch(0, 1);
@@ -211,7 +202,7 @@ void TextPanel::Build() {
   connect(vertical_, &QRadioButton::toggled, this, [this](bool on) {
     if (filling_) return;
     rec_.style.vertical = on;
-    const DibImage& picture = editor_.picture();
+    const DibImage& picture = host_.picture();
     rec_.x = on && picture ? picture.width() - 1 : 0;
     Changed();
     RecordNow();
@@ -229,7 +220,7 @@ QWidget* TextPanel::StartFocus() { return text_; }
 
 void TextPanel::Show() {
   filling_ = true;
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   const int W = picture ? picture.width() : 1, H = picture ? picture.height() : 1;
   SetBar(x_.bar, -W, 2 * W, rec_.x);
   SetBar(y_.bar, -H, 2 * H, rec_.y);
@@ -270,7 +261,7 @@ void TextPanel::PlaceAt(int x, int y) {
 }
 
 QPointF TextPanel::PicturePoint(QPointF at) const {
-  const ViewLayout& v = editor_.picture_window()->layout();
+  const ViewLayout& v = host_.view_layout();
   return {at.x() / v.zoom + v.hx, at.y() / v.zoom + v.vy};
 }
 
@@ -289,7 +280,7 @@ bool TextPanel::eventFilter(QObject* watched, QEvent* event) {
                       pixel.y() < std::max(layout_.top, layout_.bottom);
   // Shift scrolls the view and the colour window picks colours: neither
   // places the text.
-  const bool picking = editor_.colour_window() && editor_.colour_window()->isVisible();
+  const bool picking = host_.colour_window_open();
   if (type == QEvent::MouseButtonPress) {
     if (m->button() != Qt::LeftButton || (m->modifiers() & Qt::ShiftModifier) || picking) return false;
     press_ = at;
@@ -297,7 +288,7 @@ bool TextPanel::eventFilter(QObject* watched, QEvent* event) {
       dragging_ = true;
       drag_start_ = QPoint(rec_.x, rec_.y);
     } else {
-      const QPoint p = PicturePixel(at.x(), at.y(), editor_.picture_window()->layout());
+      const QPoint p = PicturePixel(at.x(), at.y(), host_.view_layout());
       PlaceAt(std::clamp(p.x(), x_.bar->minimum(), x_.bar->maximum()),
               std::clamp(p.y(), y_.bar->minimum(), y_.bar->maximum()));
     }
@@ -305,7 +296,7 @@ bool TextPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type == QEvent::MouseMove) {
     if (dragging_ && (m->buttons() & Qt::LeftButton)) {
-      const QPoint d = DragDistance(at.x(), at.y(), press_.x(), press_.y(), editor_.picture_window()->layout().zoom);
+      const QPoint d = DragDistance(at.x(), at.y(), press_.x(), press_.y(), host_.view_layout().zoom);
       PlaceAt(std::clamp(drag_start_.x() + d.x(), x_.bar->minimum(), x_.bar->maximum()),
               std::clamp(drag_start_.y() + d.y(), y_.bar->minimum(), y_.bar->maximum()));
     } else if (!m->buttons() && !picking) {
@@ -321,13 +312,13 @@ void TextPanel::OpenFontPanel() {
   rec_.font_panel = true;
   font_->Open(rec_.style);
   pages_->setCurrentWidget(font_);
-  editor_.ShowStatus(1023);
+  host_.ShowStatus(Status::ChooseFont);
 }
 
 void TextPanel::CloseFontPanel() {
   rec_.font_panel = false;
   pages_->setCurrentIndex(0);
-  editor_.ShowStatus(8);
+  host_.ShowStatus(ToolHint(kTextTool));
   text_->setFocus();
 }
 
@@ -340,13 +331,13 @@ void TextPanel::Reset(QPoint at) {
 }
 
 void TextPanel::MakeButton_Click() {
-  if (!editor_.picture() || rec_.text.isEmpty()) return;
+  if (!host_.picture() || rec_.text.isEmpty()) return;
   SetRunButtons(false);
   pending_ = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  editor_.ShowStatus(1024);
+  host_.ShowStatus(Status::WritingText);
   const TextLayout layout = LayOutWithFont(rec_.text, rec_.style, rec_.x, rec_.y);
-  const bool done = editor_.ApplyOperation([&](DibImage& p) {
+  const bool done = host_.ApplyOperation([&](DibImage& p) {
     if (!PutText(p, layout, rec_.style)) return false;
     // The next text goes on where this one ended.
     Reset(PositionAfterRun(layout, rec_.style, p.width(), p.height()));
@@ -354,12 +345,12 @@ void TextPanel::MakeButton_Click() {
   });
   QApplication::restoreOverrideCursor();
   RepaintViews();
-  editor_.ShowStatus(done ? 1025 : 0);
+  host_.ShowStatus(done ? Status::TextWritten : Status::ResizeHint);
 }
 
 void TextPanel::CancelButton_Click() {
   SetRunButtons(false);
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   Reset(QPoint(rec_.style.vertical && picture ? picture.width() - 1 : 0, 0));
   RepaintViews();
   RecordNow();

@@ -22,7 +22,7 @@ class FontPanel;
 
 class TextPanel : public EditToolPanel {
  public:
-  explicit TextPanel(Editor& editor);
+  explicit TextPanel(ToolHost& host);
   ~TextPanel() override;
 
   void MakeButton_Click() override;

@@ -1,6 +1,6 @@
 // A tool's panel in the editor (tools 5 to 10, 12 and 13): a child window
 // under the tool selector that keeps the tool's settings, previews them on
-// the picture and applies them through the editor.
+// the picture and applies them through its host.
 #pragma once
 
 #include <QWidget>
@@ -14,7 +14,7 @@ class QPainter;
 
 namespace kelmarin {
 
-class Editor;
+class ToolHost;
 
 class ToolPanel : public QWidget, public ToolWindow {
  public:
@@ -37,6 +37,6 @@ class ToolPanel : public QWidget, public ToolWindow {
 // The panel of a tool, or null while the tool has none. Tools 10 and 7
 // share the trim panel, 12 and 13 the levels panel; the number tells the
 // panel which use it has.
-std::unique_ptr<ToolPanel> MakeToolPanel(int tool_no, Editor& editor);
+std::unique_ptr<ToolPanel> MakeToolPanel(int tool_no, ToolHost& host);
 
 }  // namespace kelmarin

@@ -1,5 +1,6 @@
 #include "tool_panel_base.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,22 +8,19 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <QRegularExpression>
-
-#include "editor.h"
-#include "main_window.h"
-#include "navigator_window.h"
-#include "picture_window.h"
 #include "resize_panel_state.h"
+#include "undo_store.h"
 #include "widgets/numeric_boxes.h"
+#include "zanto.h"
 
 namespace kelmarin {
 
-EditToolPanel::EditToolPanel(Editor& editor, const QString& form_name, int record_ms) : editor_(editor) {
+EditToolPanel::EditToolPanel(ToolHost& host, const QString& form_name, int record_ms)
+    : host_(host) {
   setObjectName(form_name);
   record_timer_.setInterval(record_ms);
   record_timer_.setSingleShot(true);
-  QObject::connect(&record_timer_, &QTimer::timeout, this, [this] { editor_.RecordToolState(); });
+  QObject::connect(&record_timer_, &QTimer::timeout, this, [this] { host_.RecordToolState(); });
   make_ = new QPushButton(QStringLiteral("実行(&M)"), this);
   make_->setObjectName(QStringLiteral("MakeButton"));
   cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
@@ -33,27 +31,24 @@ EditToolPanel::EditToolPanel(Editor& editor, const QString& form_name, int recor
   // The editor takes the panel as its tool after making it; the opening
   // record waits for that.
   QTimer::singleShot(0, this, [this] {
-    if (first_record_) editor_.RecordToolState();
+    if (first_record_) host_.RecordToolState();
   });
 }
 
 EditToolPanel::~EditToolPanel() {
   // The view must not draw through a panel that is gone.
-  if (preview_) editor_.picture_window()->ClearPreview();
+  if (preview_) host_.ClearPreview();
 }
 
-void EditToolPanel::ShowPreviewOver(QSize size,
-                                    std::function<void(DibImage&, QPoint, QRect, double)> draw) {
-  editor_.picture_window()->SetPreview(size, std::move(draw));
+void EditToolPanel::ShowPreviewOver(QSize size, PreviewDraw draw) {
+  host_.ShowPreview(size, std::move(draw));
   preview_ = true;
-  editor_.RebuildNavigator();
 }
 
 void EditToolPanel::DropPreview() {
   if (!preview_) return;
   preview_ = false;
-  editor_.picture_window()->ClearPreview();
-  editor_.RebuildNavigator();
+  host_.DropPreview();
 }
 
 bool EditToolPanel::MakeButtonEnabled() const { return make_->isEnabled(); }
@@ -68,28 +63,56 @@ void EditToolPanel::SetRunButtons(bool on) {
 void EditToolPanel::RecordNow() {
   record_timer_.stop();
   first_record_ = false;
-  editor_.RecordToolState();
+  host_.RecordToolState();
 }
 
 QStringList EditToolPanel::CurrentRecordState() const {
-  const UndoStore* history = editor_.history();
+  const UndoStore* history = host_.history();
   if (!history || history->current_record() == kNoUndoName) return {};
   const std::optional<OpRecord> r = history->ReadRecord(history->current_record());
   return r ? r->state : QStringList();
 }
 
-void EditToolPanel::ShowPictureSize() {
-  const DibImage& p = editor_.picture();
-  QString title = editor_.main_window().windowTitle();
-  static const QRegularExpression size(QStringLiteral(" \\(\\d+x\\d+\\)$"));
-  title.replace(size, QStringLiteral(" (%1x%2)").arg(p.width()).arg(p.height()));
-  editor_.main_window().setWindowTitle(title);
+bool EditToolPanel::RunWholePicture(const WholePictureRun& run) {
+  const DibImage& picture = host_.picture();
+  if (!picture) return false;
+  SetRunButtons(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  host_.ShowStatus(run.busy);
+  const std::optional<QSize> size =
+      run.size ? run.size() : QSize(picture.width(), picture.height());
+  if (!size) {
+    QApplication::restoreOverrideCursor();
+    if (run.refused) run.refused();
+    return false;
+  }
+  DropPreview();
+  DibImage result;
+  int32_t stride = 0;
+  bool done = false;
+  if (CreateFullColorBitmap(result.header_slot(), result.pixels_slot(), size->width(),
+                            size->height(), &stride, picture.header()) == -1) {
+    const auto progress = host_.BeginProgress(run.caption);
+    done = run.operation(picture, result, progress.get());
+  }
+  QApplication::restoreOverrideCursor();
+  if (!done) {
+    host_.ShowStatus(Status::ResizeHint);
+    SetRunButtons(true);
+    return false;
+  }
+  host_.ApplyOperation([&](DibImage& p) {
+    p = std::move(result);
+    if (run.applied) run.applied();
+    return true;
+  });
+  host_.ShowStatus(run.done);
+  return true;
 }
 
-void EditToolPanel::RepaintViews() {
-  editor_.picture_window()->update();
-  editor_.navigator()->update();
-}
+void EditToolPanel::ShowPictureSize() { host_.ShowPictureSize(); }
+
+void EditToolPanel::RepaintViews() { host_.RepaintViews(); }
 
 QHBoxLayout* EditToolPanel::RunButtons(std::initializer_list<QWidget*> before) {
   auto* row = new QHBoxLayout;
@@ -101,8 +124,8 @@ QHBoxLayout* EditToolPanel::RunButtons(std::initializer_list<QWidget*> before) {
   return row;
 }
 
-BarRow AddBarRow(QGridLayout* grid, int row, const QString& caption, const char* box_name, const char* bar_name,
-                 QWidget* parent) {
+BarRow AddBarRow(QGridLayout* grid, int row, const QString& caption, const char* box_name,
+                 const char* bar_name, QWidget* parent) {
   BarRow r;
   r.box = new QLineEdit(parent);
   r.box->setObjectName(QString::fromLatin1(box_name));

@@ -5,9 +5,10 @@
 
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "batch/dib_image.h"
-
+#include "tool_host.h"
 #include "tool_panel.h"
 
 class QGridLayout;
@@ -19,13 +20,12 @@ class QScrollBar;
 
 namespace kelmarin {
 
-class Editor;
 struct PanelBar;
 
 class EditToolPanel : public ToolPanel {
  public:
   // record_ms: how long a change settles before it is recorded.
-  EditToolPanel(Editor& editor, const QString& form_name, int record_ms = 2000);
+  EditToolPanel(ToolHost& host, const QString& form_name, int record_ms = 2000);
   ~EditToolPanel() override;
 
   bool MakeButtonEnabled() const override;
@@ -47,15 +47,32 @@ class EditToolPanel : public ToolPanel {
   QStringList CurrentRecordState() const;
   // The panel's live preview over the whole picture, shown size large, in
   // the picture window and the navigator; draw paints the part asked for.
-  void ShowPreviewOver(QSize size, std::function<void(DibImage&, QPoint, QRect, double)> draw);
+  void ShowPreviewOver(QSize size, PreviewDraw draw);
   void DropPreview();
   bool preview_shown() const { return preview_; }
+  // The apply procedure of a tool whose operation makes a new picture from
+  // the whole one: the busy message under the wait cursor, the preview
+  // dropped, a new picture made like the open one, the operation with the
+  // progress strip; the result applied (with applied run inside the apply)
+  // and the done message. A failed operation brings back the tool's hint
+  // and the run buttons. False when the operation failed or was refused.
+  struct WholePictureRun {
+    Status busy = Status::ResizeHint, done = Status::ResizeHint;
+    int caption = 0;  // the progress strip's caption
+    // The new picture's size; nothing refuses the run (said once the wait
+    // cursor is gone, by refused). Null: the picture's own size.
+    std::function<std::optional<QSize>()> size;
+    std::function<void()> refused;
+    std::function<bool(const DibImage& source, DibImage& out, zanto_surface* progress)> operation;
+    std::function<void()> applied;
+  };
+  bool RunWholePicture(const WholePictureRun& run);
   // The main window's caption after the picture's size changed.
   void ShowPictureSize();
   // Repaints the picture window and the navigator (an overlay changed).
   void RepaintViews();
 
-  Editor& editor_;
+  ToolHost& host_;
   QPushButton* make_ = nullptr;
   QPushButton* cancel_ = nullptr;
   // Set while the panel fills its controls from its state.
@@ -74,8 +91,8 @@ struct BarRow {
   QLineEdit* box = nullptr;
   QScrollBar* bar = nullptr;
 };
-BarRow AddBarRow(QGridLayout* grid, int row, const QString& caption, const char* box_name, const char* bar_name,
-                 QWidget* parent);
+BarRow AddBarRow(QGridLayout* grid, int row, const QString& caption, const char* box_name,
+                 const char* bar_name, QWidget* parent);
 // Range and value at once (the value is set last, so it is not cut by the old range).
 void SetBar(QScrollBar* bar, int minimum, int maximum, int value);
 void SetBar(QScrollBar* bar, const PanelBar& b);

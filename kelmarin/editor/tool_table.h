@@ -20,8 +20,8 @@ const ToolEntry& Tool(int tool_no);
 // Tools 1 to 4 act at once and leave the selector on the tool before.
 inline bool IsInstantTool(int tool_no) { return tool_no >= 1 && tool_no <= 4; }
 
-// Toolbar buttons: 0 open, 1 undo, 2 redo, 3 save, 4 paste, 5 copy,
-// 6 customizer, 7 help, 8 version, 9 exit.
+// The toolbar's buttons, left to right.
+enum class ToolbarButton : int { Open, Undo, Redo, Save, Paste, Copy, Customizer, Help, Version, Exit };
 inline constexpr int kToolbarButtonCount = 10;
 const QString& ToolbarTip(int button);
 struct ToolbarState {

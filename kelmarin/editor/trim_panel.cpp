@@ -16,8 +16,6 @@
 #include <QVBoxLayout>
 
 #include "batch/settings.h"
-#include "editor.h"
-#include "picture_window.h"
 #include "visible_preview.h"
 #include "widgets/colour_window.h"
 #include "widgets/dialogs.h"
@@ -50,9 +48,9 @@ void DrawInverted(QPainter& p, const QRect& r) {
 
 }  // namespace
 
-TrimPanel::TrimPanel(Editor& editor, bool effects)
-    : EditToolPanel(editor, QStringLiteral("TrimForm")), effects_(effects) {
-  SettingsStore& store = editor_.store();
+TrimPanel::TrimPanel(ToolHost& host, bool effects)
+    : EditToolPanel(host, QStringLiteral("TrimForm")), effects_(effects) {
+  SettingsStore& store = host_.store();
   if (effects_) {
     state_.SetEffect(ReadIntIn(store, QStringLiteral("TriEno"), 0, 0, kEffectCount - 1));
     state_.effect.red = ReadIntIn(store, QStringLiteral("rBS_Red"), 126, 0, 255);
@@ -60,7 +58,7 @@ TrimPanel::TrimPanel(Editor& editor, bool effects)
     state_.effect.blue = ReadIntIn(store, QStringLiteral("rBS_Blue"), 126, 0, 255);
   }
   state_.lock = ReadInt(store, QStringLiteral("TriLock"), 0) == 1;
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   state_.Init(picture ? picture.width() : 1, picture ? picture.height() : 1);
   last_ = {ReadInt(store, QStringLiteral("LastTrimX"), 0), ReadInt(store, QStringLiteral("LastTrimY"), 0),
            ReadInt(store, QStringLiteral("LastTrimW"), 0), ReadInt(store, QStringLiteral("LastTrimH"), 0)};
@@ -70,12 +68,12 @@ TrimPanel::TrimPanel(Editor& editor, bool effects)
 
 TrimPanel::~TrimPanel() {
   // The view must not draw through a panel that is gone.
-  if (preview_) editor_.picture_window()->ClearPreview();
+  if (preview_) host_.ClearPreview();
   WriteSettings();
 }
 
 void TrimPanel::WriteSettings() {
-  SettingsStore& store = editor_.store();
+  SettingsStore& store = host_.store();
   WriteInt(store, QStringLiteral("TriLock"), state_.lock ? 1 : 0);
   if (!effects_) return;
   WriteInt(store, QStringLiteral("TriEno"), state_.effect.effect);
@@ -160,7 +158,7 @@ void TrimPanel::Build() {
       Changed();
     });
     connect(base_button_, &QPushButton::clicked, this, [this] {
-      editor_.OpenColourWindow({state_.effect.red, state_.effect.green, state_.effect.blue});
+      host_.OpenColourWindow({state_.effect.red, state_.effect.green, state_.effect.blue});
     });
   }
 
@@ -297,25 +295,23 @@ void TrimPanel::ResetRectangle() {
 }
 
 void TrimPanel::ShowPreview() {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   if (!picture) return;
-  editor_.picture_window()->SetPreview(QSize(picture.width(), picture.height()),
-                                       [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
-                                         DrawPreview(buffer, origin, area, factor);
-                                       });
+  host_.ShowPreview(QSize(picture.width(), picture.height()),
+                    [this](DibImage& buffer, QPoint origin, QRect area, double factor) {
+                      DrawPreview(buffer, origin, area, factor);
+                    });
   preview_ = true;
-  editor_.RebuildNavigator();
 }
 
 void TrimPanel::DropPreview() {
   if (!preview_) return;
   preview_ = false;
-  editor_.picture_window()->ClearPreview();
-  editor_.RebuildNavigator();
+  host_.DropPreview();
 }
 
 void TrimPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double factor) {
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   const QSize full(picture.width(), picture.height());
   // Below 100 % the effect is computed on the picture at the shown size.
   const QSize size = ScaledSize(full, factor);
@@ -343,17 +339,17 @@ void TrimPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double 
 }
 
 void TrimPanel::Preview() {
-  if (!editor_.picture()) return;
-  editor_.ShowStatus(1027);
+  if (!host_.picture()) return;
+  host_.ShowStatus(Status::PreviewingEffect);
   // Drawn for the part on screen at the shown size, as the view paints.
   ShowPreview();
   SetRunButtons(true);
   RepaintViews();
-  editor_.ShowStatus(10);
+  host_.ShowStatus(Status::EffectHint);
 }
 
 void TrimPanel::MakeButton_Click() {
-  if (!editor_.picture()) return;
+  if (!host_.picture()) return;
   if (effects_) {
     ApplyEffect();
   } else {
@@ -362,26 +358,26 @@ void TrimPanel::MakeButton_Click() {
 }
 
 void TrimPanel::Trim() {
-  editor_.ShowStatus(1021);
-  const DibImage& picture = editor_.picture();
+  host_.ShowStatus(Status::Trimming);
+  const DibImage& picture = host_.picture();
   const TrimRect r = state_.rect();
   const int right = std::min(r.x + r.w - 1, picture.width() - 1);
   const int bottom = std::min(r.y + r.h - 1, picture.height() - 1);
   DibImage cut;
   if (CopyBits(picture.header(), picture.pixels(), r.x, r.y, right, bottom, cut.header_slot(),
                cut.pixels_slot()) != -1) {
-    editor_.dialogs().Message(this, {QStringLiteral("画像の切り出しに失敗しました。"), MessageIcon::Critical,
+    host_.dialogs().Message(this, {QStringLiteral("画像の切り出しに失敗しました。"), MessageIcon::Critical,
                                      MessageButtons::Ok});
     return;
   }
   last_ = {r.x, r.y, r.w, r.h};
-  SettingsStore& store = editor_.store();
+  SettingsStore& store = host_.store();
   WriteInt(store, QStringLiteral("LastTrimX"), r.x);
   WriteInt(store, QStringLiteral("LastTrimY"), r.y);
   WriteInt(store, QStringLiteral("LastTrimW"), r.w);
   WriteInt(store, QStringLiteral("LastTrimH"), r.h);
   last_usable_ = false;
-  editor_.ApplyOperation([&](DibImage& p) {
+  host_.ApplyOperation([&](DibImage& p) {
     p = std::move(cut);
     // The record written with the new picture shows the whole of it.
     state_.Init(p.width(), p.height());
@@ -390,28 +386,28 @@ void TrimPanel::Trim() {
     return true;
   });
   ShowPictureSize();
-  editor_.ShowStatus(1022);
+  host_.ShowStatus(Status::Trimmed);
 }
 
 void TrimPanel::ApplyEffect() {
-  editor_.ShowStatus(1028);
+  host_.ShowStatus(Status::ApplyingEffect);
   DropPreview();
-  const DibImage& picture = editor_.picture();
+  const DibImage& picture = host_.picture();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   DibImage result = CopyOf(picture);
   bool done = false;
   if (result) {
-    const auto progress = editor_.BeginProgress(state_.effect.effect + 3);
+    const auto progress = host_.BeginProgress(state_.effect.effect + 3);
     const TrimRect r = state_.rect();
     done = kelmarin::RunEffect(state_.effect, picture.header(), picture.pixels(), result.pixels(), r.x, r.y, r.w,
                                r.h, progress.get());
   }
   QApplication::restoreOverrideCursor();
   if (!done) {
-    editor_.ShowStatus(0);
+    host_.ShowStatus(Status::ResizeHint);
     return;
   }
-  editor_.ApplyOperation([&](DibImage& p) {
+  host_.ApplyOperation([&](DibImage& p) {
     p = std::move(result);
     scaled_.Clear();
     state_.ResetRectangle();
@@ -419,7 +415,7 @@ void TrimPanel::ApplyEffect() {
     Show();
     return true;
   });
-  editor_.ShowStatus(1029);
+  host_.ShowStatus(Status::EffectApplied);
 }
 
 void TrimPanel::CancelButton_Click() {

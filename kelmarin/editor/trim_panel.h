@@ -23,7 +23,7 @@ namespace kelmarin {
 class TrimPanel : public EditToolPanel, public DragTarget {
  public:
   // effects: tool 10, else tool 7.
-  TrimPanel(Editor& editor, bool effects);
+  TrimPanel(ToolHost& host, bool effects);
   ~TrimPanel() override;
 
   void MakeButton_Click() override;

@@ -9,6 +9,7 @@
 #include "batch/settings_store.h"
 #include "batch_progress_window.h"
 #include "run_progress.h"
+#include "status_line.h"
 #include "widgets/dialogs.h"
 #include "widgets/run_log_window.h"
 #include "window_run_host.h"
@@ -73,7 +74,7 @@ RunResult WindowRun::Run() {
   if (setup_.show_log && !host_->exiting() && main)
     RunLogWindow::Show(result.summary, result.log, setup_.save_folder, *setup_.dialogs, main);
   if (main) main->setWindowTitle(kProgramTitle);
-  if (setup_.on_status && !host_->exiting()) setup_.on_status(1010);
+  if (setup_.on_status && !host_->exiting()) setup_.on_status(int(Status::BatchDone));
   if (progress) {
     progress->Attach(nullptr);
     progress->hide();

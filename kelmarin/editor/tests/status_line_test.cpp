@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/tool_table.h"
+
 namespace kelmarin {
 namespace {
 
@@ -9,7 +11,8 @@ const QString kWait = QStringLiteral("しばらくお待ち下さい。");
 
 TEST(StatusMessages, TextsWithTheirEndings) {
   EXPECT_EQ(StatusMessageOf(0).text,
-            QStringLiteral("縮小後の画像サイズ（比率）等を指定して「実行(M)」ボタンをクリックして下さい。"));
+            QStringLiteral(
+                "縮小後の画像サイズ（比率）等を指定して「実行(M)」ボタンをクリックして下さい。"));
   EXPECT_EQ(StatusMessageOf(1032).text, QStringLiteral("ケルマリンを終了しています。") + kWait);
   EXPECT_EQ(StatusMessageOf(1007).text, QStringLiteral("画像をリストに追加しています… ") + kWait);
   EXPECT_EQ(StatusMessageOf(1012).text, QStringLiteral("クリップボードの画像を読み込み中です..."));
@@ -63,6 +66,66 @@ TEST(StatusLine, ComeBackWhileTimedRunsShowsTheTimedMessage) {
   line.Show(StatusLine::kComeBack);
   EXPECT_EQ(line.text(), StatusMessageOf(1016).text);
   EXPECT_EQ(TickTimes(line, 10), StatusMessageOf(1000).text);
+}
+
+// Every named message has its text: a name on a number missing from the
+// table would show an empty status line.
+TEST(StatusMessages, EveryNamedMessageIsInTheTable) {
+  const Status named[] = {
+      Status::ResizeHint,
+      Status::Turning,
+      Status::Flipping,
+      Status::EffectHint,
+      Status::ResolutionHint,
+      Status::ChoosePicture,
+      Status::Loading,
+      Status::SourceFile,
+      Status::Resizing,
+      Status::Resized,
+      Status::JpegOptions,
+      Status::Saving,
+      Status::AddingToList,
+      Status::Shrinking,
+      Status::BatchHint,
+      Status::BatchDone,
+      Status::ChooseFolder,
+      Status::Pasting,
+      Status::Copying,
+      Status::Pasted,
+      Status::Copied,
+      Status::Turned,
+      Status::Flipped,
+      Status::ChooseMargin,
+      Status::AdjustingColours,
+      Status::ColoursAdjusted,
+      Status::Trimming,
+      Status::Trimmed,
+      Status::ChooseFont,
+      Status::WritingText,
+      Status::TextWritten,
+      Status::ArrowDrawn,
+      Status::PreviewingEffect,
+      Status::ApplyingEffect,
+      Status::EffectApplied,
+      Status::Straightening,
+      Status::Straightened,
+      Status::Exiting,
+      Status::SizeResumed,
+      Status::SizeResumeOn,
+      Status::SizeResumeOff,
+      Status::MakingPreview,
+      Status::ResolutionChanged,
+      Status::AdjustingLevels,
+      Status::LevelsAdjusted,
+  };
+  for (Status s : named) EXPECT_TRUE(StatusMessageOf(s).known) << int(s);
+  for (int tool = 0; tool < kToolCount; ++tool)
+    EXPECT_TRUE(StatusMessageOf(ToolHint(tool)).known) << tool;
+  // The busy and done messages of a run come in the kinds the timer needs.
+  EXPECT_EQ(StatusMessageOf(Status::Resizing).kind, StatusKind::Busy);
+  EXPECT_EQ(StatusMessageOf(Status::Resized).kind, StatusKind::Timed);
+  EXPECT_EQ(StatusMessageOf(Status::ChoosePicture).text,
+            QStringLiteral("編集したい画像ファイルを指定して下さい。"));
 }
 
 }  // namespace
