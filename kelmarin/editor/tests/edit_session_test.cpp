@@ -105,6 +105,14 @@ class FakeDialogs : public Dialogs {
     return std::nullopt;
   }
   int PopupChoice(QWidget*, const QString&, const QStringList&) override { return -1; }
+  int RunDialog(QDialog&, QWidget*) override {
+    ADD_FAILURE() << "the session runs no window";
+    return 0;
+  }
+  QAction* RunMenu(QMenu&, QPoint) override {
+    ADD_FAILURE() << "the session runs no menu";
+    return nullptr;
+  }
 
   std::deque<Answer> answers;
   QStringList asked;
