@@ -197,6 +197,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
   if (prepared && (!prepared->usable || prepared->outputs.size() != targets.size()))
     prepared = nullptr;
   DibImage source;
+  GiveBackOnExit give_back(spares_.get(), source);
   if (prepared) {
     facts_ = prepared->facts;
     current_.record.source_bytes = facts_.bytes;
@@ -417,11 +418,11 @@ BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, LogCode code,
 }
 
 int32_t BatchRun::Load(const QString& path, DibImage& out) {
-  const int32_t code = LoadPicture(
-      path, 0, [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); },
-      out);
+  const int32_t code = LoadPictureFor(
+      path, {spares_.get()},
+      [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); }, out);
   // A turn that cannot be had leaves the picture as the file stores it.
-  if (code == -1 && !OrientPicture(out, facts_.orientation)) facts_.orientation = 1;
+  if (code == -1 && !OrientPicture(out, facts_.orientation, spares_.get())) facts_.orientation = 1;
   return code;
 }
 

@@ -26,6 +26,7 @@
 #include "settings.h"
 #include "size_rules.h"
 #include "source_facts.h"
+#include "spare_blocks.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
 
@@ -267,6 +268,9 @@ class BatchRun {
   // written as the run goes holds every output finished before a kill.
   void set_on_record(std::function<void(const OutputRecord&)> hook) { on_record_ = std::move(hook); }
 
+  // The pixel blocks that this run's decodes reuse; prefetching workers share them.
+  const std::shared_ptr<SpareBlocks>& spare_blocks() const { return spares_; }
+
  private:
   enum class Flow { Next, Stop };
   // One output on its way to the destination: a picture to encode, or a
@@ -346,6 +350,7 @@ class BatchRun {
   std::function<void(const QString&)> before_place_;
   std::function<void(const OutputRecord&)> on_record_;
   SourceFacts facts_;  // of the picture being worked on
+  std::shared_ptr<SpareBlocks> spares_ = std::make_shared<SpareBlocks>();
   Current current_;
   std::vector<OutputRecord> records_;
 };

@@ -33,12 +33,15 @@ std::shared_ptr<const DibImage> Middle(const DibImage& picture, int32_t side) {
 }  // namespace
 
 Prefetcher::Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers,
-                       bool keep_previews)
+                       bool keep_previews, std::shared_ptr<SpareBlocks> spares)
     : settings_(std::move(settings)),
       entries_(std::move(entries)),
       window_(static_cast<size_t>(std::max(1, workers))),
       keep_previews_(keep_previews),
+      spares_(spares ? std::move(spares) : std::make_shared<SpareBlocks>()),
       slots_(entries_.size()) {
+  // Each worker decodes one picture at a time, and the run then none.
+  spares_->set_keep(static_cast<size_t>(std::max(1, workers)));
   for (int i = 0; i < workers; ++i) folders_.push_back(MakeWorkFolder(settings_.data_folder));
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
 }
@@ -112,8 +115,10 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
   SourceFacts& facts = prepared->facts;
   facts = ReadSourceFacts(entry.path, WantedFacts(settings_));
   DibImage source;
+  GiveBackOnExit give_back(spares_.get(), source);
   // Failures, the system's own loader and a turn that cannot be made stay with the run.
-  if (LoadPicture(entry.path, 0, {}, source) != -1 || !OrientPicture(source, facts.orientation))
+  if (LoadPictureFor(entry.path, {spares_.get()}, {}, source) != -1 ||
+      !OrientPicture(source, facts.orientation, spares_.get()))
     return prepared;
   facts.width = prepared->source_width = source.width();
   facts.height = prepared->source_height = source.height();
@@ -145,7 +150,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
       return prepared;
     // The decoded picture is the largest thing a worker holds: let it go
     // before the last encode, so two workers stay within three pictures.
-    if (t + 1 == targets.size()) source.Reset();
+    if (t + 1 == targets.size()) spares_->GiveBack(source);
     if (stopping()) return prepared;
     out.width = working.width();
     out.height = working.height();
