@@ -6,13 +6,13 @@
 #include <lcms2.h>
 #include <sys/stat.h>
 
-#include <QDir>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTime>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -59,16 +59,12 @@ class TiffWriter {
  public:
   explicit TiffWriter(bool big) : big_(big) {}
   void U16(uint16_t v) {
-    if (big_)
-      b_ += char(v >> 8), b_ += char(v & 0xFF);
-    else
-      b_ += char(v & 0xFF), b_ += char(v >> 8);
+    if (big_) b_ += char(v >> 8), b_ += char(v & 0xFF);
+    else b_ += char(v & 0xFF), b_ += char(v >> 8);
   }
   void U32(uint32_t v) {
-    if (big_)
-      U16(uint16_t(v >> 16)), U16(uint16_t(v));
-    else
-      U16(uint16_t(v)), U16(uint16_t(v >> 16));
+    if (big_) U16(uint16_t(v >> 16)), U16(uint16_t(v));
+    else U16(uint16_t(v)), U16(uint16_t(v >> 16));
   }
   // An entry whose value fits its four bytes, left-aligned.
   void Entry(uint16_t tag, uint16_t type, uint32_t value, std::vector<int>* marks = nullptr) {
@@ -76,10 +72,8 @@ class TiffWriter {
     U16(type);
     U32(1);
     if (marks) marks->push_back(int(b_.size()));
-    if (type == 3)
-      U16(uint16_t(value)), U16(0);
-    else
-      U32(value);
+    if (type == 3) U16(uint16_t(value)), U16(0);
+    else U32(value);
   }
   void Pointer(uint16_t tag, uint16_t type, uint32_t count, uint32_t offset) {
     U16(tag);
@@ -170,8 +164,7 @@ std::optional<uint32_t> Tag(const QByteArray& block, int ifd, uint16_t tag) {
 DibImage NewPicture(int32_t w, int32_t h) {
   DibImage image;
   int32_t stride;
-  EXPECT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr),
-            -1);
+  EXPECT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr), -1);
   return image;
 }
 
@@ -198,8 +191,7 @@ DibImage Photo(int32_t w, int32_t h, uint32_t seed) {
       const int noise = int(rng() % 24) - 12;
       Set(image, x, y,
           {std::clamp(int(128 + 100 * std::sin(x * 0.05 + seed)) + noise, 0, 255),
-           std::clamp(255 * y / h + noise, 0, 255),
-           std::clamp(((x ^ y) & 0xFF) / 2 + 60 + noise, 0, 255)});
+           std::clamp(255 * y / h + noise, 0, 255), std::clamp(((x ^ y) & 0xFF) / 2 + 60 + noise, 0, 255)});
     }
   return image;
 }
@@ -213,14 +205,12 @@ int64_t SaveJpegFile(const QString& path, const DibImage& image, int32_t quality
     record.options.y_h = record.options.y_v = record.options.cb_h = record.options.cb_v =
         record.options.cr_h = record.options.cr_v = 1;
   return SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(),
-                  &record.options, 0, int32_t(exif.size()),
-                  exif.isEmpty() ? nullptr : exif.constData());
+                  &record.options, 0, int32_t(exif.size()), exif.isEmpty() ? nullptr : exif.constData());
 }
 
 DibImage Decode(const QString& path) {
   DibImage image;
-  EXPECT_EQ(LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0),
-            -1)
+  EXPECT_EQ(LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0), -1)
       << path.toStdString();
   return image;
 }
@@ -318,8 +308,7 @@ struct Photos : ::testing::Test {
   }
   RunResult Run(const std::vector<RunEntry>& entries, int workers = 0) {
     BatchRun run(settings, host);
-    run.set_clock(
-        [] { return QTime(12, 0, 0); });  // logs of two runs compare equal across a second
+    run.set_clock([] { return QTime(12, 0, 0); });  // logs of two runs compare equal across a second
     std::unique_ptr<Prefetcher> prefetch;
     if (workers > 0) {
       prefetch = std::make_unique<Prefetcher>(settings, entries, workers);
@@ -343,22 +332,14 @@ struct Photos : ::testing::Test {
 // from where the value puts the file's first row and column.
 std::pair<int32_t, int32_t> FileAt(int o, int32_t X, int32_t Y, int32_t W, int32_t H) {
   switch (o) {
-    case 1:
-      return {X, Y};
-    case 2:
-      return {W - 1 - X, Y};
-    case 3:
-      return {W - 1 - X, H - 1 - Y};
-    case 4:
-      return {X, H - 1 - Y};
-    case 5:
-      return {Y, X};
-    case 6:
-      return {Y, H - 1 - X};
-    case 7:
-      return {W - 1 - Y, H - 1 - X};
-    default:
-      return {W - 1 - Y, X};
+    case 1: return {X, Y};
+    case 2: return {W - 1 - X, Y};
+    case 3: return {W - 1 - X, H - 1 - Y};
+    case 4: return {X, H - 1 - Y};
+    case 5: return {Y, X};
+    case 6: return {Y, H - 1 - X};
+    case 7: return {W - 1 - Y, H - 1 - X};
+    default: return {W - 1 - Y, X};
   }
 }
 
@@ -400,8 +381,8 @@ int DifferenceFromUpright(const DibImage& p, int mark) {
       const int32_t ux = mark == 1 ? y : x, uy = mark == 1 ? h - 1 - x : y;
       if (ux >= w || uy >= h) return 999;
       const Rgb8 want = BlockColour(2 * ux, 2 * uy), got = At(p, x, y);
-      worst = std::max(
-          {worst, std::abs(want.r - got.r), std::abs(want.g - got.g), std::abs(want.b - got.b)});
+      worst = std::max({worst, std::abs(want.r - got.r), std::abs(want.g - got.g),
+                        std::abs(want.b - got.b)});
     }
   return worst;
 }
@@ -496,15 +477,16 @@ TEST_F(Photos, KeptExifPreviewOnlyWithTheWholeSourceScaled) {
     bool preview_kept;
     int rotation = 0;
   };
-  for (const Case& c :
-       {Case{"percent", 0, 50, 50, 0, true}, Case{"fit in", 5, 32, 32, 0, true},
-        Case{"fit with margins", 6, 32, 32, 0, false}, Case{"square cut", 9, 20, 20, 0, false},
-        Case{"cut to size", 10, 30, 10, 0, false},
-        Case{"cover, which cuts nothing", 11, 30, 10, 0, true},
-        Case{"small, given margins", 1, 100, 100, 0, false},
-        Case{"levels corrected", 0, 50, 50, 1, false},
-        Case{"turned by the list's mark", 0, 50, 50, 0, false, 1},
-        Case{"turned half round by the mark", 0, 50, 50, 0, false, 2}}) {
+  for (const Case& c : {Case{"percent", 0, 50, 50, 0, true},
+                        Case{"fit in", 5, 32, 32, 0, true},
+                        Case{"fit with margins", 6, 32, 32, 0, false},
+                        Case{"square cut", 9, 20, 20, 0, false},
+                        Case{"cut to size", 10, 30, 10, 0, false},
+                        Case{"cover, which cuts nothing", 11, 30, 10, 0, true},
+                        Case{"small, given margins", 1, 100, 100, 0, false},
+                        Case{"levels corrected", 0, 50, 50, 1, false},
+                        Case{"turned by the list's mark", 0, 50, 50, 0, false, 1},
+                        Case{"turned half round by the mark", 0, 50, 50, 0, false, 2}}) {
     SCOPED_TRACE(c.name);
     settings.rule = c.rule;
     settings.value1 = c.value1;
@@ -706,10 +688,8 @@ TEST(ExifForOutput, NothingToChangeGivesTheBlockBackAndNoTiffGivesNothing) {
   EXPECT_EQ(ExifForOutput(block, {30, 20, false, false}), block);
   const QByteArray no_tags("Exif\0\0MM\0*\0\0\0\x08\0\0", 16);
   EXPECT_EQ(ExifForOutput(no_tags, {30, 20, true, false}), no_tags);
-  EXPECT_TRUE(
-      ExifForOutput(QByteArray("Exif\0\0not a tiff at all", 23), {30, 20, false, false}).isEmpty());
-  EXPECT_TRUE(
-      ExifForOutput(QByteArray("XMP stuff here, not Exif"), {30, 20, false, false}).isEmpty());
+  EXPECT_TRUE(ExifForOutput(QByteArray("Exif\0\0not a tiff at all", 23), {30, 20, false, false}).isEmpty());
+  EXPECT_TRUE(ExifForOutput(QByteArray("XMP stuff here, not Exif"), {30, 20, false, false}).isEmpty());
 }
 
 // Damaged blocks from a file are read without harm: every truncation and
@@ -734,8 +714,7 @@ TEST(ExifForOutput, DamagedBlocksAreHarmless) {
   std::mt19937 rng(7);
   for (int i = 0; i < 1000; ++i) {
     QByteArray b = block;
-    for (int k = 1 + int(rng() % 4); k > 0; --k)
-      b[6 + qsizetype(rng() % uint32_t(b.size() - 6))] = char(rng());
+    for (int k = 1 + int(rng() % 4); k > 0; --k) b[6 + qsizetype(rng() % uint32_t(b.size() - 6))] = char(rng());
     survive(b);
   }
 }
@@ -790,9 +769,7 @@ TEST_F(Profiles, ToSrgbGivesLittleCmsOwnConversion) {
   RunResult plain = Run({{source, 0, 0}});
   ASSERT_EQ(plain.saved, 1);
   DibImage unconverted = Decode(out.file("t_wide.bmp"));
-  ASSERT_EQ(std::memcmp(unconverted.pixels(), decoded.pixels(),
-                        size_t(decoded.stride()) * decoded.height()),
-            0)
+  ASSERT_EQ(std::memcmp(unconverted.pixels(), decoded.pixels(), size_t(decoded.stride()) * decoded.height()), 0)
       << "a 100 % run is expected to keep the pixels";
   QFile::remove(out.file("t_wide.bmp"));
 
@@ -877,8 +854,7 @@ TEST_F(Photos, KeepFileTimeGivesEveryOutputItsSourcesTime) {
   settings.value1 = 60;  // a shrinks; b lies within the rule and is copied
   RunResult r = Run({{a, 0, 0}, {b, 0, 0}});
   ASSERT_EQ(r.saved, 2);
-  for (const auto& [source, output] :
-       {std::pair{a, out.file("t_a.jpg")}, {b, out.file("t_b.jpg")}}) {
+  for (const auto& [source, output] : {std::pair{a, out.file("t_a.jpg")}, {b, out.file("t_b.jpg")}}) {
     EXPECT_EQ(Modified(output).tv_sec, Modified(source).tv_sec) << output.toStdString();
     EXPECT_EQ(Modified(output).tv_nsec, Modified(source).tv_nsec) << output.toStdString();
   }
@@ -901,8 +877,7 @@ TEST_F(Photos, SourceWithinTheRuleIsSavedAsItIsWithoutAQuestion) {
   EXPECT_TRUE(host.asked.isEmpty()) << host.asked.join("; ").toStdString();
   ASSERT_EQ(r.saved, 1);
   EXPECT_EQ(ReadAll(out.file("t_small.jpg")), ReadAll(small));
-  EXPECT_TRUE(r.log.contains(
-      "(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。"));
+  EXPECT_TRUE(r.log.contains("(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。"));
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_EQ(r.records[0].status, OutputRecord::Status::Copied);
   EXPECT_EQ(r.records[0].codes, std::vector<int>{21});
@@ -921,8 +896,7 @@ TEST_F(Photos, LargerOutputAtTheSameSizeGivesWayToItsSource) {
   RunResult r = Run({{lean, 0, 0}, {rich, 0, 0}});
   ASSERT_EQ(r.saved, 2);
   EXPECT_EQ(ReadAll(out.file("t_lean.jpg")), ReadAll(lean));
-  EXPECT_TRUE(r.log.contains(
-      "(!)変換後のファイルの方が元の画像より大きくなる為、元の画像をそのまま保存しました。"));
+  EXPECT_TRUE(r.log.contains("(!)変換後のファイルの方が元の画像より大きくなる為、元の画像をそのまま保存しました。"));
   // A source of a higher quality comes out smaller: the output stays.
   EXPECT_LT(QFileInfo(out.file("t_rich.jpg")).size(), QFileInfo(rich).size());
   ASSERT_EQ(r.records.size(), 2u);
@@ -973,8 +947,7 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
   } cases[] = {
       {"rotation mark", [](RunSettings&, RunEntry& e) { e.rotation = 1; }},
       {"level correction", [](RunSettings& s, RunEntry&) { s.auto_level = 2; }},
-      {"level and colour correction",
-       [](RunSettings& s, RunEntry&) { s.auto_level = 1, s.auto_color = 1; }},
+      {"level and colour correction", [](RunSettings& s, RunEntry&) { s.auto_level = 1, s.auto_color = 1; }},
       {"saturation boost", [](RunSettings& s, RunEntry&) { s.chroma = 3; }},
       {"converted to sRGB",
        [&profiled](RunSettings& s, RunEntry& e) { s.photo.ToSRGB = true, e.path = profiled; }},
@@ -982,8 +955,7 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
       {"BMP output", [](RunSettings& s, RunEntry&) { s.format = OutputFormat::Bmp; }},
       {"source above the size limit",
        [](RunSettings& s, RunEntry&) { s.jpeg.fJPEGSzSet = true, s.jpeg.JPEGSz = 1000; }},
-      {"exact size",
-       [](RunSettings& s, RunEntry&) { s.jpeg.fJPEGSzSet = s.jpeg.fJPEGSzFix = true; }},
+      {"exact size", [](RunSettings& s, RunEntry&) { s.jpeg.fJPEGSzSet = s.jpeg.fJPEGSzFix = true; }},
       {"SkipLarger off", [](RunSettings& s, RunEntry&) { s.photo.SkipLarger = false; }},
   };
   for (const Case& c : cases) {
@@ -994,8 +966,7 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
     settings = saved;
     ASSERT_EQ(r.records.size(), 1u) << c.what;
     EXPECT_NE(r.records[0].status, OutputRecord::Status::Copied) << c.what;
-    for (const QString& name : QDir(out.path()).entryList(QDir::Files))
-      QFile::remove(out.file(name));
+    for (const QString& name : QDir(out.path()).entryList(QDir::Files)) QFile::remove(out.file(name));
   }
 }
 
@@ -1005,15 +976,15 @@ TEST(WithinSizeRule, GrowsOnOneSideAndShrinksOnNoneOnItsOwnCanvas) {
     int32_t v1, v2, w, h;
     bool within;
   } cases[] = {
-      {1, 200, 0, 100, 80, true},      // wider than the picture
-      {1, 100, 0, 100, 80, false},     // the same size: made and compared instead
-      {1, 50, 0, 100, 80, false},      // shrinks
-      {3, 1600, 0, 1200, 900, true},   // long side
-      {0, 120, 0, 100, 80, true},      // percent
-      {7, 800, 600, 640, 900, false},  // wider, but lower
-      {6, 400, 400, 100, 80, false},   // margins around it
-      {9, 200, 0, 100, 150, false},    // cut to a square
-      {11, 200, 100, 100, 80, true},   // covers 200 x 100
+      {1, 200, 0, 100, 80, true},     // wider than the picture
+      {1, 100, 0, 100, 80, false},    // the same size: made and compared instead
+      {1, 50, 0, 100, 80, false},     // shrinks
+      {3, 1600, 0, 1200, 900, true},  // long side
+      {0, 120, 0, 100, 80, true},     // percent
+      {7, 800, 600, 640, 900, false}, // wider, but lower
+      {6, 400, 400, 100, 80, false},  // margins around it
+      {9, 200, 0, 100, 150, false},   // cut to a square
+      {11, 200, 100, 100, 80, true},  // covers 200 x 100
   };
   for (const Case& c : cases)
     EXPECT_EQ(WithinSizeRule({c.rule, c.v1, c.v2, std::nullopt}, c.w, c.h), c.within)
@@ -1025,8 +996,8 @@ QJsonObject Parsed(const QByteArray& line);
 // ---- Records, and the same outputs with workers.
 
 TEST_F(Photos, RecordsAgreeWithTheLog) {
-  const QString good = src.file("good.jpg"), tiny = src.file("tiny.jpg"),
-                broken = src.file("broken.jpg"), taken = src.file("taken.jpg");
+  const QString good = src.file("good.jpg"), tiny = src.file("tiny.jpg"), broken = src.file("broken.jpg"),
+                taken = src.file("taken.jpg");
   ASSERT_GT(SaveJpegFile(good, Photo(120, 90, 1), 85), 0);
   ASSERT_GT(SaveJpegFile(tiny, Photo(30, 20, 2), 85), 0);
   ASSERT_GT(SaveJpegFile(taken, Photo(120, 90, 3), 85), 0);
@@ -1119,8 +1090,7 @@ TEST_F(Photos, WorkersMakeTheSameFilesAndRecords) {
   }
   RunResult helped = Run(entries, 2);
   std::map<QString, QByteArray> again;
-  for (const QString& name : QDir(out.path()).entryList(QDir::Files))
-    again[name] = ReadAll(out.file(name));
+  for (const QString& name : QDir(out.path()).entryList(QDir::Files)) again[name] = ReadAll(out.file(name));
   EXPECT_EQ(again, files);
   EXPECT_EQ(files.size(), 5u);
   ASSERT_EQ(helped.records.size(), alone.records.size());
@@ -1148,10 +1118,8 @@ QJsonObject Parsed(const QByteArray& line) {
 
 TEST(Report, NamesOfEveryKindMakeValidJsonThatReadsBack) {
   const QString names[] = {
-      QStringLiteral("/p/plain.jpg"),
-      QStringLiteral("/p/写真\"quoted\"\\back.jpg"),
-      QStringLiteral("/p/line\nbreak\ttab\x01.jpg"),
-      QString::fromUtf8("/p/emoji 📷.jpg"),
+      QStringLiteral("/p/plain.jpg"), QStringLiteral("/p/写真\"quoted\"\\back.jpg"),
+      QStringLiteral("/p/line\nbreak\ttab\x01.jpg"), QString::fromUtf8("/p/emoji 📷.jpg"),
       QString::fromUtf8("/p/\xff\xfe bytes.jpg"),  // not UTF-8: U+FFFD in their place
   };
   for (const QString& name : names) {
@@ -1230,8 +1198,7 @@ TEST(PhotoSettings, KeysTheirDefaultsAndTheRunSettings) {
   EXPECT_EQ(LoadPhotoSettings(store), PhotoSettings{});
   EXPECT_TRUE(PhotoSettings{}.AutoOrient);
   EXPECT_TRUE(PhotoSettings{}.KeepICC);
-  EXPECT_FALSE(PhotoSettings{}.ToSRGB || PhotoSettings{}.KeepFileTime ||
-               PhotoSettings{}.SkipLarger);
+  EXPECT_FALSE(PhotoSettings{}.ToSRGB || PhotoSettings{}.KeepFileTime || PhotoSettings{}.SkipLarger);
 
   WriteText(store, "autoorient", "0");  // keys are read without regard to case
   WriteText(store, "ToSRGB", "True");
