@@ -81,6 +81,7 @@ const Key kKeys[] = {
     Boolean(u"ToSRGB", &S::ToSRGB),
     Boolean(u"KeepFileTime", &S::KeepFileTime),
     Boolean(u"SkipLarger", &S::SkipLarger),
+    Boolean(u"FastJpegLoad", &S::FastJpegLoad),
 };
 
 // An empty value counts as absent, as a missing key does.

@@ -307,8 +307,9 @@ class BatchRun {
   Flow DecideFailure(const RunEntry& entry, LogCode code, const QString& subject,
                      int32_t reason = 0);
 
-  // LoadPicture's result; the picture stood upright by facts_.orientation.
-  int32_t Load(const QString& path, DibImage& out);
+  // LoadPicture's result; the picture stood upright by facts_.orientation,
+  // its size (the file's, when the decoder reduced it) in facts_.
+  int32_t Load(const RunEntry& entry, DibImage& out);
   bool Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source, DibImage& out,
               PictureNotes& notes);
   // Saves one output; Stop when the run must end.
@@ -351,6 +352,7 @@ class BatchRun {
   std::function<void(const OutputRecord&)> on_record_;
   SourceFacts facts_;  // of the picture being worked on
   std::shared_ptr<SpareBlocks> spares_ = std::make_shared<SpareBlocks>();
+  bool source_reduced_ = false;  // the decoder reduced the picture ("FastJpegLoad")
   Current current_;
   std::vector<OutputRecord> records_;
 };

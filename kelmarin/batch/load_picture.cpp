@@ -1,9 +1,10 @@
 #include "load_picture.h"
 
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
 
 #include "source_facts.h"
 #include "spare_blocks.h"

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "folders.h"
 #include "load_picture.h"
@@ -116,12 +118,24 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
   facts = ReadSourceFacts(entry.path, WantedFacts(settings_));
   DibImage source;
   GiveBackOnExit give_back(spares_.get(), source);
+  ShrinkLoad how{spares_.get()};
+  // The file's picture upright, for "FastJpegLoad".
+  std::pair<int32_t, int32_t> full{0, 0};
+  if (settings_.photo.FastJpegLoad) {
+    full = JpegFrameSize(entry.path);
+    if (facts.orientation >= 5 && facts.orientation <= 8) std::swap(full.first, full.second);
+    std::tie(how.fit_width, how.fit_height) =
+        FastLoadFit(settings_, entry, full.first, full.second);
+    how.orientation = facts.orientation;
+  }
   // Failures, the system's own loader and a turn that cannot be made stay with the run.
-  if (LoadPictureFor(entry.path, {spares_.get()}, {}, source) != -1 ||
+  if (LoadPictureFor(entry.path, how, {}, source) != -1 ||
       !OrientPicture(source, facts.orientation, spares_.get()))
     return prepared;
-  facts.width = prepared->source_width = source.width();
-  facts.height = prepared->source_height = source.height();
+  const bool reduced =
+      how.fit_width > 0 && (source.width() != full.first || source.height() != full.second);
+  facts.width = prepared->source_width = reduced ? full.first : source.width();
+  facts.height = prepared->source_height = reduced ? full.second : source.height();
   const bool may_stand_in = SourceMayStandIn(settings_, facts, entry);
 
   PictureSteps steps(settings_);
@@ -145,7 +159,9 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     if (small || outcome != SizeOutcome::Go || stopping()) return prepared;
     DibImage working;
     PictureNotes notes;
-    if (!steps.MakePicture(entry, out.sizes, source, facts, working, notes) ||
+    Sizes from_source = out.sizes;
+    if (reduced) FromDecodedSize(source, from_source);
+    if (!steps.MakePicture(entry, from_source, source, facts, working, notes) ||
         notes.rotation_failed)
       return prepared;
     // The decoded picture is the largest thing a worker holds: let it go

@@ -167,7 +167,7 @@ using Ph = PhotoSettings;
 const BoolKey<Ph> kPhotoBools[] = {
     {u"AutoOrient", &Ph::AutoOrient, true},     {u"KeepICC", &Ph::KeepICC, true},
     {u"ToSRGB", &Ph::ToSRGB, false},            {u"KeepFileTime", &Ph::KeepFileTime, false},
-    {u"SkipLarger", &Ph::SkipLarger, false},
+    {u"SkipLarger", &Ph::SkipLarger, false},    {u"FastJpegLoad", &Ph::FastJpegLoad, false},
 };
 
 // Rules whose dot or percent value has a key of its own ("CV" + index).

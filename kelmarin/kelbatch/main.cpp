@@ -179,6 +179,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   }
   if (o.keep_time) s.photo.KeepFileTime = *o.keep_time;
   if (o.skip_larger) s.photo.SkipLarger = *o.skip_larger;
+  if (o.fast_load) s.photo.FastJpegLoad = *o.fast_load;
   if (o.on_small) s.small_policy = *o.on_small;
   if (o.on_exists) s.exists_policy = *o.on_exists;
   if (o.on_error) s.error_policy = *o.on_error;

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -582,6 +583,82 @@ TEST_F(Photos, OutputsOfARunEqualThoseOfEachPictureAlone) {
       }
     }
   }
+}
+
+// Peak signal-to-noise ratio of b against a, in dB, over the pixel bytes.
+double Psnr(const DibImage& a, const DibImage& b) {
+  double sum = 0;
+  int64_t n = 0;
+  for (int32_t y = 0; y < a.height(); ++y)
+    for (int32_t x = 0; x < a.width() * 3; ++x, ++n) {
+      const double d = double(a.pixels()[int64_t(y) * a.stride() + x]) -
+                       double(b.pixels()[int64_t(y) * b.stride() + x]);
+      sum += d * d;
+    }
+  return sum == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * double(n) / sum);
+}
+
+// "FastJpegLoad" shrinks from a picture the decoder reduced: the same output
+// size and close to the exact pixels where the rule shrinks a lot; the exact
+// bytes where it enlarges, shrinks too little, or makes several sizes.
+TEST_F(Photos, FastLoadShrinksFromTheReducedPictureOnlyWhereItMay) {
+  settings.format = OutputFormat::Bmp;
+  const QString path = src.file(QStringLiteral("big.jpg"));
+  ASSERT_GT(SaveJpegFile(path, Photo(960, 640, 5), 95), 0);
+  struct Case {
+    const char* name;
+    int rule;
+    int32_t value;
+    bool reduced;
+  } cases[] = {
+      {"long side 120: 1/4", 3, 120, true},
+      {"long side 400: not twice at 1/2", 3, 400, false},
+      {"long side 2000: an enlargement", 3, 2000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.rule = c.rule;
+    settings.value1 = c.value;
+    settings.small_policy = kSmallEnlarge;
+    DibImage made[2];
+    for (bool fast : {false, true}) {
+      settings.photo.FastJpegLoad = fast;
+      ASSERT_EQ(Run({{path, 0, 0}}).saved, 1);
+      made[fast] = Decode(out.file(QStringLiteral("t_big.bmp")));
+      QFile::remove(out.file(QStringLiteral("t_big.bmp")));
+    }
+    ASSERT_EQ(made[1].width(), made[0].width());
+    ASSERT_EQ(made[1].height(), made[0].height());
+    const double psnr = Psnr(made[0], made[1]);
+    if (c.reduced) {
+      EXPECT_LT(psnr, 99.0);  // not the exact bytes: the decoder did reduce
+      EXPECT_GE(psnr, 30.0);
+    } else {
+      EXPECT_EQ(psnr, 99.0);
+    }
+  }
+}
+
+TEST_F(Photos, FastLoadWithTwoWorkersMakesWhatOneJobMakes) {
+  settings.photo.FastJpegLoad = true;
+  settings.rule = 3;
+  settings.value1 = 100;
+  settings.small_policy = kSmallEnlarge;  // the turned picture is small: enlarged whole
+  std::vector<RunEntry> entries;
+  for (int i = 0; i < 3; ++i) {
+    const QString path = src.file(QStringLiteral("w%1.jpg").arg(i));
+    ASSERT_GT(SaveJpegFile(path, Photo(800 + 40 * i, 600, uint32_t(i)), 90), 0);
+    entries.push_back({path, 0, 0});
+  }
+  entries.push_back({OrientedSource(src, 6), 0, 0});
+  std::map<QString, QByteArray> one_job;
+  ASSERT_EQ(Run(entries).saved, 4);
+  for (const QString& name : QDir(out.path()).entryList(QDir::Files)) {
+    one_job[name] = ReadAll(out.file(name));
+    QFile::remove(out.file(name));
+  }
+  ASSERT_EQ(Run(entries, 2).saved, 4);
+  for (const auto& [name, bytes] : one_job) EXPECT_TRUE(ReadAll(out.file(name)) == bytes) << name.toStdString();
 }
 
 TEST(LoadUprightPicture, TurnsOnlyWhenAsked) {
@@ -1198,7 +1275,8 @@ TEST(PhotoSettings, KeysTheirDefaultsAndTheRunSettings) {
   EXPECT_EQ(LoadPhotoSettings(store), PhotoSettings{});
   EXPECT_TRUE(PhotoSettings{}.AutoOrient);
   EXPECT_TRUE(PhotoSettings{}.KeepICC);
-  EXPECT_FALSE(PhotoSettings{}.ToSRGB || PhotoSettings{}.KeepFileTime || PhotoSettings{}.SkipLarger);
+  EXPECT_FALSE(PhotoSettings{}.ToSRGB || PhotoSettings{}.KeepFileTime || PhotoSettings{}.SkipLarger ||
+               PhotoSettings{}.FastJpegLoad);
 
   WriteText(store, "autoorient", "0");  // keys are read without regard to case
   WriteText(store, "ToSRGB", "True");
@@ -1208,9 +1286,10 @@ TEST(PhotoSettings, KeysTheirDefaultsAndTheRunSettings) {
   EXPECT_TRUE(read.ToSRGB);
   EXPECT_FALSE(read.SkipLarger);
 
-  PhotoSettings all{false, false, true, true, true};
+  PhotoSettings all{false, false, true, true, true, true};
   SavePhotoSettings(store, all);
   EXPECT_EQ(ReadText(store, "KeepFileTime", ""), "True");
+  EXPECT_EQ(ReadText(store, "FastJpegLoad", ""), "True");
   EXPECT_EQ(LoadPhotoSettings(store), all);
   ProgramSettings program;
   LoadProgramKeys(store, program);
