@@ -5,6 +5,9 @@
 //
 //   photo_set FOLDER            the set of 25 photographs, 1680 to 6028 px
 //   photo_set FOLDER --huge     one 60 MP baseline JPEG (10321 x 5805)
+//   photo_set --psnr A B        PSNR of each JPEG in folder B against the one
+//                               of the same name in A, then the lowest and
+//                               the mean over all pixels
 //
 // A file already present is left alone; each is written under a temporary
 // name and renamed when complete.
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,11 +122,67 @@ bool Write(const std::string& path, Size size, uint32_t seed) {
   return ok && std::rename(part.c_str(), path.c_str()) == 0;
 }
 
+// The RGB samples of a JPEG file; empty when it cannot be read.
+std::vector<uint8_t> Decode(const std::string& path, int& width, int& height) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return {};
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, in);
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  width = static_cast<int>(cinfo.output_width);
+  height = static_cast<int>(cinfo.output_height);
+  std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row[1] = {rgb.data() + size_t(cinfo.output_scanline) * size_t(width) * 3};
+    jpeg_read_scanlines(&cinfo, row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  std::fclose(in);
+  return rgb;
+}
+
+int ComparePsnr(const std::string& a, const std::string& b) {
+  double total_error = 0, total_samples = 0, lowest = 1e9;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(a)) {
+    if (entry.path().extension() != ".jpg") continue;
+    const std::string name = entry.path().filename().string();
+    int wa = 0, ha = 0, wb = 0, hb = 0;
+    const std::vector<uint8_t> pa = Decode(entry.path().string(), wa, ha);
+    const std::vector<uint8_t> pb = Decode(b + "/" + name, wb, hb);
+    if (pa.empty() || wa != wb || ha != hb) {
+      std::printf("%s: missing or of another size\n", name.c_str());
+      return 1;
+    }
+    double error = 0;
+    for (size_t i = 0; i < pa.size(); ++i) error += double(pa[i] - pb[i]) * double(pa[i] - pb[i]);
+    const double psnr =
+        error == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * double(pa.size()) / error);
+    std::printf("%-28s %6.2f dB\n", name.c_str(), psnr);
+    lowest = std::min(lowest, psnr);
+    total_error += error;
+    total_samples += double(pa.size());
+    ++files;
+  }
+  if (files == 0) return 1;
+  const double mean =
+      total_error == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * total_samples / total_error);
+  std::printf("PSNR over %d pictures: lowest %.2f dB, all pixels %.2f dB\n", files, lowest, mean);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--psnr") == 0) return ComparePsnr(argv[2], argv[3]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: photo_set FOLDER [--huge]\n");
+    std::fprintf(stderr, "usage: photo_set FOLDER [--huge] | photo_set --psnr A B\n");
     return 2;
   }
   const std::string folder = argv[1];
