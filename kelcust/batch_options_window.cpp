@@ -108,6 +108,8 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
   bound("Check4", QStringLiteral("保存ファイルの更新日時を元画像に合わせる(&T)"), &S::KeepFileTime);
   bound("Check5", QStringLiteral("縮小後のJPEGが元画像より大きくなる時は元画像をそのまま使う(&L)"),
         &S::SkipLarger);
+  bound("Check6", QStringLiteral("大きく縮小するJPEGは縮小して読み込み高速化する(画質がわずかに変わる)(&F)"),
+        &S::FastJpegLoad);
   // A converted picture carries no profile.
   auto follow = [keep_icc](bool converting) { keep_icc->setEnabled(!converting); };
   follow(to_srgb->isChecked());

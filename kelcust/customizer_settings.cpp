@@ -80,6 +80,7 @@ const Key kKeys[] = {
     Flag(u"ToSRGB", &S::ToSRGB),
     Flag(u"KeepFileTime", &S::KeepFileTime),
     Flag(u"SkipLarger", &S::SkipLarger),
+    Flag(u"FastJpegLoad", &S::FastJpegLoad),
 };
 
 // An empty value counts as absent, as a missing key does.

@@ -56,7 +56,7 @@ struct CustomizerSettings {
   // Photographs, in the batch options window: program-wide, so the
   // editor, the batch and the multi-size program read them too.
   bool AutoOrient = true, KeepICC = true, ToSRGB = false;
-  bool KeepFileTime = false, SkipLarger = false;
+  bool KeepFileTime = false, SkipLarger = false, FastJpegLoad = false;
   // Not edited; kept so that saving writes it back as it was.
   int32_t RenListMode = 0;
 

@@ -43,7 +43,7 @@ const Pairs kSavedDefaults = {
     {"JPEGSz", "65536"},     {"fJPEGSzKB", "True"},  {"fExif", "False"},
     {"SizeResume", "False"}, {"SavCompMes", "True"}, {"DlgCustExt", "True"},
     {"AutoOrient", "True"},  {"KeepICC", "True"},    {"ToSRGB", "False"},
-    {"KeepFileTime", "False"}, {"SkipLarger", "False"},
+    {"KeepFileTime", "False"}, {"SkipLarger", "False"}, {"FastJpegLoad", "False"},
 };
 
 class CustomizerLogic : public ::testing::Test {
@@ -103,7 +103,7 @@ TEST_F(CustomizerLogic, EverySettingSurvivesSavingAndLoading) {
   s.RappPath1 = "/usr/bin/viewer";
   s.RenListMode = 7;
   s.AutoOrient = s.KeepICC = false;
-  s.ToSRGB = s.KeepFileTime = s.SkipLarger = true;
+  s.ToSRGB = s.KeepFileTime = s.SkipLarger = s.FastJpegLoad = true;
   {
     SettingsStore store(Path("s.ini"));
     SaveCustomizerSettings(store, s);
@@ -120,7 +120,7 @@ TEST_F(CustomizerLogic, EverySettingSurvivesSavingAndLoading) {
   EXPECT_EQ(program.EUndo, 0);
   EXPECT_FALSE(program.StatusBar);
   const PhotoSettings photo = LoadPhotoSettings(store);
-  EXPECT_EQ(photo, (PhotoSettings{false, false, true, true, true}));
+  EXPECT_EQ(photo, (PhotoSettings{false, false, true, true, true, true}));
 }
 
 TEST_F(CustomizerLogic, StoredValuesLoadWithTheirDefaultsAndSpecialCases) {

@@ -226,7 +226,7 @@ TEST_F(CustomizerScenario, ResetRestoresEveryDefault) {
   // Saving now writes every key with its default.
   Click(*w, "Command8");
   const SettingsStore after(Settings());
-  EXPECT_EQ(after.Section(kMainSection)->size(), 55u);
+  EXPECT_EQ(after.Section(kMainSection)->size(), 56u);
   EXPECT_EQ(LoadCustomizerSettings(after, DefaultFolder()), Defaults(DefaultFolder()));
   EXPECT_EQ(after.Get(kMainSection, "Quality", "x"), "80");
 }

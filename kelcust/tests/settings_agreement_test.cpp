@@ -58,7 +58,7 @@ CustomizerSettings Unusual(const QString& folder) {
   c.CRModeOn = true;
   c.CRCustVal = true;
   c.AutoOrient = c.KeepICC = false;
-  c.ToSRGB = c.KeepFileTime = c.SkipLarger = true;
+  c.ToSRGB = c.KeepFileTime = c.SkipLarger = c.FastJpegLoad = true;
   return c;
 }
 
@@ -145,6 +145,7 @@ TEST_F(SharedSettings, WhatTheCustomizerWritesTheProgramsReadBack) {
       {"ToSRGB", c.ToSRGB, p.photo.ToSRGB},
       {"KeepFileTime", c.KeepFileTime, p.photo.KeepFileTime},
       {"SkipLarger", c.SkipLarger, p.photo.SkipLarger},
+      {"FastJpegLoad", c.FastJpegLoad, p.photo.FastJpegLoad},
   };
   for (const Pair& pair : pairs) EXPECT_EQ(pair.program, pair.customizer) << pair.key;
   EXPECT_EQ(p.UserFolder, c.UserFolder);

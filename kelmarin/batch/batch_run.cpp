@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <tuple>
 
 #include "exif.h"
 #include "folders.h"
@@ -197,16 +198,15 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
   if (prepared && (!prepared->usable || prepared->outputs.size() != targets.size()))
     prepared = nullptr;
   DibImage source;
+  GiveBackOnExit give_back(spares_.get(), source);
   if (prepared) {
     facts_ = prepared->facts;
     current_.record.source_bytes = facts_.bytes;
   } else {
     facts_ = ReadSourceFacts(entry.path, WantedFacts(s_));
     current_.record.source_bytes = facts_.bytes;
-    if (const int32_t loaded = Load(entry.path, source); loaded != -1)
+    if (const int32_t loaded = Load(entry, source); loaded != -1)
       return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
-    facts_.width = source.width();
-    facts_.height = source.height();
   }
   const int32_t source_w = facts_.width, source_h = facts_.height;
   const bool may_stand_in = SourceMayStandIn(s_, facts_, entry);
@@ -249,9 +249,11 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
         if (ready->preview) host_.Preview(*ready->preview);
       } else {
         if (!source)
-          if (const int32_t loaded = Load(entry.path, source); loaded != -1)
+          if (const int32_t loaded = Load(entry, source); loaded != -1)
             return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
-        if (!Resize(entry, sizes, source, working, output.notes))
+        Sizes from_source = sizes;
+        if (source_reduced_) FromDecodedSize(source, from_source);
+        if (!Resize(entry, from_source, source, working, output.notes))
           return DecideFailure(entry, LogCode::ResizeFailed, entry.path);
         host_.Preview(working);
         output.image = &working;
@@ -416,12 +418,28 @@ BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, LogCode code,
   return Flow::Next;
 }
 
-int32_t BatchRun::Load(const QString& path, DibImage& out) {
-  const int32_t code = LoadPicture(
-      path, 0, [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); },
-      out);
+int32_t BatchRun::Load(const RunEntry& entry, DibImage& out) {
+  ShrinkLoad how{spares_.get()};
+  const std::pair<int32_t, int32_t> stored =
+      s_.photo.FastJpegLoad ? JpegFrameSize(entry.path) : std::pair<int32_t, int32_t>{0, 0};
+  const bool sideways = facts_.orientation >= 5 && facts_.orientation <= 8;
+  const int32_t upright_w = sideways ? stored.second : stored.first;
+  const int32_t upright_h = sideways ? stored.first : stored.second;
+  std::tie(how.fit_width, how.fit_height) = FastLoadFit(s_, entry, upright_w, upright_h);
+  how.orientation = facts_.orientation;
+  const int32_t code = LoadPictureFor(
+      entry.path, how,
+      [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); }, out);
   // A turn that cannot be had leaves the picture as the file stores it.
-  if (code == -1 && !OrientPicture(out, facts_.orientation)) facts_.orientation = 1;
+  if (code == -1 && !OrientPicture(out, facts_.orientation, spares_.get())) facts_.orientation = 1;
+  if (code != -1) return code;
+  // The size rules and the report see the file's picture, not the reduced one.
+  const bool turned = facts_.orientation >= 5 && facts_.orientation <= 8;
+  const int32_t full_w = turned ? stored.second : stored.first;
+  const int32_t full_h = turned ? stored.first : stored.second;
+  source_reduced_ = how.fit_width > 0 && (out.width() != full_w || out.height() != full_h);
+  facts_.width = source_reduced_ ? full_w : out.width();
+  facts_.height = source_reduced_ ? full_h : out.height();
   return code;
 }
 

@@ -26,6 +26,7 @@
 #include "settings.h"
 #include "size_rules.h"
 #include "source_facts.h"
+#include "spare_blocks.h"
 #include "tools/custom_filters.h"
 #include "tools/filter_kernel.h"
 
@@ -267,6 +268,9 @@ class BatchRun {
   // written as the run goes holds every output finished before a kill.
   void set_on_record(std::function<void(const OutputRecord&)> hook) { on_record_ = std::move(hook); }
 
+  // The pixel blocks that this run's decodes reuse; prefetching workers share them.
+  const std::shared_ptr<SpareBlocks>& spare_blocks() const { return spares_; }
+
  private:
   enum class Flow { Next, Stop };
   // One output on its way to the destination: a picture to encode, or a
@@ -303,8 +307,9 @@ class BatchRun {
   Flow DecideFailure(const RunEntry& entry, LogCode code, const QString& subject,
                      int32_t reason = 0);
 
-  // LoadPicture's result; the picture stood upright by facts_.orientation.
-  int32_t Load(const QString& path, DibImage& out);
+  // LoadPicture's result; the picture stood upright by facts_.orientation,
+  // its size (the file's, when the decoder reduced it) in facts_.
+  int32_t Load(const RunEntry& entry, DibImage& out);
   bool Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source, DibImage& out,
               PictureNotes& notes);
   // Saves one output; Stop when the run must end.
@@ -346,6 +351,8 @@ class BatchRun {
   std::function<void(const QString&)> before_place_;
   std::function<void(const OutputRecord&)> on_record_;
   SourceFacts facts_;  // of the picture being worked on
+  std::shared_ptr<SpareBlocks> spares_ = std::make_shared<SpareBlocks>();
+  bool source_reduced_ = false;  // the decoder reduced the picture ("FastJpegLoad")
   Current current_;
   std::vector<OutputRecord> records_;
 };

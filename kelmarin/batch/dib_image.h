@@ -28,6 +28,8 @@ class DibImage {
     BlockFree(std::exchange(header_, nullptr));
     BlockFree(std::exchange(pixels_, nullptr));
   }
+  // The pixel block, now the caller's; the header stays until Reset.
+  void* ReleasePixels() { return std::exchange(pixels_, nullptr); }
   explicit operator bool() const { return header_ && pixels_; }
 
   void* header() const { return header_; }

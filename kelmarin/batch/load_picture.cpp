@@ -1,11 +1,13 @@
 #include "load_picture.h"
 
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+
 #include "source_facts.h"
+#include "spare_blocks.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -46,12 +48,33 @@ int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& sy
   return code;
 }
 
-bool OrientPicture(DibImage& picture, int orientation) {
+int32_t LoadPictureFor(const QString& path, const ShrinkLoad& how,
+                       const SystemLoader& system_loader, DibImage& out) {
+  if (!IsRegularFile(path)) return kNotARegularFile;
+  const QByteArray native = path.toUtf8();
+  // Orientations 5 to 8 turn the picture a quarter: the file stores it on its side.
+  const bool sideways = how.orientation >= 5 && how.orientation <= 8;
+  zanto_load_request request{how.spares ? how.spares->Take() : nullptr,
+                             sideways ? how.fit_height : how.fit_width,
+                             sideways ? how.fit_width : how.fit_height};
+  DibImage image;
+  const int32_t code =
+      LoadPicFileFor(native.constData(), 0, image.header_slot(), image.pixels_slot(), &request);
+  if (code == -1) {
+    out = std::move(image);
+    return -1;
+  }
+  if (code == 5 && system_loader && system_loader(path, out) && out) return -1;
+  return code;
+}
+
+bool OrientPicture(DibImage& picture, int orientation, SpareBlocks* spares) {
   if (orientation == 1 || !picture) return true;
   DibImage upright;
   if (OrientBits(picture.header(), picture.pixels(), orientation, upright.header_slot(),
                  upright.pixels_slot()) != -1)
     return false;
+  if (spares) spares->GiveBack(picture);
   picture = std::move(upright);
   return true;
 }

@@ -12,6 +12,8 @@ class QFile;
 
 namespace kelmarin {
 
+class SpareBlocks;
+
 // Whether path (links followed) is a regular file; asks without opening it,
 // so a FIFO or a device never blocks the caller.
 bool IsRegularFile(const QString& path);
@@ -30,10 +32,26 @@ inline constexpr int32_t kNotARegularFile = 0;  // the loaders' "cannot open"
 int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
                     DibImage& out);
 
+// How a picture that goes straight into a shrink is loaded: a JPEG picture
+// into a block from spares (when given), and with fit_width and fit_height
+// (the shrink's result, upright) reduced by the decoder while it stays at
+// least twice that size ("FastJpegLoad").
+struct ShrinkLoad {
+  SpareBlocks* spares = nullptr;
+  int32_t fit_width = 0, fit_height = 0;
+  int orientation = 1;  // the Exif turn the picture gets after loading
+};
+
+// LoadPicture (preview 0) for a shrink: the same codes and the same pixels
+// as LoadPicture when no fit is asked for.
+int32_t LoadPictureFor(const QString& path, const ShrinkLoad& how,
+                       const SystemLoader& system_loader, DibImage& out);
+
 // Stands a loaded picture upright by an Exif orientation (1 to 8; 1 leaves it
 // alone). A turn that cannot be made leaves the picture as it was and answers
-// false, as a failed rotation mark does.
-bool OrientPicture(DibImage& picture, int orientation);
+// false, as a failed rotation mark does. The unturned pixel block goes to
+// spares when given.
+bool OrientPicture(DibImage& picture, int orientation, SpareBlocks* spares = nullptr);
 
 // LoadPicture, then, with auto_orient, stood upright by the file's Exif
 // orientation: what the editor opens and the size rules see ("AutoOrient").

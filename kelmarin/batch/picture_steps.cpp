@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "exif.h"
 #include "exif_tags.h"
@@ -56,6 +57,43 @@ bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height) {
   const bool grows = sizes.Ren_AtoX > width || sizes.Ren_AtoY > height;
   return grows && sizes.Ren_AtoX >= width && sizes.Ren_AtoY >= height &&
          sizes.Xf == sizes.Ren_AtoX && sizes.Yf == sizes.Ren_AtoY;
+}
+
+std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& entry, int32_t width,
+                                        int32_t height) {
+  if (!s.photo.FastJpegLoad || width <= 0 || height <= 0) return {0, 0};
+  const std::vector<OutputTarget> targets = OutputTargets(s);
+  if (targets.size() != 1) return {0, 0};
+  bool small = false;
+  Sizes sizes;
+  const SizeOutcome outcome = GetAtoSize(
+      targets[0].rule, targets[0].value1, targets[0].value2, width, height, entry.rotation,
+      [&](const Sizes&) {
+        small = true;  // an enlargement: the whole picture is needed
+        return SmallChoice::Stop;
+      },
+      sizes);
+  if (small || outcome != SizeOutcome::Go) return {0, 0};
+  if (sizes.Ren_AtoX >= sizes.Ren_MotoX || sizes.Ren_AtoY >= sizes.Ren_MotoY) return {0, 0};
+  // The sizes stand before the rotation mark's turn, as the loaded picture does.
+  return {sizes.Ren_AtoX, sizes.Ren_AtoY};
+}
+
+std::pair<int32_t, int32_t> JpegFrameSize(const QString& path) {
+  const QByteArray native = path.toUtf8();
+  char size_text[64] = {}, date_text[64] = {};
+  std::vector<char> comment(4096);
+  int32_t length = 0;
+  if (GetPicXYD(native.constData(), 0, size_text, date_text, comment.data(), &length) != 0)
+    return {0, 0};
+  int width = 0, height = 0, depth = 0;
+  if (std::sscanf(size_text, "( %dx%dx%d )", &width, &height, &depth) != 3) return {0, 0};
+  return {width, height};
+}
+
+void FromDecodedSize(const DibImage& source, Sizes& sizes) {
+  sizes.Ren_MotoX = source.width();
+  sizes.Ren_MotoY = source.height();
 }
 
 bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeModeContext& context,

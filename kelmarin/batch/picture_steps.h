@@ -38,6 +38,22 @@ bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeMode
                       const std::function<void(DibImage&)>& colour_step, DibImage& out,
                       bool* rotation_failed);
 
+// "FastJpegLoad": the size (upright) of the one output that the run makes of
+// the JPEG file at entry.path, standing width x height upright, when the
+// picture only shrinks to it: what the decoder may reduce the picture for.
+// {0, 0} when the option is off, for several outputs, for another format
+// and for a picture that the rule enlarges or leaves alone.
+std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& entry, int32_t width,
+                                        int32_t height);
+
+// The stored size of a JPEG file's picture from its frame header; {0, 0}
+// when it cannot be read.
+std::pair<int32_t, int32_t> JpegFrameSize(const QString& path);
+
+// Sizes for a source that the decoder reduced: the resize starts from the
+// decoded picture instead of the file's full size.
+void FromDecodedSize(const DibImage& source, Sizes& sizes);
+
 // The steps of one output picture, the same for the run and for its
 // prefetching workers: each holds one of these for the filter state and the
 // colour transform the steps keep between pictures.

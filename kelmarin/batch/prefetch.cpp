@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "folders.h"
 #include "load_picture.h"
@@ -33,12 +35,15 @@ std::shared_ptr<const DibImage> Middle(const DibImage& picture, int32_t side) {
 }  // namespace
 
 Prefetcher::Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers,
-                       bool keep_previews)
+                       bool keep_previews, std::shared_ptr<SpareBlocks> spares)
     : settings_(std::move(settings)),
       entries_(std::move(entries)),
       window_(static_cast<size_t>(std::max(1, workers))),
       keep_previews_(keep_previews),
+      spares_(spares ? std::move(spares) : std::make_shared<SpareBlocks>()),
       slots_(entries_.size()) {
+  // Each worker decodes one picture at a time, and the run then none.
+  spares_->set_keep(static_cast<size_t>(std::max(1, workers)));
   for (int i = 0; i < workers; ++i) folders_.push_back(MakeWorkFolder(settings_.data_folder));
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
 }
@@ -112,11 +117,25 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
   SourceFacts& facts = prepared->facts;
   facts = ReadSourceFacts(entry.path, WantedFacts(settings_));
   DibImage source;
+  GiveBackOnExit give_back(spares_.get(), source);
+  ShrinkLoad how{spares_.get()};
+  // The file's picture upright, for "FastJpegLoad".
+  std::pair<int32_t, int32_t> full{0, 0};
+  if (settings_.photo.FastJpegLoad) {
+    full = JpegFrameSize(entry.path);
+    if (facts.orientation >= 5 && facts.orientation <= 8) std::swap(full.first, full.second);
+    std::tie(how.fit_width, how.fit_height) =
+        FastLoadFit(settings_, entry, full.first, full.second);
+    how.orientation = facts.orientation;
+  }
   // Failures, the system's own loader and a turn that cannot be made stay with the run.
-  if (LoadPicture(entry.path, 0, {}, source) != -1 || !OrientPicture(source, facts.orientation))
+  if (LoadPictureFor(entry.path, how, {}, source) != -1 ||
+      !OrientPicture(source, facts.orientation, spares_.get()))
     return prepared;
-  facts.width = prepared->source_width = source.width();
-  facts.height = prepared->source_height = source.height();
+  const bool reduced =
+      how.fit_width > 0 && (source.width() != full.first || source.height() != full.second);
+  facts.width = prepared->source_width = reduced ? full.first : source.width();
+  facts.height = prepared->source_height = reduced ? full.second : source.height();
   const bool may_stand_in = SourceMayStandIn(settings_, facts, entry);
 
   PictureSteps steps(settings_);
@@ -140,12 +159,14 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     if (small || outcome != SizeOutcome::Go || stopping()) return prepared;
     DibImage working;
     PictureNotes notes;
-    if (!steps.MakePicture(entry, out.sizes, source, facts, working, notes) ||
+    Sizes from_source = out.sizes;
+    if (reduced) FromDecodedSize(source, from_source);
+    if (!steps.MakePicture(entry, from_source, source, facts, working, notes) ||
         notes.rotation_failed)
       return prepared;
     // The decoded picture is the largest thing a worker holds: let it go
     // before the last encode, so two workers stay within three pictures.
-    if (t + 1 == targets.size()) source.Reset();
+    if (t + 1 == targets.size()) spares_->GiveBack(source);
     if (stopping()) return prepared;
     out.width = working.width();
     out.height = working.height();

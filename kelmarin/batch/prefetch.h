@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch_run.h"
+#include "spare_blocks.h"
 
 namespace kelmarin {
 
@@ -22,8 +23,10 @@ class Prefetcher {
   // none further ahead of the run than that. keep_previews: each output
   // keeps the middle of its picture (at most kPreviewSide square) for the
   // run's preview.
+  // spares: the pixel blocks the decodes reuse, shared with the run (null:
+  // the workers keep their own).
   Prefetcher(RunSettings settings, std::vector<RunEntry> entries, int workers,
-             bool keep_previews = false);
+             bool keep_previews = false, std::shared_ptr<SpareBlocks> spares = nullptr);
   static constexpr int32_t kPreviewSide = 2048;
   ~Prefetcher();  // stops the workers and removes their files
   Prefetcher(const Prefetcher&) = delete;
@@ -53,6 +56,7 @@ class Prefetcher {
   const std::vector<RunEntry> entries_;
   const size_t window_;
   const bool keep_previews_;
+  const std::shared_ptr<SpareBlocks> spares_;
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -186,7 +186,7 @@ using Ph = PhotoSettings;
 const BoolKey<Ph> kPhotoBools[] = {
     {u"AutoOrient", &Ph::AutoOrient},     {u"KeepICC", &Ph::KeepICC},
     {u"ToSRGB", &Ph::ToSRGB},            {u"KeepFileTime", &Ph::KeepFileTime},
-    {u"SkipLarger", &Ph::SkipLarger},
+    {u"SkipLarger", &Ph::SkipLarger},    {u"FastJpegLoad", &Ph::FastJpegLoad},
 };
 
 // Rules whose dot or percent value has a key of its own ("CV" + index).

@@ -71,6 +71,7 @@ struct PhotoSettings {
   bool ToSRGB = false;        // convert pixels from the source's profile to sRGB, write none
   bool KeepFileTime = false;  // outputs get their source's modification time
   bool SkipLarger = false;    // a JPEG source stands in for an output that would not be smaller
+  bool FastJpegLoad = false;  // JPEG pictures shrunk a lot are decoded reduced (1/2 to 1/8) first
 
   bool operator==(const PhotoSettings&) const = default;
 };

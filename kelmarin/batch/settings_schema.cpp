@@ -90,6 +90,7 @@ constexpr SettingKey kKeys[] = {
     Key(u"ToSRGB", F::kBoolean, 0),
     Key(u"KeepFileTime", F::kBoolean, 0),
     Key(u"SkipLarger", F::kBoolean, 0),
+    Key(u"FastJpegLoad", F::kBoolean, 0),
     // JPEG options; the batch form's last-used set has "2" after each name.
     Key(u"Quality", F::kInteger, 80, 1, 100),
     Key(u"OptiCode", F::kSwitch, 1, 0, 1),

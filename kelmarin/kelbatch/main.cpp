@@ -1,5 +1,4 @@
 // kelbatch: the batch engine on the command line.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -22,6 +21,7 @@
 #include "batch/run_settings.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
+#include "batch/spare_blocks.h"
 #include "batch/startup.h"
 #include "editor/picture_types.h"
 #include "editor/plugin_table.h"
@@ -179,6 +179,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   }
   if (o.keep_time) s.photo.KeepFileTime = *o.keep_time;
   if (o.skip_larger) s.photo.SkipLarger = *o.skip_larger;
+  if (o.fast_load) s.photo.FastJpegLoad = *o.fast_load;
   if (o.on_small) s.small_policy = *o.on_small;
   if (o.on_exists) s.exists_policy = *o.on_exists;
   if (o.on_error) s.error_policy = *o.on_error;
@@ -316,7 +317,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   // three decoded pictures; more would only add memory.
   const int jobs = o.jobs > 0 ? o.jobs : std::min(2, QThread::idealThreadCount());
   if (jobs > 1 && entries.size() > 1) {
-    prefetch = std::make_unique<Prefetcher>(s, entries, jobs);
+    prefetch = std::make_unique<Prefetcher>(s, entries, jobs, false, run.spare_blocks());
     run.set_prepared([&](size_t index) { return prefetch->Take(index); });
     // The workers stop with the run: at an interrupt and while an abort waits.
     prefetch->set_stop_check([&run] { return InterruptPending() || run.cancel_flag() == 1; });
@@ -347,10 +348,12 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
 }  // namespace kelmarin
 
 int main(int argc, char** argv) {
-  // Pictures come and go in blocks of megabytes: keep every block of a
-  // megabyte or more in its own mapping, so that a freed picture goes back to
-  // the system at once instead of staying in the allocator's heap.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // Every picture needs the same few blocks of megabytes (the resized
+  // picture, the encoder's work space): keep them in the allocator's heap
+  // for the next picture rather than mapping fresh, zeroed pages for each.
+  // Decoded pictures, above the largest threshold the allocator takes, are
+  // reused by the run's spare blocks instead.
+  kelmarin::KeepPictureBlocks();
   // Under a file size limit a write that goes past it fails with EFBIG and
   // goes to the failure policy like a full disk, instead of ending the run
   // without its log and report.

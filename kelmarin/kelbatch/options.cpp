@@ -212,6 +212,12 @@ QString UsageText(const QString& size_table) {
       "                        scale, or sources above --max-size, nor for runs\n"
       "                        that drop an Exif block or profile the source has\n"
       "                        (--no-exif, --no-icc, --to-srgb)\n"
+      "  --fast-load, --no-fast-load\n"
+      "                        let the JPEG decoder reduce a picture by 1/2, 1/4\n"
+      "                        or 1/8 while it stays at least twice the output's\n"
+      "                        size, then shrink exactly from there: faster, and\n"
+      "                        close to the exact output but not the same bytes\n"
+      "                        (FastJpegLoad, default off)\n"
       "\n"
       "Lists and reports:\n"
       "  --files-from FILE     also shrink the pictures FILE lists, one path a line\n"
@@ -349,6 +355,8 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       o.keep_time = arg == QStringLiteral("--keep-time");
     else if (arg == QStringLiteral("--skip-larger") || arg == QStringLiteral("--no-skip-larger"))
       o.skip_larger = arg == QStringLiteral("--skip-larger");
+    else if (arg == QStringLiteral("--fast-load") || arg == QStringLiteral("--no-fast-load"))
+      o.fast_load = arg == QStringLiteral("--fast-load");
     else if (arg == QStringLiteral("--report")) {
       if (!take(o.report_file, next())) return std::nullopt;
     } else if (arg == QStringLiteral("--files-from")) {

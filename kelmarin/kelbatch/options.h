@@ -23,7 +23,7 @@ struct BatchOptions {
   std::optional<QString> name_text;
   QString log_file;
   std::optional<QString> sizes_file;  // the multi-size table instead of the stored one
-  std::optional<bool> auto_orient, keep_time, skip_larger;
+  std::optional<bool> auto_orient, keep_time, skip_larger, fast_load;
   std::optional<int> icc;  // IccChoice
   QString report_file;
   QString files_from;          // "-": standard input

@@ -10,8 +10,26 @@
 
 namespace zanto::codecs {
 
-int32_t DecodeJpeg(ByteSource& source, int32_t preview, const DecodeLimits& limits,
+// How a JPEG picture is decoded: preview as LoadJPEG's; fit_width and
+// fit_height (both > 0, preview 0) let the decoder reduce the picture by 1/2,
+// 1/4 or 1/8 while it stays at least twice that size; spare as
+// NewImageReusing's.
+struct JpegRequest {
+  int32_t preview = 0;
+  int32_t fit_width = 0, fit_height = 0;
+  void** spare = nullptr;
+};
+int32_t DecodeJpeg(ByteSource& source, const JpegRequest& request, const DecodeLimits& limits,
                    OwnedImage& out);
+// LoadJPEG with a request.
+int32_t LoadJpegFile(const void* path, int32_t path_mode, void** out_header, void** out_pixels,
+                     int32_t offset, const JpegRequest& request);
+
+// The reduction of a width × height JPEG picture for a fit_width ×
+// fit_height result: the largest of 8, 4 and 2 whose reduced picture (sides
+// rounded up, as the decoder does) is at least twice the fit on both sides,
+// else 1.
+unsigned FitDenominator(int64_t width, int64_t height, int64_t fit_width, int64_t fit_height);
 int32_t DecodePng(ByteSource& source, const DecodeLimits& limits, OwnedImage& out);
 int32_t DecodeGif(ByteSource& source, const DecodeLimits& limits, OwnedImage& out);
 

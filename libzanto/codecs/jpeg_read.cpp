@@ -40,7 +40,7 @@ struct ReadJob {
   JpegError error;
   Source source{};
   jpeg_progress_mgr progress{};
-  int32_t preview = 0;
+  JpegRequest request;
   DecodeLimits limits;
   OwnedImage image;
 };
@@ -101,6 +101,17 @@ unsigned ScaleDenominator(JDIMENSION width, JDIMENSION height, int32_t preview) 
   return 8;
 }
 
+}  // namespace
+
+unsigned FitDenominator(int64_t width, int64_t height, int64_t fit_width, int64_t fit_height) {
+  if (fit_width <= 0 || fit_height <= 0) return 1;
+  for (const unsigned d : {8u, 4u, 2u})
+    if ((width + d - 1) / d >= 2 * fit_width && (height + d - 1) / d >= 2 * fit_height) return d;
+  return 1;
+}
+
+namespace {
+
 uint8_t CmykChannel(int ink, int black) { return ink + black > 254 ? 0 : 255 - ink - black; }
 
 // Adobe files store CMYK inverted: 255 is no ink.
@@ -141,7 +152,11 @@ int32_t RunDecode(ReadJob& job) {
       return kUnsupportedColour;
   }
   cinfo->scale_num = 1;
-  cinfo->scale_denom = ScaleDenominator(cinfo->image_width, cinfo->image_height, job.preview);
+  const JpegRequest& r = job.request;
+  cinfo->scale_denom =
+      r.preview > 0 ? ScaleDenominator(cinfo->image_width, cinfo->image_height, r.preview)
+                    : FitDenominator(cinfo->image_width, cinfo->image_height, r.fit_width,
+                                     r.fit_height);
   jpeg_calc_output_dimensions(cinfo);
   if (cinfo->output_components != (cmyk ? 4 : 3)) return kUnsupportedColour;
 
@@ -153,7 +168,9 @@ int32_t RunDecode(ReadJob& job) {
   if (jpeg_has_multiple_scans(cinfo) &&
       !WithinLimits(cinfo->image_width, cinfo->image_height, job.limits))
     return kNoMemory;
-  if (!NewImage(static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr, job.image))
+  void* no_spare = nullptr;
+  if (!NewImageReusing(static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr,
+                       r.spare ? *r.spare : no_spare, job.image))
     return kNoMemory;
   BitmapInfoHeader h = ReadHeader(job.image.header());
   h.biXPelsPerMeter = PelsPerMeter(cinfo->density_unit, cinfo->X_density);
@@ -232,14 +249,14 @@ int32_t ReadJpegProfile(ByteSource& source, std::vector<uint8_t>& out) {
   return code;
 }
 
-int32_t DecodeJpeg(ByteSource& source, int32_t preview, const DecodeLimits& limits,
+int32_t DecodeJpeg(ByteSource& source, const JpegRequest& request, const DecodeLimits& limits,
                    OwnedImage& out) {
   std::unique_ptr<ReadJob> job(new (std::nothrow) ReadJob);
   if (!job) return kNoMemory;
   job->cinfo.err = InitJpegError(job->error);
   SetUpSource(job->source, source);
   job->progress.progress_monitor = LimitScans;
-  job->preview = preview;
+  job->request = request;
   job->limits = limits;
 
   const int32_t code = RunDecode(*job);
@@ -248,19 +265,25 @@ int32_t DecodeJpeg(ByteSource& source, int32_t preview, const DecodeLimits& limi
   return code;
 }
 
+int32_t LoadJpegFile(const void* path, int32_t path_mode, void** out_header, void** out_pixels,
+                     int32_t offset, const JpegRequest& request) {
+  if (!out_header || !out_pixels) return kCannotOpen;
+  platform::ReadFile file(platform::NativePath(path, path_mode));
+  if (!file.ok() || offset < 0) return kCannotOpen;
+  ByteSource source(file, static_cast<uint64_t>(offset));
+  OwnedImage image;
+  const int32_t code = DecodeJpeg(source, request, DecodeLimits{}, image);
+  if (code == kLoaded) image.HandOver(out_header, out_pixels);
+  return code;
+}
+
 }  // namespace zanto::codecs
 
 extern "C" int32_t LoadJPEG(const void* path, int32_t path_mode, void** out_header,
                             void** out_pixels, int32_t preview, int32_t offset) {
   return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
-    using namespace zanto::codecs;
-    if (!out_header || !out_pixels) return kCannotOpen;
-    platform::ReadFile file(platform::NativePath(path, path_mode));
-    if (!file.ok() || offset < 0) return kCannotOpen;
-    ByteSource source(file, static_cast<uint64_t>(offset));
-    zanto::OwnedImage image;
-    const int32_t code = DecodeJpeg(source, preview, DecodeLimits{}, image);
-    if (code == kLoaded) image.HandOver(out_header, out_pixels);
-    return code;
+    zanto::codecs::JpegRequest request;
+    request.preview = preview;
+    return zanto::codecs::LoadJpegFile(path, path_mode, out_header, out_pixels, offset, request);
   });
 }

@@ -1,4 +1,6 @@
 #include "core/boundary.h"
+#include "core/dib.h"
+#include "decoders.h"
 #include "picture_class.h"
 #include "zanto.h"
 
@@ -39,5 +41,25 @@ extern "C" int32_t LoadPicFile(const void* path, int32_t path_mode, void** out_h
         break;
     }
     return 4000;
+  });
+}
+
+extern "C" int32_t LoadPicFileFor(const void* path, int32_t path_mode, void** out_header,
+                                  void** out_pixels, const zanto_load_request* request) {
+  zanto::OwnedBlock spare(request ? request->spare_pixels : nullptr);
+  return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    if (!request || ClassifyPath(path, path_mode) != PictureClass::kJpeg)
+      return LoadPicFile(path, path_mode, out_header, out_pixels, 0);
+    JpegRequest jpeg;
+    jpeg.spare = &spare.get();
+    if (request->fit_width > 0 && request->fit_height > 0) {
+      jpeg.fit_width = request->fit_width;
+      jpeg.fit_height = request->fit_height;
+    }
+    // The two attempts of LoadPicFile, with its codes.
+    if (LoadJpegFile(path, path_mode, out_header, out_pixels, 0, jpeg) == -1) return -1;
+    const int32_t code = LoadJpegFile(path, path_mode, out_header, out_pixels, 128, jpeg);
+    return code == -1 ? -1 : code + 100;
   });
 }

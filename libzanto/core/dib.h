@@ -103,6 +103,26 @@ class OwnedImage {
 // (when given); false when it cannot be had or is too large.
 bool NewImage(int32_t width, int32_t height, const void* template_header, OwnedImage& out);
 
+// NewImage for a picture whose every row is about to be written: the pixels
+// go into spare (a block the caller has done with, or null) when it holds
+// them; else spare is released and a new block made. spare is null after.
+// Only the padding at the end of each row is cleared in a reused block.
+bool NewImageReusing(int32_t width, int32_t height, const void* template_header, void*& spare,
+                     OwnedImage& out);
+
+// A block released on every way out unless taken.
+class OwnedBlock {
+ public:
+  explicit OwnedBlock(void* block) : block_(block) {}
+  OwnedBlock(const OwnedBlock&) = delete;
+  OwnedBlock& operator=(const OwnedBlock&) = delete;
+  ~OwnedBlock() { BlockFree(block_); }
+  void*& get() { return block_; }
+
+ private:
+  void* block_;
+};
+
 }  // namespace zanto
 namespace platform {
 struct OsVersion;

@@ -1,6 +1,8 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "core/boundary.h"
 #include "dib.h"
@@ -51,6 +53,32 @@ bool NewImage(int32_t width, int32_t height, const void* template_header, OwnedI
     h.biYPelsPerMeter = t.biYPelsPerMeter;
   }
   WriteHeader(image.header(), h);
+  out = std::move(image);
+  return true;
+}
+
+bool NewImageReusing(int32_t width, int32_t height, const void* template_header, void*& spare,
+                     OwnedImage& out) {
+  if (!FitsPixelLimit(width, height)) return false;
+  const int64_t stride = DibStride(width);
+  if (!spare || BlockSize(spare) < static_cast<size_t>(stride * height)) {
+    // Too small: let it go before the new block is made, not beside it.
+    BlockFree(std::exchange(spare, nullptr));
+    return NewImage(width, height, template_header, out);
+  }
+  OwnedImage image;
+  // A one-pixel image supplies the header; its pixel block is swapped out.
+  if (!NewImage(1, 1, template_header, image)) return false;
+  BitmapInfoHeader h = ReadHeader(image.header());
+  h.biWidth = width;
+  h.biHeight = height;
+  WriteHeader(image.header(), h);
+  image.ResetPixels(std::exchange(spare, nullptr));
+  // Writers copy whole rows, padding included: stale bytes there would show.
+  const int64_t used = int64_t{width} * 3;
+  if (stride > used)
+    for (int64_t y = 0; y < height; ++y)
+      std::memset(image.pixels() + y * stride + used, 0, static_cast<size_t>(stride - used));
   out = std::move(image);
   return true;
 }

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -521,6 +523,129 @@ TEST_F(Photos, ExifBehindAnXmpSegmentStillStandsThePictureUpright) {
   DibImage result = Decode(out.file("t_o6.bmp"));
   EXPECT_EQ(result.width(), kUprightW / 2);
   EXPECT_LE(DifferenceFromUpright(result, 0), 3);
+}
+
+// ---- Reused blocks.
+
+// A run decodes each picture into the block of the one before: stale rows,
+// padding or a larger block must never show. Largest first, so that every
+// later picture lands in a used block; odd widths have row padding; one file
+// is turned by Exif and one is damaged. Each output equals the one a run of
+// that picture alone makes, with one job and with two workers.
+TEST_F(Photos, OutputsOfARunEqualThoseOfEachPictureAlone) {
+  settings.rule = 3;  // long side 97 dots
+  settings.value1 = 97;
+  const struct {
+    int32_t w, h;
+  } sizes[] = {{331, 250}, {250, 331}, {201, 157}, {123, 99}, {331, 250}};
+  std::vector<RunEntry> all;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    const QString path = src.file(QStringLiteral("p%1.jpg").arg(i));
+    ASSERT_GT(SaveJpegFile(path, Photo(sizes[i].w, sizes[i].h, uint32_t(i + 1)), 90), 0);
+    all.push_back({path, 0, 0});
+  }
+  all.insert(all.begin() + 2, {OrientedSource(src, 6), 0, 0});
+  const QString damaged = src.file(QStringLiteral("damaged.jpg"));
+  WriteAll(damaged, ReadAll(all[0].path).left(2000));
+  all.insert(all.begin() + 3, {damaged, 0, 0});
+
+  for (OutputFormat format : {OutputFormat::Jpeg, OutputFormat::Bmp}) {
+    settings.format = format;
+    std::map<QString, QByteArray> alone;
+    for (const RunEntry& entry : all) {
+      Run({entry});
+      for (const QString& name : QDir(out.path()).entryList(QDir::Files)) {
+        alone[name] = ReadAll(out.file(name));
+        QFile::remove(out.file(name));
+      }
+    }
+    for (int workers : {0, 2}) {
+      SCOPED_TRACE(::testing::Message() << "workers " << workers);
+      Run(all, workers);
+      const QStringList made = QDir(out.path()).entryList(QDir::Files);
+      EXPECT_EQ(size_t(made.size()), alone.size());
+      for (const QString& name : made) {
+        EXPECT_TRUE(ReadAll(out.file(name)) == alone[name]) << name.toStdString();
+        QFile::remove(out.file(name));
+      }
+    }
+  }
+}
+
+// Peak signal-to-noise ratio of b against a, in dB, over the pixel bytes.
+double Psnr(const DibImage& a, const DibImage& b) {
+  double sum = 0;
+  int64_t n = 0;
+  for (int32_t y = 0; y < a.height(); ++y)
+    for (int32_t x = 0; x < a.width() * 3; ++x, ++n) {
+      const double d = double(a.pixels()[int64_t(y) * a.stride() + x]) -
+                       double(b.pixels()[int64_t(y) * b.stride() + x]);
+      sum += d * d;
+    }
+  return sum == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * double(n) / sum);
+}
+
+// "FastJpegLoad" shrinks from a picture the decoder reduced: the same output
+// size and close to the exact pixels where the rule shrinks a lot; the exact
+// bytes where it enlarges, shrinks too little, or makes several sizes.
+TEST_F(Photos, FastLoadShrinksFromTheReducedPictureOnlyWhereItMay) {
+  settings.format = OutputFormat::Bmp;
+  const QString path = src.file(QStringLiteral("big.jpg"));
+  ASSERT_GT(SaveJpegFile(path, Photo(960, 640, 5), 95), 0);
+  struct Case {
+    const char* name;
+    int rule;
+    int32_t value;
+    bool reduced;
+  } cases[] = {
+      {"long side 120: 1/4", 3, 120, true},
+      {"long side 400: not twice at 1/2", 3, 400, false},
+      {"long side 2000: an enlargement", 3, 2000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.rule = c.rule;
+    settings.value1 = c.value;
+    settings.small_policy = kSmallEnlarge;
+    DibImage made[2];
+    for (bool fast : {false, true}) {
+      settings.photo.FastJpegLoad = fast;
+      ASSERT_EQ(Run({{path, 0, 0}}).saved, 1);
+      made[fast] = Decode(out.file(QStringLiteral("t_big.bmp")));
+      QFile::remove(out.file(QStringLiteral("t_big.bmp")));
+    }
+    ASSERT_EQ(made[1].width(), made[0].width());
+    ASSERT_EQ(made[1].height(), made[0].height());
+    const double psnr = Psnr(made[0], made[1]);
+    if (c.reduced) {
+      EXPECT_LT(psnr, 99.0);  // not the exact bytes: the decoder did reduce
+      EXPECT_GE(psnr, 30.0);
+    } else {
+      EXPECT_EQ(psnr, 99.0);
+    }
+  }
+}
+
+TEST_F(Photos, FastLoadWithTwoWorkersMakesWhatOneJobMakes) {
+  settings.photo.FastJpegLoad = true;
+  settings.rule = 3;
+  settings.value1 = 100;
+  settings.small_policy = kSmallEnlarge;  // the turned picture is small: enlarged whole
+  std::vector<RunEntry> entries;
+  for (int i = 0; i < 3; ++i) {
+    const QString path = src.file(QStringLiteral("w%1.jpg").arg(i));
+    ASSERT_GT(SaveJpegFile(path, Photo(800 + 40 * i, 600, uint32_t(i)), 90), 0);
+    entries.push_back({path, 0, 0});
+  }
+  entries.push_back({OrientedSource(src, 6), 0, 0});
+  std::map<QString, QByteArray> one_job;
+  ASSERT_EQ(Run(entries).saved, 4);
+  for (const QString& name : QDir(out.path()).entryList(QDir::Files)) {
+    one_job[name] = ReadAll(out.file(name));
+    QFile::remove(out.file(name));
+  }
+  ASSERT_EQ(Run(entries, 2).saved, 4);
+  for (const auto& [name, bytes] : one_job) EXPECT_TRUE(ReadAll(out.file(name)) == bytes) << name.toStdString();
 }
 
 TEST(LoadUprightPicture, TurnsOnlyWhenAsked) {
@@ -1137,7 +1262,8 @@ TEST(PhotoSettings, KeysTheirDefaultsAndTheRunSettings) {
   EXPECT_EQ(LoadPhotoSettings(store), PhotoSettings{});
   EXPECT_TRUE(PhotoSettings{}.AutoOrient);
   EXPECT_TRUE(PhotoSettings{}.KeepICC);
-  EXPECT_FALSE(PhotoSettings{}.ToSRGB || PhotoSettings{}.KeepFileTime || PhotoSettings{}.SkipLarger);
+  EXPECT_FALSE(PhotoSettings{}.ToSRGB || PhotoSettings{}.KeepFileTime || PhotoSettings{}.SkipLarger ||
+               PhotoSettings{}.FastJpegLoad);
 
   WriteText(store, "autoorient", "0");  // keys are read without regard to case
   WriteText(store, "ToSRGB", "True");
@@ -1147,9 +1273,10 @@ TEST(PhotoSettings, KeysTheirDefaultsAndTheRunSettings) {
   EXPECT_TRUE(read.ToSRGB);
   EXPECT_FALSE(read.SkipLarger);
 
-  PhotoSettings all{false, false, true, true, true};
+  PhotoSettings all{false, false, true, true, true, true};
   SavePhotoSettings(store, all);
   EXPECT_EQ(ReadText(store, "KeepFileTime", ""), "True");
+  EXPECT_EQ(ReadText(store, "FastJpegLoad", ""), "True");
   EXPECT_EQ(LoadPhotoSettings(store), all);
   ProgramSettings program;
   LoadProgramKeys(store, program);

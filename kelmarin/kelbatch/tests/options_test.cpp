@@ -87,13 +87,14 @@ TEST(Options, Refusals) {
 }
 
 TEST(Options, PhotographAndPipelineOptions) {
-  auto o = Parse({"--no-auto-orient", "--to-srgb", "--keep-time", "--skip-larger", "--report",
+  auto o = Parse({"--no-auto-orient", "--to-srgb", "--keep-time", "--skip-larger", "--fast-load", "--report",
                   "r.jsonl", "--files-from", "list", "-0", "--start", "4", "--last-number", "10"});
   ASSERT_TRUE(o);  // a list is input enough
   EXPECT_EQ(o->auto_orient, false);
   EXPECT_EQ(o->icc, kToSrgb);
   EXPECT_EQ(o->keep_time, true);
   EXPECT_EQ(o->skip_larger, true);
+  EXPECT_EQ(o->fast_load, true);
   EXPECT_EQ(o->report_file, "r.jsonl");
   EXPECT_EQ(o->files_from, "list");
   EXPECT_TRUE(o->null_separated);
@@ -101,14 +102,16 @@ TEST(Options, PhotographAndPipelineOptions) {
   EXPECT_TRUE(o->inputs.isEmpty());
   // The last of a pair counts; nothing given leaves the settings alone.
   auto later = Parse({"--to-srgb", "--no-icc", "--skip-larger", "--no-skip-larger", "--no-keep-time",
-                      "--auto-orient", "a.jpg"});
+                      "--auto-orient", "--fast-load", "--no-fast-load", "a.jpg"});
   ASSERT_TRUE(later);
   EXPECT_EQ(later->icc, kNoIcc);
   EXPECT_EQ(later->skip_larger, false);
+  EXPECT_EQ(later->fast_load, false);
   EXPECT_EQ(later->keep_time, false);
   EXPECT_EQ(later->auto_orient, true);
   auto none = Parse({"a.jpg"});
-  EXPECT_FALSE(none->icc || none->auto_orient || none->keep_time || none->skip_larger);
+  EXPECT_FALSE(none->icc || none->auto_orient || none->keep_time || none->skip_larger ||
+               none->fast_load);
   for (const QStringList& args : {QStringList{"-0", "a.jpg"}, {"--last-number", "x", "a"},
                                   {"--last-number", "-1", "a"}, {"--start", "5", "--last-number", "4", "a"},
                                   {"--report"}, {"--files-from"}}) {

@@ -137,6 +137,27 @@ ZANTO_API int32_t SaveGIF(const char* path, const void* header, const void* pixe
 ZANTO_API int32_t LoadPicFile(const void* path, int32_t path_mode, void** out_header,
                               void** out_pixels, int32_t preview);
 
+/* How LoadPicFileFor may load a picture that goes straight into a shrink. */
+typedef struct zanto_load_request {
+  /* A pixel block (made by BlockAlloc) that the caller has done with, or
+   * NULL. A JPEG picture is decoded into it when it is large enough, so that
+   * a run of pictures does not fault in fresh memory for each; its size
+   * (BlockSize) may then exceed the picture's. The library takes the block
+   * over whatever the outcome: the caller never uses or releases it again. */
+  void* spare_pixels;
+  /* Both > 0: the width and height of the shrink's result, in the file's
+   * stored orientation. A JPEG picture is then decoded reduced by 1/2, 1/4
+   * or 1/8 in the DCT, the largest reduction whose result (sides rounded
+   * up) stays at least twice that size on both sides. Both 0: full size. */
+  int32_t fit_width;
+  int32_t fit_height;
+} zanto_load_request;
+
+/* LoadPicFile with preview 0 and a request (NULL: none); the same codes. The
+ * pixel block that comes back is released with BlockFree as any other. */
+ZANTO_API int32_t LoadPicFileFor(const void* path, int32_t path_mode, void** out_header,
+                                 void** out_pixels, const zanto_load_request* request);
+
 /* Describes a picture file without decoding it. Writes into caller buffers:
  * size_text (>= 64 bytes) "( WxHxD )"; date_text (>= 64 bytes) the local time
  * of the last write as "Y年M月D日 h時m分s秒"; comment_text (>= 4096 bytes) "-",
