@@ -7,14 +7,9 @@
 #include <string>
 
 #include "heif_read.h"
+#include "library_encoders.h"
 #include "plugin_host.h"
 #include "test_paths.h"
-
-// x265 keeps a few blocks of its own to the end of the process; they are
-// the encoder's, which only the tests use.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libx265.so\n";
-}
 
 namespace plugins::heif {
 namespace {
@@ -39,44 +34,12 @@ Bytes Pattern(const Picture& p) {
   return pixels;
 }
 
-heif_error AppendTo(heif_context*, const void* data, size_t size, void* file) {
-  auto* bytes = static_cast<const uint8_t*>(data);
-  static_cast<Bytes*>(file)->insert(static_cast<Bytes*>(file)->end(), bytes, bytes + size);
-  return {heif_error_Ok, heif_suberror_Unspecified, ""};
-}
-
 // A file made by libheif's own encoders (x265 for HEIC, AOM for AVIF), as
-// near to lossless as they go: full 4:4:4 chroma, lossless mode, and the
-// orientation stored as the file's rotation and mirroring.
+// near to lossless as they go.
 Bytes Encode(const Picture& p, const Bytes& pixels) {
-  heif_context* context = heif_context_alloc();
-  heif_encoder* encoder = nullptr;
-  Bytes file;
-  if (heif_context_get_encoder_for_format(context, p.format, &encoder).code == heif_error_Ok) {
-    heif_encoder_set_lossless(encoder, 1);
-    heif_encoder_set_parameter_string(encoder, "chroma", "444");
-    const int channels = p.alpha ? 4 : 3;
-    heif_image* image = nullptr;
-    heif_image_create(p.width, p.height, heif_colorspace_RGB,
-                      p.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, p.width, p.height, 8);
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < p.height; ++y)
-      std::memcpy(plane + y * stride, &pixels[static_cast<size_t>(y) * p.width * channels],
-                  static_cast<size_t>(p.width) * channels);
-    heif_encoding_options* options = heif_encoding_options_alloc();
-    options->image_orientation = p.orientation;
-    EXPECT_EQ(heif_context_encode_image(context, image, encoder, options, nullptr).code,
-              heif_error_Ok);
-    heif_writer writer{1, AppendTo};
-    heif_context_write(context, &writer, &file);
-    heif_encoding_options_free(options);
-    heif_image_release(image);
-    heif_encoder_release(encoder);
-  }
-  heif_context_free(context);
-  EXPECT_FALSE(file.empty()) << "libheif has no encoder for " << p.name;
+  const Bytes file = testing::EncodeHeif(p.format, {p.width, p.height, p.alpha ? 4 : 3, pixels},
+                                         true, p.orientation);
+  EXPECT_FALSE(file.empty()) << "libheif could not encode " << p.name;
   return file;
 }
 

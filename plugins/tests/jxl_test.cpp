@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <jxl/decode.h>
-#include <jxl/encode.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "jxl_read.h"
+#include "library_encoders.h"
 #include "plugin_host.h"
 #include "test_paths.h"
 
@@ -35,44 +35,9 @@ Bytes Pattern(const Picture& p) {
 
 // A lossless file made by libjxl's own encoder.
 Bytes Encode(const Picture& p, const Bytes& pixels) {
-  JxlEncoder* encoder = JxlEncoderCreate(nullptr);
-  JxlBasicInfo basic;
-  JxlEncoderInitBasicInfo(&basic);
-  basic.xsize = p.width;
-  basic.ysize = p.height;
-  basic.bits_per_sample = 8;
-  basic.num_color_channels = p.channels < 3 ? 1 : 3;
-  basic.num_extra_channels = p.channels == 4 ? 1 : 0;
-  basic.alpha_bits = p.channels == 4 ? 8 : 0;
-  basic.uses_original_profile = JXL_TRUE;  // lossless needs the samples as given
-  basic.orientation = p.orientation;
-  EXPECT_EQ(JxlEncoderUseContainer(encoder, p.container), JXL_ENC_SUCCESS);
-  EXPECT_EQ(JxlEncoderSetBasicInfo(encoder, &basic), JXL_ENC_SUCCESS);
-  JxlColorEncoding colour;
-  JxlColorEncodingSetToSRGB(&colour, p.channels < 3);
-  EXPECT_EQ(JxlEncoderSetColorEncoding(encoder, &colour), JXL_ENC_SUCCESS);
-  JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder, nullptr);
-  JxlEncoderSetFrameLossless(settings, JXL_TRUE);
-  const JxlPixelFormat format{static_cast<uint32_t>(p.channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN,
-                              0};
-  EXPECT_EQ(JxlEncoderAddImageFrame(settings, &format, pixels.data(), pixels.size()),
-            JXL_ENC_SUCCESS);
-  JxlEncoderCloseInput(encoder);
-  Bytes file(64);
-  size_t used = 0;
-  for (;;) {
-    uint8_t* next = file.data() + used;
-    size_t avail = file.size() - used;
-    const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder, &next, &avail);
-    used = static_cast<size_t>(next - file.data());
-    if (status != JXL_ENC_NEED_MORE_OUTPUT) {
-      EXPECT_EQ(status, JXL_ENC_SUCCESS);
-      break;
-    }
-    file.resize(file.size() * 2);
-  }
-  file.resize(used);
-  JxlEncoderDestroy(encoder);
+  const Bytes file =
+      testing::EncodeJxl({p.width, p.height, p.channels, pixels}, p.orientation, p.container);
+  EXPECT_FALSE(file.empty()) << "libjxl could not encode " << p.name;
   return file;
 }
 
