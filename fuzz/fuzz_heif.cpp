@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "heif_read.h"
 #include "platform/block.h"
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   void* bits = nullptr;
   if (size >= 12) (void)plugins::heif::IsHeif(data);
   plugins::heif::DecodeHeif(data, size, int64_t{1} << 22, &info, &bits);
+  std::vector<uint8_t> profile;
+  plugins::heif::ReadHeifProfile(data, size, profile);
   BlockFree(info);
   BlockFree(bits);
   return 0;

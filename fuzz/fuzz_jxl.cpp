@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "jxl_read.h"
 #include "platform/block.h"
@@ -11,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   void* bits = nullptr;
   if (size >= 12) (void)plugins::jxl::IsJxl(data);
   plugins::jxl::DecodeJxl(data, size, int64_t{1} << 22, &info, &bits);
+  std::vector<uint8_t> profile;
+  plugins::jxl::ReadJxlProfile(data, size, profile);
   BlockFree(info);
   BlockFree(bits);
   return 0;

@@ -45,3 +45,9 @@ PLUGIN_EXPORT int32_t GetPicture(const char* name, int32_t offset, uint32_t flag
   return plugins::PictureOf(name, offset, flag, kMaxFileBytes, info, bits, progress, user,
                             plugins::heif::DecodeHeif);
 }
+
+PLUGIN_EXPORT int32_t GetColourProfile(const char* name, int32_t offset, uint32_t flag,
+                                       void** profile, int32_t* length) {
+  return plugins::ProfileOf(name, offset, flag, kMaxFileBytes, profile, length,
+                            plugins::heif::ReadHeifProfile);
+}

@@ -71,6 +71,21 @@ int32_t ReadHeifSize(const uint8_t* data, size_t size, int32_t& width, int32_t& 
   return width > 0 && height > 0 ? kDone : kBrokenData;
 }
 
+int32_t ReadHeifProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile) {
+  if (size < 12 || !IsHeif(data)) return kUnknownFormat;
+  Context context;
+  Handle handle;
+  if (const int32_t r = OpenPrimary(data, size, context, handle); r != kDone) return r;
+  profile.clear();
+  const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle.get());
+  if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return kDone;
+  profile.resize(heif_image_handle_get_raw_color_profile_size(handle.get()));
+  if (profile.empty()) return kDone;
+  const heif_error e = heif_image_handle_get_raw_color_profile(handle.get(), profile.data());
+  if (e.code != heif_error_Ok) profile.clear();
+  return CodeOf(e);
+}
+
 int32_t DecodeHeif(const uint8_t* data, size_t size, int64_t max_pixels, void** info, void** bits) {
   if (!info || !bits) return kInternalError;
   if (size < 12 || !IsHeif(data)) return kUnknownFormat;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plugins::heif {
 
@@ -14,6 +15,11 @@ bool IsHeif(const uint8_t* first12);
 // The primary picture's size as it is shown, its rotation applied; kDone or
 // a failure code.
 int32_t ReadHeifSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
+
+// The ICC profile the primary picture carries (a "prof" or "rICC" colour
+// box), empty when it has none or only a colour description without one;
+// kDone or a failure code.
+int32_t ReadHeifProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile);
 
 // Decodes the primary picture, its rotation, mirroring and crop applied as
 // libheif applies them, into a 40-byte header block (*info) and bottom-up

@@ -84,6 +84,42 @@ int32_t ReadJxlSize(const uint8_t* data, size_t size, int32_t& width, int32_t& h
   return kDone;
 }
 
+int32_t ReadJxlProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile) {
+  if (size < 12 || !IsJxl(data)) return kUnknownFormat;
+  Decoder decoder = Open(data, size, JXL_DEC_COLOR_ENCODING);
+  if (!decoder) return kNoMemory;
+  for (;;) {
+    switch (JxlDecoderProcessInput(decoder.get())) {
+      case JXL_DEC_COLOR_ENCODING: {
+        profile.clear();
+        constexpr JxlColorProfileTarget kFile = JXL_COLOR_PROFILE_TARGET_ORIGINAL;
+        // A described colour space has an ICC profile only as libjxl's
+        // rendering of it, which is not what the file carries.
+        JxlColorEncoding described;
+        if (JxlDecoderGetColorAsEncodedProfile(decoder.get(), nullptr, kFile, &described) ==
+            JXL_DEC_SUCCESS)
+          return kDone;
+        size_t bytes = 0;
+        if (JxlDecoderGetICCProfileSize(decoder.get(), nullptr, kFile, &bytes) != JXL_DEC_SUCCESS)
+          return kBrokenData;
+        profile.resize(bytes);
+        if (JxlDecoderGetColorAsICCProfile(decoder.get(), nullptr, kFile, profile.data(),
+                                           profile.size()) != JXL_DEC_SUCCESS) {
+          profile.clear();
+          return kBrokenData;
+        }
+        return kDone;
+      }
+      case JXL_DEC_ERROR:
+      case JXL_DEC_NEED_MORE_INPUT:
+      case JXL_DEC_SUCCESS:
+        return kBrokenData;
+      default:
+        break;
+    }
+  }
+}
+
 int32_t DecodeJxl(const uint8_t* data, size_t size, int64_t max_pixels, void** info, void** bits) {
   if (!info || !bits) return kInternalError;
   if (size < 12 || !IsJxl(data)) return kUnknownFormat;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plugins::jxl {
 
@@ -12,6 +13,10 @@ bool IsJxl(const uint8_t* first12);
 // The picture's size as it is shown, its orientation applied; kDone or a
 // failure code.
 int32_t ReadJxlSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
+
+// The ICC profile the file carries, empty when its colours are described by
+// JPEG XL's own encoding (sRGB and its kin) instead; kDone or a failure code.
+int32_t ReadJxlProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile);
 
 // Decodes the first frame, its orientation applied as libjxl applies it,
 // into a 40-byte header block (*info) and bottom-up BGR rows padded to four

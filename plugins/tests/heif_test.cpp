@@ -196,6 +196,35 @@ TEST(HeifPlugIn, OtherIsoMediaFilesAreNotTaken) {
   EXPECT_EQ(GetSPIPicture(0, plugin.Write(film, "film.mp4").c_str(), 0, &header, &rows), 0);
 }
 
+TEST(HeifPlugIn, CarriesItsColourProfileToTheHost) {
+  HostedPlugIn plugin(HEIF_PLUGIN);
+  const std::vector<uint8_t> wide = testing::WideGamutProfile();
+  ASSERT_FALSE(wide.empty());
+  const struct {
+    const char* name;
+    heif_compression_format format;
+    std::vector<uint8_t> icc;
+  } cases[] = {
+      {"profiled.heic", heif_compression_HEVC, wide},
+      {"profiled.avif", heif_compression_AV1, wide},
+      {"plain.heic", heif_compression_HEVC, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture picture{c.name, c.format, 6, 4, false};
+    const Bytes file = testing::EncodeHeif(c.format, {6, 4, 3, Pattern(picture), c.icc}, false);
+    ASSERT_FALSE(file.empty());
+    void* block = nullptr;
+    int32_t length = 0;
+    const int32_t code = GetICCProfile(plugin.Write(file, c.name).c_str(), 0, &block, &length);
+    EXPECT_EQ(code, c.icc.empty() ? 0 : -1);
+    if (code == -1) {
+      EXPECT_EQ(Bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length), c.icc);
+      BlockFree(block);
+    }
+  }
+}
+
 TEST(DecodeHeif, GivesItsFailureCodeBeforeDecoding) {
   const Picture small{"small", heif_compression_AV1, 8, 8, false};
   const Bytes file = Encode(small, Pattern(small));

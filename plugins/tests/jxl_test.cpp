@@ -171,6 +171,34 @@ TEST(JxlPlugIn, BadFilesGiveThePlugInFailure) {
   }
 }
 
+TEST(JxlPlugIn, CarriesItsColourProfileToTheHost) {
+  HostedPlugIn plugin(JXL_PLUGIN);
+  const std::vector<uint8_t> wide = testing::WideGamutProfile();
+  ASSERT_FALSE(wide.empty());
+  const Picture picture{"profiled", 6, 4, 3};
+  // An sRGB file describes its colours without a profile: it has none.
+  const struct {
+    const char* name;
+    bool container;
+    std::vector<uint8_t> icc;
+  } cases[] = {
+      {"profiled.jxl", false, wide}, {"profiled_box.jxl", true, wide}, {"srgb.jxl", false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file =
+        testing::EncodeJxl({6, 4, 3, Pattern(picture), c.icc}, JXL_ORIENT_IDENTITY, c.container);
+    ASSERT_FALSE(file.empty());
+    void* block = nullptr;
+    int32_t length = 0;
+    const int32_t code = GetICCProfile(plugin.Write(file, c.name).c_str(), 0, &block, &length);
+    EXPECT_EQ(code, c.icc.empty() ? 0 : -1);
+    if (code == -1) {
+      EXPECT_EQ(Bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length), c.icc);
+      BlockFree(block);
+    }
+  }
+}
+
 TEST(DecodeJxl, GivesItsFailureCodeBeforeDecoding) {
   const Picture small{"small", 8, 8, 3};
   const Bytes file = Encode(small, Pattern(small));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <jxl/encode.h>
+#include <lcms2.h>
 #include <libheif/heif.h>
 
 #include <cstdint>
@@ -11,11 +12,33 @@
 
 namespace plugins::testing {
 
-// Top-down pixels of one to four 8-bit channels (grey, RGB, RGBA).
+// Top-down pixels of one to four 8-bit channels (grey, RGB, RGBA), and the
+// ICC profile to embed with them (none when empty).
 struct Pixels {
   int width = 0, height = 0, channels = 3;
   std::vector<uint8_t> bytes;
+  std::vector<uint8_t> icc = {};
 };
+
+// A real RGB profile that is no standard space's: wide primaries and a
+// gamma of 1.8, made by Little CMS.
+inline std::vector<uint8_t> WideGamutProfile() {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 5000);
+  const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1}, {0.1152, 0.8264, 1}, {0.1566, 0.0177, 1}};
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
+  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(gamma);
+  cmsUInt32Number size = 0;
+  std::vector<uint8_t> bytes;
+  if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
+    bytes.resize(size);
+    if (!cmsSaveProfileToMem(profile, bytes.data(), &size)) bytes.clear();
+  }
+  if (profile) cmsCloseProfile(profile);
+  return bytes;
+}
 
 namespace detail {
 inline heif_error AppendTo(heif_context*, const void* data, size_t size, void* file) {
@@ -29,7 +52,8 @@ inline heif_error AppendTo(heif_context*, const void* data, size_t size, void* f
 // A HEIF file (x265 for HEVC, AOM for AV1) of RGB or RGBA pixels; lossless
 // with full 4:4:4 chroma, which leaves only the colour conversion's
 // rounding, or libheif's default lossy quality. The orientation is stored as
-// the file's rotation and mirroring. Empty when libheif cannot encode.
+// the file's rotation and mirroring, the profile as a "prof" colour box.
+// Empty when libheif cannot encode.
 inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pixels& p,
                                        bool lossless,
                                        heif_orientation orientation = heif_orientation_normal) {
@@ -53,6 +77,7 @@ inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pix
     uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
     const size_t row = static_cast<size_t>(p.width) * p.channels;
     for (int y = 0; y < p.height; ++y) std::memcpy(plane + y * stride, &p.bytes[y * row], row);
+    if (!p.icc.empty()) heif_image_set_raw_color_profile(image, "prof", p.icc.data(), p.icc.size());
     options->image_orientation = orientation;
     heif_writer writer{1, detail::AppendTo};
     if (heif_context_encode_image(context, image, encoder, options, nullptr).code !=
@@ -68,7 +93,8 @@ inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pix
 }
 
 // A lossless JPEG XL file, a bare codestream or in its container; the
-// orientation is stored in the header. Empty when libjxl refuses.
+// orientation is stored in the header, the colours as sRGB or by the given
+// profile. Empty when libjxl refuses.
 inline std::vector<uint8_t> EncodeJxl(const Pixels& p,
                                       JxlOrientation orientation = JXL_ORIENT_IDENTITY,
                                       bool container = false) {
@@ -91,7 +117,9 @@ inline std::vector<uint8_t> EncodeJxl(const Pixels& p,
   std::vector<uint8_t> file;
   if (JxlEncoderUseContainer(encoder, container) == JXL_ENC_SUCCESS &&
       JxlEncoderSetBasicInfo(encoder, &basic) == JXL_ENC_SUCCESS &&
-      JxlEncoderSetColorEncoding(encoder, &colour) == JXL_ENC_SUCCESS &&
+      (p.icc.empty()
+           ? JxlEncoderSetColorEncoding(encoder, &colour)
+           : JxlEncoderSetICCProfile(encoder, p.icc.data(), p.icc.size())) == JXL_ENC_SUCCESS &&
       JxlEncoderSetFrameLossless(settings, JXL_TRUE) == JXL_ENC_SUCCESS &&
       JxlEncoderAddImageFrame(settings, &format, p.bytes.data(), p.bytes.size()) ==
           JXL_ENC_SUCCESS) {
