@@ -213,8 +213,8 @@ TEST_F(PlugInHost, WidePaths) {
 }
 
 TEST_F(PlugInHost, ColourProfileComesFromTheAcceptingPlugInsOwnEntry) {
-  Loaded_PlugIn profiled = Load(PlugInPath("ppm_profiled.spi"));
-  Loaded_PlugIn lying = Load(PlugInPath("ppm_lying_profile.spi"));
+  Loaded_PlugIn profiled = Load(std::string(PROFILE_TEST_PLUGINS) + "/ppm_profiled.spi");
+  Loaded_PlugIn lying = Load(std::string(PROFILE_TEST_PLUGINS) + "/ppm_lying_profile.spi");
   ASSERT_EQ(profiled.result, 1);
   ASSERT_EQ(lying.result, 1);
   const std::vector<uint8_t> ppm = Pnm("P6", 2, 2, RandomBytes(12, 5));
