@@ -18,7 +18,7 @@ if(TARGET modos)
   list(APPEND kestrin_libraries modos)
 endif()
 # The picture plug-ins: the programs load every "*.spi" of their folder.
-set(kestrin_plugins webp_spi tiff_spi)
+set(kestrin_plugins webp_spi tiff_spi heif_spi jxl_spi)
 set_target_properties(${kestrin_programs} ${kestrin_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${kestrin_programs} RUNTIME DESTINATION ${KESTRIN_PROGRAM_DIR})
 install(TARGETS ${kestrin_libraries} ${kestrin_plugins} LIBRARY DESTINATION ${KESTRIN_PROGRAM_DIR})

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -127,6 +127,28 @@ int32_t PictureOf(const char* name, int32_t offset, uint32_t flag, size_t max_fi
     const int32_t r = decode(file.data(), file.size(), kMaxPixelBytes / 3, info, bits);
     if (r == kDone && progress) progress(1, 1, user);
     return r;
+  });
+}
+
+// GetColourProfile over a profile reader: read_profile(data, size, profile)
+// gives kDone with the profile, which is empty when the file carries none.
+template <typename ReadProfile>
+int32_t ProfileOf(const char* name, int32_t offset, uint32_t flag, size_t max_file_bytes,
+                  void** profile, int32_t* length, ReadProfile read_profile) {
+  return Guarded([&]() -> int32_t {
+    if (!profile || !length || flag != 0) return kUnknownFormat;
+    std::vector<uint8_t> file;
+    if (!ReadFrom(name, offset, max_file_bytes, file)) return kReadError;
+    std::vector<uint8_t> found;
+    if (const int32_t r = read_profile(file.data(), file.size(), found); r != kDone) return r;
+    if (found.empty()) return kUnknownFormat;
+    if (found.size() > static_cast<size_t>(INT32_MAX)) return kNoMemory;
+    Block block(found.size());
+    if (!block.p) return kNoMemory;
+    std::memcpy(block.p, found.data(), found.size());
+    *length = static_cast<int32_t>(found.size());
+    *profile = block.release();
+    return kDone;
   });
 }
 

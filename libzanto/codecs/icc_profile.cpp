@@ -5,6 +5,7 @@
 #include "core/boundary.h"
 #include "decoders.h"
 #include "platform/block.h"
+#include "susie_host.h"
 #include "zanto.h"
 
 extern "C" int32_t GetICCProfile(const void* path, int32_t path_mode, void** out_block,
@@ -24,6 +25,8 @@ extern "C" int32_t GetICCProfile(const void* path, int32_t path_mode, void** out
       code = ReadJpegProfile(source, profile);
     else if (got == 3 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N')
       code = ReadPngProfile(source, profile);
+    else
+      code = PlugInProfile(platform::NativePath(path, path_mode), profile);
     if (code != kProfileFound) return code;
     // An empty profile or one past what a JPEG file can carry is no use to anyone.
     if (profile.empty() || profile.size() > kMaxJpegProfileBytes) return kNoProfile;

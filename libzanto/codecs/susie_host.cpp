@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/boundary.h"
+#include "decoders.h"
+#include "platform/block.h"
 #include "platform/file.h"
 
 namespace zanto::codecs {
@@ -37,7 +39,39 @@ Fn Symbol(void* module, const char* name) {
   return reinterpret_cast<Fn>(dlsym(module, name));
 }
 
+// The tables hold only the published entries, so the optional ones are
+// looked up in the module that holds the accepting IsSupported.
+template <typename Fn>
+Fn OptionalEntry(zanto_spi_is_supported is_supported, const char* name) {
+  Dl_info where{};
+  if (!dladdr(reinterpret_cast<void*>(is_supported), &where) || !where.dli_fname) return nullptr;
+  void* module = dlopen(where.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (!module) return nullptr;
+  Fn entry = Symbol<Fn>(module, name);
+  // Only the reference just taken goes; the program keeps the module loaded.
+  dlclose(module);
+  return entry;
+}
+
 }  // namespace
+
+int32_t PlugInProfile(const std::string& name, std::vector<uint8_t>& out) {
+  PlugIn plugin;
+  if (!FindPlugIn(name, plugin)) return kNoProfile;
+  auto entry = OptionalEntry<zanto_spi_get_colour_profile>(plugin.is_supported, "GetColourProfile");
+  if (!entry) return kNoProfile;
+  for (int32_t offset : {0, 128}) {
+    void* block = nullptr;
+    int32_t length = 0;
+    if (entry(name.c_str(), offset, 0, &block, &length) != 0) continue;
+    // The plug-in's length is believed only within the block it made.
+    const bool usable = block && length > 0 && static_cast<size_t>(length) <= BlockSize(block);
+    if (usable) out.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+    BlockFree(block);
+    return usable ? kProfileFound : kNoProfile;
+  }
+  return kNoProfile;
+}
 
 bool FindPlugIn(const std::string& name, PlugIn& found) {
   platform::ReadFile file(name);

@@ -2,7 +2,9 @@
 // plug-in that accepts a file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "zanto.h"
 
@@ -19,5 +21,10 @@ struct PlugIn {
 // 2176 bytes, then with those after a 128-byte header); false when none does,
 // or the file cannot be read or is empty.
 bool FindPlugIn(const std::string& name, PlugIn& found);
+
+// The profile the accepting plug-in reports through its GetColourProfile
+// entry: kProfileFound with out filled, else kNoProfile (no plug-in accepts
+// the file, it has no such entry, or it reports none).
+int32_t PlugInProfile(const std::string& name, std::vector<uint8_t>& out);
 
 }  // namespace zanto::codecs

@@ -22,6 +22,7 @@ installed=yes
 dpkg -L kestrin > "$work/files" || fail "dpkg does not know the package"
 for f in /usr/bin/kelmarin /usr/bin/kelbatch $program_folder/kelmarin $program_folder/libzanto.so \
          $program_folder/libzanto_shell.so $program_folder/webp.spi $program_folder/tiff.spi \
+         $program_folder/heif.spi $program_folder/jxl.spi \
          $program_folder/help/index.htm \
          /usr/share/applications/kelmarin.desktop /usr/share/icons/hicolor/scalable/apps/kestrin.svg; do
   [ -e "$f" ] || fail "$f was not installed"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "plugin_host.h"
-#include "tiff_read.h"
 #include "test_paths.h"
+#include "tiff_read.h"
 
 namespace plugins::tiff {
 namespace {
@@ -81,12 +81,12 @@ Bytes LibraryRows(const std::string& path, int width, int height) {
   TIFF* tif = TIFFOpen(path.c_str(), "r");
   EXPECT_TRUE(tif);
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-  EXPECT_TRUE(tif && TIFFReadRGBAImageOriented(tif, width, height, raster.data(),
-                                               ORIENTATION_TOPLEFT, 1));
+  EXPECT_TRUE(tif &&
+              TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1));
   if (tif) TIFFClose(tif);
   Bytes bgr;
-  for (uint32_t p : raster) bgr.insert(bgr.end(), {uint8_t(TIFFGetB(p)), uint8_t(TIFFGetG(p)),
-                                                   uint8_t(TIFFGetR(p))});
+  for (uint32_t p : raster)
+    bgr.insert(bgr.end(), {uint8_t(TIFFGetB(p)), uint8_t(TIFFGetG(p)), uint8_t(TIFFGetR(p))});
   return testing::HostRows(bgr.data(), width, height);
 }
 
@@ -125,9 +125,9 @@ Bytes Declared(uint32_t width, uint32_t height) {
   auto put = [&](uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  const uint32_t entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1},
-                                 {262, 3, 1},     {273, 4, 8},      {277, 3, 1}, {278, 4, height},
-                                 {279, 4, 4}};
+  const uint32_t entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
+                                 {259, 3, 1},     {262, 3, 1},      {273, 4, 8},
+                                 {277, 3, 1},     {278, 4, height}, {279, 4, 4}};
   put(std::size(entries), 2);
   for (const auto& e : entries) {
     put(e[0], 2);

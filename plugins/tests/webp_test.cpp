@@ -7,8 +7,8 @@
 #include <string>
 
 #include "plugin_host.h"
-#include "webp_read.h"
 #include "test_paths.h"
+#include "webp_read.h"
 
 namespace plugins::webp {
 namespace {
@@ -90,8 +90,8 @@ TEST(WebpPlugIn, DecodesToTheLibrarysOwnPixels) {
       // Lossless really is exact: the bottom row holds the top input row, in BGR.
       EXPECT_EQ(expected[0], pixels[(c.height - 1) * c.width * 3 + 2]);
     }
-    testing::ExpectHostDecode(plugin.Write(file, std::string(c.name) + ".webp"), c.width,
-                              c.height, expected);
+    testing::ExpectHostDecode(plugin.Write(file, std::string(c.name) + ".webp"), c.width, c.height,
+                              expected);
   }
 }
 

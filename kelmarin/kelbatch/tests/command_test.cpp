@@ -23,6 +23,7 @@
 
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
+#include "library_encoders.h"
 #include "terminal_host.h"
 #include "zanto.h"
 #include "test_paths.h"
@@ -53,6 +54,8 @@ class Command : public ::testing::Test {
     const QByteArray path = src.filePath(name).toUtf8();
     if (name.endsWith(".bmp")) {
       ASSERT_EQ(SaveBMP(path.constData(), image.header(), image.pixels()), -1);
+    } else if (name.endsWith(".png")) {
+      ASSERT_EQ(SavePNG(path.constData(), image.header(), image.pixels(), 24, 0, 0), -1);
     } else {
       JpegRecord r = BuildOptionsRecord(JpegSettings{});
       r.options.merge_tables = 0;
@@ -96,41 +99,80 @@ TEST_F(Command, ShrinksAFolderAndPrintsTheLog) {
   EXPECT_EQ(image.height(), 200);
 }
 
-TEST_F(Command, PlugInPicturesOfAFolderGoThroughTheirPlugIns) {
-  Picture("a.jpg", 400, 300);
-  // Made with each library's own lossless encoder; the plug-ins lie beside kelbatch.
-  const int w = 300, h = 400;
-  std::vector<uint8_t> rgb(size_t(w) * h * 3);
-  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 / 5);
-  uint8_t* encoded = nullptr;
-  const size_t size = WebPEncodeLosslessRGB(rgb.data(), w, h, w * 3, &encoded);
-  ASSERT_GT(size, 0u);
-  QFile webp(src.filePath("w.webp"));
-  ASSERT_TRUE(webp.open(QIODevice::WriteOnly));
-  webp.write(reinterpret_cast<const char*>(encoded), qint64(size));
-  webp.close();
-  WebPFree(encoded);
-  TIFF* tif = TIFFOpen(src.filePath("t.tiff").toUtf8().constData(), "w");
-  ASSERT_TRUE(tif);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, &rgb[size_t(y) * w * 3], y, 0);
-  TIFFClose(tif);
+// Writes bytes as a file of the source folder.
+void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+            qint64(bytes.size()));
+}
+
+TEST_F(Command, MixedFolderGoesToJpegThroughLoadersAndPlugIns) {
+  // Each picture has its own size, so no output can pass for another's.
+  // The plug-in formats are made with each library's own encoder; the
+  // plug-ins lie beside kelbatch.
+  const struct {
+    const char* name;
+    int width, height;
+  } pictures[] = {
+      {"a.jpg", 400, 300},  {"p.png", 400, 200},  {"w.webp", 300, 400}, {"t.tiff", 200, 400},
+      {"h.heic", 400, 240}, {"v.avif", 240, 400}, {"x.jxl", 400, 320},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.name);
+    const QString path = src.filePath(p.name);
+    const QString name = p.name;
+    plugins::testing::Pixels rgb{p.width, p.height, 3, {}};
+    rgb.bytes.resize(size_t(p.width) * p.height * 3);
+    for (size_t i = 0; i < rgb.bytes.size(); ++i) rgb.bytes[i] = uint8_t(i * 7 / 5);
+    if (name.endsWith(".jpg") || name.endsWith(".png")) {
+      Picture(name, p.width, p.height);
+    } else if (name.endsWith(".webp")) {
+      uint8_t* encoded = nullptr;
+      const size_t size =
+          WebPEncodeLosslessRGB(rgb.bytes.data(), p.width, p.height, p.width * 3, &encoded);
+      ASSERT_GT(size, 0u);
+      WriteFile(path, std::vector<uint8_t>(encoded, encoded + size));
+      WebPFree(encoded);
+    } else if (name.endsWith(".tiff")) {
+      TIFF* tif = TIFFOpen(path.toUtf8().constData(), "w");
+      ASSERT_TRUE(tif);
+      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
+      TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
+      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      for (int y = 0; y < p.height; ++y)
+        TIFFWriteScanline(tif, &rgb.bytes[size_t(y) * p.width * 3], y, 0);
+      TIFFClose(tif);
+    } else if (name.endsWith(".jxl")) {
+      WriteFile(path, plugins::testing::EncodeJxl(rgb));
+    } else {
+      const std::vector<uint8_t> file = plugins::testing::EncodeHeif(
+          name.endsWith(".avif") ? heif_compression_AV1 : heif_compression_HEVC, rgb, false);
+      ASSERT_FALSE(file.empty());
+      WriteFile(path, file);
+    }
+  }
 
   Outcome r = Run({"--out", out.path(), "--rule", "3", "--value", "200", src.path()});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
-  EXPECT_EQ(OutFiles(), (QStringList{"t_a.jpg", "t_t.jpg", "t_w.jpg"}));
-  for (const char* name : {"t_t.jpg", "t_w.jpg"}) {
-    SCOPED_TRACE(name);
+  QStringList expected_names;
+  for (const auto& p : pictures)
+    expected_names << "t_" + QFileInfo(p.name).completeBaseName() + ".jpg";
+  expected_names.sort();
+  EXPECT_EQ(OutFiles(), expected_names);
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.name);
     DibImage image;
-    ASSERT_EQ(LoadPicFile(QDir(out.path()).filePath(name).toUtf8().constData(), 0,
-                          image.header_slot(), image.pixels_slot(), 0), -1);
-    EXPECT_EQ(image.width(), 150);
-    EXPECT_EQ(image.height(), 200);
+    const QString output = "t_" + QFileInfo(p.name).completeBaseName() + ".jpg";
+    ASSERT_EQ(LoadPicFile(QDir(out.path()).filePath(output).toUtf8().constData(), 0,
+                          image.header_slot(), image.pixels_slot(), 0),
+              -1);
+    // The longer side becomes 200; every size here halves exactly.
+    EXPECT_EQ(image.width(), p.width / 2);
+    EXPECT_EQ(image.height(), p.height / 2);
   }
 }
 

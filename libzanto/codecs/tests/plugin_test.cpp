@@ -212,6 +212,47 @@ TEST_F(PlugInHost, WidePaths) {
   EXPECT_EQ(image.at(0, 0), (Bgr{7, 8, 9}));
 }
 
+TEST_F(PlugInHost, ColourProfileComesFromTheAcceptingPlugInsOwnEntry) {
+  Loaded_PlugIn profiled = Load(std::string(PROFILE_TEST_PLUGINS) + "/ppm_profiled.spi");
+  Loaded_PlugIn lying = Load(std::string(PROFILE_TEST_PLUGINS) + "/ppm_lying_profile.spi");
+  ASSERT_EQ(profiled.result, 1);
+  ASSERT_EQ(lying.result, 1);
+  const std::vector<uint8_t> ppm = Pnm("P6", 2, 2, RandomBytes(12, 5));
+  std::vector<uint8_t> after_header(128, 'h');
+  after_header.insert(after_header.end(), ppm.begin(), ppm.end());
+  const std::string plain = Temp("profiled.ppm", ppm);
+  const std::string headed = Temp("headed.ppm", after_header);
+  const std::string other = Temp("other.xyz", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'p', 'm'});
+  const struct {
+    const char* name;
+    std::vector<Loaded_PlugIn*> order;
+    std::string path;
+    int32_t code;
+    std::string profile;
+  } cases[] = {
+      {"entry_of_the_accepting_plugin", {&profiled, &first_}, plain, -1, "profile of 3333 at 0"},
+      {"after_a_128_byte_header", {&profiled}, headed, -1, "profile of 3333 at 128"},
+      // The first plug-in accepts the file, so another's entry is not asked.
+      {"accepting_plugin_without_entry", {&first_, &profiled}, plain, 0, ""},
+      {"length_beyond_its_block", {&lying}, plain, 0, ""},
+      {"no_plugin_accepts", {&profiled}, other, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(c.order);
+    void* block = nullptr;
+    int32_t length = -7;
+    ASSERT_EQ(GetICCProfile(c.path.c_str(), 0, &block, &length), c.code);
+    if (c.code == -1) {
+      EXPECT_EQ(std::string(static_cast<char*>(block), size_t(length)), c.profile);
+      BlockFree(block);
+    } else {
+      EXPECT_EQ(block, nullptr);
+      EXPECT_EQ(length, -7);
+    }
+  }
+}
+
 TEST_F(PlugInHost, PictureAboveThePixelLimitIsRefused) {
   ASSERT_EQ(SetMaxPixels(1), 1);
   const std::string at = Temp("at_limit.ppm", Pnm("P6", 1000, 1000, RandomBytes(3000000, 3)));

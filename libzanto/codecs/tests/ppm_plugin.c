@@ -116,3 +116,27 @@ EXPORT int32_t GetPicture(const char* name, int32_t offset, uint32_t flag, void*
   *bits = rows;
   return 0;
 }
+
+#ifdef PLUGIN_PROFILE
+/* The profile of every picture it reads is a text naming the plug-in and the
+ * offset it was asked at; PLUGIN_PROFILE_LIES claims one byte more than the
+ * block holds. */
+EXPORT int32_t GetColourProfile(const char* name, int32_t offset, uint32_t flag, void** profile,
+                                int32_t* length) {
+  struct Header h;
+  char text[64];
+  FILE* f = flag == 0 ? fopen(name, "rb") : NULL;
+  int ok = f && ReadHeader(f, offset, &h);
+  if (f) fclose(f);
+  if (!ok) return 1;
+  snprintf(text, sizeof text, "profile of %d at %d", PLUGIN_MARK, (int)offset);
+  *length = (int32_t)strlen(text);
+  *profile = BlockAlloc((size_t)*length);
+  if (!*profile) return 1;
+  memcpy(*profile, text, (size_t)*length);
+#ifdef PLUGIN_PROFILE_LIES
+  *length += 1;
+#endif
+  return 0;
+}
+#endif

@@ -79,7 +79,10 @@ ZANTO_API int32_t SaveJPEGWithICC(const char* path, const char* temp_path, const
 /* The ICC colour profile embedded in a picture file: the APP2 "ICC_PROFILE"
  * chunks of a JPEG file joined in their numbered order, or the inflated iCCP
  * chunk of a PNG file; the format is told by the file's first bytes, and only
- * the headers are read. Returns -1 with *out_block a new block of
+ * the headers are read. Any other file's profile is the one the plug-in that
+ * accepts it (as GetSPIPicture finds it) reports through its optional
+ * GetColourProfile entry, asked at offset 0 and then 128; without that entry
+ * the file has none. Returns -1 with *out_block a new block of
  * *out_length bytes that the caller releases with BlockFree; 0 when there is
  * no usable profile (none, chunks missing, doubled or out of order, a
  * profile libpng refuses, another format); 1 cannot open; 2 the headers
@@ -208,6 +211,15 @@ typedef struct zanto_spi_picture_info {
 /* Describes the file from byte `offset` (flag 0). Returns 0 on success. */
 typedef int32_t (*zanto_spi_get_picture_info)(const char* buffer, int32_t offset, uint32_t flag,
                                               zanto_spi_picture_info* info);
+
+/* An optional entry beyond the published interface, found by the name
+ * "GetColourProfile" in the module that holds the accepting IsSupported: the
+ * ICC profile embedded in the file from byte `offset` (flag 0), stored in
+ * *profile as a block made with BlockAlloc that the host releases, its
+ * length in *length. Returns 0 with a profile, non-zero when the file has
+ * none or it cannot be read (and then stores nothing). */
+typedef int32_t (*zanto_spi_get_colour_profile)(const char* buffer, int32_t offset, uint32_t flag,
+                                                void** profile, int32_t* length);
 
 /* Loads the plug-in at path and checks that it is an import filter. Stores
  * its module handle and entry points through the out-arguments (the preview

@@ -1,0 +1,53 @@
+// The HEIF import filter (HEIC and AVIF): the entry points the picture host
+// looks up.
+#include "heif_read.h"
+#include "plugin_file.h"
+
+namespace {
+// The whole file is read into memory; larger ones are left to other tools.
+constexpr size_t kMaxFileBytes = size_t{1} << 32;
+}  // namespace
+
+// Two picture types, so the open dialog offers HEIC and AVIF apart; either
+// pattern reaches the same decoder.
+PLUGIN_EXPORT int32_t GetPluginInfo(int32_t info_no, char* buffer, int32_t length) {
+  using plugins::Answer;
+  switch (info_no) {
+    case 0:
+      return Answer("00IN", buffer, length);
+    case 1:
+      return Answer("HEIF plug-in (libheif)", buffer, length);
+    case 2:
+      return Answer("*.heic;*.heif", buffer, length);
+    case 3:
+      return Answer("HEIF/HEIC", buffer, length);
+    case 4:
+      return Answer("*.avif", buffer, length);
+    case 5:
+      return Answer("AVIF", buffer, length);
+    default:
+      return 0;
+  }
+}
+
+PLUGIN_EXPORT int32_t IsSupported(const char*, const void* data) {
+  return data && plugins::heif::IsHeif(static_cast<const uint8_t*>(data)) ? 1 : 0;
+}
+
+PLUGIN_EXPORT int32_t GetPictureInfo(const char* name, int32_t offset, uint32_t flag,
+                                     zanto_spi_picture_info* info) {
+  return plugins::PictureInfoOf(name, offset, flag, kMaxFileBytes, info,
+                                plugins::heif::ReadHeifSize);
+}
+
+PLUGIN_EXPORT int32_t GetPicture(const char* name, int32_t offset, uint32_t flag, void** info,
+                                 void** bits, zanto_spi_progress progress, intptr_t user) {
+  return plugins::PictureOf(name, offset, flag, kMaxFileBytes, info, bits, progress, user,
+                            plugins::heif::DecodeHeif);
+}
+
+PLUGIN_EXPORT int32_t GetColourProfile(const char* name, int32_t offset, uint32_t flag,
+                                       void** profile, int32_t* length) {
+  return plugins::ProfileOf(name, offset, flag, kMaxFileBytes, profile, length,
+                            plugins::heif::ReadHeifProfile);
+}
