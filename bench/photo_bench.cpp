@@ -110,10 +110,10 @@ void BM_Run(benchmark::State& state) {
   s.value1 = kLongSide;
   s.mode = 0;
   s.exists_policy = kExistsOverwrite;
-  s.photo.AutoOrient = s.photo.KeepICC = state.range(0) != kAllOff;
+  s.photo.auto_orient = s.photo.keep_profile = state.range(0) != kAllOff;
   if (state.range(0) == kAllOn) {
-    s.photo.KeepFileTime = s.photo.SkipLarger = true;
-    s.jpeg.fExif = true;
+    s.photo.keep_file_time = s.photo.skip_larger = true;
+    s.jpeg.keep_exif = true;
   }
   Quiet host;
   for (auto _ : state) {

@@ -38,9 +38,9 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
   };
   max_pixel_ = add_box(0, QStringLiteral("Text1"),
                        QStringLiteral("指定可能な最大ピクセル数（100～3500）<デフォルト：1600>"),
-                       working().MaxPixel);
+                       working().max_pixels);
   max_rate_ = add_box(1, QStringLiteral("Text2"), QStringLiteral("指定可能な最大倍率（1～4）<デフォルト：2>"),
-                      working().MaxRate);
+                      working().max_rate);
 
   struct List {
     const char16_t* name;
@@ -49,9 +49,9 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
     int32_t S::*field;
   };
   const List lists[] = {
-      {u"Combo1", u"元になる画像が指定したサイズより小さい時の処理", SmallPictureEntries(), &S::PreSelOverSiz},
-      {u"Combo2", u"同じ名前のファイルが既に存在している時の処理", ExistingFileEntries(), &S::PreSelOverWt},
-      {u"Combo3", u"画像の読み込みなどでエラーが発生した時の処理", FailureEntries(), &S::PreSelErr},
+      {u"Combo1", u"元になる画像が指定したサイズより小さい時の処理", SmallPictureEntries(), &S::small_picture_policy},
+      {u"Combo2", u"同じ名前のファイルが既に存在している時の処理", ExistingFileEntries(), &S::overwrite_policy},
+      {u"Combo3", u"画像の読み込みなどでエラーが発生した時の処理", FailureEntries(), &S::error_policy},
   };
   int row = 2;
   for (const List& l : lists) {
@@ -82,9 +82,9 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
   auto* group = new QButtonGroup(frame);
   group->addButton(own, 0);
   group->addButton(last, 1);
-  (working().RenPreFixMode ? last : own)->setChecked(true);
+  (working().batch_own_prefix ? last : own)->setChecked(true);
   connect(group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-    if (on) working().RenPreFixMode = id == 1;
+    if (on) working().batch_own_prefix = id == 1;
   });
   auto* column = new QVBoxLayout(frame);
   column->addWidget(own);
@@ -100,14 +100,14 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
     photo_column->addWidget(box);
     return box;
   };
-  bound("Check1", QStringLiteral("Exifの向きの情報に合わせて画像を正しい向きで開く(&A)"), &S::AutoOrient);
+  bound("Check1", QStringLiteral("Exifの向きの情報に合わせて画像を正しい向きで開く(&A)"), &S::auto_orient);
   QCheckBox* keep_icc =
-      bound("Check2", QStringLiteral("JPEG保存時にカラープロファイルを引き継ぐ(&I)"), &S::KeepICC);
+      bound("Check2", QStringLiteral("JPEG保存時にカラープロファイルを引き継ぐ(&I)"), &S::keep_profile);
   QCheckBox* to_srgb = bound(
-      "Check3", QStringLiteral("色をsRGBに変換して保存する(カラープロファイルは付けない)(&S)"), &S::ToSRGB);
-  bound("Check4", QStringLiteral("保存ファイルの更新日時を元画像に合わせる(&T)"), &S::KeepFileTime);
+      "Check3", QStringLiteral("色をsRGBに変換して保存する(カラープロファイルは付けない)(&S)"), &S::to_srgb);
+  bound("Check4", QStringLiteral("保存ファイルの更新日時を元画像に合わせる(&T)"), &S::keep_file_time);
   bound("Check5", QStringLiteral("縮小後のJPEGが元画像より大きくなる時は元画像をそのまま使う(&L)"),
-        &S::SkipLarger);
+        &S::skip_larger);
   bound("Check6", QStringLiteral("大きく縮小するJPEGは縮小して読み込み高速化する(画質がわずかに変わる)(&F)"),
         &S::FastJpegLoad);
   // A converted picture carries no profile.
@@ -130,8 +130,8 @@ bool BatchOptionsWindow::CheckEntries() {
     Warn(kBadValueMessage, kCustomizerCaption);
     return false;
   }
-  working().MaxPixel = limits->max_pixel;
-  working().MaxRate = limits->max_rate;
+  working().max_pixels = limits->max_pixel;
+  working().max_rate = limits->max_rate;
   return true;
 }
 

@@ -11,54 +11,54 @@ class SettingsStore;
 
 struct CustomizerSettings {
   // Folders window.
-  int32_t OF_Mode = 1;  // 0..4
-  QString UserFolder;
-  int32_t SF_Mode = 1;  // 0..4
-  QString SUserFolder;
+  int32_t open_folder_mode = 1;  // 0..4
+  QString open_user_folder;
+  int32_t save_folder_mode = 1;  // 0..4
+  QString save_user_folder;
   // Naming window.
-  bool MFn_Mode = true;
-  QString FnPreFix = QStringLiteral("t_");
-  int32_t FnPFPos = 0;  // 0 before the name, 1 after it
+  bool propose_save_name = true;
+  QString name_prefix = QStringLiteral("t_");
+  int32_t prefix_after_name = 0;  // 0 before the name, 1 after it
   // JPEG window.
-  int32_t Quality = 80;
-  bool OptiCode = true, OptiHead = true;
-  bool Progressive = false, GrayScale = false;
-  bool SampFactCbX = true, SampFactCbY = true, SampFactCrX = true, SampFactCrY = true;
-  QString CommentStr;
-  bool PreView = true;
-  bool fJPEGoSet = true;
-  bool fJPEGSzSet = false, fJPEGSzFix = false;
-  int32_t JPEGSz = 65536;
-  bool fJPEGSzKB = true;
-  bool fExif = false;
+  int32_t quality = 80;
+  bool optimize_coding = true, optimize_header = true;
+  bool progressive = false, grayscale = false;
+  bool subsample_cb_x = true, subsample_cb_y = true, subsample_cr_x = true, subsample_cr_y = true;
+  QString comment;
+  bool jpeg_preview = true;
+  bool use_configured_jpeg = true;
+  bool size_limit_on = false, size_limit_exact = false;
+  int32_t size_limit = 65536;
+  bool size_limit_in_kb = true;
+  bool keep_exif = false;
   // Behaviour window.
-  bool AODialog = true;
-  bool DbgMode = false;
-  bool EditMes = true, SaveMes = true;
-  bool AutoZoom = false;
-  bool EUndo = true;
-  bool SizeResume = false;
-  bool SavCompMes = true;
+  bool open_dialog_at_start = true;
+  bool debug_log = false;
+  bool ask_apply_pending = true, ask_save_changes = true;
+  bool auto_zoom = false;
+  bool undo_enabled = true;
+  bool size_resume = false;
+  bool tell_save_done = true;
   // Batch options window.
-  bool RenPreFixMode = false;
-  int32_t MaxPixel = 1600;
-  int32_t MaxRate = 2;
-  int32_t PreSelOverSiz = 5, PreSelOverWt = 4, PreSelErr = 2;
+  bool batch_own_prefix = false;
+  int32_t max_pixels = 1600;
+  int32_t max_rate = 2;
+  int32_t small_picture_policy = 5, overwrite_policy = 4, error_policy = 2;
   // Layout window.
-  bool FixWndSiz = false, FDMovCent = false;
-  bool SeleStyle = false;  // false drop-down list, true buttons
-  bool MiniToolBar = false, StatusBar = true;
-  bool DlgCustExt = true;
+  bool fixed_window_size = false, centre_file_dialog = false;
+  bool selector_as_buttons = false;  // false drop-down list, true buttons
+  bool small_toolbar = false, status_bar = true;
+  bool extended_file_dialog = true;
   // Clipboard-link window.
-  bool CRModeOn = false;
-  bool CRCustVal = false, CRNoButton = false, CRNoToolbar = false;
-  QString RappPath1;
+  bool link_mode = false;
+  bool link_hides_batch_form = false, link_hides_buttons = false, link_hides_toolbar = false;
+  QString linked_program;
   // Photographs, in the batch options window: program-wide, so the
   // editor, the batch and the multi-size program read them too.
-  bool AutoOrient = true, KeepICC = true, ToSRGB = false;
-  bool KeepFileTime = false, SkipLarger = false, FastJpegLoad = false;
+  bool auto_orient = true, keep_profile = true, to_srgb = false;
+  bool keep_file_time = false, skip_larger = false, FastJpegLoad = false;
   // Not edited; kept so that saving writes it back as it was.
-  int32_t RenListMode = 0;
+  int32_t list_mode = 0;
 
   bool operator==(const CustomizerSettings&) const = default;
 };

@@ -18,10 +18,10 @@ namespace kelmarin {
 
 FoldersWindow::FoldersWindow(SettingsCopies& copies, QWidget* parent)
     : SettingsWindow(copies, QStringLiteral("Form1"), parent) {
-  open_.mode = &CustomizerSettings::OF_Mode;
-  open_.folder = &CustomizerSettings::UserFolder;
-  save_.mode = &CustomizerSettings::SF_Mode;
-  save_.folder = &CustomizerSettings::SUserFolder;
+  open_.mode = &CustomizerSettings::open_folder_mode;
+  open_.folder = &CustomizerSettings::open_user_folder;
+  save_.mode = &CustomizerSettings::save_folder_mode;
+  save_.folder = &CustomizerSettings::save_user_folder;
 
   auto* intro = new QLabel(QStringLiteral("●初期オープンフォルダの設定\n\n"
                                           "ファイル指定／保存のダイアログボックスで最初に開くフォルダを指定する事ができます。\n"

@@ -30,9 +30,9 @@ JpegStartWindow::JpegStartWindow(SettingsCopies& copies, QWidget* parent)
   keep_last_ = new QCheckBox(
       QStringLiteral("JPEG保存オプションの初期値を設定せずに、前回保存時のオプション設定を引き継ぐ(&N)"), this);
   keep_last_->setObjectName(QStringLiteral("Check0"));
-  keep_last_->setChecked(!working().fJPEGoSet);
+  keep_last_->setChecked(!working().use_configured_jpeg);
   connect(keep_last_, &QCheckBox::toggled, this, [this](bool on) {
-    working().fJPEGoSet = !on;
+    working().use_configured_jpeg = !on;
     Enable();
   });
 
@@ -42,12 +42,12 @@ JpegStartWindow::JpegStartWindow(SettingsCopies& copies, QWidget* parent)
     const char16_t* text;
     bool S::*field;
   } rows[] = {
-      {u"Check5", u"最適化コーディング(&T)", &S::OptiCode},
-      {u"Check6", u"ヘッダ小型化(&E)", &S::OptiHead},
-      {u"Check7", u"プログレッシブJPEG(&R)", &S::Progressive},
-      {u"Check8", u"グレイスケール(&G)", &S::GrayScale},
-      {u"Check9", u"Exif情報を引き継ぐ(&N)", &S::fExif},
-      {u"Check10", u"プレビューを表示する(&P) ＜デフォルト＞", &S::PreView},
+      {u"Check5", u"最適化コーディング(&T)", &S::optimize_coding},
+      {u"Check6", u"ヘッダ小型化(&E)", &S::optimize_header},
+      {u"Check7", u"プログレッシブJPEG(&R)", &S::progressive},
+      {u"Check8", u"グレイスケール(&G)", &S::grayscale},
+      {u"Check9", u"Exif情報を引き継ぐ(&N)", &S::keep_exif},
+      {u"Check10", u"プレビューを表示する(&P) ＜デフォルト＞", &S::jpeg_preview},
   };
   for (const auto& r : rows) {
     QCheckBox* box = BoundCheck(QString::fromUtf16(r.name), QString::fromUtf16(r.text), r.field);
@@ -57,11 +57,11 @@ JpegStartWindow::JpegStartWindow(SettingsCopies& copies, QWidget* parent)
   switches->addStretch();
 
   auto* comment_label = new QLabel(QStringLiteral("コメント"), this);
-  auto* comment = new QPlainTextEdit(working().CommentStr, this);
+  auto* comment = new QPlainTextEdit(working().comment, this);
   comment->setObjectName(QStringLiteral("Text3"));
   comment->setFixedHeight(52);
   connect(comment, &QPlainTextEdit::textChanged, this,
-          [this, comment] { working().CommentStr = comment->toPlainText(); });
+          [this, comment] { working().comment = comment->toPlainText(); });
   options_.push_back(comment_label);
   options_.push_back(comment);
 
@@ -96,11 +96,11 @@ QWidget* JpegStartWindow::MakeQualityRow() {
   quality_box_->setFixedWidth(44);
   SelectAllOnFocus(quality_box_);
   label->setBuddy(quality_box_);
-  quality_bar_->setValue(working().Quality);
+  quality_bar_->setValue(working().quality);
   quality_box_->setText(QString::number(quality_bar_->value()));
   connect(quality_bar_, &QScrollBar::valueChanged, this, [this](int v) {
     quality_box_->setText(QString::number(v));
-    working().Quality = v;
+    working().quality = v;
   });
   connect(quality_box_, &QLineEdit::editingFinished, this, &JpegStartWindow::ApplyQualityBox);
   auto* layout = new QHBoxLayout(row);
@@ -116,10 +116,10 @@ QWidget* JpegStartWindow::MakeSamplingFrame() {
   auto* frame = new QGroupBox(QStringLiteral("色差情報間引き設定"), this);
   frame->setObjectName(QStringLiteral("Frame1"));
   auto* grid = new QGridLayout(frame);
-  grid->addWidget(BoundCheck(QStringLiteral("Check1"), QStringLiteral("Cb 水平(&X)"), &S::SampFactCbX), 0, 0);
-  grid->addWidget(BoundCheck(QStringLiteral("Check2"), QStringLiteral("Cr 水平(&H)"), &S::SampFactCrX), 0, 1);
-  grid->addWidget(BoundCheck(QStringLiteral("Check3"), QStringLiteral("Cb 垂直(&Y)"), &S::SampFactCbY), 1, 0);
-  grid->addWidget(BoundCheck(QStringLiteral("Check4"), QStringLiteral("Cr 垂直(&V)"), &S::SampFactCrY), 1, 1);
+  grid->addWidget(BoundCheck(QStringLiteral("Check1"), QStringLiteral("Cb 水平(&X)"), &S::subsample_cb_x), 0, 0);
+  grid->addWidget(BoundCheck(QStringLiteral("Check2"), QStringLiteral("Cr 水平(&H)"), &S::subsample_cr_x), 0, 1);
+  grid->addWidget(BoundCheck(QStringLiteral("Check3"), QStringLiteral("Cb 垂直(&Y)"), &S::subsample_cb_y), 1, 0);
+  grid->addWidget(BoundCheck(QStringLiteral("Check4"), QStringLiteral("Cr 垂直(&V)"), &S::subsample_cr_y), 1, 1);
   options_.push_back(frame);
   return frame;
 }
@@ -149,21 +149,21 @@ QWidget* JpegStartWindow::MakeSizeFrame() {
   auto* note = new QLabel(QStringLiteral("※ 1 KB = 1024 byte"), frame);
   note->setObjectName(QStringLiteral("Label3"));
 
-  limit_->setChecked(working().fJPEGSzSet);
-  (working().fJPEGSzKB ? kb_ : bytes_)->setChecked(true);
-  exact_->setChecked(working().fJPEGSzFix);
+  limit_->setChecked(working().size_limit_on);
+  (working().size_limit_in_kb ? kb_ : bytes_)->setChecked(true);
+  exact_->setChecked(working().size_limit_exact);
   ShowSize();
 
   connect(limit_, &QCheckBox::toggled, this, [this](bool on) {
-    working().fJPEGSzSet = on;
+    working().size_limit_on = on;
     if (!on) exact_->setChecked(false);
     Enable();
   });
   connect(kb_, &QRadioButton::toggled, this, [this](bool on) {
-    working().fJPEGSzKB = on;
+    working().size_limit_in_kb = on;
     ShowSize();
   });
-  connect(exact_, &QCheckBox::toggled, this, [this](bool on) { working().fJPEGSzFix = on; });
+  connect(exact_, &QCheckBox::toggled, this, [this](bool on) { working().size_limit_exact = on; });
   connect(size_box_, &QLineEdit::editingFinished, this, [this] { ApplySizeBox(); });
 
   auto* size_row = new QHBoxLayout;
@@ -189,14 +189,14 @@ QWidget* JpegStartWindow::MakeSizeFrame() {
 }
 
 void JpegStartWindow::ShowSize() {
-  size_box_->setText(SizeBoxText(working().JPEGSz, working().fJPEGSzKB));
-  unit_->setText(working().fJPEGSzKB ? QStringLiteral("KB(&F)") : QStringLiteral("Byte(&F)"));
+  size_box_->setText(SizeBoxText(working().size_limit, working().size_limit_in_kb));
+  unit_->setText(working().size_limit_in_kb ? QStringLiteral("KB(&F)") : QStringLiteral("Byte(&F)"));
 }
 
 void JpegStartWindow::Enable() {
-  const bool options = working().fJPEGoSet;
+  const bool options = working().use_configured_jpeg;
   for (QWidget* w : options_) w->setEnabled(options);
-  const bool limit = working().fJPEGSzSet;
+  const bool limit = working().size_limit_on;
   for (QWidget* w : {static_cast<QWidget*>(kb_), static_cast<QWidget*>(bytes_),
                      static_cast<QWidget*>(size_box_), static_cast<QWidget*>(unit_),
                      static_cast<QWidget*>(exact_)})
@@ -207,14 +207,14 @@ void JpegStartWindow::ApplyQualityBox() {
   const int quality = RoundedNumber(QualityBoxText(quality_box_->text())).value_or(80);
   quality_bar_->setValue(quality);
   quality_box_->setText(QString::number(quality));
-  working().Quality = quality;
+  working().quality = quality;
 }
 
 bool JpegStartWindow::ApplySizeBox() {
   if (checking_size_) return true;  // the message takes the focus from the box
   checking_size_ = true;
-  const SizeCheck check = CheckSizeBox(size_box_->text(), working().fJPEGSzKB, working().JPEGSz);
-  working().JPEGSz = check.bytes;
+  const SizeCheck check = CheckSizeBox(size_box_->text(), working().size_limit_in_kb, working().size_limit);
+  working().size_limit = check.bytes;
   if (!check.message.isEmpty())
     AppDialogs().Message(this, {check.message, MessageIcon::Exclamation, MessageButtons::Ok});
   ShowSize();

@@ -15,7 +15,7 @@ class SettingsStore;
 struct LinkMethod {
   const char16_t* name;
   const char16_t* label;  // of the first value row
-  bool dots;              // bars run 1..MaxPixel, else 1..100 percent
+  bool dots;              // bars run 1..max_pixels, else 1..100 percent
   bool height_row;
   bool colour_rows;
 };

@@ -28,21 +28,21 @@ ClipboardLinkWindow::ClipboardLinkWindow(SettingsCopies& copies, QWidget* parent
   if (!stored_.initialised) {
     // Until the window was once confirmed, it proposes the link with the
     // batch window and the buttons hidden.
-    working().CRModeOn = true;
-    working().CRCustVal = true;
-    working().CRNoButton = true;
-    working().CRNoToolbar = false;
+    working().link_mode = true;
+    working().link_hides_batch_form = true;
+    working().link_hides_buttons = true;
+    working().link_hides_toolbar = false;
   }
 
   toggle_ = new QPushButton(this);
   toggle_->setObjectName(QStringLiteral("Command1"));
   connect(toggle_, &QPushButton::clicked, this, [this] {
-    working().CRModeOn = !working().CRModeOn;
+    working().link_mode = !working().link_mode;
     ShowLinkState();
   });
 
   auto* path_label = new QLabel(QStringLiteral("●連携させたいアプリケーションのパス(&P)"), this);
-  path_ = new QLineEdit(working().RappPath1, this);
+  path_ = new QLineEdit(working().linked_program, this);
   path_->setObjectName(QStringLiteral("Text1"));
   path_label->setBuddy(path_);
   browse_ = new QPushButton(QStringLiteral("..."), this);
@@ -54,9 +54,9 @@ ClipboardLinkWindow::ClipboardLinkWindow(SettingsCopies& copies, QWidget* parent
     const char16_t* text;
     bool S::*field;
   } checks[] = {
-      {u"連続縮小の指定ウィンドウを表示しない(&C)", &S::CRCustVal},
-      {u"ボタンを表示しない(&B)", &S::CRNoButton},
-      {u"ツールバーを表示しない(O)", &S::CRNoToolbar},
+      {u"連続縮小の指定ウィンドウを表示しない(&C)", &S::link_hides_batch_form},
+      {u"ボタンを表示しない(&B)", &S::link_hides_buttons},
+      {u"ツールバーを表示しない(O)", &S::link_hides_toolbar},
   };
   for (size_t i = 0; i < 3; ++i)
     checks_[i] = BoundCheck(QStringLiteral("Check%1").arg(i + 1), QString::fromUtf16(checks[i].text),
@@ -206,7 +206,7 @@ void ClipboardLinkWindow::PaintSwatch() {
 }
 
 void ClipboardLinkWindow::ShowLinkState() {
-  const bool on = working().CRModeOn;
+  const bool on = working().link_mode;
   toggle_->setText(on ? QStringLiteral("クリップボード連携機能を[ 無効 ]にする(&L)")
                       : QStringLiteral("クリップボード連携機能を[ 有効 ]にする(&L)"));
   path_->setEnabled(on);
@@ -234,10 +234,10 @@ void ClipboardLinkWindow::accept() {
     Warn(QStringLiteral("指定されたファイルは存在しません。"), kProgramTitle);
     return;
   }
-  working().RappPath1 = path_->text();
+  working().linked_program = path_->text();
   LinkChoice choice;
   choice.method = methods_->currentIndex();
-  choice.values = working().CRModeOn && working().CRCustVal;
+  choice.values = working().link_mode && working().link_hides_batch_form;
   choice.value = value_.bar->value();
   choice.height = height_.bar->value();
   choice.red = colour_[0].bar->value();

@@ -33,7 +33,7 @@ NamingWindow::NamingWindow(SettingsCopies& copies, QWidget* parent)
   position_ = new QComboBox(this);
   position_->setObjectName(QStringLiteral("Combo1"));
   position_->addItems({QStringLiteral("前に"), QStringLiteral("後に")});
-  prefix_ = new QLineEdit(working().FnPreFix, this);
+  prefix_ = new QLineEdit(working().name_prefix, this);
   prefix_->setObjectName(QStringLiteral("Text1"));
 
   auto* row = new QHBoxLayout;
@@ -49,30 +49,30 @@ NamingWindow::NamingWindow(SettingsCopies& copies, QWidget* parent)
   layout->addSpacing(8);
   AddButtons(layout);
 
-  (working().MFn_Mode ? on : off)->setChecked(true);
-  position_->setCurrentIndex(working().FnPFPos == 1 ? 1 : 0);
+  (working().propose_save_name ? on : off)->setChecked(true);
+  position_->setCurrentIndex(working().prefix_after_name == 1 ? 1 : 0);
   Enable();
   connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
     if (!checked) return;
-    working().MFn_Mode = id == 1;
+    working().propose_save_name = id == 1;
     Enable();
   });
   connect(position_, &QComboBox::currentIndexChanged, this,
-          [this](int index) { working().FnPFPos = index == 1 ? 1 : 0; });
+          [this](int index) { working().prefix_after_name = index == 1 ? 1 : 0; });
   connect(prefix_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { working().FnPreFix = text; });
+          [this](const QString& text) { working().name_prefix = text; });
   setMinimumWidth(480);
 }
 
 void NamingWindow::Enable() {
   for (QWidget* w : {static_cast<QWidget*>(line_), static_cast<QWidget*>(position_),
                      static_cast<QWidget*>(prefix_)})
-    w->setEnabled(working().MFn_Mode);
+    w->setEnabled(working().propose_save_name);
 }
 
 bool NamingWindow::CheckEntries() {
-  working().FnPreFix = prefix_->text();
-  const QString message = CheckPrefix(working().MFn_Mode, working().FnPreFix);
+  working().name_prefix = prefix_->text();
+  const QString message = CheckPrefix(working().propose_save_name, working().name_prefix);
   if (message.isEmpty()) return true;
   Warn(message, kCustomizerMessageTitle);
   return false;

@@ -38,7 +38,7 @@ int Run(const QString& out) {
     ok &= SaveShownWindow(main, folder, QStringLiteral("Main_Form"));
     SettingsCopies& copies = main.copies();
     // The windows as they open; the JPEG window with its size limit on.
-    copies.working().fJPEGSzSet = true;
+    copies.working().size_limit_on = true;
     std::unique_ptr<SettingsWindow> windows[] = {
         std::make_unique<ClipboardLinkWindow>(copies, &main),
         std::make_unique<FoldersWindow>(copies, &main),

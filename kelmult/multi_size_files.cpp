@@ -126,21 +126,21 @@ std::optional<MultiSizeChoices> LoadChoices(const QString& path, const MultiSize
   c.fixed_folder = line(6).value_or(fallback.fixed_folder);
   c.subfolder_name = line(7).value_or(QStringLiteral("Resize"));
   JpegSettings& j = c.jpeg;
-  j.Quality = IntIn(line(8), 1, 100, 80);
-  j.SampFactCbX = IntIn(line(9), 0, 1, 1);
-  j.SampFactCbY = IntIn(line(10), 0, 1, 1);
-  j.SampFactCrX = IntIn(line(11), 0, 1, 1);
-  j.SampFactCrY = IntIn(line(12), 0, 1, 1);
-  j.OptiCode = IntIn(line(13), 0, 1, 1);
-  j.OptiHead = IntIn(line(14), 0, 1, 1);
-  j.Progressive = IntIn(line(15), 0, 1, 0);
-  j.GrayScale = IntIn(line(16), 0, 1, 0);
-  j.fJPEGSzSet = Bool(line(17), false);
-  j.fJPEGSzFix = Bool(line(18), false);
-  j.JPEGSz = IntIn(line(19), 500, 50000000, 65536);
-  j.fJPEGSzKB = Bool(line(20), true);
-  j.fExif = Bool(line(21), false);
-  j.CommentStr = fallback.jpeg.CommentStr;
+  j.quality = IntIn(line(8), 1, 100, 80);
+  j.subsample_cb_x = IntIn(line(9), 0, 1, 1);
+  j.subsample_cb_y = IntIn(line(10), 0, 1, 1);
+  j.subsample_cr_x = IntIn(line(11), 0, 1, 1);
+  j.subsample_cr_y = IntIn(line(12), 0, 1, 1);
+  j.optimize_coding = IntIn(line(13), 0, 1, 1);
+  j.optimize_header = IntIn(line(14), 0, 1, 1);
+  j.progressive = IntIn(line(15), 0, 1, 0);
+  j.grayscale = IntIn(line(16), 0, 1, 0);
+  j.size_limit_on = Bool(line(17), false);
+  j.size_limit_exact = Bool(line(18), false);
+  j.size_limit = IntIn(line(19), 500, 50000000, 65536);
+  j.size_limit_in_kb = Bool(line(20), true);
+  j.keep_exif = Bool(line(21), false);
+  j.comment = fallback.jpeg.comment;
   return c;
 }
 
@@ -157,7 +157,7 @@ MultiSizeSettings LoadMultiSizeSettings(const QString& data_folder, const Settin
   const MultiSizeChoices stored = ChoicesFromStore(store, start);
   s.choices = LoadChoices(ChoicesFile(data_folder), stored).value_or(stored);
   if (std::optional<QString> comment = LoadComment(CommentFile(data_folder)))
-    s.choices.jpeg.CommentStr = *comment;
+    s.choices.jpeg.comment = *comment;
   return s;
 }
 
@@ -173,24 +173,24 @@ bool SaveMultiSizeSettings(const QString& data_folder, const MultiSizeSettings& 
       c.open_folder,
       c.fixed_folder,
       c.subfolder_name,
-      QString::number(j.Quality),
-      QString::number(j.SampFactCbX),
-      QString::number(j.SampFactCbY),
-      QString::number(j.SampFactCrX),
-      QString::number(j.SampFactCrY),
-      QString::number(j.OptiCode),
-      QString::number(j.OptiHead),
-      QString::number(j.Progressive),
-      QString::number(j.GrayScale),
-      Flag(j.fJPEGSzSet),
-      Flag(j.fJPEGSzFix),
-      QString::number(j.JPEGSz),
-      Flag(j.fJPEGSzKB),
-      Flag(j.fExif),
+      QString::number(j.quality),
+      QString::number(j.subsample_cb_x),
+      QString::number(j.subsample_cb_y),
+      QString::number(j.subsample_cr_x),
+      QString::number(j.subsample_cr_y),
+      QString::number(j.optimize_coding),
+      QString::number(j.optimize_header),
+      QString::number(j.progressive),
+      QString::number(j.grayscale),
+      Flag(j.size_limit_on),
+      Flag(j.size_limit_exact),
+      QString::number(j.size_limit),
+      Flag(j.size_limit_in_kb),
+      Flag(j.keep_exif),
   };
   const bool table = SaveSizeTable(SizeTableFile(data_folder), s.table);
   const bool choices = WriteWhole(ChoicesFile(data_folder), lines.join(u'\n') + u'\n');
-  const bool comment = WriteWhole(CommentFile(data_folder), j.CommentStr + u'\n');
+  const bool comment = WriteWhole(CommentFile(data_folder), j.comment + u'\n');
   return table && choices && comment;
 }
 

@@ -299,7 +299,7 @@ void MultiSizeWindow::Start() {
   }
   show();
 
-  const StartRequest request = DecideStart(setup_.arguments, program_.AODialog);
+  const StartRequest request = DecideStart(setup_.arguments, program_.open_dialog_at_start);
   if (request.kind == StartRequest::OpenDialog) ChoosePicture();
   if (request.kind == StartRequest::OpenPath) OpenPicture(request.path);
 
@@ -368,7 +368,7 @@ void MultiSizeWindow::UpdateFormat() {
   quality_->setEnabled(jpeg);
   quality_->setText(QualityLabel(jpeg_));
   // A colour sample behind the text, grey for grey-scale output.
-  const QString sample = jpeg_.GrayScale != 0
+  const QString sample = jpeg_.grayscale != 0
                              ? QStringLiteral("stop:0 #f4f4f4, stop:1 #a8a8a8")
                              : QStringLiteral("stop:0 #ffd0d0, stop:0.5 #d0ffd0, stop:1 #d0d8ff");
   quality_->setStyleSheet(
@@ -415,7 +415,7 @@ void MultiSizeWindow::ShowThumbnail() {
 
 bool MultiSizeWindow::OpenPicture(const QString& path) {
   DibImage loaded;
-  if (LoadUprightPicture(path, 0, LoadWithToolkit, program_.photo.AutoOrient, loaded) != -1) {
+  if (LoadUprightPicture(path, 0, LoadWithToolkit, program_.photo.auto_orient, loaded) != -1) {
     ClosePicture();
     dialogs_.Message(this, {QStringLiteral("画像のオープンに失敗しました。\r\n") + path,
                             MessageIcon::Exclamation, MessageButtons::Ok});
@@ -452,11 +452,11 @@ void MultiSizeWindow::ChoosePicture() {
     request.filter_patterns << f.patterns;
   }
   request.filter_index = 1;
-  request.type = program_.DlgCustExt ? 0 : 2;
+  request.type = program_.extended_file_dialog ? 0 : 2;
   request.initial_folder =
       FolderExists(open_folder_) ? open_folder_ : PutEnPath(QDir::currentPath());
   request.preview = ReadInt(*store_, QStringLiteral("LodPV"), 1) != 0;
-  request.centre = program_.FDMovCent != 0;
+  request.centre = program_.centre_file_dialog != 0;
   const FileDialogResult result = dialogs_.FileDialog(this, request);
   WriteText(*store_, QStringLiteral("LodPV"),
             result.preview ? QStringLiteral("1") : QStringLiteral("0"));
@@ -539,7 +539,7 @@ void MultiSizeWindow::StartRun() {
   body_->setEnabled(false);
   {
     ProgressShown shown(*strip_, kCaptionResize);
-    WindowQuestions questions(dialogs_, this, *strip_, program_.photo.AutoOrient);
+    WindowQuestions questions(dialogs_, this, *strip_, program_.photo.auto_orient);
     last_result_ = RunMultiSize(job, questions, choices_);
   }
   body_->setEnabled(true);

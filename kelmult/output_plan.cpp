@@ -33,12 +33,12 @@ Sizes OutputSizes(int32_t source_w, int32_t source_h, int32_t width, int32_t hei
   if (!margins) return s;
   // Only the sides that would grow keep the picture's own length.
   if (width > source_w) {
-    s.Ren_AtoX = source_w;
-    s.Xo = static_cast<int32_t>(std::nearbyint((width - source_w) / 2.0));
+    s.scaled_w = source_w;
+    s.offset_x = static_cast<int32_t>(std::nearbyint((width - source_w) / 2.0));
   }
   if (height > source_h) {
-    s.Ren_AtoY = source_h;
-    s.Yo = static_cast<int32_t>(std::nearbyint((height - source_h) / 2.0));
+    s.scaled_h = source_h;
+    s.offset_y = static_cast<int32_t>(std::nearbyint((height - source_h) / 2.0));
   }
   return s;
 }

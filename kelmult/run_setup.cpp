@@ -14,11 +14,11 @@ RunSettings MultiSizeRunSettings(const SettingsStore& store, const ProgramSettin
   s.rule = kMultiSizeRule;
   ChooseMode(s, store, c.mode);
   s.format = FormatOf(c.format);
-  s.margin = {program.rBG_Red, program.rBG_Green, program.rBG_Blue};
+  s.margin = {program.background_red, program.background_green, program.background_blue};
   s.jpeg = c.jpeg;
-  s.small_policy = program.PreSelOverSiz;
-  s.exists_policy = program.PreSelOverWt;
-  s.error_policy = program.PreSelErr;
+  s.small_policy = program.small_picture_policy;
+  s.exists_policy = program.overwrite_policy;
+  s.error_policy = program.error_policy;
   s.auto_level = 0;
   s.chroma = 0;
   s.photo = program.photo;

@@ -125,7 +125,7 @@ int Run(const QString& out) {
                                                           ResizeFailedText(picture), &window);
   ok &= SaveShownWindow(*failure, folder, QStringLiteral("CErrMsgForm-failure"));
   JpegSettings limited;
-  limited.fJPEGSzSet = true;
+  limited.size_limit_on = true;
   JpegOptionsDialog jpeg({limited, {}}, AppDialogs(), &window);
   jpeg.LeaveOutResolution();
   ok &= SaveShownWindow(jpeg, folder, QStringLiteral("JPG_OptionForm"));

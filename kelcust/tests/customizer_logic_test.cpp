@@ -59,7 +59,7 @@ TEST_F(CustomizerLogic, SavingTheDefaultsWritesEveryKeyInOrderWithItsValueForm) 
   SettingsStore store(Path("s.ini"));
   const CustomizerSettings loaded = LoadCustomizerSettings(store, DefaultFolder());
   CustomizerSettings expected;
-  expected.UserFolder = expected.SUserFolder = DefaultFolder();
+  expected.open_user_folder = expected.save_user_folder = DefaultFolder();
   EXPECT_EQ(loaded, expected);
 
   SaveCustomizerSettings(store, loaded);
@@ -72,38 +72,38 @@ TEST_F(CustomizerLogic, SavingTheDefaultsWritesEveryKeyInOrderWithItsValueForm) 
 
 TEST_F(CustomizerLogic, EverySettingSurvivesSavingAndLoading) {
   CustomizerSettings s;
-  s.OF_Mode = 4;
-  s.UserFolder = Path("pics");
-  s.SF_Mode = 0;
-  s.SUserFolder = DefaultFolder();
-  s.MFn_Mode = false;
-  s.FnPreFix = "s_";
-  s.FnPFPos = 1;
-  s.Quality = 55;
-  s.OptiCode = s.OptiHead = s.SampFactCbX = s.SampFactCbY = s.SampFactCrX = s.SampFactCrY = false;
-  s.Progressive = s.GrayScale = true;
-  s.CommentStr = "two\nlines";
-  s.PreView = false;
-  s.fJPEGoSet = false;
-  s.fJPEGSzSet = s.fJPEGSzFix = true;
-  s.JPEGSz = 1234567;
-  s.fJPEGSzKB = false;
-  s.fExif = true;
-  s.AODialog = s.EditMes = s.SaveMes = s.EUndo = s.SavCompMes = false;
-  s.DbgMode = s.AutoZoom = s.SizeResume = true;
-  s.RenPreFixMode = true;
-  s.MaxPixel = 3500;
-  s.MaxRate = 4;
-  s.PreSelOverSiz = 3;
-  s.PreSelOverWt = 1;
-  s.PreSelErr = 0;
-  s.FixWndSiz = s.FDMovCent = s.SeleStyle = s.MiniToolBar = true;
-  s.StatusBar = s.DlgCustExt = false;
-  s.CRModeOn = s.CRCustVal = s.CRNoButton = s.CRNoToolbar = true;
-  s.RappPath1 = "/usr/bin/viewer";
-  s.RenListMode = 7;
-  s.AutoOrient = s.KeepICC = false;
-  s.ToSRGB = s.KeepFileTime = s.SkipLarger = s.FastJpegLoad = true;
+  s.open_folder_mode = 4;
+  s.open_user_folder = Path("pics");
+  s.save_folder_mode = 0;
+  s.save_user_folder = DefaultFolder();
+  s.propose_save_name = false;
+  s.name_prefix = "s_";
+  s.prefix_after_name = 1;
+  s.quality = 55;
+  s.optimize_coding = s.optimize_header = s.subsample_cb_x = s.subsample_cb_y = s.subsample_cr_x = s.subsample_cr_y = false;
+  s.progressive = s.grayscale = true;
+  s.comment = "two\nlines";
+  s.jpeg_preview = false;
+  s.use_configured_jpeg = false;
+  s.size_limit_on = s.size_limit_exact = true;
+  s.size_limit = 1234567;
+  s.size_limit_in_kb = false;
+  s.keep_exif = true;
+  s.open_dialog_at_start = s.ask_apply_pending = s.ask_save_changes = s.undo_enabled = s.tell_save_done = false;
+  s.debug_log = s.auto_zoom = s.size_resume = true;
+  s.batch_own_prefix = true;
+  s.max_pixels = 3500;
+  s.max_rate = 4;
+  s.small_picture_policy = 3;
+  s.overwrite_policy = 1;
+  s.error_policy = 0;
+  s.fixed_window_size = s.centre_file_dialog = s.selector_as_buttons = s.small_toolbar = true;
+  s.status_bar = s.extended_file_dialog = false;
+  s.link_mode = s.link_hides_batch_form = s.link_hides_buttons = s.link_hides_toolbar = true;
+  s.linked_program = "/usr/bin/viewer";
+  s.list_mode = 7;
+  s.auto_orient = s.keep_profile = false;
+  s.to_srgb = s.keep_file_time = s.skip_larger = s.FastJpegLoad = true;
   {
     SettingsStore store(Path("s.ini"));
     SaveCustomizerSettings(store, s);
@@ -115,10 +115,10 @@ TEST_F(CustomizerLogic, EverySettingSurvivesSavingAndLoading) {
   // The main program reads what the customizer wrote.
   ProgramSettings program;
   LoadProgramKeys(store, program);
-  EXPECT_EQ(program.Mfn_Mode, 0);
-  EXPECT_TRUE(program.CRModeON);
-  EXPECT_EQ(program.EUndo, 0);
-  EXPECT_FALSE(program.StatusBar);
+  EXPECT_EQ(program.propose_save_name, 0);
+  EXPECT_TRUE(program.link_mode);
+  EXPECT_EQ(program.undo_enabled, 0);
+  EXPECT_FALSE(program.status_bar);
   const PhotoSettings photo = LoadPhotoSettings(store);
   EXPECT_EQ(photo, (PhotoSettings{false, false, true, true, true, true}));
 }
@@ -133,25 +133,25 @@ TEST_F(CustomizerLogic, StoredValuesLoadWithTheirDefaultsAndSpecialCases) {
   const QString mine = Path("mine");
   const QString fallback = DefaultFolder();
   const Case cases[] = {
-      {"FnPFPos", "2", [](const auto& s) { return s.FnPFPos == 0; }},
-      {"FnPFPos", "1", [](const auto& s) { return s.FnPFPos == 1; }},
-      {"FnPFPos", "-1", [](const auto& s) { return s.FnPFPos == 0; }},
-      {"Quality", "", [](const auto& s) { return s.Quality == 80; }},
-      {"Quality", "abc", [](const auto& s) { return s.Quality == 80; }},
-      {"FnPreFix", "", [](const auto& s) { return s.FnPreFix == "t_"; }},
-      {"FnPreFix", "x-", [](const auto& s) { return s.FnPreFix == "x-"; }},
-      {"OF_Mode", "7", [](const auto& s) { return s.OF_Mode == 1; }},
-      {"SF_Mode", "3", [](const auto& s) { return s.SF_Mode == 3; }},
-      {"crmodeon", "-1", [](const auto& s) { return s.CRModeOn; }},
-      {"MiniToolBar", "1", [](const auto& s) { return s.MiniToolBar; }},
-      {"StatusBar", "False", [](const auto& s) { return !s.StatusBar; }},
-      {"EUndo", "True", [](const auto& s) { return !!s.EUndo; }},
-      {"EUndo", "0", [](const auto& s) { return !s.EUndo; }},
-      {"MaxPixel", "50", [](const auto& s) { return s.MaxPixel == 50; }},  // the window refuses it
-      {"RenListMode", "3", [](const auto& s) { return s.RenListMode == 3; }},
-      {"UserFolder", "/no/such/folder", [=](const auto& s) { return s.UserFolder == fallback; }},
-      {"UserFolder", "", [=](const auto& s) { return s.UserFolder == fallback; }},
-      {"SUserFolder", "<mine>", [=](const auto& s) { return s.SUserFolder == mine; }},
+      {"FnPFPos", "2", [](const auto& s) { return s.prefix_after_name == 0; }},
+      {"FnPFPos", "1", [](const auto& s) { return s.prefix_after_name == 1; }},
+      {"FnPFPos", "-1", [](const auto& s) { return s.prefix_after_name == 0; }},
+      {"Quality", "", [](const auto& s) { return s.quality == 80; }},
+      {"Quality", "abc", [](const auto& s) { return s.quality == 80; }},
+      {"FnPreFix", "", [](const auto& s) { return s.name_prefix == "t_"; }},
+      {"FnPreFix", "x-", [](const auto& s) { return s.name_prefix == "x-"; }},
+      {"OF_Mode", "7", [](const auto& s) { return s.open_folder_mode == 1; }},
+      {"SF_Mode", "3", [](const auto& s) { return s.save_folder_mode == 3; }},
+      {"crmodeon", "-1", [](const auto& s) { return s.link_mode; }},
+      {"MiniToolBar", "1", [](const auto& s) { return s.small_toolbar; }},
+      {"StatusBar", "False", [](const auto& s) { return !s.status_bar; }},
+      {"EUndo", "True", [](const auto& s) { return !!s.undo_enabled; }},
+      {"EUndo", "0", [](const auto& s) { return !s.undo_enabled; }},
+      {"MaxPixel", "50", [](const auto& s) { return s.max_pixels == 50; }},  // the window refuses it
+      {"RenListMode", "3", [](const auto& s) { return s.list_mode == 3; }},
+      {"UserFolder", "/no/such/folder", [=](const auto& s) { return s.open_user_folder == fallback; }},
+      {"UserFolder", "", [=](const auto& s) { return s.open_user_folder == fallback; }},
+      {"SUserFolder", "<mine>", [=](const auto& s) { return s.save_user_folder == mine; }},
   };
   for (const Case& c : cases) {
     QFile::remove(Path("s.ini"));
@@ -179,15 +179,15 @@ TEST_F(CustomizerLogic, DeletingAllSettingsEmptiesBothSectionsOnly) {
 TEST_F(CustomizerLogic, CopiesCommitAndRevert) {
   SettingsCopies copies(Path("s.ini"), DefaultFolder());
   copies.Load();
-  copies.working().Quality = 60;
+  copies.working().quality = 60;
   copies.Revert();
-  EXPECT_EQ(copies.working().Quality, 80);
-  copies.working().Quality = 70;
+  EXPECT_EQ(copies.working().quality, 80);
+  copies.working().quality = 70;
   copies.Commit();
-  copies.working().Quality = 75;
+  copies.working().quality = 75;
   copies.Revert();
-  EXPECT_EQ(copies.working().Quality, 70);
-  EXPECT_EQ(copies.committed().Quality, 70);
+  EXPECT_EQ(copies.working().quality, 70);
+  EXPECT_EQ(copies.committed().quality, 70);
 }
 
 TEST_F(CustomizerLogic, AFailedSaveLosesNothingAndWritesNothingLater) {
@@ -195,15 +195,15 @@ TEST_F(CustomizerLogic, AFailedSaveLosesNothingAndWritesNothingLater) {
   const QString path = Path("cfg/s.ini");
   SettingsCopies copies(path, DefaultFolder());
   copies.Load();
-  copies.working().Quality = 42;
+  copies.working().quality = 42;
   copies.Commit();
   // The store's folder gives way to a plain file: nothing can be written.
   ASSERT_TRUE(QDir(Path("cfg")).removeRecursively());
   ASSERT_TRUE(QFile(Path("cfg")).open(QIODevice::WriteOnly));
   EXPECT_FALSE(copies.Save());
-  EXPECT_EQ(copies.committed().Quality, 42);
+  EXPECT_EQ(copies.committed().quality, 42);
   EXPECT_FALSE(copies.Reset());
-  EXPECT_EQ(copies.committed().Quality, 42);  // the reset did not happen
+  EXPECT_EQ(copies.committed().quality, 42);  // the reset did not happen
 
   ASSERT_TRUE(QFile::remove(Path("cfg")));
   ASSERT_TRUE(QDir(dir_.path()).mkpath("cfg"));
@@ -228,10 +228,10 @@ TEST_F(CustomizerLogic, ResetLoadsEveryDefault) {
   }
   SettingsCopies copies(Path("s.ini"), DefaultFolder());
   copies.Load();
-  ASSERT_EQ(copies.committed().Quality, 50);
+  ASSERT_EQ(copies.committed().quality, 50);
   ASSERT_TRUE(copies.Reset());
   CustomizerSettings defaults;
-  defaults.UserFolder = defaults.SUserFolder = DefaultFolder();
+  defaults.open_user_folder = defaults.save_user_folder = DefaultFolder();
   EXPECT_EQ(copies.committed(), defaults);
   EXPECT_EQ(copies.working(), defaults);
 }

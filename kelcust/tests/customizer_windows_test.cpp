@@ -54,7 +54,7 @@ class CustomizerScenario : public ::testing::Test {
   QString DefaultFolder() const { return PutEnPath(Path("pics")); }
   static CustomizerSettings Defaults(const QString& folder) {
     CustomizerSettings d;
-    d.UserFolder = d.SUserFolder = folder;
+    d.open_user_folder = d.save_user_folder = folder;
     return d;
   }
 
@@ -206,7 +206,7 @@ TEST_F(CustomizerScenario, ResetRestoresEveryDefault) {
   script_.QueueAnswer(Answer::No);
   Click(*w, "Command7");
   EXPECT_EQ(Bytes(), before);
-  EXPECT_EQ(w->copies().committed().Quality, 50);
+  EXPECT_EQ(w->copies().committed().quality, 50);
 
   script_.QueueAnswer(Answer::Yes);
   Click(*w, "Command7");
@@ -245,11 +245,11 @@ TEST_F(CustomizerScenario, AStoreThatCannotBeWrittenLosesNoEdit) {
   EXPECT_TRUE(LastMessage().startsWith("設定を保存できませんでした。")) << LastMessage().toStdString();
   EXPECT_EQ(script_.messages().back().icon, MessageIcon::Exclamation);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_FALSE(w->copies().committed().EUndo);
+  EXPECT_FALSE(w->copies().committed().undo_enabled);
   script_.QueueAnswer(Answer::Yes);
   Click(*w, "Command7");
   EXPECT_TRUE(LastMessage().startsWith("設定情報を削除できませんでした。")) << LastMessage().toStdString();
-  EXPECT_FALSE(w->copies().committed().EUndo);  // the settings stay as they were
+  EXPECT_FALSE(w->copies().committed().undo_enabled);  // the settings stay as they were
 
   ASSERT_TRUE(QFile::remove(Path("cfg")));
   ASSERT_TRUE(QDir(home_.path()).rename("cfg.away", "cfg"));
@@ -274,7 +274,7 @@ TEST_F(CustomizerScenario, CancelGivesBackWhatWasCommitted) {
         Click(d, "CancelButton");
     });
     CustomizerSettings want = Defaults(DefaultFolder());
-    want.AutoZoom = true;
+    want.auto_zoom = true;
     EXPECT_EQ(w->copies().committed(), want) << close_box;
     EXPECT_EQ(w->copies().working(), want) << close_box;
   }
@@ -312,8 +312,8 @@ TEST_F(CustomizerScenario, FoldersWindowChecksAndBrowsesWithANewFolder) {
     Click(d, "OKButton");
   });
   EXPECT_TRUE(QFileInfo(Path("pics/made")).isDir());
-  EXPECT_EQ(w->copies().committed().OF_Mode, 2);
-  EXPECT_EQ(w->copies().committed().UserFolder, Path("pics/made/"));
+  EXPECT_EQ(w->copies().committed().open_folder_mode, 2);
+  EXPECT_EQ(w->copies().committed().open_user_folder, Path("pics/made/"));
 }
 
 TEST_F(CustomizerScenario, NewFolderDialogChecksTheName) {
@@ -384,8 +384,8 @@ TEST_F(CustomizerScenario, NamingWindowChecksThePrefixOnlyWhenNamingIsOn) {
     EXPECT_FALSE(prefix->isEnabled());
     Click(d, "OKButton");
   });
-  EXPECT_FALSE(w->copies().committed().MFn_Mode);
-  EXPECT_EQ(w->copies().committed().FnPreFix, "");
+  EXPECT_FALSE(w->copies().committed().propose_save_name);
+  EXPECT_EQ(w->copies().committed().name_prefix, "");
 }
 
 TEST_F(CustomizerScenario, JpegWindowChecksTheSizeLimitAndQuality) {
@@ -417,11 +417,11 @@ TEST_F(CustomizerScenario, JpegWindowChecksTheSizeLimitAndQuality) {
     Click(d, "OKButton");
   });
   const CustomizerSettings& c = w->copies().committed();
-  EXPECT_TRUE(c.fJPEGSzSet);
-  EXPECT_FALSE(c.fJPEGSzKB);
-  EXPECT_FALSE(c.fJPEGSzFix);
-  EXPECT_EQ(c.JPEGSz, 500);
-  EXPECT_EQ(c.Quality, 80);
+  EXPECT_TRUE(c.size_limit_on);
+  EXPECT_FALSE(c.size_limit_in_kb);
+  EXPECT_FALSE(c.size_limit_exact);
+  EXPECT_EQ(c.size_limit, 500);
+  EXPECT_EQ(c.quality, 80);
 
   InWindow(*w, "Command4", "Form4", [](QDialog& d) {
     // Keeping the last options disables everything else.
@@ -434,8 +434,8 @@ TEST_F(CustomizerScenario, JpegWindowChecksTheSizeLimitAndQuality) {
     EXPECT_EQ(Find<QLineEdit>(d, "Text1")->text(), "33");
     Click(d, "OKButton");
   });
-  EXPECT_EQ(w->copies().committed().Quality, 33);
-  EXPECT_TRUE(w->copies().committed().fJPEGoSet);
+  EXPECT_EQ(w->copies().committed().quality, 33);
+  EXPECT_TRUE(w->copies().committed().use_configured_jpeg);
 }
 
 TEST_F(CustomizerScenario, BatchOptionsWindowRefusesLimitsOutOfRange) {
@@ -456,11 +456,11 @@ TEST_F(CustomizerScenario, BatchOptionsWindowRefusesLimitsOutOfRange) {
     Click(d, "OKButton");
   });
   const CustomizerSettings& c = w->copies().committed();
-  EXPECT_EQ(c.MaxPixel, 3500);
-  EXPECT_EQ(c.MaxRate, 4);
-  EXPECT_EQ(c.PreSelOverSiz, 3);
-  EXPECT_EQ(c.PreSelErr, 2);
-  EXPECT_TRUE(c.RenPreFixMode);
+  EXPECT_EQ(c.max_pixels, 3500);
+  EXPECT_EQ(c.max_rate, 4);
+  EXPECT_EQ(c.small_picture_policy, 3);
+  EXPECT_EQ(c.error_policy, 2);
+  EXPECT_TRUE(c.batch_own_prefix);
 }
 
 TEST_F(CustomizerScenario, ClipboardLinkWindowWritesItsKeysAndShowsItsButtonNextTime) {
@@ -526,9 +526,9 @@ TEST_F(CustomizerScenario, ClipboardLinkWindowWritesItsKeysAndShowsItsButtonNext
   EXPECT_EQ(keys.at("B_Green"), "255");
   EXPECT_EQ(keys.at("CRInit"), "1");
   EXPECT_EQ(keys.at("CRModeOn"), "0");  // the link state waits for saving
-  EXPECT_TRUE(w->copies().committed().CRModeOn);
-  EXPECT_TRUE(w->copies().committed().CRCustVal);
-  EXPECT_EQ(w->copies().committed().RappPath1, Path("viewer"));
+  EXPECT_TRUE(w->copies().committed().link_mode);
+  EXPECT_TRUE(w->copies().committed().link_hides_batch_form);
+  EXPECT_EQ(w->copies().committed().linked_program, Path("viewer"));
   w->close();
 
   auto again = Start();

@@ -58,7 +58,7 @@ TEST_F(Handover, SettingsSavedInTheCustomizerApplyOnceItHasGone) {
   auto* status_strip = main.findChild<QWidget*>(QStringLiteral("Picture6"));
   ASSERT_TRUE(status_strip);
   EXPECT_TRUE(status_strip->isVisible());
-  EXPECT_TRUE(main.settings().photo.AutoOrient);
+  EXPECT_TRUE(main.settings().photo.auto_orient);
 
   // The customizer starts on the same store, as its program does.
   std::optional<CustomizerPresence> presence(settings);
@@ -83,23 +83,23 @@ TEST_F(Handover, SettingsSavedInTheCustomizerApplyOnceItHasGone) {
   // Meanwhile the main program goes on: size resume toggled (Ctrl+I), a
   // save folder chosen. Neither is in the store yet.
   main.HandleKey(Qt::Key_I, Qt::ControlModifier);
-  ASSERT_TRUE(main.settings().SizeResume);
-  main.mutable_settings().SaveDir = Path("pics") + u'/';
+  ASSERT_TRUE(main.settings().size_resume);
+  main.mutable_settings().last_save_folder = Path("pics") + u'/';
   customizer->SaveAndExit();
   ASSERT_EQ(script_.messages().back().text, QStringLiteral("設定を保存しました。"));
   // Saved but still running: the main program waits.
   QTest::qWait(1200);
   EXPECT_TRUE(status_strip->isVisible());
-  EXPECT_EQ(main.settings().EUndo, 1);
+  EXPECT_EQ(main.settings().undo_enabled, 1);
 
   customizer.reset();
   presence.reset();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !status_strip->isVisible(); }, 3000));
-  EXPECT_EQ(main.settings().EUndo, 0);
-  EXPECT_FALSE(main.settings().photo.AutoOrient);
+  EXPECT_EQ(main.settings().undo_enabled, 0);
+  EXPECT_FALSE(main.settings().photo.auto_orient);
   // The main program's own changes outlive the reload, and are stored now.
-  EXPECT_TRUE(main.settings().SizeResume);
-  EXPECT_EQ(main.settings().SaveDir, Path("pics") + u'/');
+  EXPECT_TRUE(main.settings().size_resume);
+  EXPECT_EQ(main.settings().last_save_folder, Path("pics") + u'/');
   SettingsStore stored(settings);
   EXPECT_EQ(ReadText(stored, QStringLiteral("SizeResume"), QString()), QStringLiteral("True"));
   EXPECT_EQ(ReadText(stored, QStringLiteral("SaveDir"), QString()), Path("pics") + u'/');

@@ -19,46 +19,46 @@ namespace {
 // Every value away from its default and from the others, within its range.
 CustomizerSettings Unusual(const QString& folder) {
   CustomizerSettings c;
-  c.OF_Mode = 3;
-  c.UserFolder = folder;
-  c.SF_Mode = 4;
-  c.SUserFolder = folder;
-  c.MFn_Mode = false;
-  c.FnPreFix = QStringLiteral("小_");
-  c.FnPFPos = 1;
-  c.Quality = 37;
-  c.OptiCode = c.OptiHead = false;
-  c.Progressive = c.GrayScale = true;
-  c.SampFactCbX = c.SampFactCrY = false;
-  c.CommentStr = QStringLiteral("a comment");
-  c.PreView = false;
-  c.fJPEGoSet = false;
-  c.fJPEGSzSet = c.fJPEGSzFix = true;
-  c.JPEGSz = 12345;
-  c.fJPEGSzKB = false;
-  c.fExif = true;
-  c.AODialog = false;
-  c.DbgMode = true;
-  c.EditMes = c.SaveMes = false;
-  c.AutoZoom = true;
-  c.EUndo = false;
-  c.SizeResume = true;
-  c.SavCompMes = false;
-  c.RenPreFixMode = true;
-  c.MaxPixel = 2222;
-  c.MaxRate = 3;
-  c.PreSelOverSiz = 3;
-  c.PreSelOverWt = 1;
-  c.PreSelErr = 1;
-  c.FixWndSiz = c.FDMovCent = true;
-  c.SeleStyle = true;
-  c.MiniToolBar = true;
-  c.StatusBar = false;
-  c.DlgCustExt = false;
-  c.CRModeOn = true;
-  c.CRCustVal = true;
-  c.AutoOrient = c.KeepICC = false;
-  c.ToSRGB = c.KeepFileTime = c.SkipLarger = c.FastJpegLoad = true;
+  c.open_folder_mode = 3;
+  c.open_user_folder = folder;
+  c.save_folder_mode = 4;
+  c.save_user_folder = folder;
+  c.propose_save_name = false;
+  c.name_prefix = QStringLiteral("小_");
+  c.prefix_after_name = 1;
+  c.quality = 37;
+  c.optimize_coding = c.optimize_header = false;
+  c.progressive = c.grayscale = true;
+  c.subsample_cb_x = c.subsample_cr_y = false;
+  c.comment = QStringLiteral("a comment");
+  c.jpeg_preview = false;
+  c.use_configured_jpeg = false;
+  c.size_limit_on = c.size_limit_exact = true;
+  c.size_limit = 12345;
+  c.size_limit_in_kb = false;
+  c.keep_exif = true;
+  c.open_dialog_at_start = false;
+  c.debug_log = true;
+  c.ask_apply_pending = c.ask_save_changes = false;
+  c.auto_zoom = true;
+  c.undo_enabled = false;
+  c.size_resume = true;
+  c.tell_save_done = false;
+  c.batch_own_prefix = true;
+  c.max_pixels = 2222;
+  c.max_rate = 3;
+  c.small_picture_policy = 3;
+  c.overwrite_policy = 1;
+  c.error_policy = 1;
+  c.fixed_window_size = c.centre_file_dialog = true;
+  c.selector_as_buttons = true;
+  c.small_toolbar = true;
+  c.status_bar = false;
+  c.extended_file_dialog = false;
+  c.link_mode = true;
+  c.link_hides_batch_form = true;
+  c.auto_orient = c.keep_profile = false;
+  c.to_srgb = c.keep_file_time = c.skip_larger = c.FastJpegLoad = true;
   return c;
 }
 
@@ -75,7 +75,7 @@ ProgramView ReadAsThePrograms(const SettingsStore& store) {
   LoadStartupKeys(store, v.program);
   LoadProgramKeys(store, v.program);
   v.jpeg = LoadJpegSettings(store, QString());
-  v.batch = LoadReg_Ren(store, v.program.FnPreFix, v.program.RenPreFixMode);
+  v.batch = LoadReg_Ren(store, v.program.name_prefix, v.program.batch_own_prefix);
   v.max_pixel = ReadMaxPixel(store);
   v.max_rate = ReadMaxRate(store);
   return v;
@@ -100,58 +100,58 @@ TEST_F(SharedSettings, WhatTheCustomizerWritesTheProgramsReadBack) {
     int32_t customizer, program;
   };
   const Pair pairs[] = {
-      {"OF_Mode", c.OF_Mode, p.OF_Mode},
-      {"SF_Mode", c.SF_Mode, p.SF_Mode},
-      {"MFn_Mode", c.MFn_Mode, p.Mfn_Mode},
-      {"RenPreFixMode", c.RenPreFixMode, p.RenPreFixMode},
-      {"FnPFPos", c.FnPFPos, p.FnPFPos},
-      {"Quality", c.Quality, j.Quality},
-      {"OptiCode", c.OptiCode, j.OptiCode},
-      {"OptiHead", c.OptiHead, j.OptiHead},
-      {"Progressive", c.Progressive, j.Progressive},
-      {"GrayScale", c.GrayScale, j.GrayScale},
-      {"SampFactCbX", c.SampFactCbX, j.SampFactCbX},
-      {"SampFactCbY", c.SampFactCbY, j.SampFactCbY},
-      {"SampFactCrX", c.SampFactCrX, j.SampFactCrX},
-      {"SampFactCrY", c.SampFactCrY, j.SampFactCrY},
-      {"fJPEGSzSet", c.fJPEGSzSet, j.fJPEGSzSet},
-      {"fJPEGSzFix", c.fJPEGSzFix, j.fJPEGSzFix},
-      {"JPEGSz", c.JPEGSz, j.JPEGSz},
-      {"fJPEGSzKB", c.fJPEGSzKB, j.fJPEGSzKB},
-      {"fExif", c.fExif, j.fExif},
-      {"fJPEGoSet", c.fJPEGoSet, v.batch.fJPEGoSet},
-      {"AODialog", c.AODialog, p.AODialog},
-      {"DbgMode", c.DbgMode, p.DbgMode},
-      {"EditMes", c.EditMes, p.EditMes},
-      {"SaveMes", c.SaveMes, p.SaveMes},
-      {"AutoZoom", c.AutoZoom, p.AutoZoom},
-      {"EUndo", c.EUndo, p.EUndo},
-      {"SizeResume", c.SizeResume, p.SizeResume},
-      {"SavCompMes", c.SavCompMes, p.SavCompMes},
-      {"MaxPixel", c.MaxPixel, v.max_pixel},
-      {"MaxRate", c.MaxRate, v.max_rate},
-      {"PreSelOverSiz", c.PreSelOverSiz, p.PreSelOverSiz},
-      {"PreSelOverWt", c.PreSelOverWt, p.PreSelOverWt},
-      {"PreSelErr", c.PreSelErr, p.PreSelErr},
-      {"FDMovCent", c.FDMovCent, p.FDMovCent},
-      {"SeleStyle", c.SeleStyle, p.SeleStyle},
-      {"MiniToolBar", c.MiniToolBar, p.MiniToolBar},
-      {"StatusBar", c.StatusBar, p.StatusBar},
-      {"DlgCustExt", c.DlgCustExt, p.DlgCustExt},
-      {"CRModeOn", c.CRModeOn, p.CRModeON},
-      {"CRCustVal", c.CRCustVal, p.CRCustVal},
-      {"AutoOrient", c.AutoOrient, p.photo.AutoOrient},
-      {"KeepICC", c.KeepICC, p.photo.KeepICC},
-      {"ToSRGB", c.ToSRGB, p.photo.ToSRGB},
-      {"KeepFileTime", c.KeepFileTime, p.photo.KeepFileTime},
-      {"SkipLarger", c.SkipLarger, p.photo.SkipLarger},
+      {"OF_Mode", c.open_folder_mode, p.open_folder_mode},
+      {"SF_Mode", c.save_folder_mode, p.save_folder_mode},
+      {"MFn_Mode", c.propose_save_name, p.propose_save_name},
+      {"RenPreFixMode", c.batch_own_prefix, p.batch_own_prefix},
+      {"FnPFPos", c.prefix_after_name, p.prefix_after_name},
+      {"Quality", c.quality, j.quality},
+      {"OptiCode", c.optimize_coding, j.optimize_coding},
+      {"OptiHead", c.optimize_header, j.optimize_header},
+      {"Progressive", c.progressive, j.progressive},
+      {"GrayScale", c.grayscale, j.grayscale},
+      {"SampFactCbX", c.subsample_cb_x, j.subsample_cb_x},
+      {"SampFactCbY", c.subsample_cb_y, j.subsample_cb_y},
+      {"SampFactCrX", c.subsample_cr_x, j.subsample_cr_x},
+      {"SampFactCrY", c.subsample_cr_y, j.subsample_cr_y},
+      {"fJPEGSzSet", c.size_limit_on, j.size_limit_on},
+      {"fJPEGSzFix", c.size_limit_exact, j.size_limit_exact},
+      {"JPEGSz", c.size_limit, j.size_limit},
+      {"fJPEGSzKB", c.size_limit_in_kb, j.size_limit_in_kb},
+      {"fExif", c.keep_exif, j.keep_exif},
+      {"fJPEGoSet", c.use_configured_jpeg, v.batch.use_configured_jpeg},
+      {"AODialog", c.open_dialog_at_start, p.open_dialog_at_start},
+      {"DbgMode", c.debug_log, p.debug_log},
+      {"EditMes", c.ask_apply_pending, p.ask_apply_pending},
+      {"SaveMes", c.ask_save_changes, p.ask_save_changes},
+      {"AutoZoom", c.auto_zoom, p.auto_zoom},
+      {"EUndo", c.undo_enabled, p.undo_enabled},
+      {"SizeResume", c.size_resume, p.size_resume},
+      {"SavCompMes", c.tell_save_done, p.tell_save_done},
+      {"MaxPixel", c.max_pixels, v.max_pixel},
+      {"MaxRate", c.max_rate, v.max_rate},
+      {"PreSelOverSiz", c.small_picture_policy, p.small_picture_policy},
+      {"PreSelOverWt", c.overwrite_policy, p.overwrite_policy},
+      {"PreSelErr", c.error_policy, p.error_policy},
+      {"FDMovCent", c.centre_file_dialog, p.centre_file_dialog},
+      {"SeleStyle", c.selector_as_buttons, p.selector_as_buttons},
+      {"MiniToolBar", c.small_toolbar, p.small_toolbar},
+      {"StatusBar", c.status_bar, p.status_bar},
+      {"DlgCustExt", c.extended_file_dialog, p.extended_file_dialog},
+      {"CRModeOn", c.link_mode, p.link_mode},
+      {"CRCustVal", c.link_hides_batch_form, p.link_hides_batch_form},
+      {"AutoOrient", c.auto_orient, p.photo.auto_orient},
+      {"KeepICC", c.keep_profile, p.photo.keep_profile},
+      {"ToSRGB", c.to_srgb, p.photo.to_srgb},
+      {"KeepFileTime", c.keep_file_time, p.photo.keep_file_time},
+      {"SkipLarger", c.skip_larger, p.photo.skip_larger},
       {"FastJpegLoad", c.FastJpegLoad, p.photo.FastJpegLoad},
   };
   for (const Pair& pair : pairs) EXPECT_EQ(pair.program, pair.customizer) << pair.key;
-  EXPECT_EQ(p.UserFolder, c.UserFolder);
-  EXPECT_EQ(p.SUserFolder, c.SUserFolder);
-  EXPECT_EQ(p.FnPreFix, c.FnPreFix);
-  EXPECT_EQ(j.CommentStr, c.CommentStr);
+  EXPECT_EQ(p.open_user_folder, c.open_user_folder);
+  EXPECT_EQ(p.save_user_folder, c.save_user_folder);
+  EXPECT_EQ(p.name_prefix, c.name_prefix);
+  EXPECT_EQ(j.comment, c.comment);
   // The switches the editor's windows read straight from the store.
   EXPECT_EQ(ReadInt(store, QStringLiteral("PreView"), 1), 0);
   EXPECT_EQ(ReadInt(store, QStringLiteral("FixWndSiz"), 0), 1);
@@ -197,8 +197,8 @@ TEST_F(SharedSettings, EachProgramsDefaultsAreTheTablesDefaults) {
   EXPECT_EQ(LoadPhotoSettings(store), PhotoSettings{});
   EXPECT_EQ(DefaultCustomizerSettings(), CustomizerSettings{});
   // The one policy the customizer starts elsewhere than the programs.
-  EXPECT_EQ(CustomizerSettings{}.PreSelOverSiz, 5);
-  EXPECT_EQ(ProgramSettings{}.PreSelOverSiz, 0);
+  EXPECT_EQ(CustomizerSettings{}.small_picture_policy, 5);
+  EXPECT_EQ(ProgramSettings{}.small_picture_policy, 0);
 }
 
 }  // namespace

@@ -375,8 +375,8 @@ SmallChoice BatchRun::DecideSmall(const RunEntry& entry, const Sizes& proposed) 
     log_.Entry(kLogByMode[resize_mode_], entry.path);
     return kByMode[resize_mode_];
   }
-  const SmallAnswer a = host_.AskSmallQuestion({entry.path, proposed.Ren_MotoX, proposed.Ren_MotoY,
-                                                proposed.Ren_AtoX, proposed.Ren_AtoY});
+  const SmallAnswer a = host_.AskSmallQuestion({entry.path, proposed.source_w, proposed.source_h,
+                                                proposed.scaled_w, proposed.scaled_h});
   switch (a.button) {
     case SmallAnswer::Enlarge:
     case SmallAnswer::AddMargins:
@@ -553,7 +553,7 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
 }
 
 void BatchRun::CheckSizeLimit(const RunEntry& entry, const QString& target, int64_t size) {
-  if (s_.format != OutputFormat::Jpeg || !s_.jpeg.fJPEGSzSet || size <= s_.jpeg.JPEGSz) return;
+  if (s_.format != OutputFormat::Jpeg || !s_.jpeg.size_limit_on || size <= s_.jpeg.size_limit) return;
   log_.AboveSizeLimit(entry.path, FileNamePart(target), size);
   host_.Notice(AboveSizeLimitText(target, size));
 }
@@ -561,7 +561,7 @@ void BatchRun::CheckSizeLimit(const RunEntry& entry, const QString& target, int6
 void BatchRun::Saved(const RunEntry& entry, const QString& target, const Output& output,
                      const EncodeOutcome& outcome) {
   ++saved_;
-  if (s_.photo.KeepFileTime) CopyModificationTime(entry.path, target);
+  if (s_.photo.keep_file_time) CopyModificationTime(entry.path, target);
   const bool copied = output.copy_source || outcome.source_copied;
   if (output.copy_source) log_.Entry(LogCode::CopiedWithin, entry.path);
   if (outcome.source_copied) log_.Entry(LogCode::CopiedLarger, entry.path);

@@ -104,7 +104,7 @@ StartFolders ResolveStartFolders(const ProgramSettings& s, const Folders& folder
     if (stored.isEmpty() || !QFileInfo(stored).isDir()) return folders.DefaultFolder;
     return WithSeparator(stored);
   };
-  return {pick(s.Dir), pick(s.UserFolder), pick(s.SaveDir), pick(s.SUserFolder)};
+  return {pick(s.last_open_folder), pick(s.open_user_folder), pick(s.last_save_folder), pick(s.save_user_folder)};
 }
 
 namespace {

@@ -9,9 +9,9 @@
 namespace kelmarin {
 
 QString QualityLabel(const JpegSettings& j) {
-  if (j.fJPEGSzSet && j.fJPEGSzFix) return QStringLiteral("画質：**");
-  QString label = QStringLiteral("画質：") + QString::number(j.Quality);
-  if (j.fJPEGSzSet) label += QStringLiteral("↓");
+  if (j.size_limit_on && j.size_limit_exact) return QStringLiteral("画質：**");
+  QString label = QStringLiteral("画質：") + QString::number(j.quality);
+  if (j.size_limit_on) label += QStringLiteral("↓");
   return label;
 }
 

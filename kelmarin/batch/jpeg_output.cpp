@@ -9,20 +9,20 @@ namespace kelmarin {
 JpegRecord BuildOptionsRecord(const JpegSettings& j) {
   JpegRecord r;
   zanto_jpeg_options& o = r.options;
-  o.quality = j.Quality;
-  o.optimize = j.OptiCode;
-  o.progressive = j.Progressive;
-  o.merge_tables = j.OptiHead;
-  o.greyscale = j.GrayScale;
+  o.quality = j.quality;
+  o.optimize = j.optimize_coding;
+  o.progressive = j.progressive;
+  o.merge_tables = j.optimize_header;
+  o.greyscale = j.grayscale;
   o.y_h = o.y_v = 2;
-  o.cb_h = 2 - j.SampFactCbX;
-  o.cb_v = 2 - j.SampFactCbY;
-  o.cr_h = 2 - j.SampFactCrX;
-  o.cr_v = 2 - j.SampFactCrY;
+  o.cb_h = 2 - j.subsample_cb_x;
+  o.cb_v = 2 - j.subsample_cb_y;
+  o.cr_h = 2 - j.subsample_cr_x;
+  o.cr_v = 2 - j.subsample_cr_y;
   // Nothing thinned on an axis: every factor of that axis becomes 1.
   if (o.cb_h == 2 && o.cr_h == 2) o.y_h = o.cb_h = o.cr_h = 1;
   if (o.cb_v == 2 && o.cr_v == 2) o.y_v = o.cb_v = o.cr_v = 1;
-  r.comment = j.CommentStr.toUtf8();  // empty: no comment is written
+  r.comment = j.comment.toUtf8();  // empty: no comment is written
   o.comment = r.comment.constData();
   return r;
 }

@@ -56,7 +56,7 @@ PlaceOutcome PictureOutputs::Write(const QString& target, bool replace, const Di
     placed = PlaceFile(staged.path(), target, false);
     if (placed == PlaceOutcome::kPlaced) staged.Release();
   }
-  if (placed == PlaceOutcome::kPlaced && s_.photo.KeepFileTime)
+  if (placed == PlaceOutcome::kPlaced && s_.photo.keep_file_time)
     CopyModificationTime(entry_.path, target);
   return placed;
 }

@@ -24,25 +24,25 @@ namespace kelmarin {
 FactsWanted WantedFacts(const RunSettings& s) {
   const bool jpeg = s.format == OutputFormat::Jpeg;
   FactsWanted w;
-  w.orientation = s.photo.AutoOrient;
-  w.exif = jpeg && s.jpeg.fExif;
-  w.icc = s.photo.ToSRGB || (jpeg && s.photo.KeepICC);
-  w.stand_in = jpeg && s.photo.SkipLarger;
+  w.orientation = s.photo.auto_orient;
+  w.exif = jpeg && s.jpeg.keep_exif;
+  w.icc = s.photo.to_srgb || (jpeg && s.photo.keep_profile);
+  w.stand_in = jpeg && s.photo.skip_larger;
   return w;
 }
 
 bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunEntry& entry) {
-  if (!s.photo.SkipLarger || s.format != OutputFormat::Jpeg || !facts.jpeg || facts.bytes <= 0)
+  if (!s.photo.skip_larger || s.format != OutputFormat::Jpeg || !facts.jpeg || facts.bytes <= 0)
     return false;
   const bool corrected = (s.auto_level >= 1 && s.auto_level <= 3) || (s.chroma >= 1 && s.chroma <= 3);
-  const bool converted = s.photo.ToSRGB && SpaceOf(facts.icc) == ProfileSpace::Rgb;
+  const bool converted = s.photo.to_srgb && SpaceOf(facts.icc) == ProfileSpace::Rgb;
   const bool over_limit =
-      s.jpeg.fJPEGSzSet && (s.jpeg.fJPEGSzFix || facts.bytes > s.jpeg.JPEGSz);
+      s.jpeg.size_limit_on && (s.jpeg.size_limit_exact || facts.bytes > s.jpeg.size_limit);
   // A copy carries the source's Exif block (GPS position and all) and
   // profile: only for a run that keeps them.
-  const bool drops_exif = facts.carries_exif && !s.jpeg.fExif;
-  const bool drops_icc = facts.carries_icc && (!s.photo.KeepICC || s.photo.ToSRGB);
-  return entry.rotation == 0 && !corrected && !converted && s.jpeg.GrayScale != 1 && !over_limit &&
+  const bool drops_exif = facts.carries_exif && !s.jpeg.keep_exif;
+  const bool drops_icc = facts.carries_icc && (!s.photo.keep_profile || s.photo.to_srgb);
+  return entry.rotation == 0 && !corrected && !converted && s.jpeg.grayscale != 1 && !over_limit &&
          !drops_exif && !drops_icc;
 }
 
@@ -54,9 +54,9 @@ bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height) {
     return false;
   // At the very same size the output is made and compared with the source
   // instead: a source of a higher quality may well come out smaller.
-  const bool grows = sizes.Ren_AtoX > width || sizes.Ren_AtoY > height;
-  return grows && sizes.Ren_AtoX >= width && sizes.Ren_AtoY >= height &&
-         sizes.Xf == sizes.Ren_AtoX && sizes.Yf == sizes.Ren_AtoY;
+  const bool grows = sizes.scaled_w > width || sizes.scaled_h > height;
+  return grows && sizes.scaled_w >= width && sizes.scaled_h >= height &&
+         sizes.canvas_w == sizes.scaled_w && sizes.canvas_h == sizes.scaled_h;
 }
 
 std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& entry, int32_t width,
@@ -74,9 +74,9 @@ std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& en
       },
       sizes);
   if (small || outcome != SizeOutcome::Go) return {0, 0};
-  if (sizes.Ren_AtoX >= sizes.Ren_MotoX || sizes.Ren_AtoY >= sizes.Ren_MotoY) return {0, 0};
+  if (sizes.scaled_w >= sizes.source_w || sizes.scaled_h >= sizes.source_h) return {0, 0};
   // The sizes stand before the rotation mark's turn, as the loaded picture does.
-  return {sizes.Ren_AtoX, sizes.Ren_AtoY};
+  return {sizes.scaled_w, sizes.scaled_h};
 }
 
 std::pair<int32_t, int32_t> JpegFrameSize(const QString& path) {
@@ -92,8 +92,8 @@ std::pair<int32_t, int32_t> JpegFrameSize(const QString& path) {
 }
 
 void FromDecodedSize(const DibImage& source, Sizes& sizes) {
-  sizes.Ren_MotoX = source.width();
-  sizes.Ren_MotoY = source.height();
+  sizes.source_w = source.width();
+  sizes.source_h = source.height();
 }
 
 bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeModeContext& context,
@@ -145,7 +145,7 @@ bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const 
       s_.margin, progress_, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
   notes = {};
   std::function<void(DibImage&)> to_srgb;
-  if (s_.photo.ToSRGB && !facts.icc.isEmpty())
+  if (s_.photo.to_srgb && !facts.icc.isEmpty())
     to_srgb = [&](DibImage& picture) { notes.converted = converter_.Convert(facts.icc, picture); };
   if (!ResizeAndCorrect(s_, modes_, context, entry, sizes, source, to_srgb, out,
                         &notes.rotation_failed))
@@ -154,8 +154,8 @@ bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const 
   notes.turned = facts.orientation != 1 || marked;
   const bool corrected =
       (s_.auto_level >= 1 && s_.auto_level <= 3) || (s_.chroma >= 1 && s_.chroma <= 3);
-  const bool whole = sizes.Xo == 0 && sizes.Yo == 0 && sizes.Xf == sizes.Ren_AtoX &&
-                     sizes.Yf == sizes.Ren_AtoY;
+  const bool whole = sizes.offset_x == 0 && sizes.offset_y == 0 && sizes.canvas_w == sizes.scaled_w &&
+                     sizes.canvas_h == sizes.scaled_h;
   notes.reshaped = corrected || !whole;
   if (s_.fixed_dpi) SetBMPdpi(out.header(), s_.dpi_x, s_.dpi_y);
   return true;
@@ -173,8 +173,8 @@ namespace {
 // The source's profile when the JPEG output keeps it and can carry it: an RGB
 // profile in a colour file, a grey one in a grey file.
 QByteArray KeptProfile(const RunSettings& s, const SourceFacts& facts) {
-  if (!s.photo.KeepICC || s.photo.ToSRGB || facts.icc.isEmpty()) return {};
-  const ProfileSpace fits = s.jpeg.GrayScale == 1 ? ProfileSpace::Grey : ProfileSpace::Rgb;
+  if (!s.photo.keep_profile || s.photo.to_srgb || facts.icc.isEmpty()) return {};
+  const ProfileSpace fits = s.jpeg.grayscale == 1 ? ProfileSpace::Grey : ProfileSpace::Rgb;
   return SpaceOf(facts.icc) == fits ? facts.icc : QByteArray();
 }
 
@@ -192,14 +192,14 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   // Scratch files live only in a folder the run made for itself.
   if (work_folder.isEmpty()) return false;
   QByteArray exif;
-  if (s.jpeg.fExif && !facts.exif.isEmpty())
+  if (s.jpeg.keep_exif && !facts.exif.isEmpty())
     exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted,
-                                      !s.photo.AutoOrient && !notes.turned, notes.reshaped});
+                                      !s.photo.auto_orient && !notes.turned, notes.reshaped});
   const QByteArray icc = KeptProfile(s, facts);
   const JpegRecord record = BuildOptionsRecord(s.jpeg);
   bool probe_failed = false;
   const SizeSearch search = TargetSizeSearch(
-      s.jpeg.Quality, s.jpeg.fJPEGSzSet, s.jpeg.JPEGSz, s.jpeg.fJPEGSzFix, [&](int32_t q) {
+      s.jpeg.quality, s.jpeg.size_limit_on, s.jpeg.size_limit, s.jpeg.size_limit_exact, [&](int32_t q) {
         const int64_t size = SizeProbe(image, record.options, q, exif, work_folder, icc);
         if (size == 0 && !probe_failed) {
           probe_failed = true;

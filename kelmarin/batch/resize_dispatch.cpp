@@ -34,28 +34,28 @@ bool Place(Resampler resample, const DibImage& source, int32_t mx, int32_t my, i
 bool MediumQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
                          const ResizeProgress& progress, DibImage& out) {
   const int32_t stages = OnePassStages(progress);
-  if (s.Ren_MotoX < s.Ren_AtoX || s.Ren_MotoY < s.Ren_AtoY) {
+  if (s.source_w < s.scaled_w || s.source_h < s.scaled_h) {
     DibImage canvas;
     int32_t stride = 0;
-    if (CreateFullColorBitmap(canvas.header_slot(), canvas.pixels_slot(), s.Xf, s.Yf, &stride,
+    if (CreateFullColorBitmap(canvas.header_slot(), canvas.pixels_slot(), s.canvas_w, s.canvas_h, &stride,
                               source.header()) != -1)
       return false;
-    DoReSizePV(source.header(), source.pixels(), canvas.header(), canvas.pixels(), s.Ren_MotoX,
-               s.Ren_MotoY, s.Ren_AtoX, s.Ren_AtoY, -s.Xo, -s.Yo, margin.red, margin.green,
-               margin.blue, 0, 0, s.Xf, s.Yf, progress.target, stages, 0);
+    DoReSizePV(source.header(), source.pixels(), canvas.header(), canvas.pixels(), s.source_w,
+               s.source_h, s.scaled_w, s.scaled_h, -s.offset_x, -s.offset_y, margin.red, margin.green,
+               margin.blue, 0, 0, s.canvas_w, s.canvas_h, progress.target, stages, 0);
     out = std::move(canvas);
     return true;
   }
-  return Place(DoZantoM1a, source, s.Ren_MotoX, s.Ren_MotoY, s.Ren_AtoX, s.Ren_AtoY, s.Xf, s.Yf,
-               s.Xo, s.Yo, margin, progress.target, stages, 0, out);
+  return Place(DoZantoM1a, source, s.source_w, s.source_h, s.scaled_w, s.scaled_h, s.canvas_w, s.canvas_h,
+               s.offset_x, s.offset_y, margin, progress.target, stages, 0, out);
 }
 
 bool HighQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
                        const ResizeProgress& progress, DibImage& out) {
-  const int32_t mx = s.Ren_MotoX, my = s.Ren_MotoY, ax = s.Ren_AtoX, ay = s.Ren_AtoY;
+  const int32_t mx = s.source_w, my = s.source_h, ax = s.scaled_w, ay = s.scaled_h;
   zanto_surface* target = progress.target;
   if (mx >= ax && my >= ay)
-    return Place(DoZantoM2b, source, mx, my, ax, ay, s.Xf, s.Yf, s.Xo, s.Yo, margin, target,
+    return Place(DoZantoM2b, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, target,
                  OnePassStages(progress), 0, out);
   if (ax < mx || ay < my) {
     // One side shrinks, the other grows: shrink first, then enlarge the other side.
@@ -63,19 +63,19 @@ bool HighQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
     const int32_t second_start = stages ? static_cast<int32_t>(std::nearbyint(100.0 / stages)) : 0;
     DibImage first;
     if (ax < mx) {
-      if (!Place(DoZantoM2b, source, mx, my, ax, my, s.Xf, my, s.Xo, 0, margin, target, stages, 0,
+      if (!Place(DoZantoM2b, source, mx, my, ax, my, s.canvas_w, my, s.offset_x, 0, margin, target, stages, 0,
                  first))
         return false;
-      return Place(DoKakuM2a, first, s.Xf, my, s.Xf, ay, s.Xf, s.Yf, 0, s.Yo, margin, target,
+      return Place(DoKakuM2a, first, s.canvas_w, my, s.canvas_w, ay, s.canvas_w, s.canvas_h, 0, s.offset_y, margin, target,
                    stages, second_start, out);
     }
-    if (!Place(DoZantoM2b, source, mx, my, mx, ay, mx, s.Yf, 0, s.Yo, margin, target, stages, 0,
+    if (!Place(DoZantoM2b, source, mx, my, mx, ay, mx, s.canvas_h, 0, s.offset_y, margin, target, stages, 0,
                first))
       return false;
-    return Place(DoKakuM2a, first, mx, s.Yf, ax, s.Yf, s.Xf, s.Yf, s.Xo, 0, margin, target, stages,
+    return Place(DoKakuM2a, first, mx, s.canvas_h, ax, s.canvas_h, s.canvas_w, s.canvas_h, s.offset_x, 0, margin, target, stages,
                  second_start, out);
   }
-  return Place(DoKakuM2a, source, mx, my, ax, ay, s.Xf, s.Yf, s.Xo, s.Yo, margin, target,
+  return Place(DoKakuM2a, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, target,
                OnePassStages(progress), 0, out);
 }
 

@@ -7,7 +7,7 @@ namespace kelmarin {
 
 void ChooseRule(RunSettings& s, const BatchSettings& batch, int rule) {
   BatchSettings with_rule = batch;
-  with_rule.CMethod = rule;
+  with_rule.size_rule = rule;
   int32_t v1 = 0, v2 = 0;
   RuleValues(with_rule, v1, v2);
   s.rule = rule;
@@ -23,25 +23,25 @@ void ChooseMode(RunSettings& s, const SettingsStore& store, int mode) {
 RunSettings RunSettingsFrom(const SettingsStore& store, const BatchSettings& batch,
                             const ProgramSettings& program, const QString& data_folder) {
   RunSettings s;
-  ChooseRule(s, batch, batch.CMethod);
+  ChooseRule(s, batch, batch.size_rule);
   // A stored mode outside the list is no custom filter, so its snapshot holds none.
-  s.resize_modes = SnapshotResizeModes(store, batch.ModeNo);
-  s.mode = ValidModeIndex(batch.ModeNo, int(RunModeList(s.resize_modes).size()) - 1);
+  s.resize_modes = SnapshotResizeModes(store, batch.resize_mode);
+  s.mode = ValidModeIndex(batch.resize_mode, int(RunModeList(s.resize_modes).size()) - 1);
   s.format = OutputFormat::Jpeg;
-  s.naming_rule = batch.R_MkName;
-  s.added_text = batch.AddedText;
+  s.naming_rule = batch.naming_rule;
+  s.added_text = batch.added_text;
   s.start_number = 0;
-  s.margin = {batch.B_Red, batch.B_Green, batch.B_Blue};
-  s.fixed_dpi = batch.fFixDensity_Ren;
-  s.dpi_x = batch.dpiX_Ren;
-  s.dpi_y = batch.dpiY_Ren;
+  s.margin = {batch.margin_red, batch.margin_green, batch.margin_blue};
+  s.fixed_dpi = batch.fix_density;
+  s.dpi_x = batch.dpi_x;
+  s.dpi_y = batch.dpi_y;
   s.jpeg = batch.jpeg;
-  s.small_policy = program.PreSelOverSiz;
-  s.exists_policy = program.PreSelOverWt;
-  s.error_policy = program.PreSelErr;
-  s.auto_level = program.AutoLevelAdj;
-  s.auto_color = program.AutoColorAdj;
-  s.chroma = program.ChromaAdj;
+  s.small_policy = program.small_picture_policy;
+  s.exists_policy = program.overwrite_policy;
+  s.error_policy = program.error_policy;
+  s.auto_level = program.auto_levels;
+  s.auto_color = program.auto_colour;
+  s.chroma = program.chroma_adjust;
   s.photo = program.photo;
   s.data_folder = data_folder;
   return s;

@@ -122,71 +122,71 @@ QString LoadText(const SettingsStore& store, const char16_t* key, const QString&
 
 using J = JpegSettings;
 const IntKey<J> kJpegInts[] = {
-    {u"Quality", &J::Quality},          {u"OptiCode", &J::OptiCode},
-    {u"OptiHead", &J::OptiHead},           {u"Progressive", &J::Progressive},
-    {u"GrayScale", &J::GrayScale},         {u"SampFactCbX", &J::SampFactCbX},
-    {u"SampFactCbY", &J::SampFactCbY},     {u"SampFactCrX", &J::SampFactCrX},
-    {u"SampFactCrY", &J::SampFactCrY},     {u"JPEGSz", &J::JPEGSz},
+    {u"Quality", &J::quality},          {u"OptiCode", &J::optimize_coding},
+    {u"OptiHead", &J::optimize_header},           {u"Progressive", &J::progressive},
+    {u"GrayScale", &J::grayscale},         {u"SampFactCbX", &J::subsample_cb_x},
+    {u"SampFactCbY", &J::subsample_cb_y},     {u"SampFactCrX", &J::subsample_cr_x},
+    {u"SampFactCrY", &J::subsample_cr_y},     {u"JPEGSz", &J::size_limit},
 };
 const BoolKey<J> kJpegBools[] = {
-    {u"fJPEGSzSet", &J::fJPEGSzSet},
-    {u"fJPEGSzFix", &J::fJPEGSzFix},
-    {u"fJPEGSzKB", &J::fJPEGSzKB},
-    {u"fExif", &J::fExif},
+    {u"fJPEGSzSet", &J::size_limit_on},
+    {u"fJPEGSzFix", &J::size_limit_exact},
+    {u"fJPEGSzKB", &J::size_limit_in_kb},
+    {u"fExif", &J::keep_exif},
 };
 
 using P = ProgramSettings;
 const IntKey<P> kProgramInts[] = {
-    {u"OF_Mode", &P::OF_Mode},
-    {u"SF_Mode", &P::SF_Mode},
-    {u"Mfn_Mode", &P::Mfn_Mode},
-    {u"RenPreFixMode", &P::RenPreFixMode},
-    {u"FnPFPos", &P::FnPFPos},
-    {u"FFormat", &P::FFormat},
-    {u"PreSelOverSiz", &P::PreSelOverSiz},
-    {u"PreSelOverWt", &P::PreSelOverWt},
-    {u"PreSelErr", &P::PreSelErr},
-    {u"AutoLevelAdj", &P::AutoLevelAdj},
-    {u"AutoColorAdj", &P::AutoColorAdj},
-    {u"ChromaAdj", &P::ChromaAdj},
-    {u"CRCustVal", &P::CRCustVal},
-    {u"EditMes", &P::EditMes},
-    {u"SaveMes", &P::SaveMes},
-    {u"SeleStyle", &P::SeleStyle},
-    {u"AutoZoom", &P::AutoZoom},
-    {u"EUndo", &P::EUndo},
-    {u"AODialog", &P::AODialog},
-    {u"FDMovCent", &P::FDMovCent},
-    {u"MaxMegaPixels", &P::MaxMegaPixels},
+    {u"OF_Mode", &P::open_folder_mode},
+    {u"SF_Mode", &P::save_folder_mode},
+    {u"Mfn_Mode", &P::propose_save_name},
+    {u"RenPreFixMode", &P::batch_own_prefix},
+    {u"FnPFPos", &P::prefix_after_name},
+    {u"FFormat", &P::save_format},
+    {u"PreSelOverSiz", &P::small_picture_policy},
+    {u"PreSelOverWt", &P::overwrite_policy},
+    {u"PreSelErr", &P::error_policy},
+    {u"AutoLevelAdj", &P::auto_levels},
+    {u"AutoColorAdj", &P::auto_colour},
+    {u"ChromaAdj", &P::chroma_adjust},
+    {u"CRCustVal", &P::link_hides_batch_form},
+    {u"EditMes", &P::ask_apply_pending},
+    {u"SaveMes", &P::ask_save_changes},
+    {u"SeleStyle", &P::selector_as_buttons},
+    {u"AutoZoom", &P::auto_zoom},
+    {u"EUndo", &P::undo_enabled},
+    {u"AODialog", &P::open_dialog_at_start},
+    {u"FDMovCent", &P::centre_file_dialog},
+    {u"MaxMegaPixels", &P::max_megapixels},
 };
 const BoolKey<P> kProgramBools[] = {
-    {u"CRModeON", &P::CRModeON},     {u"SavCompMes", &P::SavCompMes},
-    {u"MiniToolBar", &P::MiniToolBar}, {u"StatusBar", &P::StatusBar},
-    {u"SizeResume", &P::SizeResume},  {u"DlgCustExt", &P::DlgCustExt},
+    {u"CRModeON", &P::link_mode},     {u"SavCompMes", &P::tell_save_done},
+    {u"MiniToolBar", &P::small_toolbar}, {u"StatusBar", &P::status_bar},
+    {u"SizeResume", &P::size_resume},  {u"DlgCustExt", &P::extended_file_dialog},
 };
 const IntKey<P> kStartupInts[] = {
-    {u"DbgMode", &P::DbgMode},
-    {u"SrcGrpX", &P::SrcGrpX},
-    {u"SrcGrpY", &P::SrcGrpY},
-    {u"DestGrpX", &P::DestGrpX},
-    {u"DestGrpY", &P::DestGrpY},
-    {u"DestPSrc", &P::DestPSrc},
-    {u"rBG_Red", &P::rBG_Red},
-    {u"rBG_Green", &P::rBG_Green},
-    {u"rBG_Blue", &P::rBG_Blue},
-    {u"DlgPVChk", &P::DlgPVChk},
+    {u"DbgMode", &P::debug_log},
+    {u"SrcGrpX", &P::last_shrink_source_w},
+    {u"SrcGrpY", &P::last_shrink_source_h},
+    {u"DestGrpX", &P::last_shrink_result_w},
+    {u"DestGrpY", &P::last_shrink_result_h},
+    {u"DestPSrc", &P::last_shrink_percent},
+    {u"rBG_Red", &P::background_red},
+    {u"rBG_Green", &P::background_green},
+    {u"rBG_Blue", &P::background_blue},
+    {u"DlgPVChk", &P::file_dialog_preview},
 };
 const IntKey<P> kResumeInts[] = {
-    {u"SavChkBox", &P::SavChkBox}, {u"SavWSc", &P::SavWSc},   {u"SavHSc", &P::SavHSc},
-    {u"SavXSc", &P::SavXSc},       {u"SavYSc", &P::SavYSc},   {u"SavSRate", &P::SavSRate},
-    {u"SavPSc", &P::SavPSc},
+    {u"SavChkBox", &P::resume_tick}, {u"SavWSc", &P::resume_width},   {u"SavHSc", &P::resume_height},
+    {u"SavXSc", &P::resume_x},       {u"SavYSc", &P::resume_y},   {u"SavSRate", &P::resume_rate},
+    {u"SavPSc", &P::resume_percent},
 };
 
 using Ph = PhotoSettings;
 const BoolKey<Ph> kPhotoBools[] = {
-    {u"AutoOrient", &Ph::AutoOrient},     {u"KeepICC", &Ph::KeepICC},
-    {u"ToSRGB", &Ph::ToSRGB},            {u"KeepFileTime", &Ph::KeepFileTime},
-    {u"SkipLarger", &Ph::SkipLarger},    {u"FastJpegLoad", &Ph::FastJpegLoad},
+    {u"AutoOrient", &Ph::auto_orient},     {u"KeepICC", &Ph::keep_profile},
+    {u"ToSRGB", &Ph::to_srgb},            {u"KeepFileTime", &Ph::keep_file_time},
+    {u"SkipLarger", &Ph::skip_larger},    {u"FastJpegLoad", &Ph::FastJpegLoad},
 };
 
 // Rules whose dot or percent value has a key of its own ("CV" + index).
@@ -203,14 +203,14 @@ JpegSettings LoadJpegSettings(const SettingsStore& store, const QString& suffix)
   JpegSettings j;
   LoadInts(store, j, kJpegInts, suffix);
   LoadBools(store, j, kJpegBools, suffix);
-  j.CommentStr = LoadText(store, u"CommentStr", suffix);
+  j.comment = LoadText(store, u"CommentStr", suffix);
   return j;
 }
 
 void SaveJpegSettings(SettingsStore& store, const JpegSettings& j, const QString& suffix) {
   SaveInts(store, j, kJpegInts, suffix);
   SaveBools(store, j, kJpegBools, suffix);
-  WriteText(store, QStringLiteral("CommentStr") + suffix, j.CommentStr);
+  WriteText(store, QStringLiteral("CommentStr") + suffix, j.comment);
 }
 
 PhotoSettings LoadPhotoSettings(const SettingsStore& store) {
@@ -245,77 +245,77 @@ BatchSettings LoadReg_Ren(const SettingsStore& store, const QString& fn_prefix,
                           int32_t ren_prefix_mode) {
   Dbg().Begin(QStringLiteral("LoadReg_Ren"));
   BatchSettings b;
-  b.CMethod = LoadInt(store, u"CMethod");  // 12 opens as rule 0
-  b.MaxPixel = ReadMaxPixel(store);
-  b.MaxRate = ReadMaxRate(store);
+  b.size_rule = LoadInt(store, u"CMethod");  // 12 opens as rule 0
+  b.max_pixels = ReadMaxPixel(store);
+  b.max_rate = ReadMaxRate(store);
   for (int rule : kOwnValueRules)
-    b.CV[size_t(rule)] =
+    b.rule_values[size_t(rule)] =
         LimitRuleValue(ReadInt(store, QStringLiteral("CV") + QString::number(rule),
                                SettingKeyOf(u"CV0").fallback),
-                       RuleValueMax(rule, b.MaxPixel, b.MaxRate));
-  b.CV5 = LimitRuleValue(ReadInt(store, QStringLiteral("CV5"), SettingKeyOf(u"CV0").fallback),
-                         b.MaxPixel);
-  b.CV52 = LimitRuleValue(LoadInt(store, u"CV52"), b.MaxPixel);
-  b.R_MkName = LoadInt(store, u"R_MkName");
-  b.AddedText = ren_prefix_mode != 0 ? LoadText(store, u"FnPreFixRen") : fn_prefix;
-  b.B_Red = LoadInt(store, u"B_Red");
-  b.B_Green = LoadInt(store, u"B_Green");
-  b.B_Blue = LoadInt(store, u"B_Blue");
-  b.fFixDensity_Ren = LoadBool(store, u"fFixDensity_Ren");
-  b.dpiX_Ren = LoadInt(store, u"dpiX_Ren");
-  b.dpiY_Ren = LoadInt(store, u"dpiY_Ren");
-  b.ModeNo = LoadInt(store, u"ModeNo");
-  b.SFS_Create = LoadText(store, u"SFS-Create").trimmed() == QStringLiteral("1");
-  b.SFS_Name = LoadText(store, u"SFS-Name");
-  b.fJPEGoSet = LoadBool(store, u"fJPEGoSet");
-  b.jpeg = LoadJpegSettings(store, b.fJPEGoSet ? QString() : QStringLiteral("2"));
+                       RuleValueMax(rule, b.max_pixels, b.max_rate));
+  b.width_value = LimitRuleValue(ReadInt(store, QStringLiteral("CV5"), SettingKeyOf(u"CV0").fallback),
+                         b.max_pixels);
+  b.height_value = LimitRuleValue(LoadInt(store, u"CV52"), b.max_pixels);
+  b.naming_rule = LoadInt(store, u"R_MkName");
+  b.added_text = ren_prefix_mode != 0 ? LoadText(store, u"FnPreFixRen") : fn_prefix;
+  b.margin_red = LoadInt(store, u"B_Red");
+  b.margin_green = LoadInt(store, u"B_Green");
+  b.margin_blue = LoadInt(store, u"B_Blue");
+  b.fix_density = LoadBool(store, u"fFixDensity_Ren");
+  b.dpi_x = LoadInt(store, u"dpiX_Ren");
+  b.dpi_y = LoadInt(store, u"dpiY_Ren");
+  b.resize_mode = LoadInt(store, u"ModeNo");
+  b.same_folder_subfolder = LoadText(store, u"SFS-Create").trimmed() == QStringLiteral("1");
+  b.subfolder_name = LoadText(store, u"SFS-Name");
+  b.use_configured_jpeg = LoadBool(store, u"fJPEGoSet");
+  b.jpeg = LoadJpegSettings(store, b.use_configured_jpeg ? QString() : QStringLiteral("2"));
   Dbg().End(QStringLiteral("LoadReg_Ren"));
   return b;
 }
 
 void SaveRuleValues(SettingsStore& store, const BatchSettings& b) {
-  if (HasOwnValue(b.CMethod)) {
-    WriteInt(store, QStringLiteral("CV") + QString::number(b.CMethod), b.CV[size_t(b.CMethod)]);
-  } else if (b.CMethod != 12) {
-    WriteInt(store, QStringLiteral("CV5"), b.CV5);
-    WriteInt(store, QStringLiteral("CV52"), b.CV52);
+  if (HasOwnValue(b.size_rule)) {
+    WriteInt(store, QStringLiteral("CV") + QString::number(b.size_rule), b.rule_values[size_t(b.size_rule)]);
+  } else if (b.size_rule != 12) {
+    WriteInt(store, QStringLiteral("CV5"), b.width_value);
+    WriteInt(store, QStringLiteral("CV52"), b.height_value);
   }
 }
 
 void SaveReg_Ren(SettingsStore& store, const BatchSettings& b) {
-  WriteInt(store, QStringLiteral("CMethod"), b.CMethod);
+  WriteInt(store, QStringLiteral("CMethod"), b.size_rule);
   SaveRuleValues(store, b);
-  WriteInt(store, QStringLiteral("R_MkName"), b.R_MkName);
-  WriteText(store, QStringLiteral("FnPreFixRen"), b.AddedText);
-  WriteInt(store, QStringLiteral("B_Red"), b.B_Red);
-  WriteInt(store, QStringLiteral("B_Green"), b.B_Green);
-  WriteInt(store, QStringLiteral("B_Blue"), b.B_Blue);
-  WriteBool(store, QStringLiteral("fFixDensity_Ren"), b.fFixDensity_Ren);
-  WriteInt(store, QStringLiteral("dpiX_Ren"), b.dpiX_Ren);
-  WriteInt(store, QStringLiteral("dpiY_Ren"), b.dpiY_Ren);
-  WriteText(store, QStringLiteral("SFS-Create"), b.SFS_Create ? QStringLiteral("1") : QStringLiteral("0"));
-  WriteText(store, QStringLiteral("SFS-Name"), b.SFS_Name);
+  WriteInt(store, QStringLiteral("R_MkName"), b.naming_rule);
+  WriteText(store, QStringLiteral("FnPreFixRen"), b.added_text);
+  WriteInt(store, QStringLiteral("B_Red"), b.margin_red);
+  WriteInt(store, QStringLiteral("B_Green"), b.margin_green);
+  WriteInt(store, QStringLiteral("B_Blue"), b.margin_blue);
+  WriteBool(store, QStringLiteral("fFixDensity_Ren"), b.fix_density);
+  WriteInt(store, QStringLiteral("dpiX_Ren"), b.dpi_x);
+  WriteInt(store, QStringLiteral("dpiY_Ren"), b.dpi_y);
+  WriteText(store, QStringLiteral("SFS-Create"), b.same_folder_subfolder ? QStringLiteral("1") : QStringLiteral("0"));
+  WriteText(store, QStringLiteral("SFS-Name"), b.subfolder_name);
   SaveJpegSettings(store, b.jpeg, QStringLiteral("2"));
 }
 
 void LoadStartupKeys(const SettingsStore& store, ProgramSettings& s) {
   LoadInts(store, s, kStartupInts);
-  s.fSizResume = LoadBool(store, u"fSizResume");
+  s.size_resume_stored = LoadBool(store, u"fSizResume");
   LoadInts(store, s, kResumeInts);
 }
 
 void LoadProgramKeys(const SettingsStore& store, ProgramSettings& s) {
   LoadInts(store, s, kProgramInts);
   LoadBools(store, s, kProgramBools);
-  s.Dir = LoadText(store, u"Dir");
-  s.UserFolder = LoadText(store, u"UserFolder");
-  s.SaveDir = LoadText(store, u"SaveDir");
-  s.SUserFolder = LoadText(store, u"SUserFolder");
-  s.FnPreFix = LoadText(store, u"FnPreFix");
+  s.last_open_folder = LoadText(store, u"Dir");
+  s.open_user_folder = LoadText(store, u"UserFolder");
+  s.last_save_folder = LoadText(store, u"SaveDir");
+  s.save_user_folder = LoadText(store, u"SUserFolder");
+  s.name_prefix = LoadText(store, u"FnPreFix");
   s.photo = LoadPhotoSettings(store);
   // The run always lists single files and copies no other files.
-  s.RenListMode = 0;
-  s.RenFileCopy = 0;
+  s.list_mode = 0;
+  s.copy_other_files = 0;
 }
 
 ProgramSettings KeepChangedSince(const ProgramSettings& before, const ProgramSettings& mine,
@@ -328,8 +328,8 @@ ProgramSettings KeepChangedSince(const ProgramSettings& before, const ProgramSet
   for (const auto& k : kResumeInts) keep(k.field);
   for (const auto& k : kProgramInts) keep(k.field);
   for (const auto& k : kProgramBools) keep(k.field);
-  for (auto field : {&P::Dir, &P::UserFolder, &P::SaveDir, &P::SUserFolder, &P::FnPreFix}) keep(field);
-  keep(&P::fSizResume);
+  for (auto field : {&P::last_open_folder, &P::open_user_folder, &P::last_save_folder, &P::save_user_folder, &P::name_prefix}) keep(field);
+  keep(&P::size_resume_stored);
   for (const auto& k : kPhotoBools)
     if (mine.photo.*k.field != before.photo.*k.field) out.photo.*k.field = mine.photo.*k.field;
   return out;
@@ -337,17 +337,17 @@ ProgramSettings KeepChangedSince(const ProgramSettings& before, const ProgramSet
 
 void SaveProgramSettings(SettingsStore& store, const ProgramSettings& s) {
   SaveInts(store, s, kStartupInts);
-  WriteBool(store, QStringLiteral("SizeResume"), s.SizeResume);
-  WriteBool(store, QStringLiteral("fSizResume"), s.fSizResume);
-  if (s.SizeResume && s.fSizResume) SaveInts(store, s, kResumeInts);
-  WriteText(store, QStringLiteral("Dir"), s.Dir);
-  WriteText(store, QStringLiteral("SaveDir"), s.SaveDir);
-  WriteInt(store, QStringLiteral("FFormat"), s.FFormat);
-  WriteInt(store, QStringLiteral("RenListMode"), s.RenListMode);
-  WriteInt(store, QStringLiteral("RenFileCopy"), s.RenFileCopy);
-  WriteInt(store, QStringLiteral("AutoLevelAdj"), s.AutoLevelAdj);
-  WriteInt(store, QStringLiteral("AutoColorAdj"), s.AutoColorAdj);
-  WriteInt(store, QStringLiteral("ChromaAdj"), s.ChromaAdj);
+  WriteBool(store, QStringLiteral("SizeResume"), s.size_resume);
+  WriteBool(store, QStringLiteral("fSizResume"), s.size_resume_stored);
+  if (s.size_resume && s.size_resume_stored) SaveInts(store, s, kResumeInts);
+  WriteText(store, QStringLiteral("Dir"), s.last_open_folder);
+  WriteText(store, QStringLiteral("SaveDir"), s.last_save_folder);
+  WriteInt(store, QStringLiteral("FFormat"), s.save_format);
+  WriteInt(store, QStringLiteral("RenListMode"), s.list_mode);
+  WriteInt(store, QStringLiteral("RenFileCopy"), s.copy_other_files);
+  WriteInt(store, QStringLiteral("AutoLevelAdj"), s.auto_levels);
+  WriteInt(store, QStringLiteral("AutoColorAdj"), s.auto_colour);
+  WriteInt(store, QStringLiteral("ChromaAdj"), s.chroma_adjust);
 }
 
 }  // namespace kelmarin

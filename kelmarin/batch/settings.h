@@ -41,18 +41,18 @@ void WriteText(SettingsStore& store, const QString& key, const QString& value,
 // The JPEG options of a run or a save; the plain keys hold the configured
 // start values, the keys with "2" appended the values last used.
 struct JpegSettings {
-  int32_t Quality = 80;
-  int32_t OptiCode = 1;
-  int32_t OptiHead = 1;
-  int32_t Progressive = 0;
-  int32_t GrayScale = 0;
-  int32_t SampFactCbX = 1, SampFactCbY = 1, SampFactCrX = 1, SampFactCrY = 1;
-  QString CommentStr;
-  bool fJPEGSzSet = false;
-  bool fJPEGSzFix = false;
-  int32_t JPEGSz = 65536;
-  bool fJPEGSzKB = true;
-  bool fExif = false;
+  int32_t quality = 80;
+  int32_t optimize_coding = 1;
+  int32_t optimize_header = 1;
+  int32_t progressive = 0;
+  int32_t grayscale = 0;
+  int32_t subsample_cb_x = 1, subsample_cb_y = 1, subsample_cr_x = 1, subsample_cr_y = 1;
+  QString comment;
+  bool size_limit_on = false;
+  bool size_limit_exact = false;
+  int32_t size_limit = 65536;
+  bool size_limit_in_kb = true;
+  bool keep_exif = false;
 
   bool operator==(const JpegSettings&) const = default;
 };
@@ -66,11 +66,11 @@ void SaveJpegSettings(SettingsStore& store, const JpegSettings& jpeg, const QStr
 // and the multi-size program agree; the batch JPEG options and the
 // customizer write them.
 struct PhotoSettings {
-  bool AutoOrient = true;     // stand pictures upright by their Exif orientation when loading
-  bool KeepICC = true;        // JPEG outputs keep the source's colour profile
-  bool ToSRGB = false;        // convert pixels from the source's profile to sRGB, write none
-  bool KeepFileTime = false;  // outputs get their source's modification time
-  bool SkipLarger = false;    // a JPEG source stands in for an output that would not be smaller
+  bool auto_orient = true;     // stand pictures upright by their Exif orientation when loading
+  bool keep_profile = true;        // JPEG outputs keep the source's colour profile
+  bool to_srgb = false;        // convert pixels from the source's profile to sRGB, write none
+  bool keep_file_time = false;  // outputs get their source's modification time
+  bool skip_larger = false;    // a JPEG source stands in for an output that would not be smaller
   bool FastJpegLoad = false;  // JPEG pictures shrunk a lot are decoded reduced (1/2 to 1/8) first
 
   bool operator==(const PhotoSettings&) const = default;
@@ -81,24 +81,24 @@ void SavePhotoSettings(SettingsStore& store, const PhotoSettings& photo);
 
 // Keys that the batch form loads when it opens and writes when it closes.
 struct BatchSettings {
-  int32_t CMethod = 0;
+  int32_t size_rule = 0;
   // Values of the size rules: CV0 (percent), CV1..CV4, CV8, CV9 (dots) by
   // rule index; CV5 and CV52 are the width and height of rules 5, 6, 7, 10, 11.
   // Loaded within their sliders' ranges (LimitRuleValue).
-  std::array<int32_t, 12> CV = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
-  int32_t CV5 = 100;
-  int32_t CV52 = 100;
-  int32_t MaxPixel = 1600;
-  int32_t MaxRate = 2;
-  int32_t R_MkName = 0;
-  QString AddedText = QStringLiteral("t_");  // FnPreFix or FnPreFixRen, by RenPreFixMode
-  int32_t B_Red = 255, B_Green = 255, B_Blue = 255;
-  bool fFixDensity_Ren = false;
-  int32_t dpiX_Ren = 72, dpiY_Ren = 72;
-  int32_t ModeNo = 3;
-  bool SFS_Create = false;
-  QString SFS_Name = QStringLiteral("resize");
-  bool fJPEGoSet = true;
+  std::array<int32_t, 12> rule_values = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+  int32_t width_value = 100;
+  int32_t height_value = 100;
+  int32_t max_pixels = 1600;
+  int32_t max_rate = 2;
+  int32_t naming_rule = 0;
+  QString added_text = QStringLiteral("t_");  // FnPreFix or FnPreFixRen, by RenPreFixMode
+  int32_t margin_red = 255, margin_green = 255, margin_blue = 255;
+  bool fix_density = false;
+  int32_t dpi_x = 72, dpi_y = 72;
+  int32_t resize_mode = 3;
+  bool same_folder_subfolder = false;
+  QString subfolder_name = QStringLiteral("resize");
+  bool use_configured_jpeg = true;
   JpegSettings jpeg;  // the set chosen by fJPEGoSet
 };
 
@@ -114,40 +114,40 @@ void SaveReg_Ren(SettingsStore& store, const BatchSettings& batch);
 // Program-wide keys, read at start-up and after the customizer closes, and the
 // keys read only at start-up.
 struct ProgramSettings {
-  int32_t OF_Mode = 1;
-  QString Dir, UserFolder;
-  int32_t SF_Mode = 1;
-  QString SaveDir, SUserFolder;
-  int32_t Mfn_Mode = 1;
-  QString FnPreFix = QStringLiteral("t_");
-  int32_t RenPreFixMode = 0;
-  int32_t FnPFPos = 0;
-  int32_t FFormat = 2;
-  int32_t PreSelOverSiz = 0, PreSelOverWt = 0, PreSelErr = 0;
-  int32_t AutoLevelAdj = 0, AutoColorAdj = 1, ChromaAdj = 0;
-  int32_t RenListMode = 0, RenFileCopy = 0;
-  bool CRModeON = false;
-  int32_t CRCustVal = 0;
-  int32_t EditMes = 1, SaveMes = 1;
-  bool SavCompMes = true;
-  int32_t SeleStyle = 0, AutoZoom = 0;
-  bool MiniToolBar = false, StatusBar = true;
-  int32_t EUndo = 1;
-  bool SizeResume = false, DlgCustExt = true;
-  int32_t AODialog = 1, FDMovCent = 0;
+  int32_t open_folder_mode = 1;
+  QString last_open_folder, open_user_folder;
+  int32_t save_folder_mode = 1;
+  QString last_save_folder, save_user_folder;
+  int32_t propose_save_name = 1;
+  QString name_prefix = QStringLiteral("t_");
+  int32_t batch_own_prefix = 0;
+  int32_t prefix_after_name = 0;
+  int32_t save_format = 2;
+  int32_t small_picture_policy = 0, overwrite_policy = 0, error_policy = 0;
+  int32_t auto_levels = 0, auto_colour = 1, chroma_adjust = 0;
+  int32_t list_mode = 0, copy_other_files = 0;
+  bool link_mode = false;
+  int32_t link_hides_batch_form = 0;
+  int32_t ask_apply_pending = 1, ask_save_changes = 1;
+  bool tell_save_done = true;
+  int32_t selector_as_buttons = 0, auto_zoom = 0;
+  bool small_toolbar = false, status_bar = true;
+  int32_t undo_enabled = 1;
+  bool size_resume = false, extended_file_dialog = true;
+  int32_t open_dialog_at_start = 1, centre_file_dialog = 0;
   // Largest decoded picture in megapixels, 1..10000: larger ones fail to load
   // instead of taking gigabytes (the library's SetMaxPixels).
-  int32_t MaxMegaPixels = 200;
+  int32_t max_megapixels = 200;
   PhotoSettings photo;
 
   // Start-up keys.
-  int32_t DbgMode = 0;
-  int32_t SrcGrpX = 0, SrcGrpY = 0, DestGrpX = 0, DestGrpY = 0, DestPSrc = 0;
-  int32_t rBG_Red = 255, rBG_Green = 255, rBG_Blue = 255;
-  bool fSizResume = false;
-  int32_t SavChkBox = 0, SavWSc = 0, SavHSc = 0, SavXSc = 0, SavYSc = 0, SavSRate = 0;
-  int32_t SavPSc = 100;
-  int32_t DlgPVChk = 0;
+  int32_t debug_log = 0;
+  int32_t last_shrink_source_w = 0, last_shrink_source_h = 0, last_shrink_result_w = 0, last_shrink_result_h = 0, last_shrink_percent = 0;
+  int32_t background_red = 255, background_green = 255, background_blue = 255;
+  bool size_resume_stored = false;
+  int32_t resume_tick = 0, resume_width = 0, resume_height = 0, resume_x = 0, resume_y = 0, resume_rate = 0;
+  int32_t resume_percent = 100;
+  int32_t file_dialog_preview = 0;
 
   bool operator==(const ProgramSettings&) const = default;
 };

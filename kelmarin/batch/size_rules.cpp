@@ -42,9 +42,9 @@ SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_
   if (source_w < 1 || source_h < 1) return SizeOutcome::Skip;
   const bool turned = rotation == 1 || rotation == 3;
   Sizes s;
-  s.Ren_MotoX = turned ? source_h : source_w;
-  s.Ren_MotoY = turned ? source_w : source_h;
-  const double mx = s.Ren_MotoX, my = s.Ren_MotoY;
+  s.source_w = turned ? source_h : source_w;
+  s.source_h = turned ? source_w : source_h;
+  const double mx = s.source_w, my = s.source_h;
   double ax = 0, ay = 0;
   const double v = value1, w = value1, h = value2;
   bool canvas_is_image = true;
@@ -83,32 +83,32 @@ SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_
     default: return SizeOutcome::Stop;  // rule 12 takes its sizes from the size table
   }
   // A picture is never made smaller than one pixel, whatever the rule's values.
-  s.Ren_AtoX = std::max<int32_t>(1, static_cast<int32_t>(std::min(ax, 2147483647.0)));
-  s.Ren_AtoY = std::max<int32_t>(1, static_cast<int32_t>(std::min(ay, 2147483647.0)));
-  s.Xf = canvas_is_image ? s.Ren_AtoX : std::max<int32_t>(1, static_cast<int32_t>(cw));
-  s.Yf = canvas_is_image ? s.Ren_AtoY : std::max<int32_t>(1, static_cast<int32_t>(ch));
+  s.scaled_w = std::max<int32_t>(1, static_cast<int32_t>(std::min(ax, 2147483647.0)));
+  s.scaled_h = std::max<int32_t>(1, static_cast<int32_t>(std::min(ay, 2147483647.0)));
+  s.canvas_w = canvas_is_image ? s.scaled_w : std::max<int32_t>(1, static_cast<int32_t>(cw));
+  s.canvas_h = canvas_is_image ? s.scaled_h : std::max<int32_t>(1, static_cast<int32_t>(ch));
 
-  if (s.Ren_MotoX < s.Ren_AtoX || s.Ren_MotoY < s.Ren_AtoY) {
+  if (s.source_w < s.scaled_w || s.source_h < s.scaled_h) {
     switch (small(s)) {
       case SmallChoice::Stop: return SizeOutcome::Stop;
       case SmallChoice::Skip: return SizeOutcome::Skip;
       case SmallChoice::Enlarge: break;
       case SmallChoice::AddMargins:
-        s.Ren_AtoX = s.Ren_MotoX, s.Ren_AtoY = s.Ren_MotoY;
+        s.scaled_w = s.source_w, s.scaled_h = s.source_h;
         break;
       case SmallChoice::KeepSize:
-        s.Ren_AtoX = s.Xf = s.Ren_MotoX;
-        s.Ren_AtoY = s.Yf = s.Ren_MotoY;
+        s.scaled_w = s.canvas_w = s.source_w;
+        s.scaled_h = s.canvas_h = s.source_h;
         break;
     }
   }
-  s.Xo = Round((double(s.Xf) - s.Ren_AtoX) / 2);
-  s.Yo = Round((double(s.Yf) - s.Ren_AtoY) / 2);
+  s.offset_x = Round((double(s.canvas_w) - s.scaled_w) / 2);
+  s.offset_y = Round((double(s.canvas_h) - s.scaled_h) / 2);
   if (turned) {
-    std::swap(s.Ren_MotoX, s.Ren_MotoY);
-    std::swap(s.Ren_AtoX, s.Ren_AtoY);
-    std::swap(s.Xf, s.Yf);
-    std::swap(s.Xo, s.Yo);
+    std::swap(s.source_w, s.source_h);
+    std::swap(s.scaled_w, s.scaled_h);
+    std::swap(s.canvas_w, s.canvas_h);
+    std::swap(s.offset_x, s.offset_y);
   }
   out = s;
   return SizeOutcome::Go;
@@ -142,11 +142,11 @@ ValueControls SetUpValueControls(int rule, const SettingsStore& store) {
 }
 
 void RuleValues(const BatchSettings& batch, int32_t& value1, int32_t& value2) {
-  if (HasTwoValues(batch.CMethod)) {
-    value1 = batch.CV5;
-    value2 = batch.CV52;
+  if (HasTwoValues(batch.size_rule)) {
+    value1 = batch.width_value;
+    value2 = batch.height_value;
   } else {
-    value1 = batch.CMethod >= 0 && batch.CMethod < 12 ? batch.CV[size_t(batch.CMethod)] : 0;
+    value1 = batch.size_rule >= 0 && batch.size_rule < 12 ? batch.rule_values[size_t(batch.size_rule)] : 0;
     value2 = 0;
   }
 }

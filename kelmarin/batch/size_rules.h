@@ -13,10 +13,10 @@ class SettingsStore;
 
 // Sizes of one output, in pixels.
 struct Sizes {
-  int32_t Ren_MotoX = 0, Ren_MotoY = 0;  // source
-  int32_t Ren_AtoX = 0, Ren_AtoY = 0;    // resampled picture
-  int32_t Xf = 0, Yf = 0;                // canvas
-  int32_t Xo = 0, Yo = 0;                // picture on the canvas, negative when cut
+  int32_t source_w = 0, source_h = 0;  // source
+  int32_t scaled_w = 0, scaled_h = 0;    // resampled picture
+  int32_t canvas_w = 0, canvas_h = 0;                // canvas
+  int32_t offset_x = 0, offset_y = 0;                // picture on the canvas, negative when cut
 
   bool operator==(const Sizes&) const = default;
 };

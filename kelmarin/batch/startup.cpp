@@ -12,9 +12,9 @@ StartUpState LoadSettingsAtStartUp(const SettingsStore& store, const FolderLooku
   StartUpState s;
   s.folders = FindFolders(lookup);
   LoadStartupKeys(store, s.settings);
-  if (s.settings.DbgMode != 0) Dbg().Start(s.folders.Documents, now);
+  if (s.settings.debug_log != 0) Dbg().Start(s.folders.Documents, now);
   LoadProgramKeys(store, s.settings);
-  SetMaxPixels(s.settings.MaxMegaPixels);
+  SetMaxPixels(s.settings.max_megapixels);
   return s;
 }
 

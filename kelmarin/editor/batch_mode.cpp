@@ -40,7 +40,7 @@ bool BatchMode::Enter(const GatheredItems& items, std::optional<int> editor_mode
   const bool adding = list_ != nullptr;
   if (!list_) {
     list_ = new FileListWindow(dialogs_, window_.extension_list(), LoadWithToolkit);
-    list_->set_upright(window_.settings().photo.AutoOrient);
+    list_->set_upright(window_.settings().photo.auto_orient);
     // Queued: the request comes from the list's own menu, which must return
     // before the list is deleted.
     QObject::connect(
@@ -64,7 +64,7 @@ bool BatchMode::Enter(const GatheredItems& items, std::optional<int> editor_mode
   }
   hooks_.hide_picture();
   const ProgramSettings& s = window_.settings();
-  batch_frame_->setVisible(!(s.CRModeON && s.CRCustVal == 1));
+  batch_frame_->setVisible(!(s.link_mode && s.link_hides_batch_form == 1));
   window_.set_app_mode(kBatchList);
   list_frame_->show();
   hooks_.arrange();
@@ -129,7 +129,7 @@ void BatchMode::Run(const RunSettings& settings) {
   setup.progress = run_progress_;
   setup.dialogs = &dialogs_;
   setup.store = &window_.store();
-  setup.save_folder = window_.settings().SaveDir;
+  setup.save_folder = window_.settings().last_save_folder;
   setup.on_begin = [this] {
     window_.set_app_mode(kBatchRun);
     list_frame_->hide();

@@ -219,22 +219,22 @@ void BatchSettingsWindow::Build() {
 
 void BatchSettingsWindow::Open(std::optional<int> editor_mode) {
   filling_ = true;
-  batch_ = LoadReg_Ren(store_, program_.FnPreFix, program_.RenPreFixMode);
+  batch_ = LoadReg_Ren(store_, program_.name_prefix, program_.batch_own_prefix);
   jpeg_ = batch_.jpeg;
-  resolution_ = {batch_.fFixDensity_Ren, batch_.dpiX_Ren, batch_.dpiY_Ren};
-  margin_ = {batch_.B_Red, batch_.B_Green, batch_.B_Blue};
+  resolution_ = {batch_.fix_density, batch_.dpi_x, batch_.dpi_y};
+  margin_ = {batch_.margin_red, batch_.margin_green, batch_.margin_blue};
   table_ = LoadSizeTable(SizeTablePath(folders_.DataFolder));
-  rule_ = batch_.CMethod;  // a stored 12 has come back as 0
+  rule_ = batch_.size_rule;  // a stored 12 has come back as 0
   rules_->setCurrentIndex(rule_);
   format_ = OutputFormat::Jpeg;
   formats_->setCurrentIndex(0);
-  naming_->setCurrentIndex(std::clamp(batch_.R_MkName, 0, 3));
-  added_text_ = batch_.AddedText;
+  naming_->setCurrentIndex(std::clamp(batch_.naming_rule, 0, 3));
+  added_text_ = batch_.added_text;
   added_->setText(added_text_);
   start_number_ = 0;
   start_->setText(QStringLiteral("0"));
   filling_ = false;
-  RefreshModes(editor_mode.value_or(batch_.ModeNo));
+  RefreshModes(editor_mode.value_or(batch_.resize_mode));
   SetUpValues();
   ShowNaming();
   ShowFormat();
@@ -312,7 +312,7 @@ void BatchSettingsWindow::ShowQuality() {
   quality_->setText(QualityLabel(jpeg_));
   const bool jpeg = format_ == OutputFormat::Jpeg;
   // A colour sample behind the text, grey for grey-scale output.
-  const QString sample = jpeg_.GrayScale != 0
+  const QString sample = jpeg_.grayscale != 0
                              ? QStringLiteral("stop:0 #f4f4f4, stop:1 #a8a8a8")
                              : QStringLiteral("stop:0 #ffd0d0, stop:0.5 #d0ffd0, stop:1 #d0d8ff");
   quality_->setStyleSheet(QStringLiteral("QLabel#DispJPEGoQt { color: %1; background: "
@@ -389,26 +389,26 @@ void BatchSettingsWindow::ShowModeMenu(QPoint at) {
 
 BatchSettings BatchSettingsWindow::CurrentBatch() const {
   BatchSettings b = batch_;
-  b.CMethod = rule_;
+  b.size_rule = rule_;
   if (HasTwoValues(rule_)) {
-    b.CV5 = value_bar_->value();
-    b.CV52 = height_bar_->value();
+    b.width_value = value_bar_->value();
+    b.height_value = height_bar_->value();
   } else if (rule_ != kMultiSizeRule) {
-    b.CV[size_t(rule_)] = value_bar_->value();
+    b.rule_values[size_t(rule_)] = value_bar_->value();
   }
-  b.R_MkName = naming_->currentIndex();
-  b.AddedText = added_text_;
-  b.B_Red = margin_.red;
-  b.B_Green = margin_.green;
-  b.B_Blue = margin_.blue;
-  b.fFixDensity_Ren = resolution_.fixed;
-  b.dpiX_Ren = resolution_.dpi_x;
-  b.dpiY_Ren = resolution_.dpi_y;
-  b.ModeNo = mode();
+  b.naming_rule = naming_->currentIndex();
+  b.added_text = added_text_;
+  b.margin_red = margin_.red;
+  b.margin_green = margin_.green;
+  b.margin_blue = margin_.blue;
+  b.fix_density = resolution_.fixed;
+  b.dpi_x = resolution_.dpi_x;
+  b.dpi_y = resolution_.dpi_y;
+  b.resize_mode = mode();
   b.jpeg = jpeg_;
   // The same-folder dialog keeps its answers in the store as it is confirmed.
-  b.SFS_Create = ReadText(store_, QStringLiteral("SFS-Create"), QStringLiteral("0")).trimmed() == u"1";
-  b.SFS_Name = ReadText(store_, QStringLiteral("SFS-Name"), QStringLiteral("resize"));
+  b.same_folder_subfolder = ReadText(store_, QStringLiteral("SFS-Create"), QStringLiteral("0")).trimmed() == u"1";
+  b.subfolder_name = ReadText(store_, QStringLiteral("SFS-Name"), QStringLiteral("resize"));
   return b;
 }
 
@@ -453,11 +453,11 @@ void BatchSettingsWindow::Start() {
     ShowStatus(Status::ChooseFolder);
     WindowDestinationDialogs dialogs(dialogs_, window());
     const QString start =
-        DestinationStartFolder(program_.SF_Mode, ResolveStartFolders(program_, folders_), folders_);
-    QString last_save = program_.SaveDir;
+        DestinationStartFolder(program_.save_folder_mode, ResolveStartFolders(program_, folders_), folders_);
+    QString last_save = program_.last_save_folder;
     const std::optional<Destination> d = ChooseDestination(dialogs, start, store_, &last_save);
     if (d) {
-      program_.SaveDir = last_save;
+      program_.last_save_folder = last_save;
       s.same_folder = d->same_folder;
       s.save_folder_name = d->new_folder_name;
       s.fixed_folder = d->fixed_folder;

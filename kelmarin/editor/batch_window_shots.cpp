@@ -89,8 +89,8 @@ bool RenderBatchWindowShots(const QString& dir) {
   ok &= Save(small, dir, QStringLiteral("-small"));
 
   BatchJpegOptions options;
-  options.jpeg.fJPEGSzSet = true;
-  options.jpeg.CommentStr = QStringLiteral("旅行の写真");
+  options.jpeg.size_limit_on = true;
+  options.jpeg.comment = QStringLiteral("旅行の写真");
   options.resolution = {true, 300, 300};
   JpegOptionsDialog jpeg(options, dialogs);
   ok &= Save(jpeg, dir);

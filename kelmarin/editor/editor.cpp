@@ -144,13 +144,13 @@ Editor::Editor(MainWindow& window, Dialogs& dialogs)
   window_.toolbar_button(ToolbarButton::Undo)
       ->installEventFilter(
           new PressWatch(window_.toolbar_button(ToolbarButton::Undo), [this](QPoint at) {
-            undo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar,
+            undo_press_on_part_ = WholePicturePart(window_.settings().small_toolbar,
                                                    int(ToolbarButton::Undo), at.x(), at.y());
           }));
   window_.toolbar_button(ToolbarButton::Redo)
       ->installEventFilter(
           new PressWatch(window_.toolbar_button(ToolbarButton::Redo), [this](QPoint at) {
-            redo_press_on_part_ = WholePicturePart(window_.settings().MiniToolBar,
+            redo_press_on_part_ = WholePicturePart(window_.settings().small_toolbar,
                                                    int(ToolbarButton::Redo), at.x(), at.y());
           }));
   view_->set_on_mouse_pixel([this](QPoint pixel) { navigator_->ShowPixel(pixel); });
@@ -261,8 +261,8 @@ bool Editor::OpenPicture(const QString& path) {
       QStringLiteral("[LoadMemPic] = OUT = %1 x %2 x 24").arg(loaded.width()).arg(loaded.height()));
   Dbg().Line(QStringLiteral("画像のロード完了"));
   Dbg().Out(QStringLiteral("LoadPic"));
-  window_.mutable_settings().Dir = QFileInfo(path).absolutePath() + u'/';
-  Dbg().Line(QStringLiteral("パス名取得変換処理完了:") + window_.settings().Dir);
+  window_.mutable_settings().last_open_folder = QFileInfo(path).absolutePath() + u'/';
+  Dbg().Line(QStringLiteral("パス名取得変換処理完了:") + window_.settings().last_open_folder);
   Begin(std::move(loaded), std::move(origin), path);
   window_.ShowStatus(Status::ResizeHint);
   Dbg().Out(QStringLiteral("OpenMotoPic"));
@@ -363,7 +363,7 @@ void Editor::Paste() {
 }
 
 bool Editor::AskSaveEdited(SaveQuestion wording) {
-  return session_->AskSaveEdited(wording, window_.settings().SaveMes != 0);
+  return session_->AskSaveEdited(wording, window_.settings().ask_save_changes != 0);
 }
 
 void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) {
@@ -373,7 +373,7 @@ void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) {
 void Editor::RecordToolState() { session_->RecordToolState(); }
 
 bool Editor::AskApplyPending() {
-  const PendingOutcome outcome = session_->AskApplyPending(window_.settings().EditMes == 1);
+  const PendingOutcome outcome = session_->AskApplyPending(window_.settings().ask_apply_pending == 1);
   if (outcome == PendingOutcome::Cancelled) return false;
   if (outcome != PendingOutcome::NothingPending) view_->update();
   return true;
@@ -389,7 +389,7 @@ void Editor::StoreSettings(SettingsStore& store) {
 
 void Editor::SettingsRead() {
   panel_->SettingsRead();
-  if (selector_->style() == (window_.settings().SeleStyle == 1 ? 1 : 0)) return;
+  if (selector_->style() == (window_.settings().selector_as_buttons == 1 ? 1 : 0)) return;
   // Another selector style: the selector is made again in its place.
   MakeSelector();
   Arrange();
@@ -398,7 +398,7 @@ void Editor::SettingsRead() {
 void Editor::MakeSelector() {
   const bool shown = selector_frame_ && selector_frame_->isVisible();
   delete selector_frame_;
-  selector_ = new ToolSelector(window_.settings().SeleStyle);
+  selector_ = new ToolSelector(window_.settings().selector_as_buttons);
   selector_->set_on_select([this](int n) { SelectTool(n); });
   selector_->set_on_tip([this](const QString& tip) {
     if (tip.isEmpty()) {
@@ -414,12 +414,12 @@ void Editor::MakeSelector() {
 
 void Editor::ClearHistory() {
   // The undo setting may have changed since the last picture (customizer).
-  session_->ClearHistory(window_.undo_folder(), window_.settings().EUndo != 0);
+  session_->ClearHistory(window_.undo_folder(), window_.settings().undo_enabled != 0);
 }
 
 void Editor::set_drive_space_query(DriveSpaceQuery query) {
   session_->set_drive_space_query(std::move(query), window_.undo_folder(),
-                                  window_.settings().EUndo != 0);
+                                  window_.settings().undo_enabled != 0);
 }
 
 void Editor::ShowToolWindows(bool on) {
@@ -449,7 +449,7 @@ void Editor::ShowPicture() {
   const ViewWindow room = view_->window_size();
   int step = kZoomStep100;
   double zoom = 1;
-  if (window_.settings().AutoZoom != 0) {
+  if (window_.settings().auto_zoom != 0) {
     step = FitZoomStep(picture().width(), picture().height(), room);
     zoom = FitZoomFactor(picture().width(), picture().height(), room);
     Dbg().Out(QStringLiteral("SetDefZoom"), QStringLiteral("自動調整"));
@@ -513,10 +513,10 @@ void Editor::ShowQuickMenu(QPoint at) {
   QuickMenuActions actions;
   actions.resize = [this](int percent, int) { QuickResize(percent); };
   actions.last_size = [this, s] {
-    if (s.DestPSrc != 0) {
-      QuickResize(s.DestPSrc);
+    if (s.last_shrink_percent != 0) {
+      QuickResize(s.last_shrink_percent);
     } else {
-      QuickResize(0, s.DestGrpX, s.DestGrpY);
+      QuickResize(0, s.last_shrink_result_w, s.last_shrink_result_h);
     }
   };
   actions.to_batch_mode = [this] {
@@ -529,7 +529,7 @@ void Editor::ShowQuickMenu(QPoint at) {
   };
   actions.start_multi_size = [this] { window_.StartMultiSize(); };
   BuildQuickMenu(menu, picture().width(), picture().height(),
-                 {s.SrcGrpX, s.SrcGrpY, s.DestGrpX, s.DestGrpY, s.DestPSrc}, actions);
+                 {s.last_shrink_source_w, s.last_shrink_source_h, s.last_shrink_result_w, s.last_shrink_result_h, s.last_shrink_percent}, actions);
   QPointer<QWidget> overlay = view_->ShowOverlay();
   dialogs_.RunMenu(menu, at);
   if (overlay) overlay->close();
@@ -565,7 +565,7 @@ void Editor::EnterBatchList(const GatheredItems& items) {
   if (!batch_mode_->Enter(items, editor_mode_)) {
     CloseBatchList();
     // As after a start without pictures: the open dialog when it is wanted.
-    if (window_.settings().AODialog == 1)
+    if (window_.settings().open_dialog_at_start == 1)
       QTimer::singleShot(0, &window_, [w = &window_] { w->OpenPictureDialog(); });
     return;
   }
@@ -634,8 +634,8 @@ bool Editor::HandleShortcut(const Shortcut& k) {
       return true;
     case A::ToggleSizeResume: {
       ProgramSettings& s = window_.mutable_settings();
-      s.SizeResume = !s.SizeResume;
-      window_.ShowStatus(s.SizeResume ? Status::SizeResumeOn : Status::SizeResumeOff);
+      s.size_resume = !s.size_resume;
+      window_.ShowStatus(s.size_resume ? Status::SizeResumeOn : Status::SizeResumeOff);
       return true;
     }
     default:

@@ -98,14 +98,14 @@ JpegSaveWindow::JpegSaveWindow(QWidget* parent, const DibImage& picture, QString
   auto* column = new QVBoxLayout(this);
   auto* quality_row = new QHBoxLayout;
   auto* quality_label = new QLabel(QStringLiteral("画質[クォリティー値](&Q)"));
-  quality_box_ = new QLineEdit(QString::number(j.Quality));
+  quality_box_ = new QLineEdit(QString::number(j.quality));
   quality_box_->setObjectName(QStringLiteral("QualityBox"));
   quality_box_->setFixedWidth(48);
   quality_label->setBuddy(quality_box_);
   quality_ = new QSlider(Qt::Horizontal);
   quality_->setObjectName(QStringLiteral("QualitySlider"));
   quality_->setRange(1, 100);
-  quality_->setValue(std::clamp(j.Quality, 1, 100));
+  quality_->setValue(std::clamp(j.quality, 1, 100));
   quality_row->addWidget(quality_label);
   quality_row->addWidget(quality_box_);
   quality_row->addWidget(quality_, 1);
@@ -116,20 +116,20 @@ JpegSaveWindow::JpegSaveWindow(QWidget* parent, const DibImage& picture, QString
 
   auto* thinning = new QGroupBox(QStringLiteral("色差情報間引き設定"));
   auto* tgrid = new QGridLayout(thinning);
-  cb_x_ = Tick(QStringLiteral("Cb 水平(&X)"), "CbX", j.SampFactCbX != 0);
-  cr_x_ = Tick(QStringLiteral("Cr 水平(&H)"), "CrX", j.SampFactCrX != 0);
-  cb_y_ = Tick(QStringLiteral("Cb 垂直(&Y)"), "CbY", j.SampFactCbY != 0);
-  cr_y_ = Tick(QStringLiteral("Cr 垂直(&V)"), "CrY", j.SampFactCrY != 0);
+  cb_x_ = Tick(QStringLiteral("Cb 水平(&X)"), "CbX", j.subsample_cb_x != 0);
+  cr_x_ = Tick(QStringLiteral("Cr 水平(&H)"), "CrX", j.subsample_cr_x != 0);
+  cb_y_ = Tick(QStringLiteral("Cb 垂直(&Y)"), "CbY", j.subsample_cb_y != 0);
+  cr_y_ = Tick(QStringLiteral("Cr 垂直(&V)"), "CrY", j.subsample_cr_y != 0);
   tgrid->addWidget(cb_x_, 0, 0);
   tgrid->addWidget(cr_x_, 0, 1);
   tgrid->addWidget(cb_y_, 1, 0);
   tgrid->addWidget(cr_y_, 1, 1);
   auto* switches = new QGridLayout;
-  optimize_ = Tick(QStringLiteral("最適化コーディング(&T)"), "OptiCode", j.OptiCode != 0);
-  small_header_ = Tick(QStringLiteral("ヘッダ小型化(&E)"), "OptiHead", j.OptiHead != 0);
-  progressive_ = Tick(QStringLiteral("プログレッシブJPEG(&R)"), "Progressive", j.Progressive != 0);
-  grey_ = Tick(QStringLiteral("グレイスケール(&G)"), "GrayScale", j.GrayScale != 0);
-  exif_tick_ = Tick(QStringLiteral("Exif情報を引き継ぐ(&I)"), "ExifCheck", has_exif && j.fExif);
+  optimize_ = Tick(QStringLiteral("最適化コーディング(&T)"), "OptiCode", j.optimize_coding != 0);
+  small_header_ = Tick(QStringLiteral("ヘッダ小型化(&E)"), "OptiHead", j.optimize_header != 0);
+  progressive_ = Tick(QStringLiteral("プログレッシブJPEG(&R)"), "Progressive", j.progressive != 0);
+  grey_ = Tick(QStringLiteral("グレイスケール(&G)"), "GrayScale", j.grayscale != 0);
+  exif_tick_ = Tick(QStringLiteral("Exif情報を引き継ぐ(&I)"), "ExifCheck", has_exif && j.keep_exif);
   exif_tick_->setEnabled(has_exif);
   switches->addWidget(optimize_, 0, 0);
   switches->addWidget(small_header_, 0, 1);
@@ -160,7 +160,7 @@ JpegSaveWindow::JpegSaveWindow(QWidget* parent, const DibImage& picture, QString
 
   auto* comment_row = new QHBoxLayout;
   auto* comment_label = new QLabel(QStringLiteral("コメント(&C)"));
-  comment_ = new QLineEdit(j.CommentStr);
+  comment_ = new QLineEdit(j.comment);
   comment_->setObjectName(QStringLiteral("CommentBox"));
   comment_label->setBuddy(comment_);
   comment_row->addWidget(comment_label);
@@ -275,17 +275,17 @@ JpegSaveWindow::JpegSaveWindow(QWidget* parent, const DibImage& picture, QString
 
 JpegSettings JpegSaveWindow::Options() const {
   JpegSettings j = LoadJpegSettings(store_, QStringLiteral("2"));
-  j.Quality = quality_->value();
-  j.SampFactCbX = cb_x_->isChecked();
-  j.SampFactCrX = cr_x_->isChecked();
-  j.SampFactCbY = cb_y_->isChecked();
-  j.SampFactCrY = cr_y_->isChecked();
-  j.OptiCode = optimize_->isChecked();
-  j.OptiHead = small_header_->isChecked();
-  j.Progressive = progressive_->isChecked();
-  j.GrayScale = grey_->isChecked();
-  j.fExif = exif_tick_->isChecked();
-  j.CommentStr = comment_->text();
+  j.quality = quality_->value();
+  j.subsample_cb_x = cb_x_->isChecked();
+  j.subsample_cr_x = cr_x_->isChecked();
+  j.subsample_cb_y = cb_y_->isChecked();
+  j.subsample_cr_y = cr_y_->isChecked();
+  j.optimize_coding = optimize_->isChecked();
+  j.optimize_header = small_header_->isChecked();
+  j.progressive = progressive_->isChecked();
+  j.grayscale = grey_->isChecked();
+  j.keep_exif = exif_tick_->isChecked();
+  j.comment = comment_->text();
   return j;
 }
 
@@ -332,7 +332,7 @@ void JpegSaveWindow::RenewAfter() {
   const DibImage contrasted = WithContrast(cut);
   // The preview shows what the coding loses, not how it is packed.
   JpegSettings j = Options();
-  j.OptiCode = j.OptiHead = j.Progressive = 0;
+  j.optimize_coding = j.optimize_header = j.progressive = 0;
   const JpegRecord record = BuildOptionsRecord(j);
   const QByteArray probe = (work_folder_ + QStringLiteral("FILELEN.JPG")).toUtf8();
   const QByteArray temp = (work_folder_ + QStringLiteral("FILELEN2.JPG")).toUtf8();
@@ -383,7 +383,7 @@ QByteArray JpegSaveWindow::OutputExif(const DibImage& picture) const {
 
 QByteArray JpegSaveWindow::OutputProfile(const JpegSettings& j) const {
   // A grey file carries a grey profile only, a colour file an RGB one.
-  const ProfileSpace fits = j.GrayScale == 1 ? ProfileSpace::Grey : ProfileSpace::Rgb;
+  const ProfileSpace fits = j.grayscale == 1 ? ProfileSpace::Grey : ProfileSpace::Rgb;
   return SpaceOf(origin_.profile) == fits ? origin_.profile : QByteArray();
 }
 
@@ -441,7 +441,7 @@ void JpegSaveWindow::SaveAndClose() {
   const JpegSettings j = Options();
   const JpegRecord record = BuildOptionsRecord(j);
   const DibImage contrasted = WithContrast(picture_);
-  const QByteArray exif = j.fExif ? OutputExif(contrasted) : QByteArray();
+  const QByteArray exif = j.keep_exif ? OutputExif(contrasted) : QByteArray();
   const QByteArray icc = OutputProfile(j);
   const QByteArray path = path_.toUtf8();
   const QByteArray temp = (work_folder_ + QStringLiteral("JTEMP.JPG")).toUtf8();

@@ -215,12 +215,12 @@ void MainWindow::Start() {
 }
 
 void MainWindow::ReadSettings() {
-  if (second_instance_) settings_.EUndo = 0;
-  SetMaxPixels(settings_.MaxMegaPixels);
+  if (second_instance_) settings_.undo_enabled = 0;
+  SetMaxPixels(settings_.max_megapixels);
   // The open dialog shows pictures as the editor will open them.
-  SetPreviewUpright(settings_.photo.AutoOrient ? 1 : 0);
-  status_strip_->setVisible(settings_.StatusBar);
-  LayOutToolbar(settings_.MiniToolBar);
+  SetPreviewUpright(settings_.photo.auto_orient ? 1 : 0);
+  status_strip_->setVisible(settings_.status_bar);
+  LayOutToolbar(settings_.small_toolbar);
   seams_->SettingsRead();
 }
 
@@ -236,7 +236,7 @@ void MainWindow::LayOutToolbar(bool mini) {
 
 void MainWindow::PlaceWindow() {
   StoredPlacement stored;
-  stored.FixWndSiz = ReadInt(store_, QStringLiteral("FixWndSiz"), 0);
+  stored.fixed_window_size = ReadInt(store_, QStringLiteral("FixWndSiz"), 0);
   stored.WndSt = ReadInt(store_, QStringLiteral("WndSt"), 0);
   stored.WndWidth = ReadInt(store_, QStringLiteral("WndWidth"), -1);
   stored.WndHeight = ReadInt(store_, QStringLiteral("WndHeight"), -1);
@@ -265,7 +265,7 @@ void MainWindow::CmdLineOpen() {
   Log(QStringLiteral("＊コマンドライン文字列：") + JoinArguments(args));
   if (args.isEmpty()) {
     Log(QStringLiteral("（コマンドライン指定無し）"));
-    if (settings_.AODialog == 1) OpenPictureDialog();
+    if (settings_.open_dialog_at_start == 1) OpenPictureDialog();
     Dbg().Out(QStringLiteral("CmdLineOpen"));
     return;
   }
@@ -330,14 +330,14 @@ void MainWindow::OpenPictureDialog() {
     request.filter_patterns << f.patterns;
   }
   request.filter_index = 1;
-  request.type = settings_.DlgCustExt ? 0 : 2;
+  request.type = settings_.extended_file_dialog ? 0 : 2;
   request.initial_folder = ResolveStartFolders(settings_, folders_).open;
-  request.preview = settings_.DlgPVChk != 0;
+  request.preview = settings_.file_dialog_preview != 0;
   request.log_path = Dbg().path();
-  request.centre = settings_.FDMovCent != 0;
+  request.centre = settings_.centre_file_dialog != 0;
   Dbg().In(QStringLiteral("ComDlg_OpenFile2"));
   const FileDialogResult result = dialogs_->FileDialog(this, request);
-  settings_.DlgPVChk = result.preview ? 1 : 0;
+  settings_.file_dialog_preview = result.preview ? 1 : 0;
   if (result.code == 0) {
     Dbg().Out(QStringLiteral("ComDlg_OpenFile"), QStringLiteral("cancel"));
     Dbg().Out(QStringLiteral("QVT_Step1"), QStringLiteral("cancel"));
@@ -357,7 +357,7 @@ void MainWindow::OpenPictureDialog() {
   if (folder) {
     app_mode_ = kBatchList;
     current_path_ = WithSeparator(current_path_);
-    settings_.Dir = current_path_;
+    settings_.last_open_folder = current_path_;
   } else {
     app_mode_ = kEditing;
   }
@@ -540,7 +540,7 @@ void MainWindow::ClearUndoFolder() {
   // A second copy keeps its hands off the first copy's history (its undo
   // setting is off).
   if (folders_.DataFolder.isEmpty()) return;
-  UndoStore(undo_folder(), !second_instance_ && settings_.EUndo != 0).Clear();
+  UndoStore(undo_folder(), !second_instance_ && settings_.undo_enabled != 0).Clear();
 }
 
 void MainWindow::StorePlacement() {

@@ -12,19 +12,19 @@ int32_t OpenOriginal(const QString& path, const PhotoSettings& photo,
   if (code != -1) return code;
   PictureOrigin opened;
   opened.path = path;
-  if (photo.AutoOrient) {
+  if (photo.auto_orient) {
     const int orientation = FileOrientation(path);
     opened.turned = orientation != 1 && OrientPicture(loaded, orientation);
   }
-  if (photo.ToSRGB || photo.KeepICC) {
+  if (photo.to_srgb || photo.keep_profile) {
     const QByteArray profile = ReadColourProfile(path);
-    if (photo.ToSRGB && !profile.isEmpty()) {
+    if (photo.to_srgb && !profile.isEmpty()) {
       // One picture: the converter's kept transform is of no use here.
       SrgbConverter converter;
       opened.srgb = converter.Convert(profile, loaded);
     }
     // A profile the pixels no longer are in would shift them again.
-    if (photo.KeepICC && !photo.ToSRGB) opened.profile = profile;
+    if (photo.keep_profile && !photo.to_srgb) opened.profile = profile;
   }
   picture = std::move(loaded);
   origin = std::move(opened);

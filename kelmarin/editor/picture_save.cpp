@@ -22,12 +22,12 @@ QString AskSavePath(const PictureSave& save) {
   r.filter_descriptions = {QStringLiteral("ビットマップイメージ(*.bmp)"),
                            QStringLiteral("JPEG/JFIF (*.jpg)")};
   r.filter_patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.jpg")};
-  r.filter_index = s.FFormat == 1 || s.FFormat == 2 ? s.FFormat : 2;
-  r.type = s.DlgCustExt ? 1 : 3;
+  r.filter_index = s.save_format == 1 || s.save_format == 2 ? s.save_format : 2;
+  r.type = s.extended_file_dialog ? 1 : 3;
   r.initial_folder = ResolveStartFolders(s, *save.folders).save;
-  if (s.Mfn_Mode == 1) r.file_name = ProposedSaveName(save.shown_path, s.FnPreFix, s.FnPFPos);
+  if (s.propose_save_name == 1) r.file_name = ProposedSaveName(save.shown_path, s.name_prefix, s.prefix_after_name);
   r.log_path = Dbg().path();
-  r.centre = s.FDMovCent != 0;
+  r.centre = s.centre_file_dialog != 0;
   const FileDialogResult result = save.dialogs->FileDialog(save.parent, r);
   if (result.code == 0 || result.path.isEmpty()) {
     Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("cancel"));
@@ -64,10 +64,10 @@ bool SavePicture(const PictureSave& save) {
     save.status(Status::Saving);
     saved = SaveBMP(name.constData(), picture.header(), picture.pixels()) == -1;
     if (saved) {
-      if (s.SavCompMes)
+      if (s.tell_save_done)
         save.dialogs->Message(save.parent, {QStringLiteral("画像の保存が完了しました。"),
                                             MessageIcon::Information, MessageButtons::Ok});
-      s.FFormat = 1;
+      s.save_format = 1;
     } else {
       save.dialogs->Message(save.parent,
                             {QStringLiteral("画像の保存処理中にエラーが発生しました。"),
@@ -82,9 +82,9 @@ bool SavePicture(const PictureSave& save) {
     save.dialogs->RunDialog(dialog, nullptr);
     RemoveWorkFolder(work);
     saved = dialog.saved();
-    if (saved) s.FFormat = 2;
+    if (saved) s.save_format = 2;
   }
-  if (saved) s.SaveDir = QFileInfo(path).absolutePath() + u'/';
+  if (saved) s.last_save_folder = QFileInfo(path).absolutePath() + u'/';
   save.status(Status::Resized);
   return saved;
 }

@@ -104,7 +104,7 @@ ResizePanel::ResizePanel(ToolHost& host, QWidget* parent) : QWidget(parent), hos
   Dbg().Line(QStringLiteral("縦横比固定チェック状態読み込み：") + lock);
   state_.SetLock(lock == QStringLiteral("1"));
   const ProgramSettings& s = host_.settings();
-  state_.margin = {s.rBG_Red, s.rBG_Green, s.rBG_Blue};
+  state_.margin = {s.background_red, s.background_green, s.background_blue};
   state_.Init(1, 1);
   Show();
   Dbg().Line(QStringLiteral("縦横比固定チェック初期値セット完了"));
@@ -444,9 +444,9 @@ void ResizePanel::SelectMode(int index) {
 void ResizePanel::SetMargin(Rgb colour) {
   state_.margin = colour;
   ProgramSettings& s = host_.mutable_settings();
-  s.rBG_Red = colour.red;
-  s.rBG_Green = colour.green;
-  s.rBG_Blue = colour.blue;
+  s.background_red = colour.red;
+  s.background_green = colour.green;
+  s.background_blue = colour.blue;
   Show();
   if (preview_) MakePreview();
   FlushRecord();
@@ -454,7 +454,7 @@ void ResizePanel::SetMargin(Rgb colour) {
 
 void ResizePanel::SettingsRead() {
   const ProgramSettings& s = host_.settings();
-  state_.margin = {s.rBG_Red, s.rBG_Green, s.rBG_Blue};
+  state_.margin = {s.background_red, s.background_green, s.background_blue};
   Show();
 }
 

@@ -258,16 +258,16 @@ bool ResizePanelState::Changed() const {
 
 Sizes ResizePanelState::Target() const {
   Sizes s;
-  s.Ren_MotoX = opened_w_;
-  s.Ren_MotoY = opened_h_;
+  s.source_w = opened_w_;
+  s.source_h = opened_h_;
   const QSize scaled = ScaledSize(), canvas = Canvas();
-  s.Ren_AtoX = scaled.width();
-  s.Ren_AtoY = scaled.height();
-  s.Xf = canvas.width();
-  s.Yf = canvas.height();
+  s.scaled_w = scaled.width();
+  s.scaled_h = scaled.height();
+  s.canvas_w = canvas.width();
+  s.canvas_h = canvas.height();
   if (separate_) {
-    s.Xo = x_.value;
-    s.Yo = canvas.height() - y_.value - scaled.height();
+    s.offset_x = x_.value;
+    s.offset_y = canvas.height() - y_.value - scaled.height();
   }
   return s;
 }
@@ -311,44 +311,44 @@ bool ResizePanelState::DiffersFrom(const QStringList& lines) const {
 }
 
 void ResizePanelState::Remember(ProgramSettings& s) const {
-  s.SavChkBox = separate_ ? 1 : 0;
-  s.SavWSc = width_.value;
-  s.SavHSc = height_.value;
+  s.resume_tick = separate_ ? 1 : 0;
+  s.resume_width = width_.value;
+  s.resume_height = height_.value;
   if (separate_) {
-    s.SavPSc = scale_.value;
-    s.SavSRate = tenths_;
-    s.SavXSc = x_.value;
-    s.SavYSc = y_.value;
+    s.resume_percent = scale_.value;
+    s.resume_rate = tenths_;
+    s.resume_x = x_.value;
+    s.resume_y = y_.value;
   }
-  s.fSizResume = true;
+  s.size_resume_stored = true;
 }
 
 bool ResizePanelState::LoadStoredSize(const ProgramSettings& s) {
-  if (!s.SizeResume || !s.fSizResume) return false;
+  if (!s.size_resume || !s.size_resume_stored) return false;
   lock_ = false;
-  separate_ = s.SavChkBox != 0;
+  separate_ = s.resume_tick != 0;
   const int wmax = width_.maximum, hmax = height_.maximum;
-  const double b = double(s.SavWSc) / wmax + 1, c = double(s.SavHSc) / hmax + 1;
+  const double b = double(s.resume_width) / wmax + 1, c = double(s.resume_height) / hmax + 1;
   SetMultiplier(std::max(1, int(std::floor(std::max(b, c)))));
   if (separate_) {
-    if (s.SavPSc / 100 > 0 && s.SavPSc / 100 + 1 > m_) SetMultiplier(s.SavPSc / 100 + 1);
-    scale_.value = std::clamp(s.SavPSc, scale_.minimum, scale_.maximum);
-    tenths_ = std::clamp(s.SavSRate, 0, 9);
+    if (s.resume_percent / 100 > 0 && s.resume_percent / 100 + 1 > m_) SetMultiplier(s.resume_percent / 100 + 1);
+    scale_.value = std::clamp(s.resume_percent, scale_.minimum, scale_.maximum);
+    tenths_ = std::clamp(s.resume_rate, 0, 9);
     fraction_ = tenths_ / 10.0;
-    width_.value = std::clamp(s.SavWSc, width_.minimum, width_.maximum);
-    height_.value = std::clamp(s.SavHSc, height_.minimum, height_.maximum);
+    width_.value = std::clamp(s.resume_width, width_.minimum, width_.maximum);
+    height_.value = std::clamp(s.resume_height, height_.minimum, height_.maximum);
     SetOffsetRanges();
-    MoveX(s.SavXSc);
-    MoveY(s.SavYSc);
+    MoveX(s.resume_x);
+    MoveY(s.resume_y);
   } else if (b < c) {
     // The stored side with the smaller ratio to the picture is kept and the
     // other follows the picture's own proportions.
-    width_.value = std::clamp(s.SavWSc, width_.minimum, width_.maximum);
-    height_.value = std::clamp(std::max(1, Round(double(opened_h_) * s.SavWSc / opened_w_)),
+    width_.value = std::clamp(s.resume_width, width_.minimum, width_.maximum);
+    height_.value = std::clamp(std::max(1, Round(double(opened_h_) * s.resume_width / opened_w_)),
                                height_.minimum, height_.maximum);
   } else {
-    height_.value = std::clamp(s.SavHSc, height_.minimum, height_.maximum);
-    width_.value = std::clamp(std::max(1, Round(double(opened_w_) * s.SavHSc / opened_h_)),
+    height_.value = std::clamp(s.resume_height, height_.minimum, height_.maximum);
+    width_.value = std::clamp(std::max(1, Round(double(opened_w_) * s.resume_height / opened_h_)),
                               width_.minimum, width_.maximum);
   }
   return true;

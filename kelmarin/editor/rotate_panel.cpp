@@ -43,7 +43,7 @@ RotatePanel::RotatePanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("F
   state_.size_mode = ReadIntIn(host_.store(), QStringLiteral("rMode"), 1, 0, 2);
   state_.live = ReadInt(host_.store(), QStringLiteral("rRealTimePV"), 0) == 1;
   const ProgramSettings& s = host_.settings();
-  state_.margin = {s.rBG_Red, s.rBG_Green, s.rBG_Blue};
+  state_.margin = {s.background_red, s.background_green, s.background_blue};
   Build();
   Show();
 }

@@ -19,7 +19,7 @@ QRect EightyPercent(const QRect& screen) {
 StartPlacement PlaceMainWindow(const StoredPlacement& stored, const QRect& screen) {
   StartPlacement out;
   out.normal = EightyPercent(screen);
-  if (stored.FixWndSiz == 1) return out;
+  if (stored.fixed_window_size == 1) return out;
   if (stored.WndSt == 2) {
     out.maximised = true;
     return out;

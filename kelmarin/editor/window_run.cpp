@@ -19,7 +19,7 @@ namespace kelmarin {
 WindowRun::WindowRun(RunSettings settings, std::vector<RunEntry> entries, WindowRunSetup setup)
     : entries_(std::move(entries)), setup_(std::move(setup)), settings_(std::move(settings)) {
   host_ = std::make_unique<WindowRunHost>(*setup_.progress, *setup_.dialogs, setup_.main_window);
-  host_->set_upright(settings_.photo.AutoOrient);
+  host_->set_upright(settings_.photo.auto_orient);
   run_ = std::make_unique<BatchRun>(settings_, *host_);
 }
 

@@ -71,11 +71,11 @@ QString ValueLimit(const QString& option, int rule, const BatchSettings& batch) 
     return option + QStringLiteral(
                         ": at most %1 percent (MaxRate %2 x 100; the settings key "
                         "MaxRate, 1..4, raises it)")
-                        .arg(batch.MaxRate * 100)
-                        .arg(batch.MaxRate);
+                        .arg(batch.max_rate * 100)
+                        .arg(batch.max_rate);
   return option +
          QStringLiteral(": at most %1 dots (the settings key MaxPixel, 100..3500, raises it)")
-             .arg(batch.MaxPixel);
+             .arg(batch.max_pixels);
 }
 
 // Bytes of the arguments that are not UTF-8, by the text they read as, in
@@ -133,13 +133,13 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     return Fail(QStringLiteral("the settings file ") + store.path() + u' ' + store.error());
   const StartUpState startup = LoadSettingsAtStartUp(store, SystemFolderLookup());
   const ProgramSettings& program = startup.settings;
-  const BatchSettings batch = LoadReg_Ren(store, program.FnPreFix, program.RenPreFixMode);
+  const BatchSettings batch = LoadReg_Ren(store, program.name_prefix, program.batch_own_prefix);
   RunSettings s = RunSettingsFrom(store, batch, program, startup.folders.DataFolder);
   if (o.rule) ChooseRule(s, batch, *o.rule);
   if (s.rule != kMultiSizeRule) {
-    if (o.value && *o.value > RuleValueMax(s.rule, batch.MaxPixel, batch.MaxRate))
+    if (o.value && *o.value > RuleValueMax(s.rule, batch.max_pixels, batch.max_rate))
       return Fail(ValueLimit(QStringLiteral("--value"), s.rule, batch));
-    if (o.value2 && *o.value2 > batch.MaxPixel)
+    if (o.value2 && *o.value2 > batch.max_pixels)
       return Fail(ValueLimit(QStringLiteral("--value2"), 1, batch));
   }
   if (o.value) s.value1 = *o.value;
@@ -157,28 +157,28 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     QString where;
     if (!o.name_text)  // the text came from the settings: say which
       where = QStringLiteral(" (%1 in %2)")
-                  .arg(program.RenPreFixMode != 0 ? QStringLiteral("FnPreFixRen")
+                  .arg(program.batch_own_prefix != 0 ? QStringLiteral("FnPreFixRen")
                                                   : QStringLiteral("FnPreFix"),
                        store.path());
     return Fail(QStringLiteral("ファイル名に使えない文字が入力されました。 ") +
                 ForbiddenCharsLine() + where);
   }
   if (o.start) s.start_number = *o.start;
-  if (o.quality) s.jpeg.Quality = *o.quality;
+  if (o.quality) s.jpeg.quality = *o.quality;
   if (o.max_size) {
-    s.jpeg.fJPEGSzSet = true;
-    s.jpeg.JPEGSz = static_cast<int32_t>(*o.max_size);
-    s.jpeg.fJPEGSzFix = o.exact_size;
+    s.jpeg.size_limit_on = true;
+    s.jpeg.size_limit = static_cast<int32_t>(*o.max_size);
+    s.jpeg.size_limit_exact = o.exact_size;
   }
-  if (o.exif) s.jpeg.fExif = *o.exif;
+  if (o.exif) s.jpeg.keep_exif = *o.exif;
   if (o.last_number) s.last_number = *o.last_number;
-  if (o.auto_orient) s.photo.AutoOrient = *o.auto_orient;
+  if (o.auto_orient) s.photo.auto_orient = *o.auto_orient;
   if (o.icc) {
-    s.photo.KeepICC = *o.icc == kKeepIcc;
-    s.photo.ToSRGB = *o.icc == kToSrgb;
+    s.photo.keep_profile = *o.icc == kKeepIcc;
+    s.photo.to_srgb = *o.icc == kToSrgb;
   }
-  if (o.keep_time) s.photo.KeepFileTime = *o.keep_time;
-  if (o.skip_larger) s.photo.SkipLarger = *o.skip_larger;
+  if (o.keep_time) s.photo.keep_file_time = *o.keep_time;
+  if (o.skip_larger) s.photo.skip_larger = *o.skip_larger;
   if (o.fast_load) s.photo.FastJpegLoad = *o.fast_load;
   if (o.on_small) s.small_policy = *o.on_small;
   if (o.on_exists) s.exists_policy = *o.on_exists;
@@ -190,7 +190,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     }
     s.sizes = LoadSizeTable(o.sizes_file.value_or(SizeTablePath(s.data_folder)));
   }
-  SetMaxPixels(o.max_pixels.value_or(program.MaxMegaPixels));
+  SetMaxPixels(o.max_pixels.value_or(program.max_megapixels));
   // The plug-ins of the program folder read what the library does not, as
   // in the editor; they stay loaded for the whole run.
   PluginTable plugins;

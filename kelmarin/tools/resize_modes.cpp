@@ -50,9 +50,9 @@ int ApplyResizeMode(ResizeModeContext& c, int mode, const QStringList& modes, Si
   const int last = static_cast<int>(modes.size()) - 1;
   if (mode < 0 || mode > last) return kModeResizeFailed;
   if (mode < last && c.store) WriteInt(*c.store, QStringLiteral("ModeNo"), mode);
-  if (s.Xf == 0 || s.Yf == 0) {
-    s.Xf = s.Ren_AtoX;
-    s.Yf = s.Ren_AtoY;
+  if (s.canvas_w == 0 || s.canvas_h == 0) {
+    s.canvas_w = s.scaled_w;
+    s.canvas_h = s.scaled_h;
   }
 
   std::optional<CustomFilterRecord> record;
@@ -89,7 +89,7 @@ int ApplyResizeMode(ResizeModeContext& c, int mode, const QStringList& modes, Si
     c.kernel->divisor = record->f[F::kOwnDivisor] ? record->f[F::kDivisor] : sum;
     step.mode = record->f[F::kMode];
     step.strength = 100 + StrengthCorrection(record->f[F::kStrength], record->f[F::kCorrection],
-                                             s.Ren_MotoX, s.Ren_MotoY, s.Ren_AtoX, s.Ren_AtoY);
+                                             s.source_w, s.source_h, s.scaled_w, s.scaled_h);
     step.threshold = record->f[F::kThreshold];
     step.red = record->f[F::kRedOffset];
     step.green = record->f[F::kGreenOffset];
@@ -98,8 +98,8 @@ int ApplyResizeMode(ResizeModeContext& c, int mode, const QStringList& modes, Si
     const BuiltIn& b = kBuiltIn[mode - 2];
     ParseKernelText(QString::fromUtf16(b.kernel), *c.kernel);
     step.mode = b.mode;
-    step.strength = b.mode == 1 ? 100 + StrengthCorrection(b.base, b.correction, s.Ren_MotoX,
-                                                           s.Ren_MotoY, s.Ren_AtoX, s.Ren_AtoY)
+    step.strength = b.mode == 1 ? 100 + StrengthCorrection(b.base, b.correction, s.source_w,
+                                                           s.source_h, s.scaled_w, s.scaled_h)
                                 : 100;
     step.threshold = b.threshold;
   }

@@ -66,10 +66,10 @@ PreviewFilter PreviewFilterOf(const QStringList& typed, QSize source, QSize targ
 bool ResizeForFilterPreview(const DibImage& source, QSize target, int family, DibImage& out) {
   if (!source || target.width() < 1 || target.height() < 1) return false;
   Sizes s;
-  s.Ren_MotoX = source.width();
-  s.Ren_MotoY = source.height();
-  s.Ren_AtoX = s.Xf = target.width();
-  s.Ren_AtoY = s.Yf = target.height();
+  s.source_w = source.width();
+  s.source_h = source.height();
+  s.scaled_w = s.canvas_w = target.width();
+  s.scaled_h = s.canvas_h = target.height();
   const ResizeProgress none;
   return family == 0 ? MediumQualityResize(source, s, Rgb{}, none, out)
                      : HighQualityResize(source, s, Rgb{}, none, out);

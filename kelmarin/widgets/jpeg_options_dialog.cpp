@@ -34,8 +34,8 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
     : ScreenCentredDialog(parent),
       options_(start),
       dialogs_(dialogs),
-      limit_(start.jpeg.JPEGSz),
-      in_kb_(start.jpeg.fJPEGSzKB),
+      limit_(start.jpeg.size_limit),
+      in_kb_(start.jpeg.size_limit_in_kb),
       resolution_(start.resolution) {
   setObjectName(QStringLiteral("JPG_OptionForm"));
   setWindowTitle(QStringLiteral("JPEG保存オプション"));
@@ -55,7 +55,7 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
   quality_bar_->setObjectName(QStringLiteral("HScroll1"));
   quality_bar_->setRange(1, 100);
   quality_bar_->setPageStep(10);
-  quality_bar_->setValue(std::clamp(j.Quality, 1, 100));
+  quality_bar_->setValue(std::clamp(j.quality, 1, 100));
   quality_box_->setText(QString::number(quality_bar_->value()));
   new ScrollPair(quality_box_, quality_bar_);
   auto* low_high = new QLabel(QStringLiteral("低画質 <------> 高画質"));
@@ -71,18 +71,18 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
   auto* thinning = new QGroupBox(QStringLiteral("色差情報間引き設定"));
   thinning->setObjectName(QStringLiteral("Frame2"));
   auto* tgrid = new QGridLayout(thinning);
-  cb_x_ = Tick(u"Cb 水平(&X)", "Check1", j.SampFactCbX != 0);
-  cr_x_ = Tick(u"Cr 水平(&H)", "Check2", j.SampFactCrX != 0);
-  cb_y_ = Tick(u"Cb 垂直(&Y)", "Check3", j.SampFactCbY != 0);
-  cr_y_ = Tick(u"Cr 垂直(&V)", "Check4", j.SampFactCrY != 0);
+  cb_x_ = Tick(u"Cb 水平(&X)", "Check1", j.subsample_cb_x != 0);
+  cr_x_ = Tick(u"Cr 水平(&H)", "Check2", j.subsample_cr_x != 0);
+  cb_y_ = Tick(u"Cb 垂直(&Y)", "Check3", j.subsample_cb_y != 0);
+  cr_y_ = Tick(u"Cr 垂直(&V)", "Check4", j.subsample_cr_y != 0);
   tgrid->addWidget(cb_x_, 0, 0);
   tgrid->addWidget(cr_x_, 0, 1);
   tgrid->addWidget(cb_y_, 1, 0);
   tgrid->addWidget(cr_y_, 1, 1);
-  optimise_ = Tick(u"最適化コーディング(&P)", "Check5", j.OptiCode != 0);
-  progressive_ = Tick(u"プログレッシブJPEG(&R)", "Check6", j.Progressive != 0);
-  small_header_ = Tick(u"ヘッダ小型化(&E)", "Check7", j.OptiHead != 0);
-  grey_ = Tick(u"グレイスケール(&G)", "Check8", j.GrayScale != 0);
+  optimise_ = Tick(u"最適化コーディング(&P)", "Check5", j.optimize_coding != 0);
+  progressive_ = Tick(u"プログレッシブJPEG(&R)", "Check6", j.progressive != 0);
+  small_header_ = Tick(u"ヘッダ小型化(&E)", "Check7", j.optimize_header != 0);
+  grey_ = Tick(u"グレイスケール(&G)", "Check8", j.grayscale != 0);
   auto* switches = new QVBoxLayout;
   for (QCheckBox* b : {optimise_, progressive_, small_header_, grey_}) switches->addWidget(b);
   switches->addStretch(1);
@@ -93,10 +93,10 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
   upper->addLayout(switches, 0, 1, 2, 1);
   upper->setColumnStretch(0, 1);
 
-  exif_ = Tick(u"元画像がExif形式の場合はExif情報を引き継ぐ(&N)", "Check9", j.fExif);
+  exif_ = Tick(u"元画像がExif形式の場合はExif情報を引き継ぐ(&N)", "Check9", j.keep_exif);
   auto* comment_row = new QHBoxLayout;
   auto* comment_label = new QLabel(QStringLiteral("コメント(&C)"));
-  comment_ = new QLineEdit(j.CommentStr);
+  comment_ = new QLineEdit(j.comment);
   comment_->setObjectName(QStringLiteral("Text2"));
   comment_label->setBuddy(comment_);
   comment_row->addWidget(comment_label);
@@ -106,7 +106,7 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
   auto* limit = new QGroupBox(QStringLiteral("ファイルサイズの上限設定"));
   limit->setObjectName(QStringLiteral("Frame3"));
   auto* lgrid = new QGridLayout(limit);
-  limit_on_ = Tick(u"ファイルサイズの上限を指定する(&I)", "Check10", j.fJPEGSzSet);
+  limit_on_ = Tick(u"ファイルサイズの上限を指定する(&I)", "Check10", j.size_limit_on);
   kb_ = new QRadioButton(QStringLiteral("KB（キロバイト）単位で指定する(&K)"));
   kb_->setObjectName(QStringLiteral("Option1"));
   bytes_ = new QRadioButton(QStringLiteral("Byte（バイト）単位で指定する(&B)"));
@@ -123,7 +123,7 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
   unit_->setBuddy(limit_box_);
   note_ = new QLabel(QStringLiteral("※ 1 KB = 1024 byte"));
   note_->setObjectName(QStringLiteral("Label7"));
-  exact_ = Tick(u"このサイズに完全に合わせる(&O)", "Check11", j.fJPEGSzSet && j.fJPEGSzFix);
+  exact_ = Tick(u"このサイズに完全に合わせる(&O)", "Check11", j.size_limit_on && j.size_limit_exact);
   auto* box_row = new QHBoxLayout;
   box_row->addWidget(limit_box_);
   box_row->addWidget(unit_);
@@ -230,21 +230,21 @@ void JpegOptionsDialog::ChangeResolution() {
 void JpegOptionsDialog::accept() {
   if (!CheckLimit()) return;
   JpegSettings& j = options_.jpeg;
-  j.Quality = quality_bar_->value();
-  j.SampFactCbX = cb_x_->isChecked() ? 1 : 0;
-  j.SampFactCrX = cr_x_->isChecked() ? 1 : 0;
-  j.SampFactCbY = cb_y_->isChecked() ? 1 : 0;
-  j.SampFactCrY = cr_y_->isChecked() ? 1 : 0;
-  j.OptiCode = optimise_->isChecked() ? 1 : 0;
-  j.Progressive = progressive_->isChecked() ? 1 : 0;
-  j.OptiHead = small_header_->isChecked() ? 1 : 0;
-  j.GrayScale = grey_->isChecked() ? 1 : 0;
-  j.fExif = exif_->isChecked();
-  j.CommentStr = comment_->text();
-  j.fJPEGSzSet = limit_on_->isChecked();
-  j.fJPEGSzFix = exact_->isChecked();
-  j.JPEGSz = limit_;
-  j.fJPEGSzKB = in_kb_;
+  j.quality = quality_bar_->value();
+  j.subsample_cb_x = cb_x_->isChecked() ? 1 : 0;
+  j.subsample_cr_x = cr_x_->isChecked() ? 1 : 0;
+  j.subsample_cb_y = cb_y_->isChecked() ? 1 : 0;
+  j.subsample_cr_y = cr_y_->isChecked() ? 1 : 0;
+  j.optimize_coding = optimise_->isChecked() ? 1 : 0;
+  j.progressive = progressive_->isChecked() ? 1 : 0;
+  j.optimize_header = small_header_->isChecked() ? 1 : 0;
+  j.grayscale = grey_->isChecked() ? 1 : 0;
+  j.keep_exif = exif_->isChecked();
+  j.comment = comment_->text();
+  j.size_limit_on = limit_on_->isChecked();
+  j.size_limit_exact = exact_->isChecked();
+  j.size_limit = limit_;
+  j.size_limit_in_kb = in_kb_;
   options_.resolution = resolution_;
   QDialog::accept();
 }

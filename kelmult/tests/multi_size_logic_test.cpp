@@ -148,7 +148,7 @@ TEST_F(SettingsFiles, ChoicesOutOfRangeFallBackLineByLine) {
                              "1"};  // KB, Exif
   WriteFile(ChoicesFile(Data()), Lines(lines));
   MultiSizeChoices fallback;
-  fallback.jpeg.CommentStr = QStringLiteral("kept");
+  fallback.jpeg.comment = QStringLiteral("kept");
   const std::optional<MultiSizeChoices> c = LoadChoices(ChoicesFile(Data()), fallback);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->mode, 1);
@@ -158,19 +158,19 @@ TEST_F(SettingsFiles, ChoicesOutOfRangeFallBackLineByLine) {
   EXPECT_EQ(c->fixed_folder, "/fixed/");
   EXPECT_EQ(c->subfolder_name, "sub");
   const JpegSettings& j = c->jpeg;
-  EXPECT_EQ(j.Quality, 80);
+  EXPECT_EQ(j.quality, 80);
   // Thinning ticks stored as "0" come back cleared.
-  EXPECT_EQ(j.SampFactCbX + j.SampFactCbY + j.SampFactCrX + j.SampFactCrY, 0);
-  EXPECT_EQ(j.OptiCode, 1);
-  EXPECT_EQ(j.OptiHead, 1);
-  EXPECT_EQ(j.Progressive, 0);
-  EXPECT_EQ(j.GrayScale, 0);
-  EXPECT_TRUE(j.fJPEGSzSet);
-  EXPECT_TRUE(j.fJPEGSzFix);
-  EXPECT_EQ(j.JPEGSz, 65536);
-  EXPECT_FALSE(j.fJPEGSzKB);
-  EXPECT_TRUE(j.fExif);
-  EXPECT_EQ(j.CommentStr, "kept");
+  EXPECT_EQ(j.subsample_cb_x + j.subsample_cb_y + j.subsample_cr_x + j.subsample_cr_y, 0);
+  EXPECT_EQ(j.optimize_coding, 1);
+  EXPECT_EQ(j.optimize_header, 1);
+  EXPECT_EQ(j.progressive, 0);
+  EXPECT_EQ(j.grayscale, 0);
+  EXPECT_TRUE(j.size_limit_on);
+  EXPECT_TRUE(j.size_limit_exact);
+  EXPECT_EQ(j.size_limit, 65536);
+  EXPECT_FALSE(j.size_limit_in_kb);
+  EXPECT_TRUE(j.keep_exif);
+  EXPECT_EQ(j.comment, "kept");
 }
 
 TEST_F(SettingsFiles, WithoutValidChoicesTheStoreAndTheStartFoldersGiveThem) {
@@ -191,8 +191,8 @@ TEST_F(SettingsFiles, WithoutValidChoicesTheStoreAndTheStartFoldersGiveThem) {
   EXPECT_EQ(s.choices.open_folder, "/pics/");
   EXPECT_EQ(s.choices.fixed_folder, "/saved/");
   EXPECT_EQ(s.choices.subfolder_name, "Resize");
-  EXPECT_EQ(s.choices.jpeg.Quality, 80);  // the file's line is missing: its own default
-  EXPECT_EQ(s.choices.jpeg.CommentStr, "firstsecond");
+  EXPECT_EQ(s.choices.jpeg.quality, 80);  // the file's line is missing: its own default
+  EXPECT_EQ(s.choices.jpeg.comment, "firstsecond");
 
   QFile::remove(ChoicesFile(Data()));
   QFile::remove(CommentFile(Data()));
@@ -202,10 +202,10 @@ TEST_F(SettingsFiles, WithoutValidChoicesTheStoreAndTheStartFoldersGiveThem) {
   EXPECT_FALSE(s.choices.subfolder);
   EXPECT_EQ(s.choices.open_folder, "/pics/");
   EXPECT_EQ(s.choices.fixed_folder, "/saved/");
-  EXPECT_EQ(s.choices.jpeg.Quality, 61);
-  EXPECT_EQ(s.choices.jpeg.SampFactCrY, 0);
-  EXPECT_TRUE(s.choices.jpeg.fExif);
-  EXPECT_EQ(s.choices.jpeg.CommentStr, "from the store");
+  EXPECT_EQ(s.choices.jpeg.quality, 61);
+  EXPECT_EQ(s.choices.jpeg.subsample_cr_y, 0);
+  EXPECT_TRUE(s.choices.jpeg.keep_exif);
+  EXPECT_EQ(s.choices.jpeg.comment, "from the store");
 }
 
 TEST_F(SettingsFiles, GarbageInEveryFileReadsWithoutHarm) {
@@ -227,9 +227,9 @@ TEST_F(SettingsFiles, GarbageInEveryFileReadsWithoutHarm) {
       EXPECT_GE(r.height, 1);
       EXPECT_LE(r.height, 32737);
     }
-    EXPECT_GE(s.choices.jpeg.Quality, 1);
-    EXPECT_LE(s.choices.jpeg.Quality, 100);
-    EXPECT_GE(s.choices.jpeg.JPEGSz, 500);
+    EXPECT_GE(s.choices.jpeg.quality, 1);
+    EXPECT_LE(s.choices.jpeg.quality, 100);
+    EXPECT_GE(s.choices.jpeg.size_limit, 500);
     EXPECT_TRUE(s.choices.format == 0 || s.choices.format == 1);
   }
 }
@@ -246,12 +246,12 @@ Sizes ReferenceSizes(int sw, int sh, int w, int h, bool margins) {
     return lo % 2 == 0 ? lo : lo + 1;
   };
   Sizes s;
-  s.Ren_MotoX = sw, s.Ren_MotoY = sh;
-  s.Xf = w, s.Yf = h;
-  s.Ren_AtoX = margins && w > sw ? sw : w;
-  s.Ren_AtoY = margins && h > sh ? sh : h;
-  s.Xo = half(w - s.Ren_AtoX);
-  s.Yo = half(h - s.Ren_AtoY);
+  s.source_w = sw, s.source_h = sh;
+  s.canvas_w = w, s.canvas_h = h;
+  s.scaled_w = margins && w > sw ? sw : w;
+  s.scaled_h = margins && h > sh ? sh : h;
+  s.offset_x = half(w - s.scaled_w);
+  s.offset_y = half(h - s.scaled_h);
   return s;
 }
 
@@ -268,7 +268,7 @@ TEST(OutputPlan, SizesFollowTheMarginRuleOnEachSideAlone) {
   }
   // By hand: only the height grows, by an odd 5 pixels: the offset rounds to 2.
   const Sizes s = OutputSizes(400, 300, 200, 305, true);
-  EXPECT_EQ((std::array{s.Ren_AtoX, s.Ren_AtoY, s.Xf, s.Yf, s.Xo, s.Yo}),
+  EXPECT_EQ((std::array{s.scaled_w, s.scaled_h, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y}),
             (std::array{200, 300, 200, 305, 0, 2}));
 }
 

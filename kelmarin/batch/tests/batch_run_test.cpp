@@ -337,8 +337,8 @@ TEST_F(BatchRunTest, ScratchFilesNeverTouchTheCurrentFolder) {
   const QString before = QDir::currentPath();
   QDir::setCurrent(cwd.path());
   settings.data_folder = blocked.file("f");
-  settings.jpeg.fJPEGSzSet = true;
-  settings.jpeg.JPEGSz = 1500;
+  settings.jpeg.size_limit_on = true;
+  settings.jpeg.size_limit = 1500;
   RunResult r = RunList({{Source("a.jpg"), 0, 0}});
   QDir::setCurrent(before);
   EXPECT_EQ(r.saved, 1);
@@ -588,14 +588,14 @@ TEST_F(BatchRunTest, BmpOutputWithFixedResolution) {
 TEST_F(BatchRunTest, TargetSizeBelowAndExactlyOnTheLimit) {
   const QString a = Source("a.jpg", 1200, 900, 7);
   settings.value1 = 1000;
-  settings.jpeg.Quality = 95;
-  settings.jpeg.fJPEGSzSet = true;
-  settings.jpeg.JPEGSz = 60000;
+  settings.jpeg.quality = 95;
+  settings.jpeg.size_limit_on = true;
+  settings.jpeg.size_limit = 60000;
   RunList({{a, 0, 0}});
   const qint64 below = QFileInfo(out.file("t_a.jpg")).size();
   EXPECT_LE(below, 60000);
   EXPECT_GT(below, 30000);  // not needlessly small
-  settings.jpeg.fJPEGSzFix = true;
+  settings.jpeg.size_limit_exact = true;
   settings.exists_policy = kExistsOverwrite;
   RunList({{a, 0, 0}});
   EXPECT_EQ(QFileInfo(out.file("t_a.jpg")).size(), 60000);
@@ -611,7 +611,7 @@ TEST_F(BatchRunTest, ExifIsCarriedOver) {
   ASSERT_GT(SaveJPEG(src.file("e.jpg").toUtf8().constData(), nullptr, image.header(),
                      image.pixels(), &record.options, 0, int32_t(exif.size()), exif.constData()),
             0);
-  settings.jpeg.fExif = true;
+  settings.jpeg.keep_exif = true;
   RunList({{src.file("e.jpg"), 0, 0}});
   QFile f(out.file("t_e.jpg"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -637,9 +637,9 @@ TEST_F(BatchRunTest, FileAboveTheSizeLimitIsReported) {
     for (const int workers : {0, 2}) {
       TempFolder folder;
       settings.fixed_folder = folder.path();
-      settings.jpeg.fExif = kept;
-      settings.jpeg.fJPEGSzSet = true;
-      settings.jpeg.JPEGSz = 2500;
+      settings.jpeg.keep_exif = kept;
+      settings.jpeg.size_limit_on = true;
+      settings.jpeg.size_limit = 2500;
       Notices h;
       std::vector<RunEntry> entries{{src.file("e.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}};
       BatchRun run(settings, h);
@@ -726,8 +726,8 @@ TEST_F(BatchRunTest, PreparedRunMatchesTheSequentialRun) {
   settings.mode = 3;
   settings.naming_rule = 3;
   settings.start_number = 5;
-  settings.jpeg.fJPEGSzSet = true;
-  settings.jpeg.JPEGSz = 2500;
+  settings.jpeg.size_limit_on = true;
+  settings.jpeg.size_limit = 2500;
   settings.error_policy = kErrorSkip;
   settings.exists_policy = kExistsNumbered;
 

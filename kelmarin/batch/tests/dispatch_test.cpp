@@ -73,14 +73,14 @@ TEST(Dispatch, MediumQualityIsTheDirectCall) {
     DibImage got;
     ASSERT_TRUE(MediumQualityResize(src, s, margin, {}, got));
     DibImage want;
-    if (s.Ren_MotoX < s.Ren_AtoX || s.Ren_MotoY < s.Ren_AtoY) {
+    if (s.source_w < s.scaled_w || s.source_h < s.scaled_h) {
       int32_t stride;
-      CreateFullColorBitmap(want.header_slot(), want.pixels_slot(), s.Xf, s.Yf, &stride, nullptr);
-      DoReSizePV(src.header(), src.pixels(), want.header(), want.pixels(), s.Ren_MotoX, s.Ren_MotoY,
-                 s.Ren_AtoX, s.Ren_AtoY, -s.Xo, -s.Yo, 10, 20, 30, 0, 0, s.Xf, s.Yf, nullptr, 0, 0);
+      CreateFullColorBitmap(want.header_slot(), want.pixels_slot(), s.canvas_w, s.canvas_h, &stride, nullptr);
+      DoReSizePV(src.header(), src.pixels(), want.header(), want.pixels(), s.source_w, s.source_h,
+                 s.scaled_w, s.scaled_h, -s.offset_x, -s.offset_y, 10, 20, 30, 0, 0, s.canvas_w, s.canvas_h, nullptr, 0, 0);
     } else {
-      want = Call(DoZantoM1a, src, s.Ren_MotoX, s.Ren_MotoY, s.Ren_AtoX, s.Ren_AtoY, s.Xf, s.Yf,
-                  s.Xo, s.Yo, margin);
+      want = Call(DoZantoM1a, src, s.source_w, s.source_h, s.scaled_w, s.scaled_h, s.canvas_w, s.canvas_h,
+                  s.offset_x, s.offset_y, margin);
     }
     EXPECT_TRUE(Same(got, want)) << "rule " << c.rule << " " << c.v1 << "x" << c.v2;
   }
@@ -93,18 +93,18 @@ TEST(Dispatch, HighQualityIsTheDirectCallOrTheTwoPasses) {
     const Sizes s = SizesOf(c);
     DibImage got;
     ASSERT_TRUE(HighQualityResize(src, s, margin, {}, got));
-    const int32_t mx = s.Ren_MotoX, my = s.Ren_MotoY, ax = s.Ren_AtoX, ay = s.Ren_AtoY;
+    const int32_t mx = s.source_w, my = s.source_h, ax = s.scaled_w, ay = s.scaled_h;
     DibImage want;
     if (mx >= ax && my >= ay) {
-      want = Call(DoZantoM2b, src, mx, my, ax, ay, s.Xf, s.Yf, s.Xo, s.Yo, margin);
+      want = Call(DoZantoM2b, src, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin);
     } else if (ax < mx) {
-      DibImage first = Call(DoZantoM2b, src, mx, my, ax, my, s.Xf, my, s.Xo, 0, margin);
-      want = Call(DoKakuM2a, first, s.Xf, my, s.Xf, ay, s.Xf, s.Yf, 0, s.Yo, margin);
+      DibImage first = Call(DoZantoM2b, src, mx, my, ax, my, s.canvas_w, my, s.offset_x, 0, margin);
+      want = Call(DoKakuM2a, first, s.canvas_w, my, s.canvas_w, ay, s.canvas_w, s.canvas_h, 0, s.offset_y, margin);
     } else if (ay < my) {
-      DibImage first = Call(DoZantoM2b, src, mx, my, mx, ay, mx, s.Yf, 0, s.Yo, margin);
-      want = Call(DoKakuM2a, first, mx, s.Yf, ax, s.Yf, s.Xf, s.Yf, s.Xo, 0, margin);
+      DibImage first = Call(DoZantoM2b, src, mx, my, mx, ay, mx, s.canvas_h, 0, s.offset_y, margin);
+      want = Call(DoKakuM2a, first, mx, s.canvas_h, ax, s.canvas_h, s.canvas_w, s.canvas_h, s.offset_x, 0, margin);
     } else {
-      want = Call(DoKakuM2a, src, mx, my, ax, ay, s.Xf, s.Yf, s.Xo, s.Yo, margin);
+      want = Call(DoKakuM2a, src, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin);
     }
     EXPECT_TRUE(Same(got, want)) << "rule " << c.rule << " " << c.v1 << "x" << c.v2;
   }
@@ -167,7 +167,7 @@ TEST_F(ModeTest, BuiltInModesAreTheResizeThenTheirFilter) {
     ASSERT_TRUE(ParseKernelText(e.kernel, k));
     const int32_t strength =
         e.filter_mode == 1
-            ? 100 + StrengthCorrection(e.base, e.correction, s.Ren_MotoX, s.Ren_MotoY, s.Ren_AtoX, s.Ren_AtoY)
+            ? 100 + StrengthCorrection(e.base, e.correction, s.source_w, s.source_h, s.scaled_w, s.scaled_h)
             : 100;
     EXPECT_TRUE(Same(got, Filtered(resized, k, e.filter_mode, strength, e.threshold))) << e.mode;
     EXPECT_EQ(store.Get("QVT", "ModeNo", ""), QString::number(e.mode));
@@ -198,7 +198,7 @@ TEST_F(ModeTest, CustomFiltersAndTheWorkingFilter) {
   FilterKernel k;
   for (int i = 0; i < 25; ++i) k.k[size_t(i)] = r.f[size_t(5 + i)];
   k.divisor = 30;
-  const int32_t strength = 100 + StrengthCorrection(100, 50, 200, 150, s.Ren_AtoX, s.Ren_AtoY);
+  const int32_t strength = 100 + StrengthCorrection(100, 50, 200, 150, s.scaled_w, s.scaled_h);
   EXPECT_TRUE(Same(got, Filtered(resized, k, 1, strength, 0, 7, 0, 0)));
   EXPECT_EQ(store.Get("QVT", "ModeNo", ""), "5");
 
@@ -217,11 +217,11 @@ TEST_F(ModeTest, CustomFiltersAndTheWorkingFilter) {
 TEST_F(ModeTest, ZeroCanvasBecomesTheImageSize) {
   const DibImage src = Random(200, 150, 13);
   Sizes s = SizesOf(kCases[0]);
-  s.Xf = s.Yf = 0;
+  s.canvas_w = s.canvas_h = 0;
   DibImage got;
   ASSERT_EQ(ApplyResizeMode(context, 1, modes, s, src, got), kModeDone);
-  EXPECT_EQ(got.width(), s.Ren_AtoX);
-  EXPECT_EQ(got.height(), s.Ren_AtoY);
+  EXPECT_EQ(got.width(), s.scaled_w);
+  EXPECT_EQ(got.height(), s.scaled_h);
   EXPECT_EQ(ApplyResizeMode(context, 99, modes, s, src, got), kModeResizeFailed);
 }
 

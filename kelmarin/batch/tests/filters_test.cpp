@@ -163,10 +163,10 @@ TEST(CustomFilters, ExtremeStoredValuesRunThroughAResizeMode) {
   ASSERT_EQ(CreateFullColorBitmap(source.header_slot(), source.pixels_slot(), 40, 30, &stride, nullptr), -1);
   for (int32_t i = 0; i < stride * 30; ++i) source.pixels()[i] = uint8_t(i * 37);
   Sizes sizes;
-  sizes.Ren_MotoX = 40;
-  sizes.Ren_MotoY = 30;
-  sizes.Ren_AtoX = sizes.Xf = 20;
-  sizes.Ren_AtoY = sizes.Yf = 15;
+  sizes.source_w = 40;
+  sizes.source_h = 30;
+  sizes.scaled_w = sizes.canvas_w = 20;
+  sizes.scaled_h = sizes.canvas_h = 15;
 
   TempFolder dir;
   SettingsStore store(dir.file("s.ini"));

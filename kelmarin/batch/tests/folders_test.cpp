@@ -73,8 +73,8 @@ TEST(ResolveStartFolders, KeepsOnlyExistingFolders) {
   TempFolder app, docs, kept;
   Folders f = FindFolders({app.path(), docs.path(), "", ""});
   ProgramSettings s;
-  s.Dir = kept.path() + "gone";  // a deleted folder
-  s.SaveDir = kept.path().chopped(1);  // no trailing separator
+  s.last_open_folder = kept.path() + "gone";  // a deleted folder
+  s.last_save_folder = kept.path().chopped(1);  // no trailing separator
   StartFolders sf = ResolveStartFolders(s, f);
   EXPECT_EQ(sf.open, f.DefaultFolder);
   EXPECT_EQ(sf.save, kept.path());
@@ -205,7 +205,7 @@ TEST(StartUp, DebugLogWhenAskedAndTheStartFolders) {
   QDir::setCurrent(before);
   EXPECT_EQ(s.start.save, kept.path());
   EXPECT_EQ(s.start.open, pics.path());
-  EXPECT_EQ(s.settings.RenFileCopy, 0);
+  EXPECT_EQ(s.settings.copy_other_files, 0);
   ASSERT_TRUE(Dbg().active());
   const QString log = QString::fromUtf8(docs.Read("Zanto_Debug/log0.txt"));
   Dbg().Stop();

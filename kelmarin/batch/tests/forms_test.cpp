@@ -15,11 +15,11 @@ using testing::TempFolder;
 
 TEST(FormTexts, QualityAndResolutionLabels) {
   JpegSettings j;
-  j.Quality = 75;
+  j.quality = 75;
   EXPECT_EQ(QualityLabel(j), "画質：75");
-  j.fJPEGSzSet = true;
+  j.size_limit_on = true;
   EXPECT_EQ(QualityLabel(j), "画質：75↓");
-  j.fJPEGSzFix = true;
+  j.size_limit_exact = true;
   EXPECT_EQ(QualityLabel(j), "画質：**");
   EXPECT_EQ(ResolutionLabel(true, 72, 72), "全ての画像を72x72dpiで保存する");
   EXPECT_EQ(ResolutionLabel(false, 72, 72), "元になる画像の解像度を引き継ぐ");

@@ -96,17 +96,17 @@ TEST(OptionsRecord, SamplingFactorsFromTheTicks) {
   EXPECT_EQ((std::vector<int>{r.options.y_h, r.options.y_v, r.options.cb_h, r.options.cb_v,
                               r.options.cr_h, r.options.cr_v}),
             (std::vector<int>{2, 2, 1, 1, 1, 1}));
-  j.SampFactCbX = j.SampFactCbY = j.SampFactCrX = j.SampFactCrY = 0;
+  j.subsample_cb_x = j.subsample_cb_y = j.subsample_cr_x = j.subsample_cr_y = 0;
   r = BuildOptionsRecord(j);
   EXPECT_EQ((std::vector<int>{r.options.y_h, r.options.y_v, r.options.cb_h, r.options.cb_v}),
             (std::vector<int>{1, 1, 1, 1}));
-  j.SampFactCbY = j.SampFactCrY = 1;  // only the vertical ticks
+  j.subsample_cb_y = j.subsample_cr_y = 1;  // only the vertical ticks
   r = BuildOptionsRecord(j);
   EXPECT_EQ((std::vector<int>{r.options.y_h, r.options.y_v, r.options.cb_h, r.options.cb_v,
                               r.options.cr_h, r.options.cr_v}),
             (std::vector<int>{1, 2, 1, 1, 1, 1}));
   EXPECT_STREQ(r.options.comment, "");
-  j.CommentStr = "縮小";
+  j.comment = "縮小";
   JpegRecord copy = BuildOptionsRecord(j);
   JpegRecord moved = copy;
   EXPECT_STREQ(moved.options.comment, "縮小");

@@ -307,7 +307,7 @@ struct Photos : ::testing::Test {
   // "SkipLarger" on a run that widens small pictures to 200 dots but keeps
   // them as they are: a JPEG source may then stand in for its output.
   void AskForASourceThatMayStandIn() {
-    settings.photo.SkipLarger = true;
+    settings.photo.skip_larger = true;
     settings.rule = 1;
     settings.value1 = 200;
     settings.small_policy = kSmallKeep;
@@ -403,10 +403,10 @@ TEST_F(Photos, SizeTextStandsUprightWhenAsked) {
 }
 
 TEST_F(Photos, KeptExifSaysOrientationOneAndTheOutputSize) {
-  settings.jpeg.fExif = true;
-  settings.jpeg.Quality = 100;
-  settings.jpeg.SampFactCbX = settings.jpeg.SampFactCbY = 0;
-  settings.jpeg.SampFactCrX = settings.jpeg.SampFactCrY = 0;
+  settings.jpeg.keep_exif = true;
+  settings.jpeg.quality = 100;
+  settings.jpeg.subsample_cb_x = settings.jpeg.subsample_cb_y = 0;
+  settings.jpeg.subsample_cr_x = settings.jpeg.subsample_cr_y = 0;
   for (int mark : {0, 1})
     for (int o = 1; o <= 8; ++o) {
       SCOPED_TRACE(::testing::Message() << "orientation " << o << ", mark " << mark);
@@ -426,8 +426,8 @@ TEST_F(Photos, KeptExifSaysOrientationOneAndTheOutputSize) {
 // Pixels left as stored keep the tag that tells viewers how to turn them; a
 // rotation mark turns them, and then the tag says 1.
 TEST_F(Photos, WithoutAutoOrientThePixelsStayAsStoredAndKeepTheirOrientation) {
-  settings.photo.AutoOrient = false;
-  settings.jpeg.fExif = true;
+  settings.photo.auto_orient = false;
+  settings.jpeg.keep_exif = true;
   for (int mark : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "mark " << mark);
     RunResult r = Run({{OrientedSource(src, 6), 0, mark}});
@@ -455,7 +455,7 @@ TEST_F(Photos, KeptExifPreviewOnlyWithTheWholeSourceScaled) {
   fields.pixel_y = 48;
   fields.preview = ReadAll(thumb);
   ASSERT_GT(SaveJpegFile(src.file("p.jpg"), Photo(64, 48, 2), 90, ExifBlock(fields)), 0);
-  settings.jpeg.fExif = true;
+  settings.jpeg.keep_exif = true;
   settings.small_policy = kSmallMargins;
   struct Case {
     const char* name;
@@ -809,9 +809,9 @@ TEST_F(Profiles, NoProfileWhenDroppedOrUnfitForTheFile) {
     const char* what;
     std::function<void(RunSettings&)> set;
   } cases[] = {
-      {"KeepICC off", [](RunSettings& s) { s.photo.KeepICC = false; }},
-      {"ToSRGB", [](RunSettings& s) { s.photo.ToSRGB = true; }},
-      {"grey output", [](RunSettings& s) { s.jpeg.GrayScale = 1; }},
+      {"KeepICC off", [](RunSettings& s) { s.photo.keep_profile = false; }},
+      {"ToSRGB", [](RunSettings& s) { s.photo.to_srgb = true; }},
+      {"grey output", [](RunSettings& s) { s.jpeg.grayscale = 1; }},
   };
   for (const Case& c : cases) {
     RunSettings saved = settings;
@@ -837,7 +837,7 @@ TEST_F(Profiles, ToSrgbGivesLittleCmsOwnConversion) {
       << "a 100 % run is expected to keep the pixels";
   QFile::remove(out.file("t_wide.bmp"));
 
-  settings.photo.ToSRGB = true;
+  settings.photo.to_srgb = true;
   RunResult r = Run({{source, 0, 0}});
   ASSERT_EQ(r.saved, 1);
   DibImage converted = Decode(out.file("t_wide.bmp"));
@@ -912,8 +912,8 @@ TEST_F(Photos, KeepFileTimeGivesEveryOutputItsSourcesTime) {
   ASSERT_GT(SaveJpegFile(b, Photo(40, 30, 2), 85), 0);
   SetTime(a, 1234567890, 123456789);
   SetTime(b, 1500000000, 987654321);
-  settings.photo.KeepFileTime = true;
-  settings.photo.SkipLarger = true;
+  settings.photo.keep_file_time = true;
+  settings.photo.skip_larger = true;
   settings.rule = 1;
   settings.value1 = 60;  // a shrinks; b lies within the rule and is copied
   RunResult r = Run({{a, 0, 0}, {b, 0, 0}});
@@ -923,7 +923,7 @@ TEST_F(Photos, KeepFileTimeGivesEveryOutputItsSourcesTime) {
     EXPECT_EQ(Modified(output).tv_nsec, Modified(source).tv_nsec) << output.toStdString();
   }
   // And not without the key.
-  settings.photo.KeepFileTime = false;
+  settings.photo.keep_file_time = false;
   settings.added_text = "u_";
   Run({{a, 0, 0}});
   EXPECT_NE(Modified(out.file("u_a.jpg")).tv_sec, Modified(a).tv_sec);
@@ -934,7 +934,7 @@ TEST_F(Photos, KeepFileTimeGivesEveryOutputItsSourcesTime) {
 TEST_F(Photos, SourceWithinTheRuleIsSavedAsItIsWithoutAQuestion) {
   const QString small = src.file("small.jpg");
   ASSERT_GT(SaveJpegFile(small, Photo(100, 80, 3), 75), 0);
-  settings.photo.SkipLarger = true;
+  settings.photo.skip_larger = true;
   settings.rule = 1;
   settings.value1 = 200;
   RunResult r = Run({{small, 0, 0}});
@@ -954,9 +954,9 @@ TEST_F(Photos, LargerOutputAtTheSameSizeGivesWayToItsSource) {
   const QString lean = src.file("lean.jpg"), rich = src.file("rich.jpg");
   ASSERT_GT(SaveJpegFile(lean, Photo(96, 64, 5), 30), 0);
   ASSERT_GT(SaveJpegFile(rich, Photo(96, 64, 5), 100), 0);
-  settings.photo.SkipLarger = true;
+  settings.photo.skip_larger = true;
   settings.value1 = 100;  // the same size
-  settings.jpeg.Quality = 80;
+  settings.jpeg.quality = 80;
   RunResult r = Run({{lean, 0, 0}, {rich, 0, 0}});
   ASSERT_EQ(r.saved, 2);
   EXPECT_EQ(ReadAll(out.file("t_lean.jpg")), ReadAll(lean));
@@ -987,8 +987,8 @@ TEST_F(Photos, SourceStandsInOnlyWhenTheRunKeepsWhatItCarries) {
   for (const Case& c : {Case{"all kept", true, true, true}, Case{"no Exif", false, true, false},
                         Case{"no profile", true, false, false}}) {
     SCOPED_TRACE(c.what);
-    settings.jpeg.fExif = c.exif;
-    settings.photo.KeepICC = c.keep_icc;
+    settings.jpeg.keep_exif = c.exif;
+    settings.photo.keep_profile = c.keep_icc;
     RunResult r = Run({{small, 0, 0}});
     ASSERT_EQ(r.records.size(), 1u);
     EXPECT_EQ(r.records[0].status == OutputRecord::Status::Copied, c.copied);
@@ -1014,13 +1014,13 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
       {"level and colour correction", [](RunSettings& s, RunEntry&) { s.auto_level = 1, s.auto_color = 1; }},
       {"saturation boost", [](RunSettings& s, RunEntry&) { s.chroma = 3; }},
       {"converted to sRGB",
-       [&profiled](RunSettings& s, RunEntry& e) { s.photo.ToSRGB = true, e.path = profiled; }},
-      {"grey scale", [](RunSettings& s, RunEntry&) { s.jpeg.GrayScale = 1; }},
+       [&profiled](RunSettings& s, RunEntry& e) { s.photo.to_srgb = true, e.path = profiled; }},
+      {"grey scale", [](RunSettings& s, RunEntry&) { s.jpeg.grayscale = 1; }},
       {"BMP output", [](RunSettings& s, RunEntry&) { s.format = OutputFormat::Bmp; }},
       {"source above the size limit",
-       [](RunSettings& s, RunEntry&) { s.jpeg.fJPEGSzSet = true, s.jpeg.JPEGSz = 1000; }},
-      {"exact size", [](RunSettings& s, RunEntry&) { s.jpeg.fJPEGSzSet = s.jpeg.fJPEGSzFix = true; }},
-      {"SkipLarger off", [](RunSettings& s, RunEntry&) { s.photo.SkipLarger = false; }},
+       [](RunSettings& s, RunEntry&) { s.jpeg.size_limit_on = true, s.jpeg.size_limit = 1000; }},
+      {"exact size", [](RunSettings& s, RunEntry&) { s.jpeg.size_limit_on = s.jpeg.size_limit_exact = true; }},
+      {"SkipLarger off", [](RunSettings& s, RunEntry&) { s.photo.skip_larger = false; }},
   };
   for (const Case& c : cases) {
     RunSettings saved = settings;
@@ -1140,9 +1140,9 @@ TEST_F(Photos, WorkersMakeTheSameFilesAndRecords) {
   ASSERT_GT(SaveJpegFile(small, Photo(20, 14, 3), 75), 0);
   entries.push_back({small, 0, 0});
   entries.push_back({OrientedSource(src, 8), 0, 1});
-  settings.photo.SkipLarger = true;
-  settings.photo.ToSRGB = true;
-  settings.jpeg.fExif = true;
+  settings.photo.skip_larger = true;
+  settings.photo.to_srgb = true;
+  settings.jpeg.keep_exif = true;
   settings.rule = 3;
   settings.value1 = 24;
 
@@ -1260,18 +1260,18 @@ TEST(PhotoSettings, KeysTheirDefaultsAndTheRunSettings) {
   TempFolder folder;
   SettingsStore store(folder.file("s.ini"));
   EXPECT_EQ(LoadPhotoSettings(store), PhotoSettings{});
-  EXPECT_TRUE(PhotoSettings{}.AutoOrient);
-  EXPECT_TRUE(PhotoSettings{}.KeepICC);
-  EXPECT_FALSE(PhotoSettings{}.ToSRGB || PhotoSettings{}.KeepFileTime || PhotoSettings{}.SkipLarger ||
+  EXPECT_TRUE(PhotoSettings{}.auto_orient);
+  EXPECT_TRUE(PhotoSettings{}.keep_profile);
+  EXPECT_FALSE(PhotoSettings{}.to_srgb || PhotoSettings{}.keep_file_time || PhotoSettings{}.skip_larger ||
                PhotoSettings{}.FastJpegLoad);
 
   WriteText(store, "autoorient", "0");  // keys are read without regard to case
   WriteText(store, "ToSRGB", "True");
   WriteText(store, "SkipLarger", "yes");  // not a boolean: the default
   const PhotoSettings read = LoadPhotoSettings(store);
-  EXPECT_FALSE(read.AutoOrient);
-  EXPECT_TRUE(read.ToSRGB);
-  EXPECT_FALSE(read.SkipLarger);
+  EXPECT_FALSE(read.auto_orient);
+  EXPECT_TRUE(read.to_srgb);
+  EXPECT_FALSE(read.skip_larger);
 
   PhotoSettings all{false, false, true, true, true, true};
   SavePhotoSettings(store, all);

@@ -49,12 +49,12 @@ TEST_P(BatchKeyRange, FallsBackAsTheKeyTableSays) {
   if (GetParam().stored) s.Set(GetParam().key, GetParam().stored);
   BatchSettings b = LoadReg_Ren(s.store, "t_", 0);
   const QString key = GetParam().key;
-  int32_t got = key == "MaxPixel"   ? b.MaxPixel
-                : key == "MaxRate"  ? b.MaxRate
-                : key == "dpiX_Ren" ? b.dpiX_Ren
-                : key == "CMethod"  ? b.CMethod
-                : key == "B_Red"    ? b.B_Red
-                : key == "Quality"  ? b.jpeg.Quality
+  int32_t got = key == "MaxPixel"   ? b.max_pixels
+                : key == "MaxRate"  ? b.max_rate
+                : key == "dpiX_Ren" ? b.dpi_x
+                : key == "CMethod"  ? b.size_rule
+                : key == "B_Red"    ? b.margin_red
+                : key == "Quality"  ? b.jpeg.quality
                                     : -999;
   EXPECT_EQ(got, GetParam().expected) << GetParam().key << "=" << (GetParam().stored ? GetParam().stored : "(absent)");
 }
@@ -75,53 +75,53 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadReg_Ren, JpegStartSetFollowsFJPEGoSet) {
   Stored s;
   s.Set("Quality", "90").Set("Quality2", "55").Set("CommentStr2", "last");
-  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 0).jpeg.Quality, 90);
+  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 0).jpeg.quality, 90);
   s.Set("fJPEGoSet", "False");
   BatchSettings b = LoadReg_Ren(s.store, "t_", 0);
-  EXPECT_EQ(b.jpeg.Quality, 55);
-  EXPECT_EQ(b.jpeg.CommentStr, "last");
+  EXPECT_EQ(b.jpeg.quality, 55);
+  EXPECT_EQ(b.jpeg.comment, "last");
   Stored none;
   none.Set("Quality2", "55");
-  EXPECT_EQ(LoadReg_Ren(none.store, "t_", 0).jpeg.Quality, 80);
+  EXPECT_EQ(LoadReg_Ren(none.store, "t_", 0).jpeg.quality, 80);
 }
 
 TEST(LoadReg_Ren, AddedTextByPrefixMode) {
   Stored s;
   s.Set("FnPreFixRen", "small_");
-  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 0).AddedText, "t_");
-  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 1).AddedText, "small_");
+  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 0).added_text, "t_");
+  EXPECT_EQ(LoadReg_Ren(s.store, "t_", 1).added_text, "small_");
 }
 
 TEST(LoadReg_Ren, SaveAndLoadRoundTrip) {
   Stored s;
   BatchSettings b;
-  b.CMethod = 5;
-  b.CV5 = 640;
-  b.CV52 = 480;
-  b.R_MkName = 2;
-  b.AddedText = "web_";
-  b.B_Red = 10;
-  b.fFixDensity_Ren = true;
-  b.dpiX_Ren = 300;
-  b.SFS_Create = true;
-  b.SFS_Name = "縮小";
-  b.jpeg.Quality = 65;
-  b.jpeg.fJPEGSzSet = true;
-  b.jpeg.JPEGSz = 200000;
+  b.size_rule = 5;
+  b.width_value = 640;
+  b.height_value = 480;
+  b.naming_rule = 2;
+  b.added_text = "web_";
+  b.margin_red = 10;
+  b.fix_density = true;
+  b.dpi_x = 300;
+  b.same_folder_subfolder = true;
+  b.subfolder_name = "縮小";
+  b.jpeg.quality = 65;
+  b.jpeg.size_limit_on = true;
+  b.jpeg.size_limit = 200000;
   SaveReg_Ren(s.store, b);
   ASSERT_TRUE(s.store.Flush());
   s.Set("fJPEGoSet", "False");
   BatchSettings back = LoadReg_Ren(SettingsStore(s.dir.file("s.ini")), "t_", 1);
-  EXPECT_EQ(back.CMethod, 5);
-  EXPECT_EQ(back.CV5, 640);
-  EXPECT_EQ(back.CV52, 480);
-  EXPECT_EQ(back.R_MkName, 2);
-  EXPECT_EQ(back.AddedText, "web_");
-  EXPECT_EQ(back.B_Red, 10);
-  EXPECT_TRUE(back.fFixDensity_Ren);
-  EXPECT_EQ(back.dpiX_Ren, 300);
-  EXPECT_TRUE(back.SFS_Create);
-  EXPECT_EQ(back.SFS_Name, "縮小");
+  EXPECT_EQ(back.size_rule, 5);
+  EXPECT_EQ(back.width_value, 640);
+  EXPECT_EQ(back.height_value, 480);
+  EXPECT_EQ(back.naming_rule, 2);
+  EXPECT_EQ(back.added_text, "web_");
+  EXPECT_EQ(back.margin_red, 10);
+  EXPECT_TRUE(back.fix_density);
+  EXPECT_EQ(back.dpi_x, 300);
+  EXPECT_TRUE(back.same_folder_subfolder);
+  EXPECT_EQ(back.subfolder_name, "縮小");
   EXPECT_EQ(LoadJpegSettings(s.store, "2"), b.jpeg);
   EXPECT_FALSE(s.store.Get(kMainSection, "Quality").has_value());  // only the "2" keys
 }
@@ -169,7 +169,7 @@ TEST(RunSettingsFrom, StoredKeysGiveTheRunsStartingPoint) {
   WriteCustomFilter(s.store, "mine", FieldsOf(mine));
   ProgramSettings program;
   LoadProgramKeys(s.store, program);
-  const BatchSettings batch = LoadReg_Ren(s.store, program.FnPreFix, program.RenPreFixMode);
+  const BatchSettings batch = LoadReg_Ren(s.store, program.name_prefix, program.batch_own_prefix);
   RunSettings run = RunSettingsFrom(s.store, batch, program, "/data/");
   EXPECT_EQ(run.rule, 5);
   EXPECT_EQ(run.value1, 640);
@@ -179,7 +179,7 @@ TEST(RunSettingsFrom, StoredKeysGiveTheRunsStartingPoint) {
   EXPECT_EQ(run.auto_level, 2);
   EXPECT_EQ(run.margin.red, 10);
   EXPECT_EQ(run.naming_rule, 2);
-  EXPECT_EQ(run.jpeg.Quality, 65);
+  EXPECT_EQ(run.jpeg.quality, 65);
   EXPECT_TRUE(run.fixed_dpi);
   EXPECT_EQ(run.dpi_y, 300);
   EXPECT_EQ(run.data_folder, "/data/");
@@ -208,7 +208,7 @@ TEST(StartUp, PixelLimitFromTheSettingsGoesToTheLibrary) {
   for (const auto& [stored, limit] : {std::pair{"5", 5}, {"0", 200}, {"10001", 200}, {"junk", 200}}) {
     Stored s;
     s.Set("MaxMegaPixels", stored);
-    EXPECT_EQ(LoadSettingsAtStartUp(s.store, lookup).settings.MaxMegaPixels, limit) << stored;
+    EXPECT_EQ(LoadSettingsAtStartUp(s.store, lookup).settings.max_megapixels, limit) << stored;
     EXPECT_EQ(SetMaxPixels(0), limit) << stored;
   }
   SetMaxPixels(200);
@@ -217,12 +217,12 @@ TEST(StartUp, PixelLimitFromTheSettingsGoesToTheLibrary) {
 TEST(SaveRuleValues, RuleTwelveWritesNoValue) {
   Stored s;
   BatchSettings b;
-  b.CMethod = 12;
+  b.size_rule = 12;
   SaveRuleValues(s.store, b);
   EXPECT_FALSE(s.store.Get(kMainSection, "CV12").has_value());
   EXPECT_FALSE(s.store.Get(kMainSection, "CV5").has_value());
-  b.CMethod = 9;
-  b.CV[9] = 512;
+  b.size_rule = 9;
+  b.rule_values[9] = 512;
   SaveRuleValues(s.store, b);
   EXPECT_EQ(s.store.Get(kMainSection, "CV9", "x"), "512");
 }
@@ -232,10 +232,10 @@ TEST(ProgramSettings, ListModeAndFileCopyAreAlwaysZero) {
   s.Set("RenListMode", "1").Set("RenFileCopy", "1").Set("MFn_Mode", "0").Set("PreSelOverWt", "9");
   ProgramSettings p;
   LoadProgramKeys(s.store, p);
-  EXPECT_EQ(p.RenListMode, 0);
-  EXPECT_EQ(p.RenFileCopy, 0);
-  EXPECT_EQ(p.Mfn_Mode, 0);  // written by the customizer in another case
-  EXPECT_EQ(p.PreSelOverWt, 0);
+  EXPECT_EQ(p.list_mode, 0);
+  EXPECT_EQ(p.copy_other_files, 0);
+  EXPECT_EQ(p.propose_save_name, 0);  // written by the customizer in another case
+  EXPECT_EQ(p.overwrite_policy, 0);
   SaveProgramSettings(s.store, p);
   EXPECT_EQ(s.store.Get(kMainSection, "RenListMode", "x"), "0");
   EXPECT_EQ(s.store.Get(kMainSection, "RenFileCopy", "x"), "0");
@@ -244,52 +244,52 @@ TEST(ProgramSettings, ListModeAndFileCopyAreAlwaysZero) {
 TEST(ProgramSettings, ResumeValuesWrittenOnlyWhenBothFlagsAreSet) {
   Stored s;
   ProgramSettings p;
-  p.SavPSc = 50;
-  p.SizeResume = true;
+  p.resume_percent = 50;
+  p.size_resume = true;
   SaveProgramSettings(s.store, p);
   EXPECT_FALSE(s.store.Get(kMainSection, "SavPSc").has_value());
-  p.fSizResume = true;
+  p.size_resume_stored = true;
   SaveProgramSettings(s.store, p);
   EXPECT_EQ(s.store.Get(kMainSection, "SavPSc", "x"), "50");
   ProgramSettings back;
   LoadStartupKeys(s.store, back);
-  EXPECT_EQ(back.SavPSc, 50);
-  EXPECT_TRUE(back.fSizResume);
+  EXPECT_EQ(back.resume_percent, 50);
+  EXPECT_TRUE(back.size_resume_stored);
 }
 
 // After the customizer closed: the program's own changes made meanwhile
 // stay, everything else comes from the store as the customizer left it.
 TEST(ProgramSettings, ChangesMadeWhileTheCustomizerWasOpenAreKept) {
   ProgramSettings before;  // as stored when the customizer started
-  before.SaveDir = "/old/";
-  before.FFormat = 2;
-  before.SizeResume = false;
-  before.rBG_Red = 255;
-  before.photo.AutoOrient = true;
+  before.last_save_folder = "/old/";
+  before.save_format = 2;
+  before.size_resume = false;
+  before.background_red = 255;
+  before.photo.auto_orient = true;
   ProgramSettings mine = before;  // the program went on meanwhile
-  mine.SaveDir = "/saved/here/";
-  mine.FFormat = 1;
-  mine.SizeResume = true;  // Ctrl+I
+  mine.last_save_folder = "/saved/here/";
+  mine.save_format = 1;
+  mine.size_resume = true;  // Ctrl+I
   ProgramSettings reloaded = before;  // what the customizer saved
-  reloaded.rBG_Red = 10;
-  reloaded.EditMes = 0;
-  reloaded.photo.AutoOrient = false;
+  reloaded.background_red = 10;
+  reloaded.ask_apply_pending = 0;
+  reloaded.photo.auto_orient = false;
   const ProgramSettings merged = KeepChangedSince(before, mine, reloaded);
-  EXPECT_EQ(merged.SaveDir, "/saved/here/");
-  EXPECT_EQ(merged.FFormat, 1);
-  EXPECT_TRUE(merged.SizeResume);
-  EXPECT_EQ(merged.rBG_Red, 10);
-  EXPECT_EQ(merged.EditMes, 0);
-  EXPECT_FALSE(merged.photo.AutoOrient);
+  EXPECT_EQ(merged.last_save_folder, "/saved/here/");
+  EXPECT_EQ(merged.save_format, 1);
+  EXPECT_TRUE(merged.size_resume);
+  EXPECT_EQ(merged.background_red, 10);
+  EXPECT_EQ(merged.ask_apply_pending, 0);
+  EXPECT_FALSE(merged.photo.auto_orient);
   // And the program's own values reach the store when it writes them.
   Stored s;
   SaveProgramSettings(s.store, merged);
   ProgramSettings back;
   LoadStartupKeys(s.store, back);
   LoadProgramKeys(s.store, back);
-  EXPECT_EQ(back.SaveDir, "/saved/here/");
-  EXPECT_EQ(back.FFormat, 1);
-  EXPECT_TRUE(back.SizeResume);
+  EXPECT_EQ(back.last_save_folder, "/saved/here/");
+  EXPECT_EQ(back.save_format, 1);
+  EXPECT_TRUE(back.size_resume);
 }
 
 TEST(ProgramSettings, SizeResumeTogglesSurviveTheExitWrite) {
@@ -298,11 +298,11 @@ TEST(ProgramSettings, SizeResumeTogglesSurviveTheExitWrite) {
     s.Set("SizeResume", on ? "False" : "True");
     ProgramSettings p;
     LoadProgramKeys(s.store, p);
-    p.SizeResume = on;  // Ctrl+I in the editor
+    p.size_resume = on;  // Ctrl+I in the editor
     SaveProgramSettings(s.store, p);
     ProgramSettings back;
     LoadProgramKeys(s.store, back);
-    EXPECT_EQ(back.SizeResume, on);
+    EXPECT_EQ(back.size_resume, on);
   }
 }
 

@@ -40,8 +40,8 @@ TEST_P(SizeRule, GivesHandComputedSizes) {
   ASSERT_EQ(outcome, c.outcome);
   if (outcome != SizeOutcome::Go) return;
   const Sizes& e = c.expected;
-  EXPECT_EQ(got, e) << "got " << got.Ren_AtoX << "x" << got.Ren_AtoY << " on " << got.Xf << "x"
-                    << got.Yf << " at " << got.Xo << "," << got.Yo;
+  EXPECT_EQ(got, e) << "got " << got.scaled_w << "x" << got.scaled_h << " on " << got.canvas_w << "x"
+                    << got.canvas_h << " at " << got.offset_x << "," << got.offset_y;
 }
 
 constexpr auto kGo = SizeOutcome::Go;

@@ -214,7 +214,7 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   LimitSize(form, 1200);
   const RunSettings pending = form.PendingRunSettings();
   ASSERT_EQ(pending.rule, 3);
-  ASSERT_TRUE(pending.jpeg.fJPEGSzSet);
+  ASSERT_TRUE(pending.jpeg.size_limit_on);
 
   // kelbatch first, on the same pictures and settings, into the same
   // folder, which then moves aside: both logs name the same destination.
@@ -235,7 +235,7 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   kelbatch.start(QStringLiteral(KELBATCH_PROGRAM),
                  {QStringLiteral("--settings"), Path("kelbatch.ini"), QStringLiteral("--rule"), QStringLiteral("3"),
                   QStringLiteral("--value"), QStringLiteral("96"), QStringLiteral("--mode"),
-                  QString::number(pending.mode), QStringLiteral("--quality"), QString::number(pending.jpeg.Quality),
+                  QString::number(pending.mode), QStringLiteral("--quality"), QString::number(pending.jpeg.quality),
                   QStringLiteral("--max-size"), QStringLiteral("1200"), QStringLiteral("--name-rule"),
                   QString::number(pending.naming_rule), QStringLiteral("--name-text"), pending.added_text,
                   QStringLiteral("--on-small"), QStringLiteral("margins"), QStringLiteral("--out"), Path("out"),

@@ -403,7 +403,7 @@ TEST_F(BatchSettingsTest, OpensWithTheStoredSettingsAndClosingWritesThem) {
   Write("B_Blue", QStringLiteral("30"));
   Write("ModeNo", QStringLiteral("4"));
   Write("Quality", QStringLiteral("65"));
-  program_.RenPreFixMode = 1;
+  program_.batch_own_prefix = 1;
   Write("FnPreFixRen", QStringLiteral("small_"));
   BatchSettingsWindow w(store_, program_, folders_, dialogs_);
   w.Open();
@@ -457,8 +457,8 @@ TEST_F(BatchSettingsTest, FormatOptionsAndTheQualityLabel) {
     options->click();
   }
   EXPECT_EQ(quality->text(), u"画質：55↓");
-  EXPECT_EQ(w.PendingRunSettings().jpeg.Quality, 55);
-  EXPECT_TRUE(w.PendingRunSettings().jpeg.fJPEGSzSet);
+  EXPECT_EQ(w.PendingRunSettings().jpeg.quality, 55);
+  EXPECT_TRUE(w.PendingRunSettings().jpeg.size_limit_on);
   formats->setCurrentIndex(1);
   Q_EMIT formats->activated(1);
   EXPECT_EQ(options->text(), u"BMP設定(&J)");
@@ -607,7 +607,7 @@ TEST_F(BatchSettingsTest, StartChoosesTheDestinationAndHandsTheRunOn) {
   EXPECT_EQ(started[0].fixed_folder, dest.path() + u'/');
   EXPECT_FALSE(started[0].same_folder);
   EXPECT_EQ(started[0].value1, 40);
-  EXPECT_EQ(program_.SaveDir, dest.path() + u'/');
+  EXPECT_EQ(program_.last_save_folder, dest.path() + u'/');
   EXPECT_EQ(ReadText(store_, QStringLiteral("CV0"), {}), u"40");  // the size values are saved at the start
 }
 

@@ -188,14 +188,14 @@ TEST_F(MainWindowScenario, OpenDialogFileFolderAndCancel) {
   EXPECT_EQ(seams_.opened, QStringList{Path("b.png")});
   EXPECT_EQ(w->app_mode(), kEditing);
   EXPECT_EQ(w->extension_list(), QStringList{QStringLiteral("png")});
-  EXPECT_EQ(w->settings().DlgPVChk, 1);
+  EXPECT_EQ(w->settings().file_dialog_preview, 1);
 
   script_.QueueFile({100, Path("pics"), 1, false});
   QTest::mouseClick(w->toolbar_button(0), Qt::LeftButton);
   ASSERT_EQ(seams_.batch_lists.size(), 1u);
   EXPECT_EQ(seams_.batch_lists[0].folders, QStringList{Path("pics") + u'/'});
   EXPECT_EQ(w->app_mode(), kBatchList);
-  EXPECT_EQ(w->settings().Dir, Path("pics") + u'/');
+  EXPECT_EQ(w->settings().last_open_folder, Path("pics") + u'/');
 
   // In batch mode the open button first asks for a new list or more.
   script_.QueueChoice(0);
@@ -373,7 +373,7 @@ TEST_F(MainWindowScenario, SecondCopyLeavesTheFirstCopysUndoFolderAlone) {
   auto second = Start({});
   EXPECT_FALSE(first->second_instance());
   EXPECT_TRUE(second->second_instance());
-  EXPECT_EQ(second->settings().EUndo, 0);
+  EXPECT_EQ(second->settings().undo_enabled, 0);
   const QString undo = first->folders().DataFolder + QStringLiteral("temp/");
   QDir().mkpath(undo);
   QFile(undo + QStringLiteral("00000001.tmp")).open(QIODevice::WriteOnly);
@@ -461,7 +461,7 @@ TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("ケルマリン - ") + picture + QStringLiteral(" (64x48)"));
   EXPECT_TRUE(w->toolbar_button(3)->isEnabled());
   EXPECT_FALSE(w->toolbar_button(1)->isEnabled());
-  EXPECT_EQ(w->settings().Dir, home_.path() + u'/');
+  EXPECT_EQ(w->settings().last_open_folder, home_.path() + u'/');
   ASSERT_TRUE(editor->history());
   EXPECT_EQ(editor->history()->current_record(), kFirstUndoName);
   EXPECT_TRUE(QFile::exists(editor->history()->SnapshotPath(kFirstUndoName)));
@@ -488,7 +488,7 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   EXPECT_EQ(script_.file_requests()[0].filter_index, 2);  // the last type used: JPEG
   EXPECT_EQ(QImageReader(Path("out.bmp")).size(), QSize(64, 48));
   EXPECT_EQ(script_.messages().back().text, QStringLiteral("画像の保存が完了しました。"));
-  EXPECT_EQ(w->settings().FFormat, 1);
+  EXPECT_EQ(w->settings().save_format, 1);
   // A PNG name with the JPEG type gets ".jpg"; the JPEG save window opens.
   script_.QueueFile({1, Path("web.png"), 2, false});
   QString window_name;
@@ -506,7 +506,7 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   // and writes them to the file at once, not only at exit.
   EXPECT_EQ(ReadInt(SettingsStore(Path("settings.ini")), QStringLiteral("Quality2"), 0), 55);
   EXPECT_EQ(QImageReader(Path("web.png.jpg")).size(), QSize(64, 48));
-  EXPECT_EQ(w->settings().FFormat, 2);
+  EXPECT_EQ(w->settings().save_format, 2);
   // An existing file is replaced only when the user agrees.
   const QFileInfo before(Path("out.bmp"));
   script_.QueueFile({1, Path("out.bmp"), 2, false});

@@ -19,8 +19,8 @@ TEST(ResizePanelState, ScaleSetsWidthAndHeightOutsideSeparateMode) {
   ResizePanelState p = Panel(400, 300);
   p.MoveScale(50);
   EXPECT_EQ(p.Canvas(), QSize(200, 150));
-  EXPECT_EQ(p.Target().Ren_AtoX, 200);
-  EXPECT_EQ(p.Target().Xo, 0);
+  EXPECT_EQ(p.Target().scaled_w, 200);
+  EXPECT_EQ(p.Target().offset_x, 0);
 }
 
 TEST(ResizePanelState, TypedScaleTable) {
@@ -175,12 +175,12 @@ TEST(ResizePanelState, SeparateModeOffsetsFollow) {
   p.MoveX(-5000);
   EXPECT_EQ(p.x_bar().value, -200);
   const Sizes t = p.Target();
-  EXPECT_EQ(t.Ren_AtoX, 200);
-  EXPECT_EQ(t.Xf, 100);
-  EXPECT_EQ(t.Xo, -200);
+  EXPECT_EQ(t.scaled_w, 200);
+  EXPECT_EQ(t.canvas_w, 100);
+  EXPECT_EQ(t.offset_x, -200);
   // The top edge 0 of a 150-high picture on a 300 canvas is 150 rows above
   // the bottom.
-  EXPECT_EQ(t.Yo, 300 - p.y_bar().value - 150);
+  EXPECT_EQ(t.offset_y, 300 - p.y_bar().value - 150);
 }
 
 TEST(ResizePanelState, RecordLinesRoundTrip) {
@@ -207,12 +207,12 @@ TEST(ResizePanelState, RecordLinesRoundTrip) {
 
 TEST(ResizePanelState, SizeResume) {
   ProgramSettings s;
-  s.SizeResume = true;
+  s.size_resume = true;
   ResizePanelState run = Panel(1600, 1200);
   run.TypeWidth(QStringLiteral("800"));
   run.TypeHeight(QStringLiteral("600"));
   run.Remember(s);
-  EXPECT_TRUE(s.fSizResume);
+  EXPECT_TRUE(s.size_resume_stored);
 
   ResizePanelState wide = Panel(4000, 3000);
   ASSERT_TRUE(wide.LoadStoredSize(s));
@@ -226,7 +226,7 @@ TEST(ResizePanelState, SizeResume) {
   EXPECT_EQ(small.Canvas(), QSize(800, 600));
   EXPECT_EQ(small.multiplier(), 5);
 
-  s.SizeResume = false;
+  s.size_resume = false;
   ResizePanelState off = Panel(4000, 3000);
   EXPECT_FALSE(off.LoadStoredSize(s));
   EXPECT_EQ(off.Canvas(), QSize(4000, 3000));
@@ -234,7 +234,7 @@ TEST(ResizePanelState, SizeResume) {
 
 TEST(ResizePanelState, SizeResumeInSeparateMode) {
   ProgramSettings s;
-  s.SizeResume = true;
+  s.size_resume = true;
   ResizePanelState run = Panel(1000, 1000);
   run.SetSeparate(true);
   run.TypeScale(QStringLiteral("20.5"));

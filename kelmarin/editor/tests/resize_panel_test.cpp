@@ -178,11 +178,11 @@ TEST_F(ResizePanelScenario, SeparateModeWithAMarginFromTheColourWindow) {
   EXPECT_EQ(colour->colour().green, 200);
   colour->done(QDialog::Accepted);
   EXPECT_EQ(panel.state().margin.red, 10);
-  EXPECT_EQ(window_->settings().rBG_Green, 200);
+  EXPECT_EQ(window_->settings().background_green, 200);
   const Sizes target = panel.state().Target();
-  EXPECT_EQ(target.Ren_AtoX, 200);
-  EXPECT_EQ(target.Xf, 500);
-  EXPECT_EQ(target.Xo, 150);  // the picture's centre stays on the canvas centre
+  EXPECT_EQ(target.scaled_w, 200);
+  EXPECT_EQ(target.canvas_w, 500);
+  EXPECT_EQ(target.offset_x, 150);  // the picture's centre stays on the canvas centre
   const DibImage opened = Copy(editor->picture());
   const DibImage expected = Expected(*editor, opened);
   Find<QAbstractButton>(panel, "MakeButton")->click();

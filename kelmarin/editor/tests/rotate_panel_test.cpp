@@ -41,7 +41,7 @@ TEST_F(RotateScenario, TypedAngleWithLivePreviewRunsAsTheLibraryTurns) {
   int32_t stride = 0;
   ASSERT_EQ(CreateFullColorBitmap(expected.header_slot(), expected.pixels_slot(), w, h, &stride, opened.header()), -1);
   const ProgramSettings& s = window_->settings();
-  ASSERT_EQ(RotateBitsFree(opened.header(), opened.pixels(), -1250, 2, s.rBG_Red, s.rBG_Green, s.rBG_Blue, 0, 0, w, h,
+  ASSERT_EQ(RotateBitsFree(opened.header(), opened.pixels(), -1250, 2, s.background_red, s.background_green, s.background_blue, 0, 0, w, h,
                            expected.header(), expected.pixels(), nullptr, 1, 0),
             -1);
   // At 100 % the preview shows the run's own pixels.

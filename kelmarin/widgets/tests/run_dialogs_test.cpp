@@ -209,14 +209,14 @@ TEST(PictureProblemDialog, EachModeShowsItsOwnTextsAndButtons) {
 BatchJpegOptions Unusual() {
   BatchJpegOptions o;
   JpegSettings& j = o.jpeg;
-  j.Quality = 37;
-  j.SampFactCbX = 0, j.SampFactCbY = 1, j.SampFactCrX = 1, j.SampFactCrY = 0;
-  j.OptiCode = 0, j.Progressive = 1, j.OptiHead = 0, j.GrayScale = 1;
-  j.fExif = true;
-  j.CommentStr = QStringLiteral("旅行");
-  j.fJPEGSzSet = true, j.fJPEGSzFix = true;
-  j.JPEGSz = 300000;
-  j.fJPEGSzKB = false;
+  j.quality = 37;
+  j.subsample_cb_x = 0, j.subsample_cb_y = 1, j.subsample_cr_x = 1, j.subsample_cr_y = 0;
+  j.optimize_coding = 0, j.progressive = 1, j.optimize_header = 0, j.grayscale = 1;
+  j.keep_exif = true;
+  j.comment = QStringLiteral("旅行");
+  j.size_limit_on = true, j.size_limit_exact = true;
+  j.size_limit = 300000;
+  j.size_limit_in_kb = false;
   o.resolution = {true, 350, 200};
   return o;
 }
@@ -295,8 +295,8 @@ TEST(JpegOptionsDialog, TheLimitIsCheckedInItsUnit) {
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;
     BatchJpegOptions start;
-    start.jpeg.fJPEGSzSet = true;
-    start.jpeg.fJPEGSzKB = c.kb;
+    start.jpeg.size_limit_on = true;
+    start.jpeg.size_limit_in_kb = c.kb;
     JpegOptionsDialog dialog(start, dialogs);
     dialog.show();
     QLineEdit* box = Box(dialog, "Text3");
@@ -315,14 +315,14 @@ TEST(JpegOptionsDialog, TheLimitIsCheckedInItsUnit) {
       EXPECT_EQ(box->text(), c.kb ? u"64" : u"65536");  // the previous limit again
       Button(dialog, "OKButton")->click();
     }
-    EXPECT_EQ(dialog.options().jpeg.JPEGSz, c.bytes) << c.typed;
+    EXPECT_EQ(dialog.options().jpeg.size_limit, c.bytes) << c.typed;
   }
 }
 
 TEST(JpegOptionsDialog, UnitsAndSwitchesEnableEachOther) {
   ScriptedDialogs dialogs;
   BatchJpegOptions start;
-  start.jpeg.JPEGSz = 65536 + 100;  // shown as 64 KB, kept whole while untouched
+  start.jpeg.size_limit = 65536 + 100;  // shown as 64 KB, kept whole while untouched
   JpegOptionsDialog dialog(start, dialogs);
   dialog.show();
   QLineEdit* box = Box(dialog, "Text3");
@@ -349,9 +349,9 @@ TEST(JpegOptionsDialog, UnitsAndSwitchesEnableEachOther) {
   // A quality beyond 1..100 is not taken.
   Box(dialog, "Text1")->setText(QStringLiteral("250"));
   Button(dialog, "OKButton")->click();
-  EXPECT_EQ(dialog.options().jpeg.Quality, 80);
-  EXPECT_EQ(dialog.options().jpeg.JPEGSz, 65636);
-  EXPECT_FALSE(dialog.options().jpeg.fJPEGSzKB);
+  EXPECT_EQ(dialog.options().jpeg.quality, 80);
+  EXPECT_EQ(dialog.options().jpeg.size_limit, 65636);
+  EXPECT_FALSE(dialog.options().jpeg.size_limit_in_kb);
 }
 
 // ----- DensityForm_Ren, BMP_OptionForm, DensityForm -----
