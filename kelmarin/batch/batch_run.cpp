@@ -11,7 +11,7 @@
 #include "paths.h"
 #include "picture_steps.h"
 #include "settings_store.h"
-#include "tools/resize_modes.h"
+#include "batch/resize_modes.h"
 #include "zanto.h"
 
 namespace kelmarin {

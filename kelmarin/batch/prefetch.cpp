@@ -9,7 +9,7 @@
 #include "folders.h"
 #include "load_picture.h"
 #include "picture_steps.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 #include "zanto.h"
 
 namespace kelmarin {

@@ -24,7 +24,7 @@
 #include "batch_settings_window.h"
 #include "dib_view.h"
 #include "file_list_window.h"
-#include "kelbatch/toolkit_picture.h"
+#include "common/toolkit_picture.h"
 #include "main_window.h"
 #include "navigator_window.h"
 #include "op_records.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "batch/resize_dispatch.h"
-#include "entry_rules.h"
-#include "tools/custom_filters.h"
+#include "common/entry_rules.h"
+#include "batch/custom_filters.h"
 #include "zanto.h"
 
 namespace kelmarin {
