@@ -34,7 +34,7 @@
 #include "widgets/progress_strip.h"
 #include "widgets/size_table_rows.h"
 #include "window_questions.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -304,7 +304,7 @@ void MultiSizeWindow::Start() {
   if (request.kind == StartRequest::OpenPath) OpenPicture(request.path);
 
   drop_on_ =
-      FileDropON(this, 0, &drop_.count, drop_.text.data(), DropBuffer::kSize, &drop_.pending) == -1;
+      FileDropON(this, 0, &drop_.count, drop_.text.data(), DropBuffer::kSize, &drop_.pending) == zanto::kDone;
   drop_timer_.start();
 }
 
@@ -415,7 +415,7 @@ void MultiSizeWindow::ShowThumbnail() {
 
 bool MultiSizeWindow::OpenPicture(const QString& path) {
   DibImage loaded;
-  if (LoadUprightPicture(path, 0, LoadWithToolkit, program_.photo.AutoOrient, loaded) != -1) {
+  if (LoadUprightPicture(path, 0, LoadWithToolkit, program_.photo.AutoOrient, loaded) != zanto::kDone) {
     ClosePicture();
     dialogs_.Message(this, {QStringLiteral("画像のオープンに失敗しました。\r\n") + path,
                             MessageIcon::Exclamation, MessageButtons::Ok});
