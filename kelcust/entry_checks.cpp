@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "batch/paths.h"
-#include "widgets/entry_rules.h"
+#include "common/entry_rules.h"
 
 namespace kelmarin {
 namespace {

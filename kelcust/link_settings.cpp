@@ -4,8 +4,8 @@
 
 #include "batch/settings.h"
 #include "batch/settings_store.h"
-#include "tools/custom_filters.h"
-#include "widgets/entry_rules.h"
+#include "batch/custom_filters.h"
+#include "common/entry_rules.h"
 
 namespace kelmarin {
 namespace {

@@ -21,12 +21,12 @@
 #include "batch/load_picture.h"
 #include "batch/paths.h"
 #include "batch/startup.h"
-#include "editor/command_line.h"
+#include "common/command_line.h"
 #include "output_plan.h"
 #include "run_setup.h"
 #include "start_check.h"
 #include "start_request.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 #include "widgets/dialogs.h"
 #include "widgets/jpeg_options_dialog.h"
 #include "widgets/new_folder_dialog.h"
@@ -34,7 +34,7 @@
 #include "widgets/progress_strip.h"
 #include "widgets/size_table_rows.h"
 #include "window_questions.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -304,7 +304,7 @@ void MultiSizeWindow::Start() {
   if (request.kind == StartRequest::OpenPath) OpenPicture(request.path);
 
   drop_on_ =
-      FileDropON(this, 0, &drop_.count, drop_.text.data(), DropBuffer::kSize, &drop_.pending) == -1;
+      FileDropON(this, 0, &drop_.count, drop_.text.data(), DropBuffer::kSize, &drop_.pending) == zanto::kDone;
   drop_timer_.start();
 }
 
@@ -415,7 +415,7 @@ void MultiSizeWindow::ShowThumbnail() {
 
 bool MultiSizeWindow::OpenPicture(const QString& path) {
   DibImage loaded;
-  if (LoadUprightPicture(path, 0, LoadWithToolkit, program_.photo.auto_orient, loaded) != -1) {
+  if (LoadUprightPicture(path, 0, LoadWithToolkit, program_.photo.auto_orient, loaded) != zanto::kDone) {
     ClosePicture();
     dialogs_.Message(this, {QStringLiteral("画像のオープンに失敗しました。\r\n") + path,
                             MessageIcon::Exclamation, MessageButtons::Ok});

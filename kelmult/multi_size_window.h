@@ -14,9 +14,9 @@
 #include "batch/folders.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
-#include "editor/drop_names.h"
-#include "editor/picture_types.h"
-#include "editor/plugin_table.h"
+#include "common/drop_names.h"
+#include "common/picture_types.h"
+#include "common/plugin_table.h"
 #include "multi_size_files.h"
 #include "multi_size_run.h"
 

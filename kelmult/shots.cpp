@@ -20,7 +20,7 @@
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/progress_strip.h"
 #include "widgets/widget_shots.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -29,7 +29,7 @@ namespace {
 bool WriteSample(const QString& path, int w, int h) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != -1)
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
     return false;
   for (int y = 0; y < h; ++y) {
     uint8_t* row = image.pixels() + qsizetype(h - 1 - y) * stride;

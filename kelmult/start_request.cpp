@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "editor/command_line.h"
+#include "common/command_line.h"
 
 namespace kelmarin {
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "kelbatch/toolkit_picture.h"
+#include "common/toolkit_picture.h"
 #include "widgets/dialogs.h"
 #include "widgets/dib_picture.h"
 #include "widgets/overwrite_dialog.h"

@@ -11,8 +11,8 @@
 #include "paths.h"
 #include "picture_steps.h"
 #include "settings_store.h"
-#include "tools/resize_modes.h"
-#include "zanto.h"
+#include "batch/resize_modes.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -205,7 +205,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
   } else {
     facts_ = ReadSourceFacts(entry.path, WantedFacts(s_));
     current_.record.source_bytes = facts_.bytes;
-    if (const int32_t loaded = Load(entry, source); loaded != -1)
+    if (const int32_t loaded = Load(entry, source); loaded != zanto::kDone)
       return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
   }
   const int32_t source_w = facts_.width, source_h = facts_.height;
@@ -249,7 +249,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
         if (ready->preview) host_.Preview(*ready->preview);
       } else {
         if (!source)
-          if (const int32_t loaded = Load(entry, source); loaded != -1)
+          if (const int32_t loaded = Load(entry, source); loaded != zanto::kDone)
             return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
         Sizes from_source = sizes;
         if (source_reduced_) FromDecodedSize(source, from_source);
@@ -431,8 +431,8 @@ int32_t BatchRun::Load(const RunEntry& entry, DibImage& out) {
       entry.path, how,
       [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); }, out);
   // A turn that cannot be had leaves the picture as the file stores it.
-  if (code == -1 && !OrientPicture(out, facts_.orientation, spares_.get())) facts_.orientation = 1;
-  if (code != -1) return code;
+  if (code == zanto::kDone && !OrientPicture(out, facts_.orientation, spares_.get())) facts_.orientation = 1;
+  if (code != zanto::kDone) return code;
   // The size rules and the report see the file's picture, not the reduced one.
   const bool turned = facts_.orientation >= 5 && facts_.orientation <= 8;
   const int32_t full_w = turned ? stored.second : stored.first;

@@ -27,8 +27,8 @@
 #include "size_rules.h"
 #include "source_facts.h"
 #include "spare_blocks.h"
-#include "tools/custom_filters.h"
-#include "tools/filter_kernel.h"
+#include "batch/custom_filters.h"
+#include "batch/filter_kernel.h"
 
 namespace kelmarin {
 

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
 QByteArray ReadColourProfile(const QString& path) {
   void* block = nullptr;
   int32_t length = 0;
-  if (GetICCProfile(path.toUtf8().constData(), 0, &block, &length) != -1) return {};
+  if (GetICCProfile(path.toUtf8().constData(), 0, &block, &length) != zanto::kDone) return {};
   QByteArray profile(static_cast<const char*>(block), length);
   BlockFree(block);
   return profile;

@@ -11,7 +11,7 @@
 #include "debug_log.h"
 #include "exif_tags.h"
 #include "dib_image.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -161,12 +161,12 @@ ThumbnailGeometry FitThumbnail(int32_t w, int32_t h) {
 DibImage MakeThumbnail(const QString& path, const SystemLoader& system_loader, bool upright) {
   Dbg().Line(QStringLiteral("【LoadMemPVPic】(") + path + QStringLiteral(" )"));
   DibImage picture;
-  if (LoadUprightPicture(path, 80, system_loader, upright, picture) != -1) return {};
+  if (LoadUprightPicture(path, 80, system_loader, upright, picture) != zanto::kDone) return {};
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
   DibImage thumbnail;
   if (DoReSizeM0(picture.header(), picture.pixels(), thumbnail.header_slot(),
                  thumbnail.pixels_slot(), picture.width(), picture.height(), g.width, g.height, g.x,
-                 g.y) != -1)
+                 g.y) != zanto::kDone)
     return {};
   return thumbnail;
 }
@@ -176,11 +176,11 @@ bool LoadPVPic(const QString& path, ThumbnailBox& box, const SystemLoader& syste
   Dbg().Line(QStringLiteral("【LoadPVPic】(") + path + QStringLiteral(" )"));
   if (!IsRegularFile(path)) return false;
   DibImage picture;
-  if (LoadUprightPicture(path, 80, system_loader, upright, picture) != -1) return false;
+  if (LoadUprightPicture(path, 80, system_loader, upright, picture) != zanto::kDone) return false;
   const ThumbnailGeometry g = FitThumbnail(picture.width(), picture.height());
   DibImage copy;
   if (DoReSizeM0(picture.header(), picture.pixels(), copy.header_slot(), copy.pixels_slot(),
-                 picture.width(), picture.height(), g.width, g.height, 0, 0) != -1)
+                 picture.width(), picture.height(), g.width, g.height, 0, 0) != zanto::kDone)
     return false;
   box.Clear();
   box.Draw(copy, g.x, g.y);

@@ -8,7 +8,7 @@
 
 #include "source_facts.h"
 #include "spare_blocks.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -40,11 +40,11 @@ int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& sy
   DibImage image;
   const int32_t code =
       LoadPicFile(native.constData(), 0, image.header_slot(), image.pixels_slot(), preview);
-  if (code == -1) {
+  if (code == zanto::kDone) {
     out = std::move(image);
-    return -1;
+    return zanto::kDone;
   }
-  if (code == 5 && system_loader && system_loader(path, out) && out) return -1;
+  if (code == 5 && system_loader && system_loader(path, out) && out) return zanto::kDone;
   return code;
 }
 
@@ -60,11 +60,11 @@ int32_t LoadPictureFor(const QString& path, const ShrinkLoad& how,
   DibImage image;
   const int32_t code =
       LoadPicFileFor(native.constData(), 0, image.header_slot(), image.pixels_slot(), &request);
-  if (code == -1) {
+  if (code == zanto::kDone) {
     out = std::move(image);
-    return -1;
+    return zanto::kDone;
   }
-  if (code == 5 && system_loader && system_loader(path, out) && out) return -1;
+  if (code == 5 && system_loader && system_loader(path, out) && out) return zanto::kDone;
   return code;
 }
 
@@ -72,7 +72,7 @@ bool OrientPicture(DibImage& picture, int orientation, SpareBlocks* spares) {
   if (orientation == 1 || !picture) return true;
   DibImage upright;
   if (OrientBits(picture.header(), picture.pixels(), orientation, upright.header_slot(),
-                 upright.pixels_slot()) != -1)
+                 upright.pixels_slot()) != zanto::kDone)
     return false;
   if (spares) spares->GiveBack(picture);
   picture = std::move(upright);
@@ -82,7 +82,7 @@ bool OrientPicture(DibImage& picture, int orientation, SpareBlocks* spares) {
 int32_t LoadUprightPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
                            bool auto_orient, DibImage& out) {
   const int32_t code = LoadPicture(path, preview, system_loader, out);
-  if (code == -1 && auto_orient) OrientPicture(out, FileOrientation(path));
+  if (code == zanto::kDone && auto_orient) OrientPicture(out, FileOrientation(path));
   return code;
 }
 

@@ -17,7 +17,7 @@
 #include "paths.h"
 #include "platform/file.h"
 #include "platform/place.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -108,7 +108,7 @@ bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeMode
   // Each correction replaces the picture only when it succeeds.
   auto replace = [&](auto&& operation) {
     DibImage next;
-    if (operation(next) != -1) return false;
+    if (operation(next) != zanto::kDone) return false;
     working = std::move(next);
     return true;
   };
@@ -187,7 +187,7 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   outcome = {};
   const QByteArray path = target.toUtf8();
   if (s.format == OutputFormat::Bmp)
-    return SaveBMP(path.constData(), image.header(), image.pixels()) == -1;
+    return SaveBMP(path.constData(), image.header(), image.pixels()) == zanto::kDone;
 
   // Scratch files live only in a folder the run made for itself.
   if (work_folder.isEmpty()) return false;

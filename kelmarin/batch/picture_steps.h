@@ -11,7 +11,7 @@
 #include "batch_run.h"
 #include "colour_profile.h"
 #include "source_facts.h"
-#include "tools/resize_modes.h"
+#include "batch/resize_modes.h"
 
 namespace kelmarin {
 

@@ -9,8 +9,8 @@
 #include "folders.h"
 #include "load_picture.h"
 #include "picture_steps.h"
-#include "tools/custom_filters.h"
-#include "zanto.h"
+#include "batch/custom_filters.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -22,7 +22,7 @@ std::shared_ptr<const DibImage> Middle(const DibImage& picture, int32_t side) {
   const int32_t w = std::min(picture.width(), side), h = std::min(picture.height(), side);
   auto middle = std::make_shared<DibImage>();
   int32_t stride = 0;
-  if (CreateFullColorBitmap(middle->header_slot(), middle->pixels_slot(), w, h, &stride, nullptr) != -1)
+  if (CreateFullColorBitmap(middle->header_slot(), middle->pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
     return nullptr;
   const int32_t left = (picture.width() - w) / 2, bottom = (picture.height() - h) / 2;
   for (int32_t y = 0; y < h; ++y)
@@ -129,7 +129,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     how.orientation = facts.orientation;
   }
   // Failures, the system's own loader and a turn that cannot be made stay with the run.
-  if (LoadPictureFor(entry.path, how, {}, source) != -1 ||
+  if (LoadPictureFor(entry.path, how, {}, source) != zanto::kDone ||
       !OrientPicture(source, facts.orientation, spares_.get()))
     return prepared;
   const bool reduced =

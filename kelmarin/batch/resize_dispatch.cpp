@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -12,20 +12,29 @@ int32_t OnePassStages(const ResizeProgress& p) {
   return p.filter_follows ? 2 : 1;
 }
 
-using Resampler = int32_t (*)(const void*, const void*, void**, void**, int32_t, int32_t, int32_t,
-                              int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                              int32_t, zanto_surface*, int32_t, int32_t);
+using zanto::Resampler;
 
 // One resampler call with the canvas placement arguments.
-bool Place(Resampler resample, const DibImage& source, int32_t mx, int32_t my, int32_t ax,
-           int32_t ay, int32_t xf, int32_t yf, int32_t xo, int32_t yo, Rgb margin,
-           zanto_surface* target, int32_t stages, int32_t start, DibImage& out) {
-  DibImage result;
-  if (resample(source.header(), source.pixels(), result.header_slot(), result.pixels_slot(), mx,
-               my, ax, ay, xf, yf, xo, yo, margin.red, margin.green, margin.blue, target, stages,
-               start) != -1)
-    return false;
-  out = std::move(result);
+bool Place(Resampler kind, const DibImage& source, int32_t mx, int32_t my, int32_t ax, int32_t ay,
+           int32_t xf, int32_t yf, int32_t xo, int32_t yo, Rgb margin, zanto_surface* target,
+           int32_t stages, int32_t start, DibImage& out) {
+  std::optional<DibImage> result = zanto::Resampled(kind, source,
+                                                    {.source_width = mx,
+                                                     .source_height = my,
+                                                     .scaled_width = ax,
+                                                     .scaled_height = ay,
+                                                     .canvas_width = xf,
+                                                     .canvas_height = yf,
+                                                     .offset_x = xo,
+                                                     .offset_y = yo,
+                                                     .background_red = margin.red,
+                                                     .background_green = margin.green,
+                                                     .background_blue = margin.blue,
+                                                     .progress = target,
+                                                     .stages = stages,
+                                                     .start = start});
+  if (!result) return false;
+  out = std::move(*result);
   return true;
 }
 
@@ -38,7 +47,7 @@ bool MediumQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
     DibImage canvas;
     int32_t stride = 0;
     if (CreateFullColorBitmap(canvas.header_slot(), canvas.pixels_slot(), s.canvas_w, s.canvas_h, &stride,
-                              source.header()) != -1)
+                              source.header()) != zanto::kDone)
       return false;
     DoReSizePV(source.header(), source.pixels(), canvas.header(), canvas.pixels(), s.source_w,
                s.source_h, s.scaled_w, s.scaled_h, -s.offset_x, -s.offset_y, margin.red, margin.green,
@@ -46,8 +55,8 @@ bool MediumQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
     out = std::move(canvas);
     return true;
   }
-  return Place(DoZantoM1a, source, s.source_w, s.source_h, s.scaled_w, s.scaled_h, s.canvas_w, s.canvas_h,
-               s.offset_x, s.offset_y, margin, progress.target, stages, 0, out);
+  return Place(Resampler::kAreaAverage, source, s.source_w, s.source_h, s.scaled_w, s.scaled_h,
+               s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, progress.target, stages, 0, out);
 }
 
 bool HighQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
@@ -55,27 +64,27 @@ bool HighQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
   const int32_t mx = s.source_w, my = s.source_h, ax = s.scaled_w, ay = s.scaled_h;
   zanto_surface* target = progress.target;
   if (mx >= ax && my >= ay)
-    return Place(DoZantoM2b, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, target,
-                 OnePassStages(progress), 0, out);
+    return Place(Resampler::kExactArea, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin,
+                 target, OnePassStages(progress), 0, out);
   if (ax < mx || ay < my) {
     // One side shrinks, the other grows: shrink first, then enlarge the other side.
     const int32_t stages = target ? (progress.filter_follows ? 4 : 2) : 0;
     const int32_t second_start = stages ? static_cast<int32_t>(std::nearbyint(100.0 / stages)) : 0;
     DibImage first;
     if (ax < mx) {
-      if (!Place(DoZantoM2b, source, mx, my, ax, my, s.canvas_w, my, s.offset_x, 0, margin, target, stages, 0,
-                 first))
+      if (!Place(Resampler::kExactArea, source, mx, my, ax, my, s.canvas_w, my, s.offset_x, 0, margin, target,
+                 stages, 0, first))
         return false;
-      return Place(DoKakuM2a, first, s.canvas_w, my, s.canvas_w, ay, s.canvas_w, s.canvas_h, 0, s.offset_y, margin, target,
-                   stages, second_start, out);
+      return Place(Resampler::kBilinear, first, s.canvas_w, my, s.canvas_w, ay, s.canvas_w, s.canvas_h, 0, s.offset_y, margin,
+                   target, stages, second_start, out);
     }
-    if (!Place(DoZantoM2b, source, mx, my, mx, ay, mx, s.canvas_h, 0, s.offset_y, margin, target, stages, 0,
-               first))
+    if (!Place(Resampler::kExactArea, source, mx, my, mx, ay, mx, s.canvas_h, 0, s.offset_y, margin, target,
+               stages, 0, first))
       return false;
-    return Place(DoKakuM2a, first, mx, s.canvas_h, ax, s.canvas_h, s.canvas_w, s.canvas_h, s.offset_x, 0, margin, target, stages,
-                 second_start, out);
+    return Place(Resampler::kBilinear, first, mx, s.canvas_h, ax, s.canvas_h, s.canvas_w, s.canvas_h, s.offset_x, 0, margin,
+                 target, stages, second_start, out);
   }
-  return Place(DoKakuM2a, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, target,
+  return Place(Resampler::kBilinear, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, target,
                OnePassStages(progress), 0, out);
 }
 

@@ -1,7 +1,7 @@
 #include "run_settings.h"
 
 #include "size_rules.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 
 namespace kelmarin {
 

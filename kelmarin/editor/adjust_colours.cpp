@@ -1,5 +1,5 @@
 #include "colour_operations.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -10,7 +10,7 @@ bool AdjustColours(const DibImage& source, const ColourAdjustState& state, QRect
   return ColorCtlClip(source.header(), source.pixels(), c[0].offset, c[1].offset, c[2].offset,
                       c[0].percent, c[1].percent, c[2].percent, part.x(),
                       source.height() - (part.y() + part.height()), part.width(), part.height(),
-                      target.pixels(), progress, 1, 0) == -1;
+                      target.pixels(), progress, 1, 0) == zanto::kDone;
 }
 
 }  // namespace kelmarin

@@ -3,7 +3,7 @@
 #include <QPolygon>
 
 #include "qt_canvas.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -38,7 +38,7 @@ bool PutArrow(DibImage& picture, const ArrowPolygon& a, const Rgb& fill, const R
   }
   ImageCanvas canvas(image);
   return CopyPixels(canvas.get(), box.left(), box.top(), 0, 0, box.width(), box.height(), picture.header(),
-                    picture.pixels()) == -1;
+                    picture.pixels()) == zanto::kDone;
 }
 
 }  // namespace kelmarin

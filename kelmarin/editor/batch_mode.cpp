@@ -9,7 +9,7 @@
 #include "batch_progress_window.h"
 #include "batch_settings_window.h"
 #include "file_list_window.h"
-#include "kelbatch/toolkit_picture.h"
+#include "common/toolkit_picture.h"
 #include "main_window.h"
 #include "run_progress.h"
 #include "window_placement.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "command_line.h"
+#include "common/command_line.h"
 
 class QMdiSubWindow;
 

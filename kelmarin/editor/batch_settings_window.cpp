@@ -18,7 +18,7 @@
 #include "batch/run_settings.h"
 #include "batch/settings_store.h"
 #include "batch/size_rules.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 #include "widgets/bmp_options_dialog.h"
 #include "widgets/colour_window.h"
 #include "widgets/destination_windows.h"

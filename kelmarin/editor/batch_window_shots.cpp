@@ -24,7 +24,7 @@
 #include "widgets/run_log_window.h"
 #include "widgets/same_folder_dialog.h"
 #include "widgets/scripted_dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -38,7 +38,7 @@ bool Save(QWidget& w, const QString& dir, const QString& suffix = {}) {
 DibImage Landscape(int w, int h) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != -1)
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
     return {};
   for (int y = 0; y < h; ++y) {
     const int top = h - 1 - y;  // the rows are stored bottom-up

@@ -1,5 +1,5 @@
 #include "colour_operations.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -9,7 +9,7 @@ bool ChangeLevels(const DibImage& source, const LevelsState& state, QRect part, 
   return LevelChangeBMP_Clip(source.header(), source.pixels(), t[0].low, t[0].mid, t[0].high,
                              t[1].low, t[1].mid, t[1].high, t[2].low, t[2].mid, t[2].high, part.x(),
                              source.height() - (part.y() + part.height()), part.width(),
-                             part.height(), target.pixels()) == -1;
+                             part.height(), target.pixels()) == zanto::kDone;
 }
 
 }  // namespace kelmarin

@@ -24,7 +24,7 @@
 #include "batch_settings_window.h"
 #include "dib_view.h"
 #include "file_list_window.h"
-#include "kelbatch/toolkit_picture.h"
+#include "common/toolkit_picture.h"
 #include "main_window.h"
 #include "navigator_window.h"
 #include "op_records.h"
@@ -42,7 +42,7 @@
 #include "widgets/filter_editor.h"
 #include "widgets/progress_strip.h"
 #include "window_placement.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -249,7 +249,7 @@ bool Editor::OpenPicture(const QString& path) {
   Dbg().In(QStringLiteral("LoadMemPic"));
   DibImage loaded;
   PictureOrigin origin;
-  if (OpenOriginal(path, window_.settings().photo, LoadWithToolkit, loaded, origin) != -1) {
+  if (OpenOriginal(path, window_.settings().photo, LoadWithToolkit, loaded, origin) != zanto::kDone) {
     Dbg().Out(QStringLiteral("LoadMemPic"), QStringLiteral("失敗"));
     Dbg().Out(QStringLiteral("LoadPic"), QStringLiteral("エラー"));
     dialogs_.Message(&window_, {path + QStringLiteral("\r\n画像のオープンに失敗しました。"),
@@ -331,7 +331,7 @@ void Editor::PictureSizeChanged() {
 void Editor::Copy() {
   if (!picture_open()) return;
   window_.ShowStatus(Status::Copying);
-  if (CopyBMP(clipboard_->get(), picture().header(), picture().pixels()) == -1) {
+  if (CopyBMP(clipboard_->get(), picture().header(), picture().pixels()) == zanto::kDone) {
     window_.ShowStatus(Status::Copied);
   } else {
     dialogs_.Message(&window_, {QStringLiteral("クリップボードへのコピーに失敗しました。"),
@@ -347,7 +347,7 @@ void Editor::Paste() {
   // Read first: a clipboard picture that cannot be read leaves the open
   // picture, its history and the list as they were.
   DibImage pasted;
-  if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != -1 || !pasted) {
+  if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != zanto::kDone || !pasted) {
     dialogs_.Message(&window_, {QStringLiteral("クリップボードの画像を読み込めませんでした。"),
                                 MessageIcon::Exclamation, MessageButtons::Ok});
     window_.ShowStatus(Status::ComeBack);
@@ -548,7 +548,7 @@ bool Editor::QuickResize(int percent, int width, int height) {
         DibImage out;
         const auto resample = target->enlarge ? &DoKakuM2a : &DoZantoM1a;
         if (resample(p.header(), p.pixels(), out.header_slot(), out.pixels_slot(), p.width(),
-                     p.height(), w, h, w, h, 0, 0, 255, 255, 255, nullptr, 1, 0) != -1)
+                     p.height(), w, h, w, h, 0, 0, 255, 255, 255, nullptr, 1, 0) != zanto::kDone)
           return false;
         p = std::move(out);
         panel_->IniScrollBar(p.width(), p.height());

@@ -18,8 +18,8 @@
 #include "tool_host.h"
 #include "tool_table.h"
 #include "tool_window.h"
-#include "tools/custom_filters.h"
-#include "tools/filter_kernel.h"
+#include "batch/custom_filters.h"
+#include "batch/filter_kernel.h"
 #include "undo_store.h"
 
 class QMdiSubWindow;

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "command_line.h"
+#include "common/command_line.h"
 #include "tool_table.h"
 
 namespace kelmarin {

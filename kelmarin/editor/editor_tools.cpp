@@ -16,7 +16,7 @@
 #include "widgets/colour_window.h"
 #include "widgets/dialogs.h"
 #include "widgets/picture_resolution_dialog.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -36,7 +36,7 @@ bool Editor::InstantTool(int tool_no) {
         } else {
           ok = RevTBBits(p.header(), p.pixels(), out.header_slot(), out.pixels_slot());
         }
-        if (ok != -1) return false;
+        if (ok != zanto::kDone) return false;
         p = std::move(out);
         panel_->IniScrollBar(p.width(), p.height());
         return true;

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "batch/load_picture.h"
-#include "command_line.h"
+#include "common/command_line.h"
 #include "run_list.h"
 
 class QLabel;

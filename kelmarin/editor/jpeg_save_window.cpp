@@ -27,7 +27,7 @@
 #include "status_line.h"
 #include "view_layout.h"
 #include "widgets/dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -294,7 +294,7 @@ int JpegSaveWindow::contrast() const { return contrast_->value(); }
 DibImage JpegSaveWindow::WithContrast(const DibImage& from) const {
   DibImage copy;
   if (CopyBits(from.header(), from.pixels(), 0, 0, from.width() - 1, from.height() - 1,
-               copy.header_slot(), copy.pixels_slot()) != -1)
+               copy.header_slot(), copy.pixels_slot()) != zanto::kDone)
     return {};
   const int k = contrast() + 100;
   if (contrast() != 0)
@@ -307,7 +307,7 @@ DibImage JpegSaveWindow::PreviewCut() const {
   DibImage cut;
   if (CopyBits(picture_.header(), picture_.pixels(), px_.start, py_.start,
                px_.start + px_.length - 1, py_.start + py_.length - 1, cut.header_slot(),
-               cut.pixels_slot()) != -1)
+               cut.pixels_slot()) != zanto::kDone)
     return {};
   return cut;
 }
@@ -340,7 +340,7 @@ void JpegSaveWindow::RenewAfter() {
                               contrasted.pixels(), &record.options, 0, 0, nullptr) <= 0)
     return;
   DibImage decoded;
-  if (LoadJPEG(probe.constData(), 0, decoded.header_slot(), decoded.pixels_slot(), 0, 0) == -1)
+  if (LoadJPEG(probe.constData(), 0, decoded.header_slot(), decoded.pixels_slot(), 0, 0) == zanto::kDone)
     after_->setPixmap(Framed(DibToImage(decoded), px_.offset, py_.offset));
   QFile::remove(QString::fromUtf8(probe));
 }

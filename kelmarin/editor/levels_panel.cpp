@@ -9,7 +9,7 @@
 
 #include "dib_view.h"
 #include "widgets/progress_caption.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -127,14 +127,14 @@ void LevelsPanel::MakeHistograms() {
   if (!picture) return;
   if (state_.all_channels) {
     DibImage graph;
-    if (CreateHistViewGrpALL(picture.header(), picture.pixels(), 192, graph.header_slot(), graph.pixels_slot()) == -1)
+    if (CreateHistViewGrpALL(picture.header(), picture.pixels(), 192, graph.header_slot(), graph.pixels_slot()) == zanto::kDone)
       boxes_[0]->SetGraph(DibToImage(graph));
     return;
   }
   DibImage graphs[3];
   if (CreateHistViewGrp(picture.header(), picture.pixels(), 64, graphs[0].header_slot(), graphs[0].pixels_slot(),
                         graphs[1].header_slot(), graphs[1].pixels_slot(), graphs[2].header_slot(),
-                        graphs[2].pixels_slot()) != -1)
+                        graphs[2].pixels_slot()) != zanto::kDone)
     return;
   for (int c = 0; c < 3; ++c) boxes_[c]->SetGraph(DibToImage(graphs[c]));
 }

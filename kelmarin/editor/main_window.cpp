@@ -36,7 +36,7 @@
 #include "undo_store.h"
 #include "widgets/dialogs.h"
 #include "window_placement.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -210,7 +210,7 @@ void MainWindow::Start() {
   CmdLineOpen();
   timer_.start();
   drop_on_ = FileDropON(this, 0, &drop_.count, drop_.text.data(), DropBuffer::kSize,
-                        &drop_.pending) == -1;
+                        &drop_.pending) == zanto::kDone;
   Log(QStringLiteral("ファイルドロップ受付開始"));
 }
 

@@ -10,7 +10,7 @@
 #include "picture_origin.h"
 #include "save_names.h"
 #include "widgets/dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -62,7 +62,7 @@ bool SavePicture(const PictureSave& save) {
   bool saved = false;
   if (!SavesAsJpeg(path)) {
     save.status(Status::Saving);
-    saved = SaveBMP(name.constData(), picture.header(), picture.pixels()) == -1;
+    saved = SaveBMP(name.constData(), picture.header(), picture.pixels()) == zanto::kDone;
     if (saved) {
       if (s.tell_save_done)
         save.dialogs->Message(save.parent, {QStringLiteral("画像の保存が完了しました。"),

@@ -5,13 +5,13 @@
 #include <QString>
 #include <functional>
 
+#include "batch/dib_image.h"
 #include "status_line.h"
 
 class QWidget;
 
 namespace kelmarin {
 
-class DibImage;
 class Dialogs;
 class SettingsStore;
 struct Folders;

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "dib_view.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -200,7 +200,7 @@ QImage PictureWindow::Scaled(int w, int h) const {
   if (preview_draw_) {
     DibImage whole;
     int32_t stride = 0;
-    if (CreateFullColorBitmap(whole.header_slot(), whole.pixels_slot(), w, h, &stride, nullptr) != -1)
+    if (CreateFullColorBitmap(whole.header_slot(), whole.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
       return {};
     preview_draw_(whole, QPoint(0, 0), QRect(0, 0, w, h), double(w) / preview_size_.width());
     return DibToImage(whole);

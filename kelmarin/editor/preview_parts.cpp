@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "view_layout.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -22,7 +22,7 @@ const DibImage* ScaledCopies::At(const DibImage& picture, QSize size) {
   s.copy.Reset();
   s.size = size;
   if (DoReSizeM0(picture.header(), picture.pixels(), s.copy.header_slot(), s.copy.pixels_slot(), picture.width(),
-                 picture.height(), size.width(), size.height(), 0, 0) != -1) {
+                 picture.height(), size.width(), size.height(), 0, 0) != zanto::kDone) {
     s.copy.Reset();
     return nullptr;
   }
@@ -38,7 +38,7 @@ DibImage* WorkBlock::Ensure(QSize size) {
   block_.Reset();
   int32_t stride = 0;
   if (CreateFullColorBitmap(block_.header_slot(), block_.pixels_slot(), size.width(), size.height(), &stride,
-                            nullptr) != -1) {
+                            nullptr) != zanto::kDone) {
     block_.Reset();
     return nullptr;
   }
@@ -75,7 +75,7 @@ void CopyArea(const DibImage& from, QRect rect, DibImage& to, QPoint at) {
 DibImage CopyOf(const DibImage& picture) {
   DibImage copy;
   if (picture && CopyBits(picture.header(), picture.pixels(), 0, 0, picture.width() - 1, picture.height() - 1,
-                          copy.header_slot(), copy.pixels_slot()) != -1)
+                          copy.header_slot(), copy.pixels_slot()) != zanto::kDone)
     copy.Reset();
   return copy;
 }

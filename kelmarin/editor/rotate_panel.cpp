@@ -19,7 +19,7 @@
 #include "widgets/colour_window.h"
 #include "widgets/dialogs.h"
 #include "widgets/numeric_boxes.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -319,7 +319,7 @@ void RotatePanel::ShowPreview() {
   const DibImage& picture = host_.picture();
   if (!picture) return;
   int32_t w = 0, h = 0;
-  if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != -1) {
+  if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != zanto::kDone) {
     DropPreview();
     return;
   }
@@ -342,7 +342,7 @@ void RotatePanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, doubl
   const Rgb& m = state_.margin;
   if (RotateBitsFree(source->header(), source->pixels(), state_.angle, state_.size_mode, m.red, m.green, m.blue,
                      shown.x(), whole.height() - (shown.y() + shown.height()), shown.width(), shown.height(),
-                     turned->header(), turned->pixels(), nullptr, 1, 0) != -1)
+                     turned->header(), turned->pixels(), nullptr, 1, 0) != zanto::kDone)
     return;
   CopyArea(*turned, shown, buffer, shown.topLeft() - origin);
 }
@@ -355,7 +355,7 @@ void RotatePanel::MakeButton_Click() {
   run.size = [this]() -> std::optional<QSize> {
     const DibImage& picture = host_.picture();
     int32_t w = 0, h = 0;
-    if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != -1)
+    if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != zanto::kDone)
       return std::nullopt;
     return QSize(w, h);
   };
@@ -369,7 +369,7 @@ void RotatePanel::MakeButton_Click() {
   run.operation = [this](const DibImage& source, DibImage& out, zanto_surface* progress) {
     const Rgb& m = state_.margin;
     return RotateBitsFree(source.header(), source.pixels(), state_.angle, state_.size_mode, m.red, m.green, m.blue,
-                          0, 0, out.width(), out.height(), out.header(), out.pixels(), progress, 1, 0) == -1;
+                          0, 0, out.width(), out.height(), out.header(), out.pixels(), progress, 1, 0) == zanto::kDone;
   };
   run.applied = [this] {
     scaled_.Clear();

@@ -33,7 +33,7 @@
 #include <QListView>
 #include "platform/block.h"
 #include "widgets/scripted_dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -51,7 +51,7 @@ QString WriteSample(const QString& folder) {
   void* header = nullptr;
   void* pixels = nullptr;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(&header, &pixels, 640, 480, &stride, nullptr) != -1) return {};
+  if (CreateFullColorBitmap(&header, &pixels, 640, 480, &stride, nullptr) != zanto::kDone) return {};
   auto* p = static_cast<uint8_t*>(pixels);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {

@@ -5,7 +5,7 @@
 #include "colour_ref.h"
 #include "preview_parts.h"
 #include "qt_canvas.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -86,7 +86,7 @@ bool PutText(DibImage& picture, const TextLayout& t, const TextStyle& s) {
   if (box.isEmpty()) return true;
   DibImage part;
   if (CopyBits(picture.header(), picture.pixels(), box.left(), box.top(), box.right(), box.bottom(),
-               part.header_slot(), part.pixels_slot()) != -1)
+               part.header_slot(), part.pixels_slot()) != zanto::kDone)
     return false;
   QImage rendering(box.size(), QImage::Format_RGB32);
   if (rendering.isNull()) return false;
@@ -103,7 +103,7 @@ bool PutText(DibImage& picture, const TextLayout& t, const TextStyle& s) {
     const Rgb c = RgbOf(colour_ref);
     ImageCanvas canvas(rendering);
     return CopyPixelsEX(source.header(), source.pixels(), canvas.get(), 0, 0, box.width(), box.height(), c.red,
-                        c.green, c.blue, part.header(), part.pixels()) == -1;
+                        c.green, c.blue, part.header(), part.pixels()) == zanto::kDone;
   };
   if (s.back && !blend(TextPass::Background, s.back_colour)) return false;
   if (s.edge && !blend(TextPass::Edge, s.edge_colour)) return false;

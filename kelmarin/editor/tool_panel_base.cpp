@@ -11,7 +11,7 @@
 #include "resize_panel_state.h"
 #include "undo_store.h"
 #include "widgets/numeric_boxes.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -91,7 +91,7 @@ bool EditToolPanel::RunWholePicture(const WholePictureRun& run) {
   int32_t stride = 0;
   bool done = false;
   if (CreateFullColorBitmap(result.header_slot(), result.pixels_slot(), size->width(),
-                            size->height(), &stride, picture.header()) == -1) {
+                            size->height(), &stride, picture.header()) == zanto::kDone) {
     const auto progress = host_.BeginProgress(run.caption);
     done = run.operation(picture, result, progress.get());
   }

@@ -23,7 +23,7 @@
 #include "trim_panel.h"
 #include "widgets/app_frame.h"
 #include "widgets/scripted_dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -40,7 +40,7 @@ bool Save(QWidget& w, const QString& folder, const QString& name) {
 QString WriteSample(const QString& folder) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 640, 480, &stride, nullptr) != -1) return {};
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 640, 480, &stride, nullptr) != zanto::kDone) return {};
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
       uint8_t* px = image.pixels() + size_t(479 - y) * stride + size_t(x) * 3;

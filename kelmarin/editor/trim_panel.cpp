@@ -19,7 +19,7 @@
 #include "visible_preview.h"
 #include "widgets/colour_window.h"
 #include "widgets/dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -365,7 +365,7 @@ void TrimPanel::Trim() {
   const int bottom = std::min(r.y + r.h - 1, picture.height() - 1);
   DibImage cut;
   if (CopyBits(picture.header(), picture.pixels(), r.x, r.y, right, bottom, cut.header_slot(),
-               cut.pixels_slot()) != -1) {
+               cut.pixels_slot()) != zanto::kDone) {
     host_.dialogs().Message(this, {QStringLiteral("画像の切り出しに失敗しました。"), MessageIcon::Critical,
                                      MessageButtons::Ok});
     return;

@@ -8,7 +8,7 @@
 
 #include "picture_drags.h"
 #include "resize_panel_state.h"
-#include "tools/effects.h"
+#include "batch/effects.h"
 
 namespace kelmarin {
 

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -228,7 +228,7 @@ std::optional<DibImage> UndoStore::LoadSnapshot() const {
   const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
   const int32_t loaded = LoadBMP(path.constData(), 0, image.header_slot(), image.pixels_slot(), 0);
   ::close(fd);
-  if (loaded != -1) return std::nullopt;
+  if (loaded != zanto::kDone) return std::nullopt;
   return image;
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "view_layout.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -33,7 +33,7 @@ int VisiblePreview::Show(QRect visible, const Render& render) {
   DibImage fresh;
   int32_t stride = 0;
   if (CreateFullColorBitmap(fresh.header_slot(), fresh.pixels_slot(), visible.width(),
-                            visible.height(), &stride, nullptr) != -1) {
+                            visible.height(), &stride, nullptr) != zanto::kDone) {
     valid_ = false;
     return -1;
   }

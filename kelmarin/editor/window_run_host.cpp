@@ -7,7 +7,7 @@
 
 #include "batch/prefetch.h"
 #include "batch_progress_window.h"
-#include "kelbatch/toolkit_picture.h"
+#include "common/toolkit_picture.h"
 #include "widgets/dialogs.h"
 #include "widgets/dib_picture.h"
 #include "widgets/overwrite_dialog.h"

@@ -23,12 +23,12 @@
 #include "batch/settings_store.h"
 #include "batch/spare_blocks.h"
 #include "batch/startup.h"
-#include "editor/picture_types.h"
-#include "editor/plugin_table.h"
+#include "common/picture_types.h"
+#include "common/plugin_table.h"
 #include "options.h"
 #include "output_place.h"
 #include "terminal_host.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 #include "zanto.h"
 
 namespace kelmarin {

@@ -10,7 +10,7 @@
 #include "batch/naming.h"
 #include "batch/paths.h"
 #include "platform/system.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -216,7 +216,7 @@ bool TerminalHost::LoadWithSystem(const QString& path, DibImage& out) {
   if (!load) return false;
   DibImage image;
   const QByteArray native = path.toUtf8();
-  if (load(native.constData(), image.header_slot(), image.pixels_slot()) != -1) return false;
+  if (load(native.constData(), image.header_slot(), image.pixels_slot()) != zanto::kDone) return false;
   out = std::move(image);
   return true;
 }

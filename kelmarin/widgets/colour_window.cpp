@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "colour_values.h"
+#include "common/colour_values.h"
 #include "numeric_boxes.h"
 
 namespace kelmarin {

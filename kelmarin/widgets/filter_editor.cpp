@@ -18,7 +18,7 @@
 #include "batch/settings_store.h"
 #include "colour_window.h"
 #include "dialogs.h"
-#include "filter_fields.h"
+#include "common/filter_fields.h"
 #include "numeric_boxes.h"
 
 namespace kelmarin {

@@ -14,7 +14,7 @@
 #include "batch/dib_image.h"
 #include "filter_name_dialog.h"
 #include "filter_preview.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,7 +4,7 @@
 
 #include "batch/settings_store.h"
 #include "dialogs.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 
 namespace kelmarin {
 namespace {

@@ -9,7 +9,7 @@
 #include "batch/settings_store.h"
 #include "dialogs.h"
 #include "numeric_boxes.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 
 namespace kelmarin {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "batch/resize_dispatch.h"
-#include "entry_rules.h"
-#include "tools/custom_filters.h"
-#include "zanto.h"
+#include "common/entry_rules.h"
+#include "batch/custom_filters.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -82,7 +82,7 @@ bool RenderFilterPreview(const DibImage& resized, QRect window, const PreviewFil
   DibImage cut;
   int32_t stride = 0;
   if (CreateFullColorBitmap(cut.header_slot(), cut.pixels_slot(), window.width(), window.height(),
-                            &stride, resized.header()) != -1)
+                            &stride, resized.header()) != zanto::kDone)
     return false;
   // Stored rows run bottom-up: the window's lowest row is the first stored.
   const int first = resized.height() - (window.y() + window.height());
@@ -95,7 +95,7 @@ bool RenderFilterPreview(const DibImage& resized, QRect window, const PreviewFil
                   filter.kernel.divisor, filter.strength, filter.threshold, filter.red,
                   filter.green, filter.blue, cut.width(), cut.height(), filtered.header_slot(),
                   filtered.pixels_slot(), InnerRingIsZero(filter.kernel) ? 1 : 0, nullptr, 0,
-                  0) != -1)
+                  0) != zanto::kDone)
     return false;
   out = std::move(filtered);
   return true;

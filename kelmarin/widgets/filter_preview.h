@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "batch/dib_image.h"
-#include "tools/filter_kernel.h"
+#include "batch/filter_kernel.h"
 
 namespace kelmarin {
 

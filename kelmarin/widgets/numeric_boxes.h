@@ -6,7 +6,7 @@
 #include <QObject>
 #include <functional>
 
-#include "entry_rules.h"
+#include "common/entry_rules.h"
 
 class QLineEdit;
 class QScrollBar;

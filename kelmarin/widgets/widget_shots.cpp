@@ -17,7 +17,7 @@
 #include "filter_name_dialog.h"
 #include "progress_strip.h"
 #include "scripted_dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -32,7 +32,7 @@ DibImage SamplePicture() {
   DibImage image;
   int32_t stride = 0;
   if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 640, 480, &stride,
-                            nullptr) != -1)
+                            nullptr) != zanto::kDone)
     return {};
   for (int y = 0; y < 480; ++y) {
     const int top = 479 - y;  // stored rows run bottom-up
@@ -118,7 +118,7 @@ bool RenderSharedWindowShots(const QString& out_dir) {
 
 bool WriteSamplePicture(const QString& path) {
   const DibImage picture = SamplePicture();
-  return picture.header() && SaveBMP(path.toUtf8().constData(), picture.header(), picture.pixels()) == -1;
+  return picture.header() && SaveBMP(path.toUtf8().constData(), picture.header(), picture.pixels()) == zanto::kDone;
 }
 
 bool SaveShownWindow(QWidget& w, const QString& folder, const QString& name) {

@@ -23,6 +23,7 @@ if(KESTRIN_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/tests/resample/bilinear_enlarge_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/resample/placement_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/resample/sums_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/resample/facade_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/resample/resample_test_util.cpp
   )
   target_include_directories(zanto_resample_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/resample)

@@ -7,8 +7,8 @@
 #include "batch/resize_dispatch.h"
 #include "batch/settings_store.h"
 #include "temp_folder.h"
-#include "tools/custom_filters.h"
-#include "tools/resize_modes.h"
+#include "batch/custom_filters.h"
+#include "batch/resize_modes.h"
 #include "zanto.h"
 
 namespace kelmarin {

@@ -2,9 +2,9 @@
 
 #include "batch/settings.h"
 #include "temp_folder.h"
-#include "tools/custom_filters.h"
-#include "tools/filter_kernel.h"
-#include "tools/resize_modes.h"
+#include "batch/custom_filters.h"
+#include "batch/filter_kernel.h"
+#include "batch/resize_modes.h"
 #include "zanto.h"
 
 namespace kelmarin {

@@ -1,4 +1,4 @@
-#include "tools/effects.h"
+#include "batch/effects.h"
 
 #include <gtest/gtest.h>
 

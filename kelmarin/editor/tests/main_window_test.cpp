@@ -47,7 +47,7 @@
 #include "testing/window_driving.h"
 #include "testing/window_driving.h"
 #include "widgets/scripted_dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 #include "test_paths.h"
 
 namespace kelmarin {
@@ -557,7 +557,7 @@ struct ExifPhoto {
 
     DibImage image;
     int32_t stride = 0;
-    if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr) != -1)
+    if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr) != zanto::kDone)
       return false;
     for (int32_t i = 0; i < stride * 48; ++i) image.pixels()[i] = uint8_t(i % 3 == 2 ? 230 : 20);
     const JpegRecord record = BuildOptionsRecord(JpegSettings{});
@@ -652,7 +652,7 @@ TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {
   // An instant tool: a quarter turn right through the library.
   auto turn = [](DibImage& p) {
     DibImage turned;
-    if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != -1)
+    if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != zanto::kDone)
       return false;
     p = std::move(turned);
     return true;
@@ -996,7 +996,7 @@ namespace {
 
 bool QuarterTurnRight(DibImage& p) {
   DibImage turned;
-  if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != -1) return false;
+  if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != zanto::kDone) return false;
   p = std::move(turned);
   return true;
 }

@@ -25,13 +25,13 @@
 #include "editor/tool_selector.h"
 #include "editor/undo_store.h"
 #include "testing/window_driving.h"
-#include "tools/custom_filters.h"
-#include "tools/resize_modes.h"
+#include "batch/custom_filters.h"
+#include "batch/resize_modes.h"
 #include "widgets/colour_window.h"
 #include "widgets/filter_editor.h"
 #include "widgets/filter_name_dialog.h"
 #include "widgets/scripted_dialogs.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -41,7 +41,7 @@ namespace {
 bool WritePattern(const QString& path, int w, int h) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != -1)
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
     return false;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -50,7 +50,7 @@ bool WritePattern(const QString& path, int w, int h) {
       p[1] = uint8_t(y * 255 / h);
       p[2] = uint8_t(((x / 16 + y / 16) % 2) * 200 + 20);
     }
-  return SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == -1;
+  return SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == zanto::kDone;
 }
 
 bool SamePixels(const DibImage& a, const DibImage& b) {

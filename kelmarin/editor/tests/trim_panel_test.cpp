@@ -9,7 +9,7 @@
 #include "editor/trim_panel.h"
 #include "editor/visible_preview.h"
 #include "tool_panel_scenario.h"
-#include "tools/effects.h"
+#include "batch/effects.h"
 
 namespace kelmarin::scenario {
 namespace {

@@ -25,7 +25,7 @@
 #include "batch/jpeg_output.h"
 #include "library_encoders.h"
 #include "terminal_host.h"
-#include "zanto.h"
+#include "zanto.hpp"
 #include "test_paths.h"
 
 namespace kelmarin {
@@ -416,7 +416,7 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 QSize OutSize(const QTemporaryDir& out, const QString& name) {
   DibImage image;
   if (LoadPicFile(QDir(out.path()).filePath(name).toUtf8().constData(), 0, image.header_slot(),
-                  image.pixels_slot(), 0) != -1)
+                  image.pixels_slot(), 0) != zanto::kDone)
     return {};
   return {image.width(), image.height()};
 }

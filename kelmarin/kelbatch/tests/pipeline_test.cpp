@@ -18,7 +18,7 @@
 
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
-#include "zanto.h"
+#include "zanto.hpp"
 #include "test_paths.h"
 
 namespace kelmarin {
@@ -243,7 +243,7 @@ QByteArray OrientationExif(uint16_t orientation) {
 
 QSize SizeOf(const QString& path) {
   DibImage image;
-  if (LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0) != -1)
+  if (LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0) != zanto::kDone)
     return {};
   return {image.width(), image.height()};
 }

@@ -11,7 +11,7 @@
 
 #include "test_pictures.h"
 #include "testing/window_driving.h"
-#include "widgets/colour_values.h"
+#include "common/colour_values.h"
 #include "widgets/colour_window.h"
 
 namespace kelmarin {

@@ -11,7 +11,7 @@
 
 #include "batch/settings.h"
 #include "batch/settings_store.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 #include "widgets/filter_list_menu.h"
 #include "widgets/scripted_dialogs.h"
 

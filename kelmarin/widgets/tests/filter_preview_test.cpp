@@ -5,7 +5,7 @@
 
 #include "platform/block.h"
 #include "test_pictures.h"
-#include "widgets/filter_fields.h"
+#include "common/filter_fields.h"
 #include "widgets/filter_preview.h"
 
 namespace kelmarin {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -128,7 +128,7 @@ bool RunEffect(const EffectParams& p, const void* header, const uint8_t* src, ui
     default:
       return false;
   }
-  return ok == -1;
+  return ok == zanto::kDone;
 }
 
 bool RunEffectPart(const EffectParams& p, const void* header, const uint8_t* src, uint8_t* dst, int x, int y,

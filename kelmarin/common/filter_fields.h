@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "entry_rules.h"
-#include "tools/custom_filters.h"
+#include "batch/custom_filters.h"
 
 namespace kelmarin {
 

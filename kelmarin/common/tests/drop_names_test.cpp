@@ -1,4 +1,4 @@
-#include "editor/drop_names.h"
+#include "common/drop_names.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -24,7 +24,7 @@ std::vector<PictureFilter> PluginTable::Load(const QString& folder) {
     row.info = QString::fromUtf8(name);
     for (int32_t k = 0; k < types; ++k) {
       char description[260] = {}, pattern[260] = {};
-      if (GetSPIFilter(row.get_plugin_info, k, description, pattern) != -1) continue;
+      if (GetSPIFilter(row.get_plugin_info, k, description, pattern) != zanto::kDone) continue;
       filters.push_back({QString::fromUtf8(description), QString::fromUtf8(pattern)});
     }
     rows_.push_back(row);

@@ -4,7 +4,7 @@
 
 #include "batch/settings.h"
 #include "batch/settings_store.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -37,7 +37,7 @@ bool Filter(const ResizeModeContext& c, const Step& step, DibImage& image) {
   if (ApplyFilter(image.header(), image.pixels(), step.mode, k.k.data(), k.divisor, step.strength,
                   step.threshold, step.red, step.green, step.blue, image.width(), image.height(),
                   filtered.header_slot(), filtered.pixels_slot(), InnerRingIsZero(k) ? 1 : 0,
-                  c.progress, c.progress ? 2 : 0, c.progress ? 50 : 0) != -1)
+                  c.progress, c.progress ? 2 : 0, c.progress ? 50 : 0) != zanto::kDone)
     return false;
   image = std::move(filtered);
   return true;

@@ -1,4 +1,4 @@
-#include "editor/command_line.h"
+#include "common/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "editor/picture_types.h"
+#include "common/picture_types.h"
 
 namespace kelmarin {
 namespace {

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "batch/settings_store.h"
-#include "widgets/filter_fields.h"
+#include "common/filter_fields.h"
 
 namespace kelmarin {
 namespace {

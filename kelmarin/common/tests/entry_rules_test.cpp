@@ -1,4 +1,4 @@
-#include "widgets/entry_rules.h"
+#include "common/entry_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/block.h"
-#include "zanto.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -33,7 +33,7 @@ bool ReadWithToolkit(const char* path, void** out_header, void** out_pixels) {
   void* header = nullptr;
   void* pixels = nullptr;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(&header, &pixels, image.width(), image.height(), &stride, nullptr) != -1)
+  if (CreateFullColorBitmap(&header, &pixels, image.width(), image.height(), &stride, nullptr) != zanto::kDone)
     return false;
   // Rows go bottom-up, as the library keeps them.
   for (int y = 0; y < image.height(); ++y)
