@@ -50,8 +50,8 @@ struct Folder {
     JpegRecord record = BuildOptionsRecord(JpegSettings{});
     record.options.merge_tables = 0;
     const QString first = path + QStringLiteral("IMG_0000.JPG");
-    SaveJPEG(first.toUtf8().constData(), nullptr, image.header(), image.pixels(), &record.options, 0, 0,
-             nullptr);
+    SaveJPEG(first.toUtf8().constData(), nullptr, image.header(), image.pixels(), &record.options,
+             0, 0, nullptr);
     for (int i = 1; i < kPictures; ++i)
       QFile::copy(first, path + QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
   }
@@ -62,8 +62,9 @@ Folder& Shared() {
   return f;
 }
 
-const QStringList kExtensions = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                 QStringLiteral("gif"), QStringLiteral("png")};
+const QStringList kExtensions = {QStringLiteral("bmp"), QStringLiteral("jpg"),
+                                 QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                 QStringLiteral("png")};
 
 // Listing until the first page is laid out; the thumbnails then skipped.
 void BM_ListThousandPictures(benchmark::State& state) {
@@ -124,8 +125,8 @@ void BM_InputWhileThumbnailsAreMade(benchmark::State& state) {
     while (list.thumbnails_pending() > 0) {
       if (keys.posted_at < 0 && next.elapsed() >= 20) {
         keys.posted_at = keys.clock.nsecsElapsed();
-        QApplication::postEvent(list.view(), new QKeyEvent(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier,
-                                                           QStringLiteral("i")));
+        QApplication::postEvent(list.view(), new QKeyEvent(QEvent::KeyPress, Qt::Key_I,
+                                                           Qt::NoModifier, QStringLiteral("i")));
         next.restart();
       }
       QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -143,7 +144,10 @@ void BM_InputWhileThumbnailsAreMade(benchmark::State& state) {
   state.counters["mean_wait_ms"] = mean_ms;
   state.counters["thumbnails_per_s"] = thumbnails_per_s;
 }
-BENCHMARK(BM_InputWhileThumbnailsAreMade)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InputWhileThumbnailsAreMade)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

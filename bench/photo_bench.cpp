@@ -92,8 +92,8 @@ struct Quiet : RunHost {
 };
 
 void SetMegapixels(benchmark::State& state) {
-  state.counters["MP/s"] = benchmark::Counter(double(kW) * kH * kPictures / 1e6 * state.iterations(),
-                                              benchmark::Counter::kIsRate);
+  state.counters["MP/s"] = benchmark::Counter(
+      double(kW) * kH * kPictures / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 enum Options { kAllOff, kDefaults, kAllOn };
@@ -123,7 +123,8 @@ void BM_Run(benchmark::State& state) {
   SetMegapixels(state);
 }
 BENCHMARK(BM_Run)
-    ->ArgName("options")  // 0 all off, 1 defaults (AutoOrient, KeepICC), 2 all that cost nothing here
+    ->ArgName(
+        "options")  // 0 all off, 1 defaults (AutoOrient, KeepICC), 2 all that cost nothing here
     ->Arg(kAllOff)
     ->Arg(kDefaults)
     ->Arg(kAllOn)
@@ -161,7 +162,8 @@ BENCHMARK(BM_ReadSourceFacts)->Unit(benchmark::kMicrosecond);
 // The kept Exif block made true of an output (exiv2).
 void BM_ExifForOutput(benchmark::State& state) {
   const QByteArray block = CameraExif();
-  for (auto _ : state) benchmark::DoNotOptimize(ExifForOutput(block, {kLongSide, 1200, false, false}));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ExifForOutput(block, {kLongSide, 1200, false, false}));
 }
 BENCHMARK(BM_ExifForOutput)->Unit(benchmark::kMicrosecond);
 

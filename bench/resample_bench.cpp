@@ -55,8 +55,8 @@ void RunLibrary(benchmark::State& state, Resampler op, const Picture& src, int32
                 double pixels) {
   for (auto _ : state) {
     void *header, *out;
-    if (op(src.header, src.pixels, &header, &out, src.width, src.height, w, h, w, h, 0, 0, 255,
-           255, 255, nullptr, 1, 0) != -1)
+    if (op(src.header, src.pixels, &header, &out, src.width, src.height, w, h, w, h, 0, 0, 255, 255,
+           255, nullptr, 1, 0) != -1)
       state.SkipWithError("resampler failed");
     BlockFree(header);
     BlockFree(out);
@@ -85,8 +85,9 @@ void BM_DoZantoM1a(benchmark::State& state) {
   RunLibrary(state, DoZantoM1a, Large(), 1600, 1067, kLargePixels);
 }
 void BM_ReferenceZantoM1a(benchmark::State& state) {
-  RunReference(state, [](const auto& a) { return zanto::reference::ZantoM1a(a); }, Large(), 1600,
-               1067, kLargePixels);
+  RunReference(
+      state, [](const auto& a) { return zanto::reference::ZantoM1a(a); }, Large(), 1600, 1067,
+      kLargePixels);
 }
 void BM_DoZantoM2b(benchmark::State& state) {
   RunLibrary(state, DoZantoM2b, Large(), 1600, 1067, kLargePixels);

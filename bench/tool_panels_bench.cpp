@@ -39,9 +39,11 @@ struct Program {
   Program() {
     DibImage picture;
     int32_t stride = 0;
-    CreateFullColorBitmap(picture.header_slot(), picture.pixels_slot(), kWidth, kHeight, &stride, nullptr);
+    CreateFullColorBitmap(picture.header_slot(), picture.pixels_slot(), kWidth, kHeight, &stride,
+                          nullptr);
     for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth * 3; ++x) picture.pixels()[int64_t(y) * stride + x] = uint8_t((x * 7 + y * 3) ^ (x >> 5));
+      for (int x = 0; x < kWidth * 3; ++x)
+        picture.pixels()[int64_t(y) * stride + x] = uint8_t((x * 7 + y * 3) ^ (x >> 5));
     const QString path = home.filePath(QStringLiteral("big.bmp"));
     SaveBMP(path.toUtf8().constData(), picture.header(), picture.pixels());
     MainWindowSetup setup;
@@ -85,7 +87,9 @@ Program& P() {
 
 constexpr int kStep100 = 8, kStep1875 = 3;
 
-void Label(benchmark::State& state) { state.SetLabel(state.range(0) == kStep100 ? "100%" : "18.75%"); }
+void Label(benchmark::State& state) {
+  state.SetLabel(state.range(0) == kStep100 ? "100%" : "18.75%");
+}
 
 void BM_EffectPreview(benchmark::State& state) {
   auto& panel = P().Tool<TrimPanel>(kEffectTool, int(state.range(0)));
@@ -145,7 +149,8 @@ BENCHMARK(BM_LevelsPreview)->Arg(kStep100)->Arg(kStep1875)->Unit(benchmark::kMil
 
 void BM_TextPreview(benchmark::State& state) {
   auto& panel = P().Tool<TextPanel>(kTextTool, int(state.range(0)));
-  panel.findChild<QPlainTextEdit*>(QStringLiteral("Text4"))->setPlainText(QStringLiteral("縮小画像のテスト"));
+  panel.findChild<QPlainTextEdit*>(QStringLiteral("Text4"))
+      ->setPlainText(QStringLiteral("縮小画像のテスト"));
   P().Paint();
   int i = 0;
   for (auto _ : state) {

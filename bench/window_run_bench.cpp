@@ -48,8 +48,8 @@ struct Pictures {
       record.options.quality = 92;
       record.options.merge_tables = 0;
       const QString path = src.filePath(QStringLiteral("p%1.jpg").arg(i));
-      SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(), &record.options, 0, 0,
-               nullptr);
+      SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(), &record.options,
+               0, 0, nullptr);
       entries.push_back({path, 0, 0});
     }
   }
@@ -80,8 +80,9 @@ class QuietHost : public RunHost {
 void Finish(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPictures);
   // Seconds per picture, the figure the two runs are compared by.
-  state.counters["s_per_picture"] = benchmark::Counter(
-      double(state.iterations() * kPictures), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s_per_picture"] =
+      benchmark::Counter(double(state.iterations() * kPictures),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_EngineRun(benchmark::State& state) {

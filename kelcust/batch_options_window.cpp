@@ -39,8 +39,9 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
   max_pixel_ = add_box(0, QStringLiteral("Text1"),
                        QStringLiteral("指定可能な最大ピクセル数（100～3500）<デフォルト：1600>"),
                        working().max_pixels);
-  max_rate_ = add_box(1, QStringLiteral("Text2"), QStringLiteral("指定可能な最大倍率（1～4）<デフォルト：2>"),
-                      working().max_rate);
+  max_rate_ =
+      add_box(1, QStringLiteral("Text2"),
+              QStringLiteral("指定可能な最大倍率（1～4）<デフォルト：2>"), working().max_rate);
 
   struct List {
     const char16_t* name;
@@ -49,9 +50,12 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
     int32_t S::*field;
   };
   const List lists[] = {
-      {u"Combo1", u"元になる画像が指定したサイズより小さい時の処理", SmallPictureEntries(), &S::small_picture_policy},
-      {u"Combo2", u"同じ名前のファイルが既に存在している時の処理", ExistingFileEntries(), &S::overwrite_policy},
-      {u"Combo3", u"画像の読み込みなどでエラーが発生した時の処理", FailureEntries(), &S::error_policy},
+      {u"Combo1", u"元になる画像が指定したサイズより小さい時の処理", SmallPictureEntries(),
+       &S::small_picture_policy},
+      {u"Combo2", u"同じ名前のファイルが既に存在している時の処理", ExistingFileEntries(),
+       &S::overwrite_policy},
+      {u"Combo3", u"画像の読み込みなどでエラーが発生した時の処理", FailureEntries(),
+       &S::error_policy},
   };
   int row = 2;
   for (const List& l : lists) {
@@ -75,7 +79,8 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
 
   auto* frame = new QGroupBox(QStringLiteral("保存ファイル名に付加する文字"), this);
   frame->setObjectName(QStringLiteral("Frame1"));
-  auto* own = new QRadioButton(QStringLiteral("「保存ファイル名自動生成の設定(2)」で指定した文字<デフォルト>"), frame);
+  auto* own = new QRadioButton(
+      QStringLiteral("「保存ファイル名自動生成の設定(2)」で指定した文字<デフォルト>"), frame);
   own->setObjectName(QStringLiteral("Option1"));
   auto* last = new QRadioButton(QStringLiteral("前回の縮小で使用した文字を引き継ぐ"), frame);
   last->setObjectName(QStringLiteral("Option2"));
@@ -100,15 +105,19 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
     photo_column->addWidget(box);
     return box;
   };
-  bound("Check1", QStringLiteral("Exifの向きの情報に合わせて画像を正しい向きで開く(&A)"), &S::auto_orient);
-  QCheckBox* keep_icc =
-      bound("Check2", QStringLiteral("JPEG保存時にカラープロファイルを引き継ぐ(&I)"), &S::keep_profile);
+  bound("Check1", QStringLiteral("Exifの向きの情報に合わせて画像を正しい向きで開く(&A)"),
+        &S::auto_orient);
+  QCheckBox* keep_icc = bound(
+      "Check2", QStringLiteral("JPEG保存時にカラープロファイルを引き継ぐ(&I)"), &S::keep_profile);
   QCheckBox* to_srgb = bound(
-      "Check3", QStringLiteral("色をsRGBに変換して保存する(カラープロファイルは付けない)(&S)"), &S::to_srgb);
-  bound("Check4", QStringLiteral("保存ファイルの更新日時を元画像に合わせる(&T)"), &S::keep_file_time);
+      "Check3", QStringLiteral("色をsRGBに変換して保存する(カラープロファイルは付けない)(&S)"),
+      &S::to_srgb);
+  bound("Check4", QStringLiteral("保存ファイルの更新日時を元画像に合わせる(&T)"),
+        &S::keep_file_time);
   bound("Check5", QStringLiteral("縮小後のJPEGが元画像より大きくなる時は元画像をそのまま使う(&L)"),
         &S::skip_larger);
-  bound("Check6", QStringLiteral("大きく縮小するJPEGは縮小して読み込み高速化する(画質がわずかに変わる)(&F)"),
+  bound("Check6",
+        QStringLiteral("大きく縮小するJPEGは縮小して読み込み高速化する(画質がわずかに変わる)(&F)"),
         &S::FastJpegLoad);
   // A converted picture carries no profile.
   auto follow = [keep_icc](bool converting) { keep_icc->setEnabled(!converting); };

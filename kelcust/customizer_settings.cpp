@@ -108,7 +108,8 @@ CustomizerSettings DefaultCustomizerSettings() {
   return s;
 }
 
-CustomizerSettings LoadCustomizerSettings(const SettingsStore& store, const QString& default_folder) {
+CustomizerSettings LoadCustomizerSettings(const SettingsStore& store,
+                                          const QString& default_folder) {
   CustomizerSettings s = DefaultCustomizerSettings();
   for (const Key& k : kKeys) {
     const std::optional<QString> v = Stored(store, QString::fromUtf16(k.name));
@@ -134,11 +135,21 @@ void SaveCustomizerSettings(SettingsStore& store, const CustomizerSettings& s) {
   for (const Key& k : kKeys) {
     const QString name = QString::fromUtf16(k.name);
     switch (SettingKeyOf(k.name).form) {
-      case StoredForm::kSwitch: WriteInt(store, name, k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number); break;
-      case StoredForm::kBoolean: WriteBool(store, name, s.*k.flag); break;
-      case StoredForm::kLinkSwitch: WriteInt(store, name, s.*k.flag ? -1 : 0); break;
-      case StoredForm::kInteger: WriteInt(store, name, k.number ? s.*k.number : (s.*k.flag ? 1 : 0)); break;
-      case StoredForm::kText: WriteText(store, name, s.*k.text); break;
+      case StoredForm::kSwitch:
+        WriteInt(store, name, k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number);
+        break;
+      case StoredForm::kBoolean:
+        WriteBool(store, name, s.*k.flag);
+        break;
+      case StoredForm::kLinkSwitch:
+        WriteInt(store, name, s.*k.flag ? -1 : 0);
+        break;
+      case StoredForm::kInteger:
+        WriteInt(store, name, k.number ? s.*k.number : (s.*k.flag ? 1 : 0));
+        break;
+      case StoredForm::kText:
+        WriteText(store, name, s.*k.text);
+        break;
     }
   }
 }

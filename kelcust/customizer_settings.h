@@ -68,7 +68,8 @@ CustomizerSettings DefaultCustomizerSettings();
 
 // Reads every key, each absent or unreadable one as its default; a folder
 // that is empty or names no existing folder loads as default_folder.
-CustomizerSettings LoadCustomizerSettings(const SettingsStore& store, const QString& default_folder);
+CustomizerSettings LoadCustomizerSettings(const SettingsStore& store,
+                                          const QString& default_folder);
 
 // Writes every key in the customizer's order: 0/1 switches as "1" or "0",
 // booleans as "True" or "False", the link switch as "-1" or "0".

@@ -9,7 +9,8 @@ namespace kelmarin {
 namespace {
 
 const QString kBrowseLine = QStringLiteral("「参照」ボタンを押して、フォルダを指定して下さい。");
-const QString kSizeRangeLine = QStringLiteral("500 byte ～ 48828 KB の範囲で入力しなおして下さい。");
+const QString kSizeRangeLine =
+    QStringLiteral("500 byte ～ 48828 KB の範囲で入力しなおして下さい。");
 
 // A number as the number boxes take it: surrounding spaces allowed.
 std::optional<double> Number(const QString& text) {
@@ -44,7 +45,8 @@ QString CheckPrefix(bool naming_on, const QString& prefix) {
     return QStringLiteral("ファイルの前に付ける文字（プリフィックス）が入力されていません。");
   if (!Chk_FileName(prefix))
     return QStringLiteral(
-               "ファイル名の前に付ける文字（プリフィックス）にファイル名に使えない文字が含まれています。\r\n") +
+               "ファイル名の前に付ける文字（プリフィックス）にファイル名に使えない文字が含まれてい"
+               "ます。\r\n") +
            ForbiddenCharsLine();
   return {};
 }
@@ -58,14 +60,16 @@ SizeCheck CheckSizeBox(const QString& text, bool kb, int32_t current) {
     return {current, {}};
   const std::optional<double> v = Number(text);
   if (!v)
-    return {current, QStringLiteral("ファイルサイズ上限設定入力欄に数値以外の文字が入力されています。\r\n"
-                                    "正しいファイルサイズを入力しなおして下さい。")};
+    return {current,
+            QStringLiteral("ファイルサイズ上限設定入力欄に数値以外の文字が入力されています。\r\n"
+                           "正しいファイルサイズを入力しなおして下さい。")};
   // nearbyint rounds halves to even.
   const double bytes = std::nearbyint(kb ? *v * 1024.0 : *v);
   if (bytes < kMinJpegSize)
     return {current, QStringLiteral("指定されたファイルサイズ小さすぎます。\r\n") + kSizeRangeLine};
   if (bytes > kMaxJpegSize)
-    return {current, QStringLiteral("指定されたファイルサイズが大きすぎます。\r\n") + kSizeRangeLine};
+    return {current,
+            QStringLiteral("指定されたファイルサイズが大きすぎます。\r\n") + kSizeRangeLine};
   return {static_cast<int32_t>(bytes), {}};
 }
 

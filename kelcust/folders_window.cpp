@@ -23,22 +23,25 @@ FoldersWindow::FoldersWindow(SettingsCopies& copies, QWidget* parent)
   save_.mode = &CustomizerSettings::save_folder_mode;
   save_.folder = &CustomizerSettings::save_user_folder;
 
-  auto* intro = new QLabel(QStringLiteral("●初期オープンフォルダの設定\n\n"
-                                          "ファイル指定／保存のダイアログボックスで最初に開くフォルダを指定する事ができます。\n"
-                                          "設定が済んだら「OK」ボタンをクリックして下さい。\n\n"),
-                           this);
+  auto* intro = new QLabel(
+      QStringLiteral(
+          "●初期オープンフォルダの設定\n\n"
+          "ファイル指定／保存のダイアログボックスで最初に開くフォルダを指定する事ができます。\n"
+          "設定が済んだら「OK」ボタンをクリックして下さい。\n\n"),
+      this);
   intro->setObjectName(QStringLiteral("Label1"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(intro);
-  layout->addWidget(MakeGroup(open_, 1, QStringLiteral("縮小したい画像ファイルの指定ダイアログ"),
-                              {u"Kelmarin.exeのあるフォルダ（実行フォルダ）",
-                               u"前回最後にオープンしたフォルダ＜デフォルト＞", u"ユーザ指定フォルダ",
-                               u"ドキュメント（マイドキュメント）", u"ピクチャ（マイピクチャ）"}));
-  layout->addWidget(MakeGroup(save_, 2, QStringLiteral("ファイル名を付けて保存ダイアログ"),
-                              {u"元になる画像と同じフォルダ", u"前回最後に保存したフォルダ＜デフォルト＞",
-                               u"ユーザ指定フォルダ", u"ドキュメント（マイドキュメント）",
-                               u"ピクチャ（マイピクチャ）"}));
+  layout->addWidget(
+      MakeGroup(open_, 1, QStringLiteral("縮小したい画像ファイルの指定ダイアログ"),
+                {u"Kelmarin.exeのあるフォルダ（実行フォルダ）",
+                 u"前回最後にオープンしたフォルダ＜デフォルト＞", u"ユーザ指定フォルダ",
+                 u"ドキュメント（マイドキュメント）", u"ピクチャ（マイピクチャ）"}));
+  layout->addWidget(MakeGroup(
+      save_, 2, QStringLiteral("ファイル名を付けて保存ダイアログ"),
+      {u"元になる画像と同じフォルダ", u"前回最後に保存したフォルダ＜デフォルト＞",
+       u"ユーザ指定フォルダ", u"ドキュメント（マイドキュメント）", u"ピクチャ（マイピクチャ）"}));
   AddButtons(layout);
 }
 

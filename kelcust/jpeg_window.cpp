@@ -22,13 +22,16 @@ using S = CustomizerSettings;
 
 JpegStartWindow::JpegStartWindow(SettingsCopies& copies, QWidget* parent)
     : SettingsWindow(copies, QStringLiteral("Form4"), parent) {
-  auto* intro = new QLabel(QStringLiteral("●初期JPEG保存オプションの設定\n\n"
-                                          "JPEG保存の際、画質などの設定の初期値を指定する事ができます。\n"
-                                          "設定が済んだら「OK」ボタンをクリックして下さい。"),
-                           this);
+  auto* intro =
+      new QLabel(QStringLiteral("●初期JPEG保存オプションの設定\n\n"
+                                "JPEG保存の際、画質などの設定の初期値を指定する事ができます。\n"
+                                "設定が済んだら「OK」ボタンをクリックして下さい。"),
+                 this);
   intro->setObjectName(QStringLiteral("Label1"));
   keep_last_ = new QCheckBox(
-      QStringLiteral("JPEG保存オプションの初期値を設定せずに、前回保存時のオプション設定を引き継ぐ(&N)"), this);
+      QStringLiteral(
+          "JPEG保存オプションの初期値を設定せずに、前回保存時のオプション設定を引き継ぐ(&N)"),
+      this);
   keep_last_->setObjectName(QStringLiteral("Check0"));
   keep_last_->setChecked(!working().use_configured_jpeg);
   connect(keep_last_, &QCheckBox::toggled, this, [this](bool on) {
@@ -116,10 +119,18 @@ QWidget* JpegStartWindow::MakeSamplingFrame() {
   auto* frame = new QGroupBox(QStringLiteral("色差情報間引き設定"), this);
   frame->setObjectName(QStringLiteral("Frame1"));
   auto* grid = new QGridLayout(frame);
-  grid->addWidget(BoundCheck(QStringLiteral("Check1"), QStringLiteral("Cb 水平(&X)"), &S::subsample_cb_x), 0, 0);
-  grid->addWidget(BoundCheck(QStringLiteral("Check2"), QStringLiteral("Cr 水平(&H)"), &S::subsample_cr_x), 0, 1);
-  grid->addWidget(BoundCheck(QStringLiteral("Check3"), QStringLiteral("Cb 垂直(&Y)"), &S::subsample_cb_y), 1, 0);
-  grid->addWidget(BoundCheck(QStringLiteral("Check4"), QStringLiteral("Cr 垂直(&V)"), &S::subsample_cr_y), 1, 1);
+  grid->addWidget(
+      BoundCheck(QStringLiteral("Check1"), QStringLiteral("Cb 水平(&X)"), &S::subsample_cb_x), 0,
+      0);
+  grid->addWidget(
+      BoundCheck(QStringLiteral("Check2"), QStringLiteral("Cr 水平(&H)"), &S::subsample_cr_x), 0,
+      1);
+  grid->addWidget(
+      BoundCheck(QStringLiteral("Check3"), QStringLiteral("Cb 垂直(&Y)"), &S::subsample_cb_y), 1,
+      0);
+  grid->addWidget(
+      BoundCheck(QStringLiteral("Check4"), QStringLiteral("Cr 垂直(&V)"), &S::subsample_cr_y), 1,
+      1);
   options_.push_back(frame);
   return frame;
 }
@@ -190,16 +201,17 @@ QWidget* JpegStartWindow::MakeSizeFrame() {
 
 void JpegStartWindow::ShowSize() {
   size_box_->setText(SizeBoxText(working().size_limit, working().size_limit_in_kb));
-  unit_->setText(working().size_limit_in_kb ? QStringLiteral("KB(&F)") : QStringLiteral("Byte(&F)"));
+  unit_->setText(working().size_limit_in_kb ? QStringLiteral("KB(&F)")
+                                            : QStringLiteral("Byte(&F)"));
 }
 
 void JpegStartWindow::Enable() {
   const bool options = working().use_configured_jpeg;
   for (QWidget* w : options_) w->setEnabled(options);
   const bool limit = working().size_limit_on;
-  for (QWidget* w : {static_cast<QWidget*>(kb_), static_cast<QWidget*>(bytes_),
-                     static_cast<QWidget*>(size_box_), static_cast<QWidget*>(unit_),
-                     static_cast<QWidget*>(exact_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(kb_), static_cast<QWidget*>(bytes_), static_cast<QWidget*>(size_box_),
+        static_cast<QWidget*>(unit_), static_cast<QWidget*>(exact_)})
     w->setEnabled(limit);
 }
 
@@ -213,7 +225,8 @@ void JpegStartWindow::ApplyQualityBox() {
 bool JpegStartWindow::ApplySizeBox() {
   if (checking_size_) return true;  // the message takes the focus from the box
   checking_size_ = true;
-  const SizeCheck check = CheckSizeBox(size_box_->text(), working().size_limit_in_kb, working().size_limit);
+  const SizeCheck check =
+      CheckSizeBox(size_box_->text(), working().size_limit_in_kb, working().size_limit);
   working().size_limit = check.bytes;
   if (!check.message.isEmpty())
     AppDialogs().Message(this, {check.message, MessageIcon::Exclamation, MessageButtons::Ok});

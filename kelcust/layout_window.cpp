@@ -31,17 +31,22 @@ LayoutWindow::LayoutWindow(SettingsCopies& copies, QWidget* parent)
   layout->addLayout(row);
   layout->addSpacing(6);
   using S = CustomizerSettings;
-  layout->addWidget(BoundCheck(QStringLiteral("Check1"), QStringLiteral("小さなボタンのツールバーを使用する"),
+  layout->addWidget(BoundCheck(QStringLiteral("Check1"),
+                               QStringLiteral("小さなボタンのツールバーを使用する"),
                                &S::small_toolbar));
-  layout->addWidget(BoundCheck(QStringLiteral("Check2"),
-                               QStringLiteral("ステータスバー（ウィンドウ下の操作説明表示）を表示する＜デフォルト＞"),
-                               &S::status_bar));
+  layout->addWidget(BoundCheck(
+      QStringLiteral("Check2"),
+      QStringLiteral("ステータスバー（ウィンドウ下の操作説明表示）を表示する＜デフォルト＞"),
+      &S::status_bar));
   layout->addWidget(BoundCheck(QStringLiteral("Check3"),
-                               QStringLiteral("起動時のウィンドウ位置／サイズを画面中央に固定する"), &S::fixed_window_size));
+                               QStringLiteral("起動時のウィンドウ位置／サイズを画面中央に固定する"),
+                               &S::fixed_window_size));
   layout->addWidget(BoundCheck(QStringLiteral("Check4"),
-                               QStringLiteral("ファイルダイアログの初期表示位置を「中央」にする"), &S::centre_file_dialog));
+                               QStringLiteral("ファイルダイアログの初期表示位置を「中央」にする"),
+                               &S::centre_file_dialog));
   layout->addWidget(BoundCheck(QStringLiteral("Check5"),
-                               QStringLiteral("プレビュー付きのファイルダイアログを使用する"), &S::extended_file_dialog));
+                               QStringLiteral("プレビュー付きのファイルダイアログを使用する"),
+                               &S::extended_file_dialog));
   layout->addSpacing(8);
   AddButtons(layout);
 }

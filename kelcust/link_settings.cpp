@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "batch/custom_filters.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
-#include "batch/custom_filters.h"
 #include "common/entry_rules.h"
 
 namespace kelmarin {
@@ -30,9 +30,9 @@ const std::array<LinkMethod, kLinkMethods>& LinkMethods() {
 }
 
 const QStringList& LinkBuiltInModes() {
-  static const QStringList modes = {QStringLiteral("【中品位】"), QStringLiteral("【高品位　ソフト】"),
-                                    QStringLiteral("【高品位　一般】"),
-                                    QStringLiteral("【高品位　シャープ】")};
+  static const QStringList modes = {
+      QStringLiteral("【中品位】"), QStringLiteral("【高品位　ソフト】"),
+      QStringLiteral("【高品位　一般】"), QStringLiteral("【高品位　シャープ】")};
   return modes;
 }
 
@@ -88,7 +88,8 @@ void WriteLinkChoice(SettingsStore& store, const LinkChoice& c) {
   WriteInt(store, QStringLiteral("CMethod"), c.method);
   if (c.values) {
     WriteInt(store, ValueKey(c.method), c.value);
-    if (LinkMethods()[size_t(c.method)].height_row) WriteInt(store, QStringLiteral("CV52"), c.height);
+    if (LinkMethods()[size_t(c.method)].height_row)
+      WriteInt(store, QStringLiteral("CV52"), c.height);
     if (LinkMethods()[size_t(c.method)].colour_rows) {
       WriteInt(store, QStringLiteral("B_Red"), c.red);
       WriteInt(store, QStringLiteral("B_Green"), c.green);

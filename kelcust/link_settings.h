@@ -27,13 +27,13 @@ const QStringList& LinkBuiltInModes();
 
 // What the window reads from the store when it opens.
 struct LinkStoredValues {
-  bool initialised = false;   // CRInit present
-  int method = 0;             // CMethod, 0..8
-  int max_pixel = 1024;       // MaxPixel
+  bool initialised = false;                // CRInit present
+  int method = 0;                          // CMethod, 0..8
+  int max_pixel = 1024;                    // MaxPixel
   std::array<int, kLinkMethods> values{};  // "CV" + method
-  int height = 100;           // CV52
+  int height = 100;                        // CV52
   int red = 255, green = 255, blue = 255;
-  int mode_no = 2;            // ModeNo
+  int mode_no = 2;  // ModeNo
 };
 LinkStoredValues ReadLinkValues(const SettingsStore& store);
 

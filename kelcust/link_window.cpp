@@ -59,8 +59,8 @@ ClipboardLinkWindow::ClipboardLinkWindow(SettingsCopies& copies, QWidget* parent
       {u"ツールバーを表示しない(O)", &S::link_hides_toolbar},
   };
   for (size_t i = 0; i < 3; ++i)
-    checks_[i] = BoundCheck(QStringLiteral("Check%1").arg(i + 1), QString::fromUtf16(checks[i].text),
-                            checks[i].field);
+    checks_[i] = BoundCheck(QStringLiteral("Check%1").arg(i + 1),
+                            QString::fromUtf16(checks[i].text), checks[i].field);
 
   frame_ = new QGroupBox(QStringLiteral("縮小方法の指定"), this);
   frame_->setObjectName(QStringLiteral("Frame1"));
@@ -202,7 +202,8 @@ void ClipboardLinkWindow::ChooseMethod(int method) {
 }
 
 void ClipboardLinkWindow::PaintSwatch() {
-  ShowColourIn(swatch_, {colour_[0].bar->value(), colour_[1].bar->value(), colour_[2].bar->value()});
+  ShowColourIn(swatch_,
+               {colour_[0].bar->value(), colour_[1].bar->value(), colour_[2].bar->value()});
 }
 
 void ClipboardLinkWindow::ShowLinkState() {
@@ -221,7 +222,8 @@ void ClipboardLinkWindow::ChooseProgram() {
   request.type = 3;  // the plain dialog, no preview panel
   request.file_name = path_->text();
   // Programs here seldom end in ".exe": the second filter lets any file be chosen.
-  request.filter_descriptions = {QStringLiteral("プログラム(*.exe)"), QStringLiteral("すべてのファイル(*.*)")};
+  request.filter_descriptions = {QStringLiteral("プログラム(*.exe)"),
+                                 QStringLiteral("すべてのファイル(*.*)")};
   request.filter_patterns = {QStringLiteral("*.exe"), QStringLiteral("*")};
   const FileDialogResult result = AppDialogs().FileDialog(this, request);
   if (result.code == 0 || result.code == 100) return;

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "batch_options_window.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
+#include "batch_options_window.h"
 #include "behaviour_window.h"
 #include "entry_checks.h"
 #include "folders_window.h"
@@ -39,11 +39,15 @@ constexpr Group kGroups[] = {
      u"「縮小したい画像の指定」や「画像の保存」時に最初に開くフォルダを指定できます。", 1},
     {u"保存ファイル名自動生成の設定(&2)",
      u"ファイル名自動生成機能を使うかどうかの設定と、生成するファイル名の設定をします。", 2},
-    {u"ウィンドウレイアウトの設定(&3)", u"ツールバーボタンの大きさや操作セレクターの形式等を変更できます。", 3},
-    {u"初期JPEG保存オプションの設定(&4)", u"JPEG保存の際、画質などの設定の初期値を指定する事ができます。", 4},
+    {u"ウィンドウレイアウトの設定(&3)",
+     u"ツールバーボタンの大きさや操作セレクターの形式等を変更できます。", 3},
+    {u"初期JPEG保存オプションの設定(&4)",
+     u"JPEG保存の際、画質などの設定の初期値を指定する事ができます。", 4},
     {u"連続縮小の設定(&5)", u"連続縮小に関する設定をします。", 6},
     {u"その他、動作の設定(&6)",
-     u"起動時に「ファイルを開く」ダイアログボックスを表示するかどうか等、操作上の動作を変更できます。", 5},
+     u"起動時に「ファイルを開く」ダイアログボックスを表示するかどうか等、操作上の動作を変更できます"
+     u"。",
+     5},
 };
 
 }  // namespace
@@ -83,7 +87,8 @@ void CustomizerMainWindow::Build() {
     text->setGeometry(kTextLeft, top + 2, kWidth - kTextLeft - 12, kGroupHeight - 4);
     auto* button = new QPushButton(QString::fromUtf16(g.button), this);
     button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-    button->setGeometry(kLeft, top + (kGroupHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight);
+    button->setGeometry(kLeft, top + (kGroupHeight - kButtonHeight) / 2, kButtonWidth,
+                        kButtonHeight);
     const int window = g.window;
     connect(button, &QPushButton::clicked, this, [this, window] { OpenSettingsWindow(window); });
     // Engraved lines between the groups.
@@ -136,14 +141,29 @@ void CustomizerMainWindow::OpenSettingsWindow(int form) {
   if (!copies_) return;
   std::unique_ptr<SettingsWindow> window;
   switch (form) {
-    case 0: window = std::make_unique<ClipboardLinkWindow>(*copies_, this); break;
-    case 1: window = std::make_unique<FoldersWindow>(*copies_, this); break;
-    case 2: window = std::make_unique<NamingWindow>(*copies_, this); break;
-    case 3: window = std::make_unique<LayoutWindow>(*copies_, this); break;
-    case 4: window = std::make_unique<JpegStartWindow>(*copies_, this); break;
-    case 5: window = std::make_unique<BehaviourWindow>(*copies_, this); break;
-    case 6: window = std::make_unique<BatchOptionsWindow>(*copies_, this); break;
-    default: return;
+    case 0:
+      window = std::make_unique<ClipboardLinkWindow>(*copies_, this);
+      break;
+    case 1:
+      window = std::make_unique<FoldersWindow>(*copies_, this);
+      break;
+    case 2:
+      window = std::make_unique<NamingWindow>(*copies_, this);
+      break;
+    case 3:
+      window = std::make_unique<LayoutWindow>(*copies_, this);
+      break;
+    case 4:
+      window = std::make_unique<JpegStartWindow>(*copies_, this);
+      break;
+    case 5:
+      window = std::make_unique<BehaviourWindow>(*copies_, this);
+      break;
+    case 6:
+      window = std::make_unique<BatchOptionsWindow>(*copies_, this);
+      break;
+    default:
+      return;
   }
   window->CentreOnScreen();
   AppDialogs().RunDialog(*window, nullptr);
@@ -157,8 +177,9 @@ void CustomizerMainWindow::ResetAll() {
              MessageIcon::Question, MessageButtons::YesNo});
   if (answer != Answer::Yes) return;
   if (!copies_->Reset()) {
-    AppDialogs().Message(this, {ResetFailedMessage(copies_->settings_path()), MessageIcon::Exclamation,
-                                MessageButtons::Ok, kCustomizerMessageTitle});
+    AppDialogs().Message(this,
+                         {ResetFailedMessage(copies_->settings_path()), MessageIcon::Exclamation,
+                          MessageButtons::Ok, kCustomizerMessageTitle});
     return;
   }
   AppDialogs().Message(this, {QStringLiteral("設定情報を削除しました。"), MessageIcon::Information,
@@ -169,8 +190,9 @@ void CustomizerMainWindow::SaveAndExit() {
   if (!copies_) return;
   if (!copies_->Save()) {
     // The window stays, with every edit, so that nothing is lost.
-    AppDialogs().Message(this, {SaveFailedMessage(copies_->settings_path()), MessageIcon::Exclamation,
-                                MessageButtons::Ok, kCustomizerMessageTitle});
+    AppDialogs().Message(this,
+                         {SaveFailedMessage(copies_->settings_path()), MessageIcon::Exclamation,
+                          MessageButtons::Ok, kCustomizerMessageTitle});
     return;
   }
   AppDialogs().Message(this, {QStringLiteral("設定を保存しました。"), MessageIcon::Information,
@@ -179,8 +201,9 @@ void CustomizerMainWindow::SaveAndExit() {
 }
 
 void CustomizerMainWindow::ExitWithoutSaving() {
-  AppDialogs().Message(this, {QStringLiteral("設定を保存せずに終了します。"), MessageIcon::Information,
-                              MessageButtons::Ok, kCustomizerMessageTitle});
+  AppDialogs().Message(this,
+                       {QStringLiteral("設定を保存せずに終了します。"), MessageIcon::Information,
+                        MessageButtons::Ok, kCustomizerMessageTitle});
   close();
 }
 

@@ -23,7 +23,7 @@ class CustomizerMainWindow : public QWidget {
  public:
   // Window geometry in pixels (twips / 15).
   static constexpr int kWidth = 560;
-  static constexpr int kHeight = 368;     // 5970 twips less caption and borders
+  static constexpr int kHeight = 368;       // 5970 twips less caption and borders
   static constexpr int kResetRowTop = 288;  // 4320 twips
   static constexpr int kHiddenRowTop = 376;
 

@@ -14,11 +14,13 @@ namespace kelmarin {
 
 NamingWindow::NamingWindow(SettingsCopies& copies, QWidget* parent)
     : SettingsWindow(copies, QStringLiteral("Form2"), parent) {
-  auto* intro = new QLabel(QStringLiteral("●保存ファイル名自動生成の設定\n\n"
-                                          "縮小した画像を保存する時、ファイル名を決められた形式で自動的に生成する事ができます。\n"
-                                          "この機能を利用すれば、ファイル名入力の手間が省けます。\n\n"
-                                          "設定が済んだら「OK」ボタンをクリックして下さい。\n"),
-                           this);
+  auto* intro = new QLabel(
+      QStringLiteral(
+          "●保存ファイル名自動生成の設定\n\n"
+          "縮小した画像を保存する時、ファイル名を決められた形式で自動的に生成する事ができます。\n"
+          "この機能を利用すれば、ファイル名入力の手間が省けます。\n\n"
+          "設定が済んだら「OK」ボタンをクリックして下さい。\n"),
+      this);
   intro->setObjectName(QStringLiteral("Label1"));
   auto* off = new QRadioButton(QStringLiteral("無効にする"), this);
   off->setObjectName(QStringLiteral("Option1"));

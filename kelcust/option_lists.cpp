@@ -5,12 +5,9 @@ namespace {
 
 // The deferring entry comes first: it is the customizer's recommendation.
 constexpr ListEntry kSmallPicture[] = {
-    {u"後回しにする＜デフォルト＞", 5},
-    {u"その都度問い合わせる", 0},
-    {u"指定したサイズに引き伸ばす", 1},
-    {u"指定したサイズになるように余白を付ける", 2},
-    {u"そのままのサイズで保存", 4},
-    {u"スキップ（保存しない）", 3},
+    {u"後回しにする＜デフォルト＞", 5}, {u"その都度問い合わせる", 0},
+    {u"指定したサイズに引き伸ばす", 1}, {u"指定したサイズになるように余白を付ける", 2},
+    {u"そのままのサイズで保存", 4},     {u"スキップ（保存しない）", 3},
 };
 constexpr ListEntry kExistingFile[] = {
     {u"後回しにする＜デフォルト＞", 4},

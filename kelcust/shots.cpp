@@ -28,9 +28,10 @@ int Run(const QString& out) {
   QTemporaryDir home;
   for (const char* sub : {"pics", "docs", "data"}) QDir(home.path()).mkpath(QString::fromUtf8(sub));
   const QString settings = home.filePath(QStringLiteral("settings.ini"));
-  CustomizerSetup setup{settings, {home.path(), home.filePath(QStringLiteral("docs")),
-                                   home.filePath(QStringLiteral("pics")),
-                                   home.filePath(QStringLiteral("data"))}};
+  CustomizerSetup setup{
+      settings,
+      {home.path(), home.filePath(QStringLiteral("docs")), home.filePath(QStringLiteral("pics")),
+       home.filePath(QStringLiteral("data"))}};
   bool ok = true;
   {
     CustomizerMainWindow main(setup);
@@ -60,8 +61,8 @@ int Run(const QString& out) {
     // window itself with the size method that shows every row.
     SettingsStore store(settings);
     const std::pair<const char*, const char*> keys[] = {
-        {"CRInit", "1"}, {"CRModeOn", "-1"}, {"CMethod", "6"}, {"CV6", "640"}, {"CV52", "480"}, {"B_Red", "40"},
-        {"B_Green", "90"}, {"B_Blue", "160"}};
+        {"CRInit", "1"}, {"CRModeOn", "-1"}, {"CMethod", "6"},  {"CV6", "640"},
+        {"CV52", "480"}, {"B_Red", "40"},    {"B_Green", "90"}, {"B_Blue", "160"}};
     for (const auto& [key, value] : keys)
       store.Set(QStringLiteral("QVT"), QString::fromUtf8(key), QString::fromUtf8(value));
     store.Flush();

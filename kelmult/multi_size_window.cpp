@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "batch/custom_filters.h"
 #include "batch/form_texts.h"
 #include "batch/load_picture.h"
 #include "batch/paths.h"
@@ -26,7 +27,6 @@
 #include "run_setup.h"
 #include "start_check.h"
 #include "start_request.h"
-#include "batch/custom_filters.h"
 #include "widgets/dialogs.h"
 #include "widgets/jpeg_options_dialog.h"
 #include "widgets/new_folder_dialog.h"
@@ -303,8 +303,8 @@ void MultiSizeWindow::Start() {
   if (request.kind == StartRequest::OpenDialog) ChoosePicture();
   if (request.kind == StartRequest::OpenPath) OpenPicture(request.path);
 
-  drop_on_ =
-      FileDropON(this, 0, &drop_.count, drop_.text.data(), DropBuffer::kSize, &drop_.pending) == zanto::kDone;
+  drop_on_ = FileDropON(this, 0, &drop_.count, drop_.text.data(), DropBuffer::kSize,
+                        &drop_.pending) == zanto::kDone;
   drop_timer_.start();
 }
 
@@ -415,7 +415,8 @@ void MultiSizeWindow::ShowThumbnail() {
 
 bool MultiSizeWindow::OpenPicture(const QString& path) {
   DibImage loaded;
-  if (LoadUprightPicture(path, 0, LoadWithToolkit, program_.photo.auto_orient, loaded) != zanto::kDone) {
+  if (LoadUprightPicture(path, 0, LoadWithToolkit, program_.photo.auto_orient, loaded) !=
+      zanto::kDone) {
     ClosePicture();
     dialogs_.Message(this, {QStringLiteral("画像のオープンに失敗しました。\r\n") + path,
                             MessageIcon::Exclamation, MessageButtons::Ok});
@@ -478,7 +479,8 @@ void MultiSizeWindow::BrowseFolder() {
     // The new-folder button: make one in the folder shown, then show the
     // dialog again there (or at the new folder).
     NewFolderDialog make(answer.path, false, this);
-    const bool made = dialogs_.RunDialog(make, this) == QDialog::Accepted && !make.made_folder().isEmpty();
+    const bool made =
+        dialogs_.RunDialog(make, this) == QDialog::Accepted && !make.made_folder().isEmpty();
     from = made ? make.made_folder() : answer.path;
   }
 }

@@ -29,7 +29,8 @@ namespace {
 bool WriteSample(const QString& path, int w, int h) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) !=
+      zanto::kDone)
     return false;
   for (int y = 0; y < h; ++y) {
     uint8_t* row = image.pixels() + qsizetype(h - 1 - y) * stride;

@@ -29,7 +29,8 @@ bool CopyFile(const QString& source, const QString& target) {
   if (!in.open(QIODevice::ReadOnly)) return false;
   platform::AtomicWriter out(QFile::encodeName(target).toStdString());
   QByteArray chunk;
-  while (out.ok() && !(chunk = in.read(1 << 16)).isEmpty()) out.Write(chunk.constData(), chunk.size());
+  while (out.ok() && !(chunk = in.read(1 << 16)).isEmpty())
+    out.Write(chunk.constData(), chunk.size());
   if (in.error() != QFileDevice::NoError || !out.Commit()) return false;
   const bool executable = QFileInfo(source).permissions() & QFile::ExeOwner;
   return chmod(QFile::encodeName(target).constData(), executable ? 0755 : 0644) == 0;
@@ -77,7 +78,7 @@ std::vector<CopyItem> CopyItems(const InstallJob& job) {
   std::vector<CopyItem> items{{job.installer, job.folder + name},
                               {SetupFilePath(job.installer), SetupFilePath(job.folder + name)}};
   for (const FileEntry& e : job.setup.files) {
-    const QString base = e.where == Destination::WindowsFolder ? job.places.windows_folder + u'/'
+    const QString base = e.where == Destination::WindowsFolder  ? job.places.windows_folder + u'/'
                          : e.where == Destination::SystemFolder ? job.places.system_folder + u'/'
                                                                 : job.folder;
     items.push_back({e.source.isEmpty() ? QString() : dist + e.source, base + e.destination,
@@ -132,7 +133,8 @@ QString CheckFolder(QString& folder) {
   if (folder == QStringLiteral("/"))
     return QStringLiteral("ルートディレクトリにはインストールできません。");
   if (!folder.startsWith(u'/'))
-    return QStringLiteral("「C:\\Soft」のように、ドライブ名も含めた正しいパス名を指定してください。");
+    return QStringLiteral(
+        "「C:\\Soft」のように、ドライブ名も含めた正しいパス名を指定してください。");
   // A file in the way, at the folder or at one of its parents.
   for (QFileInfo info(QDir::cleanPath(folder)); !info.isRoot(); info.setFile(info.path())) {
     if (info.exists() && !info.isDir())
@@ -151,14 +153,18 @@ QString CheckFolder(QString& folder) {
 
 QString FreeSpaceQuestion(qint64 free_bytes) {
   if (free_bytes >= 104857600) return {};
-  return QStringLiteral("指定されたドライブの残り容量が %1メガバイトしかありません。かまわずにインストールしますか？")
+  return QStringLiteral(
+             "指定されたドライブの残り容量が "
+             "%1メガバイトしかありません。かまわずにインストールしますか？")
       .arg(free_bytes / 1024 / 1024);
 }
 
 QString LauncherText(const LauncherEntry& entry, const QString& folder) {
   QString exec = Quoted(folder + entry.target);
-  for (const QString& arg : entry.arguments.split(u' ', Qt::SkipEmptyParts)) exec += u' ' + Quoted(arg);
-  return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nPath=%3\nTerminal=false\n")
+  for (const QString& arg : entry.arguments.split(u' ', Qt::SkipEmptyParts))
+    exec += u' ' + Quoted(arg);
+  return QStringLiteral(
+             "[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nPath=%3\nTerminal=false\n")
       .arg(OneLine(entry.caption), exec, OneLine(folder));
 }
 
@@ -171,8 +177,10 @@ std::vector<LauncherPlace> LauncherPlaces(const InstallJob& job) {
     const QString menu = c.all_users && !job.places.all_applications.isEmpty()
                              ? job.places.all_applications
                              : job.places.applications;
-    if (s.group.empty()) places.push_back({menu, s.desktop});
-    else places.push_back({GroupFolder(menu, s.title), s.group});
+    if (s.group.empty())
+      places.push_back({menu, s.desktop});
+    else
+      places.push_back({GroupFolder(menu, s.title), s.group});
   }
   // This system has no desktop shared by all users: the user's own.
   if (c.desktop) places.push_back({job.places.desktop, s.desktop});

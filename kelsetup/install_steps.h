@@ -24,15 +24,15 @@ struct InstallJob {
   SetupFile setup;
   QString installer;  // the installer's full path; its folder holds the sources
   Places places;
-  QString folder;     // the installation folder, with a trailing "/"
+  QString folder;  // the installation folder, with a trailing "/"
   LauncherChoices choices;
 };
 
 // One file of an installation, in copy order: the installer, its settings
 // file, then the entries of the settings file.
 struct CopyItem {
-  QString source;  // full path; empty: the target is deleted instead
-  QString target;  // full path
+  QString source;       // full path; empty: the target is deleted instead
+  QString target;       // full path
   bool shared = false;  // a "w!" or "s!" destination: kept at removal and clean-up
 };
 std::vector<CopyItem> CopyItems(const InstallJob& job);

@@ -18,9 +18,8 @@ int Run() {
   SetupDialogs dialogs;
   const Command command = ParseCommand(QApplication::arguments().mid(1));
   const QString self = QApplication::applicationFilePath();
-  const QString installer = command.mode == Mode::RemovalWorker
-                                ? QFileInfo(command.installer).absoluteFilePath()
-                                : self;
+  const QString installer =
+      command.mode == Mode::RemovalWorker ? QFileInfo(command.installer).absoluteFilePath() : self;
   const auto setup = ReadSetupFile(SetupFilePath(installer));
   if (!setup) {
     dialogs.Message(nullptr, {kBrokenSetupFile, kelmarin::MessageIcon::Critical,

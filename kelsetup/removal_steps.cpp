@@ -11,7 +11,8 @@ namespace {
 
 // Two installations that share their settings keys: removing one keeps the
 // keys while the other is installed.
-const QString kPair[2] = {QStringLiteral("KESTRIN\\Kelmarin"), QStringLiteral("KESTRIN\\KelmarinPE")};
+const QString kPair[2] = {QStringLiteral("KESTRIN\\Kelmarin"),
+                          QStringLiteral("KESTRIN\\KelmarinPE")};
 
 bool PairedProductStays(const SetupFile& setup, const Places& places) {
   for (int i = 0; i < 2; ++i) {
@@ -23,7 +24,8 @@ bool PairedProductStays(const SetupFile& setup, const Places& places) {
 
 void RemoveLaunchers(const QString& folder, const std::vector<LauncherEntry>& entries) {
   if (folder.isEmpty()) return;
-  for (const LauncherEntry& e : entries) QFile::remove(folder + u'/' + e.caption + QStringLiteral(".desktop"));
+  for (const LauncherEntry& e : entries)
+    QFile::remove(folder + u'/' + e.caption + QStringLiteral(".desktop"));
 }
 
 // Deletes help index files and every folder that has become empty, deepest
@@ -35,12 +37,14 @@ QStringList SweepFolder(const QString& folder) {
   while (it.hasNext()) {
     const QString path = it.next();
     const QFileInfo info = it.fileInfo();
-    if (info.isDir() && !info.isSymLink()) dirs << path;
+    if (info.isDir() && !info.isSymLink())
+      dirs << path;
     else if (info.suffix().compare(QStringLiteral("gid"), Qt::CaseInsensitive) != 0 ||
              !QFile::remove(path))
       left << path;
   }
-  std::sort(dirs.begin(), dirs.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  std::sort(dirs.begin(), dirs.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
   for (const QString& d : dirs) QDir().rmdir(d);
   QDir().rmdir(folder);
   left.sort();
@@ -58,7 +62,8 @@ RemovalResult RemoveInstallation(const SetupFile& setup, const QString& installe
 
   if (!PairedProductStays(setup, places)) {
     for (const QString& key : setup.reg_keys)
-      if (!DeleteSettingsKey(places.settings_root, key)) tell(QStringLiteral("Regセクションがおかしいです。"));
+      if (!DeleteSettingsKey(places.settings_root, key))
+        tell(QStringLiteral("Regセクションがおかしいです。"));
   }
 
   for (const QString& folder : {places.desktop, places.autostart, places.all_autostart})
@@ -69,11 +74,13 @@ RemovalResult RemoveInstallation(const SetupFile& setup, const QString& installe
     const CopyItem& item = items[i];
     if (item.shared || !QFileInfo::exists(item.target)) continue;
     if (!IsRunningProgram(item.target) && QFile::remove(item.target)) continue;
-    tell(item.target + QStringLiteral("の削除に失敗しました。このファイルをスキップして処理を続行します。"));
+    tell(item.target +
+         QStringLiteral("の削除に失敗しました。このファイルをスキップして処理を続行します。"));
     if (i == 2) {  // entry 1: the program itself
       tell(item.target + QStringLiteral(" の削除に失敗しました。") + setup.title +
            QStringLiteral("を終了して、もう一度アンインストールをやり直してください。"));
-      result.text = job.folder + QStringLiteral(" にはまだファイルが残っています。後で削除してください。");
+      result.text =
+          job.folder + QStringLiteral(" にはまだファイルが残っています。後で削除してください。");
       return result;
     }
   }
@@ -93,16 +100,18 @@ RemovalResult RemoveInstallation(const SetupFile& setup, const QString& installe
   }
 
   result.finished = true;
-  result.text = result.left.isEmpty() && !QFileInfo::exists(job.folder)
-                    ? setup.title + QStringLiteral("は正常に削除されました。")
-                    : job.folder + QStringLiteral(" にはまだファイルが残っています。後で削除してください。");
+  result.text =
+      result.left.isEmpty() && !QFileInfo::exists(job.folder)
+          ? setup.title + QStringLiteral("は正常に削除されました。")
+          : job.folder + QStringLiteral(" にはまだファイルが残っています。後で削除してください。");
   return result;
 }
 
 QString RemovalQuestion(const SetupFile& setup) {
   QString text = setup.title + QStringLiteral("を削除します。");
   if (setup.resident)
-    text += QStringLiteral("まだ常駐している場合は、今すぐ終了させてからOKボタンを押してください。");
+    text +=
+        QStringLiteral("まだ常駐している場合は、今すぐ終了させてからOKボタンを押してください。");
   return text;
 }
 

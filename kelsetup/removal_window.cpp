@@ -38,8 +38,8 @@ RemovalWindow::RemovalWindow(SetupFile setup, QString installer, Places places,
 
 void RemovalWindow::Run() {
   result_ = RemoveInstallation(setup_, installer_, places_, [this](const QString& t) {
-    dialogs_.Message(this, {t, kelmarin::MessageIcon::Exclamation, kelmarin::MessageButtons::Ok,
-                            setup_.title});
+    dialogs_.Message(
+        this, {t, kelmarin::MessageIcon::Exclamation, kelmarin::MessageButtons::Ok, setup_.title});
   });
   text_->setText(result_.text);
   done_ = true;

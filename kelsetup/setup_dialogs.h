@@ -14,7 +14,8 @@ class SetupDialogs : public kelmarin::Dialogs {
   }
   kelmarin::FolderDialogResult FolderDialog(QWidget* parent, const QString& folder,
                                             const QString& title, bool second_button) override;
-  std::optional<QString> InputText(QWidget*, const QString&, const QString&, const QString&) override {
+  std::optional<QString> InputText(QWidget*, const QString&, const QString&,
+                                   const QString&) override {
     return std::nullopt;
   }
   int PopupChoice(QWidget*, const QString&, const QStringList&) override { return -1; }

@@ -65,8 +65,8 @@ std::optional<FileEntry> File(const QString& text) {
   QString destination = comma < 0 ? text : text.mid(comma + 1).trimmed();
   FileEntry e;
   if (destination.size() > 1 && destination[1] == u'!') {
-    e.where = destination[0].toLower() == u'w' ? Destination::WindowsFolder
-                                               : Destination::SystemFolder;
+    e.where =
+        destination[0].toLower() == u'w' ? Destination::WindowsFolder : Destination::SystemFolder;
     destination = destination.mid(2);
     // Only a name goes into those shared folders.
     if (destination.contains(u'/') || destination.contains(u'\\')) return std::nullopt;

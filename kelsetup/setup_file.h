@@ -28,7 +28,7 @@ struct LauncherEntry {
 
 struct SetupFile {
   QString title;
-  QString folder;  // as written, "\" separated
+  QString folder;         // as written, "\" separated
   bool resident = false;  // TSR: the program starts with the session
   QString open;
   std::vector<FileEntry> files;  // Install 1 .. n

@@ -8,12 +8,12 @@
 namespace kelsetup {
 
 struct Places {
-  QString install_root;   // default installations go below it
-  QString applications;   // launchers of the current user
+  QString install_root;      // default installations go below it
+  QString applications;      // launchers of the current user
   QString all_applications;  // launchers for every user; empty when not offered
   QString desktop;
   QString autostart;
-  QString all_autostart;  // empty when not offered
+  QString all_autostart;   // empty when not offered
   QString windows_folder;  // "w!" destinations
   QString system_folder;   // "s!" destinations
   QString store;           // the file that holds the uninstall entries

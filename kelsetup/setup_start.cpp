@@ -6,9 +6,11 @@ Command ParseCommand(const QStringList& args) {
   if (args.isEmpty()) return {};
   QString first = args[0];
   if (first.startsWith(u'/')) first.remove(0, 1);
-  if (first.compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0) return {Mode::RemovalRequest, {}};
+  if (first.compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0)
+    return {Mode::RemovalRequest, {}};
   if (first == QStringLiteral("x") && args.size() > 1) return {Mode::RemovalWorker, args[1]};
-  if (first.startsWith(QStringLiteral("x ")) && first.size() > 2) return {Mode::RemovalWorker, first.mid(2)};
+  if (first.startsWith(QStringLiteral("x ")) && first.size() > 2)
+    return {Mode::RemovalWorker, first.mid(2)};
   return {};
 }
 

@@ -48,7 +48,8 @@ class SetupWizard::FolderPage : public QWizardPage {
  public:
   explicit FolderPage(SetupWizard* w) : wizard_(w) {
     setObjectName(QStringLiteral("FolderPage"));
-    auto* text = new QLabel(w->job_.setup.title + QStringLiteral("のインストール先を指定してください"));
+    auto* text =
+        new QLabel(w->job_.setup.title + QStringLiteral("のインストール先を指定してください"));
     text->setObjectName(QStringLiteral("FolderText"));
     text->setWordWrap(true);
     edit_ = new QLineEdit(w->job_.folder);
@@ -70,7 +71,8 @@ class SetupWizard::FolderPage : public QWizardPage {
     grid->addWidget(note, 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
     connect(browse, &QPushButton::clicked, this, [this] {
-      const auto r = wizard_->dialogs_.FolderDialog(this, edit_->text(), QStringLiteral("参照"), false);
+      const auto r =
+          wizard_->dialogs_.FolderDialog(this, edit_->text(), QStringLiteral("参照"), false);
       if (r.code == -1 && !r.path.isEmpty()) edit_->setText(r.path);
     });
   }
@@ -80,8 +82,8 @@ class SetupWizard::FolderPage : public QWizardPage {
     const QString refusal = CheckFolder(folder);
     edit_->setText(folder);
     if (!refusal.isEmpty()) {
-      wizard_->dialogs_.Message(this, {refusal, MessageIcon::Critical, MessageButtons::Ok,
-                                       wizard_->job_.setup.title});
+      wizard_->dialogs_.Message(
+          this, {refusal, MessageIcon::Critical, MessageButtons::Ok, wizard_->job_.setup.title});
       return false;
     }
     const QString question = FreeSpaceQuestion(wizard_->actions_.free_space(folder));
@@ -93,9 +95,7 @@ class SetupWizard::FolderPage : public QWizardPage {
     return true;
   }
 
-  int nextId() const override {
-    return wizard_->job_.setup.resident ? kCopyPage : kLauncherPage;
-  }
+  int nextId() const override { return wizard_->job_.setup.resident ? kCopyPage : kLauncherPage; }
 
  private:
   SetupWizard* wizard_;
@@ -116,7 +116,8 @@ class SetupWizard::LauncherPage : public QWizardPage {
     current_ = new QRadioButton(QStringLiteral("現在のユーザーのみショートカットを作成する"));
     current_->setObjectName(QStringLiteral("CurrentUserOption"));
     auto* box = new QVBoxLayout(this);
-    for (QWidget* c : std::initializer_list<QWidget*>{menu_, desktop_, all_, current_}) box->addWidget(c);
+    for (QWidget* c : std::initializer_list<QWidget*>{menu_, desktop_, all_, current_})
+      box->addWidget(c);
     box->addStretch(1);
   }
 
@@ -152,8 +153,9 @@ class SetupWizard::CopyPage : public QWizardPage {
     bar_ = new QProgressBar;
     bar_->setObjectName(QStringLiteral("CopyProgress"));
     bar_->setTextVisible(false);
-    removal_ = new QLabel(QStringLiteral(
-        "このソフトを削除するにはコントロールパネルの「アプリケーションの追加と削除」を使ってください。"));
+    removal_ =
+        new QLabel(QStringLiteral("このソフトを削除するにはコントロールパネルの「アプリケーションの"
+                                  "追加と削除」を使ってください。"));
     removal_->setObjectName(QStringLiteral("RemovalNote"));
     removal_->setWordWrap(true);
     removal_->hide();
@@ -174,10 +176,12 @@ class SetupWizard::CopyPage : public QWizardPage {
   void Finish(bool failed, bool resident) {
     bar_->hide();
     text_->setText(
-        !failed ? QStringLiteral("インストールが完了しました。「完了」を押すと起動します。")
-        : resident
-            ? QStringLiteral("インストール中にエラーが発生しました。一度Windowsを起動しなおしてからインストールしなおすか、それでもだめなら一度削除してからインストールしなおすことをお勧めします。")
-            : QStringLiteral("インストール中にエラーが発生しました。イントール先を変更するなどしてもう一度インストールしなおすことをお勧めします。"));
+        !failed    ? QStringLiteral("インストールが完了しました。「完了」を押すと起動します。")
+        : resident ? QStringLiteral("インストール中にエラーが発生しました。一度Windowsを起動しなお"
+                                    "してからインストールしなおすか、それでもだめなら一度削除してか"
+                                    "らインストールしなおすことをお勧めします。")
+                   : QStringLiteral("インストール中にエラーが発生しました。イントール先を変更するな"
+                                    "どしてもう一度インストールしなおすことをお勧めします。"));
     removal_->show();
     Q_EMIT completeChanged();
     // The only way on: Enter presses it.

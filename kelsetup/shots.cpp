@@ -36,16 +36,26 @@ int Run(const QString& out) {
   auto setup = ReadSetupFile(dist + QStringLiteral("kelsetup.inf"));
   if (!setup) return 1;
   const QString home = dir.filePath(QStringLiteral("home"));
-  Places places{home + QStringLiteral("/.local/opt/"), home + QStringLiteral("/apps"), {},
-                home + QStringLiteral("/Desktop"), home + QStringLiteral("/autostart"), {},
-                home + QStringLiteral("/share"), home + QStringLiteral("/lib"),
-                home + QStringLiteral("/uninstall.ini"), home + QStringLiteral("/config")};
+  Places places{home + QStringLiteral("/.local/opt/"),
+                home + QStringLiteral("/apps"),
+                {},
+                home + QStringLiteral("/Desktop"),
+                home + QStringLiteral("/autostart"),
+                {},
+                home + QStringLiteral("/share"),
+                home + QStringLiteral("/lib"),
+                home + QStringLiteral("/uninstall.ini"),
+                home + QStringLiteral("/config")};
   kelmarin::ScriptedDialogs dialogs;
-  FinishActions actions{[](const QString&, const QString&) {}, [](const QString&, const QString&) {},
+  FinishActions actions{[](const QString&, const QString&) {},
+                        [](const QString&, const QString&) {},
                         [](const QString&) { return qint64{1} << 40; }};
   // The folder a user would see; the pictures install into the temporary one.
-  InstallJob job{*setup, dist + QStringLiteral("kelsetup"), places,
-                 QStringLiteral("/home/user/.local/opt/KESTRIN/Kelmarin/"), {}};
+  InstallJob job{*setup,
+                 dist + QStringLiteral("kelsetup"),
+                 places,
+                 QStringLiteral("/home/user/.local/opt/KESTRIN/Kelmarin/"),
+                 {}};
   bool ok = true;
   SetupWizard wizard(job, dialogs, actions);
   ok &= kelmarin::SaveShownWindow(wizard, folder, QStringLiteral("FolderPage"));

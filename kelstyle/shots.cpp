@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   kelmarin::SetUpJapaneseFrame(app);
   app.setStyle(QStringLiteral("Windows"));  // as kelstyle draws itself
   const QString folder =
-      QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/shots")).absoluteFilePath(QStringLiteral("kelstyle"));
+      QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/shots"))
+          .absoluteFilePath(QStringLiteral("kelstyle"));
   QDir().mkpath(folder);
   QTemporaryDir programs;
   QFile(programs.filePath(QStringLiteral("kelmarin.manifest"))).open(QIODevice::WriteOnly);

@@ -29,16 +29,22 @@ Presence Look(const fs::path& path) {
 void Switch(const fs::path& from, const fs::path& to) {
   std::error_code ignored;
   switch (Look(to)) {
-    case Presence::Absent: fs::rename(from, to, ignored); break;
-    case Presence::Present: fs::remove(from, ignored); break;
-    case Presence::Unknown: break;
+    case Presence::Absent:
+      fs::rename(from, to, ignored);
+      break;
+    case Presence::Present:
+      fs::remove(from, ignored);
+      break;
+    case Presence::Unknown:
+      break;
   }
 }
 
 }  // namespace
 
 bool StyleIsOn(const QString& folder) {
-  return Look(In(folder, kelmarin::ActiveManifestName(QStringLiteral("kelmarin")))) != Presence::Absent;
+  return Look(In(folder, kelmarin::ActiveManifestName(QStringLiteral("kelmarin")))) !=
+         Presence::Absent;
 }
 
 void ApplyStyle(const QString& folder, bool wanted) {

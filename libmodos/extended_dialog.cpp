@@ -106,7 +106,8 @@ class PreviewExtras : public QWidget {
     if (show) {
       frame_->SetSide(room.thumbnail);
       // The three lines of the description stay whole in the small layout too.
-      info_->setFixedHeight(std::max(room.info_height, 3 * info_->fontMetrics().lineSpacing() + 10));
+      info_->setFixedHeight(
+          std::max(room.info_height, 3 * info_->fontMetrics().lineSpacing() + 10));
     }
     if (frame_->isVisibleTo(this) != show || check_->isVisibleTo(this) != room_left) {
       log_(QStringLiteral("OpenFileDialogW2: layout, list %1, extras %2")
@@ -180,10 +181,14 @@ class CentreOnShow : public QObject {
 
 QString TitleOf(int32_t mode) {
   switch (mode) {
-    case 0: return QStringLiteral("縮小したい画像ファイルの指定");
-    case 1: return QStringLiteral("ファイル名を付けて保存");
-    case 2: return QStringLiteral("ファイルを開く");
-    default: return {};
+    case 0:
+      return QStringLiteral("縮小したい画像ファイルの指定");
+    case 1:
+      return QStringLiteral("ファイル名を付けて保存");
+    case 2:
+      return QStringLiteral("ファイルを開く");
+    default:
+      return {};
   }
 }
 
@@ -254,7 +259,7 @@ int32_t Show(void* owner, int32_t mode, char* file_name, const char* filters, in
     log(QStringLiteral("OpenFileDialogW2: cancelled"));
     return 0;
   }
-  const QString chosen = folder_used ? folder_path
+  const QString chosen = folder_used                        ? folder_path
                          : dialog.selectedFiles().isEmpty() ? QString()
                                                             : dialog.selectedFiles().first();
   if (chosen.isEmpty() || !zanto::shell::CopyOut(chosen, file_name, kPathCapacity)) {

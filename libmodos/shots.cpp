@@ -17,8 +17,8 @@
 namespace {
 
 // Sets up the next file dialog with act, pictures it and closes it.
-void Grab(const QString& folder, const QString& name, QSize size, std::function<void(QFileDialog&)> act,
-          int& failures) {
+void Grab(const QString& folder, const QString& name, QSize size,
+          std::function<void(QFileDialog&)> act, int& failures) {
   zanto::testing::WhenDialogShows([=, &failures](QFileDialog& d) {
     d.resize(size);
     act(d);
@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   kelmarin::SetUpJapaneseFrame(app);
-  const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/shots"))
-                             .absoluteFilePath(QStringLiteral("libmodos"));
+  const QString folder =
+      QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/shots"))
+          .absoluteFilePath(QStringLiteral("libmodos"));
   QDir().mkpath(folder);
   QTemporaryDir home;
   const QString sample = home.filePath(QStringLiteral("朝の海.bmp"));
@@ -47,10 +48,13 @@ int main(int argc, char** argv) {
       "JPEG/JFIF (*.JPG;*.JPEG)\0*.JPG;*.JPEG\0";
   int failures = 0;
   const auto show = [&](int32_t mode, int32_t type, const QString& name, QSize size) {
-    Grab(folder, name, size, [&](QFileDialog& d) {
-      d.selectFile(sample);
-      Q_EMIT d.currentChanged(sample);
-    }, failures);
+    Grab(
+        folder, name, size,
+        [&](QFileDialog& d) {
+          d.selectFile(sample);
+          Q_EMIT d.currentChanged(sample);
+        },
+        failures);
     char file[32767] = {};
     if (mode == 1) qstrncpy(file, sample.toUtf8().constData(), sizeof file);  // the proposed name
     int32_t index = 1, preview = 1;

@@ -25,25 +25,62 @@ using Pairs = std::vector<std::pair<QString, QString>>;
 
 // What saving the defaults writes, in order, written out by hand.
 const Pairs kSavedDefaults = {
-    {"OF_Mode", "1"},        {"MFn_Mode", "1"},      {"UserFolder", "<default>"},
-    {"FnPreFix", "t_"},      {"RenPreFixMode", "0"}, {"FnPFPos", "0"},
-    {"SF_Mode", "1"},        {"SUserFolder", "<default>"},
-    {"Quality", "80"},       {"OptiCode", "1"},      {"OptiHead", "1"},
-    {"Progressive", "0"},    {"GrayScale", "0"},     {"SampFactCbX", "1"},
-    {"SampFactCbY", "1"},    {"SampFactCrX", "1"},   {"SampFactCrY", "1"},
-    {"CommentStr", ""},      {"PreView", "1"},       {"AODialog", "1"},
-    {"DbgMode", "0"},        {"MaxPixel", "1600"},   {"MaxRate", "2"},
-    {"FixWndSiz", "0"},      {"FDMovCent", "0"},     {"CRModeOn", "0"},
-    {"CRCustVal", "0"},      {"CRNoButton", "0"},    {"CRNoToolbar", "0"},
-    {"RappPath1", ""},       {"EditMes", "1"},       {"SaveMes", "1"},
-    {"SeleStyle", "0"},      {"AutoZoom", "0"},      {"EUndo", "1"},
-    {"MiniToolBar", "False"}, {"StatusBar", "True"}, {"PreSelOverSiz", "5"},
-    {"PreSelOverWt", "4"},   {"PreSelErr", "2"},     {"RenListMode", "0"},
-    {"fJPEGoSet", "True"},   {"fJPEGSzSet", "False"}, {"fJPEGSzFix", "False"},
-    {"JPEGSz", "65536"},     {"fJPEGSzKB", "True"},  {"fExif", "False"},
-    {"SizeResume", "False"}, {"SavCompMes", "True"}, {"DlgCustExt", "True"},
-    {"AutoOrient", "True"},  {"KeepICC", "True"},    {"ToSRGB", "False"},
-    {"KeepFileTime", "False"}, {"SkipLarger", "False"}, {"FastJpegLoad", "False"},
+    {"OF_Mode", "1"},
+    {"MFn_Mode", "1"},
+    {"UserFolder", "<default>"},
+    {"FnPreFix", "t_"},
+    {"RenPreFixMode", "0"},
+    {"FnPFPos", "0"},
+    {"SF_Mode", "1"},
+    {"SUserFolder", "<default>"},
+    {"Quality", "80"},
+    {"OptiCode", "1"},
+    {"OptiHead", "1"},
+    {"Progressive", "0"},
+    {"GrayScale", "0"},
+    {"SampFactCbX", "1"},
+    {"SampFactCbY", "1"},
+    {"SampFactCrX", "1"},
+    {"SampFactCrY", "1"},
+    {"CommentStr", ""},
+    {"PreView", "1"},
+    {"AODialog", "1"},
+    {"DbgMode", "0"},
+    {"MaxPixel", "1600"},
+    {"MaxRate", "2"},
+    {"FixWndSiz", "0"},
+    {"FDMovCent", "0"},
+    {"CRModeOn", "0"},
+    {"CRCustVal", "0"},
+    {"CRNoButton", "0"},
+    {"CRNoToolbar", "0"},
+    {"RappPath1", ""},
+    {"EditMes", "1"},
+    {"SaveMes", "1"},
+    {"SeleStyle", "0"},
+    {"AutoZoom", "0"},
+    {"EUndo", "1"},
+    {"MiniToolBar", "False"},
+    {"StatusBar", "True"},
+    {"PreSelOverSiz", "5"},
+    {"PreSelOverWt", "4"},
+    {"PreSelErr", "2"},
+    {"RenListMode", "0"},
+    {"fJPEGoSet", "True"},
+    {"fJPEGSzSet", "False"},
+    {"fJPEGSzFix", "False"},
+    {"JPEGSz", "65536"},
+    {"fJPEGSzKB", "True"},
+    {"fExif", "False"},
+    {"SizeResume", "False"},
+    {"SavCompMes", "True"},
+    {"DlgCustExt", "True"},
+    {"AutoOrient", "True"},
+    {"KeepICC", "True"},
+    {"ToSRGB", "False"},
+    {"KeepFileTime", "False"},
+    {"SkipLarger", "False"},
+    {"FastJpegLoad", "False"},
 };
 
 class CustomizerLogic : public ::testing::Test {
@@ -80,7 +117,8 @@ TEST_F(CustomizerLogic, EverySettingSurvivesSavingAndLoading) {
   s.name_prefix = "s_";
   s.prefix_after_name = 1;
   s.quality = 55;
-  s.optimize_coding = s.optimize_header = s.subsample_cb_x = s.subsample_cb_y = s.subsample_cr_x = s.subsample_cr_y = false;
+  s.optimize_coding = s.optimize_header = s.subsample_cb_x = s.subsample_cb_y = s.subsample_cr_x =
+      s.subsample_cr_y = false;
   s.progressive = s.grayscale = true;
   s.comment = "two\nlines";
   s.jpeg_preview = false;
@@ -89,7 +127,8 @@ TEST_F(CustomizerLogic, EverySettingSurvivesSavingAndLoading) {
   s.size_limit = 1234567;
   s.size_limit_in_kb = false;
   s.keep_exif = true;
-  s.open_dialog_at_start = s.ask_apply_pending = s.ask_save_changes = s.undo_enabled = s.tell_save_done = false;
+  s.open_dialog_at_start = s.ask_apply_pending = s.ask_save_changes = s.undo_enabled =
+      s.tell_save_done = false;
   s.debug_log = s.auto_zoom = s.size_resume = true;
   s.batch_own_prefix = true;
   s.max_pixels = 3500;
@@ -147,9 +186,11 @@ TEST_F(CustomizerLogic, StoredValuesLoadWithTheirDefaultsAndSpecialCases) {
       {"StatusBar", "False", [](const auto& s) { return !s.status_bar; }},
       {"EUndo", "True", [](const auto& s) { return !!s.undo_enabled; }},
       {"EUndo", "0", [](const auto& s) { return !s.undo_enabled; }},
-      {"MaxPixel", "50", [](const auto& s) { return s.max_pixels == 50; }},  // the window refuses it
+      {"MaxPixel", "50",
+       [](const auto& s) { return s.max_pixels == 50; }},  // the window refuses it
       {"RenListMode", "3", [](const auto& s) { return s.list_mode == 3; }},
-      {"UserFolder", "/no/such/folder", [=](const auto& s) { return s.open_user_folder == fallback; }},
+      {"UserFolder", "/no/such/folder",
+       [=](const auto& s) { return s.open_user_folder == fallback; }},
       {"UserFolder", "", [=](const auto& s) { return s.open_user_folder == fallback; }},
       {"SUserFolder", "<mine>", [=](const auto& s) { return s.save_user_folder == mine; }},
   };
@@ -252,20 +293,24 @@ TEST_F(CustomizerLogic, UserFolderCheck) {
   };
   for (const Case& c : cases) {
     const QString message = CheckUserFolder(c.mode, c.folder);
-    EXPECT_TRUE(*c.message_start ? message.startsWith(QString::fromUtf8(c.message_start)) : message.isEmpty())
+    EXPECT_TRUE(*c.message_start ? message.startsWith(QString::fromUtf8(c.message_start))
+                                 : message.isEmpty())
         << c.mode << " " << c.folder.toStdString();
   }
-  EXPECT_TRUE(CheckUserFolder(2, "").endsWith("「参照」ボタンを押して、フォルダを指定して下さい。"));
+  EXPECT_TRUE(
+      CheckUserFolder(2, "").endsWith("「参照」ボタンを押して、フォルダを指定して下さい。"));
 }
 
 TEST_F(CustomizerLogic, PrefixCheck) {
   EXPECT_EQ(CheckPrefix(false, ""), "");
   EXPECT_EQ(CheckPrefix(false, "a?b"), "");
   EXPECT_EQ(CheckPrefix(true, "t_"), "");
-  EXPECT_EQ(CheckPrefix(true, ""), "ファイルの前に付ける文字（プリフィックス）が入力されていません。");
+  EXPECT_EQ(CheckPrefix(true, ""),
+            "ファイルの前に付ける文字（プリフィックス）が入力されていません。");
   for (const char* bad : {"a?b", "a/b", "a\\b", "a:b", "*", "\"", "<", ">", "|"}) {
     const QString message = CheckPrefix(true, bad);
-    EXPECT_TRUE(message.startsWith("ファイル名の前に付ける文字（プリフィックス）にファイル名に使えない文字"))
+    EXPECT_TRUE(message.startsWith(
+        "ファイル名の前に付ける文字（プリフィックス）にファイル名に使えない文字"))
         << bad;
     EXPECT_TRUE(message.endsWith("\r\n" + ForbiddenCharsLine())) << bad;
   }
@@ -273,8 +318,8 @@ TEST_F(CustomizerLogic, PrefixCheck) {
 
 TEST_F(CustomizerLogic, QualityBox) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0", "80"}, {"101", "80"}, {"abc", "80"}, {"", "80"}, {"1", "1"}, {"100", "100"}, {"55", "55"},
-      {" 70 ", " 70 "}, {"100.4", "100.4"}, {"100.6", "80"},
+      {"0", "80"},    {"101", "80"}, {"abc", "80"},    {"", "80"},         {"1", "1"},
+      {"100", "100"}, {"55", "55"},  {" 70 ", " 70 "}, {"100.4", "100.4"}, {"100.6", "80"},
   };
   for (const auto& [typed, kept] : cases) EXPECT_EQ(QualityBoxText(typed), kept) << typed;
 }
@@ -327,13 +372,14 @@ TEST_F(CustomizerLogic, BatchLimits) {
     bool accepted;
   };
   const Case cases[] = {
-      {"99", "2", false},   {"3501", "2", false}, {"100", "2", true},   {"3500", "2", true},
-      {"1600", "0", false}, {"1600", "5", false}, {"1600", "1", true},  {"1600", "4", true},
-      {"abc", "2", false},  {"1600", "", false},  {"99.5", "2", true},  {"3500.5", "2", true},
+      {"99", "2", false},     {"3501", "2", false},  {"100", "2", true},     {"3500", "2", true},
+      {"1600", "0", false},   {"1600", "5", false},  {"1600", "1", true},    {"1600", "4", true},
+      {"abc", "2", false},    {"1600", "", false},   {"99.5", "2", true},    {"3500.5", "2", true},
       {"3500.6", "2", false}, {"1600", "4.4", true}, {"1600", "0.5", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CheckBatchLimits(c.pixels, c.rate).has_value(), c.accepted) << c.pixels << " " << c.rate;
+    EXPECT_EQ(CheckBatchLimits(c.pixels, c.rate).has_value(), c.accepted)
+        << c.pixels << " " << c.rate;
   const auto limits = CheckBatchLimits(" 99.5 ", "3.6");
   ASSERT_TRUE(limits);
   EXPECT_EQ(limits->max_pixel, 100);
@@ -342,8 +388,8 @@ TEST_F(CustomizerLogic, BatchLimits) {
 
 TEST_F(CustomizerLogic, PolicyListsShowStoredValues) {
   // Each list offers every value of its policy once.
-  for (auto [entries, count] : {std::pair{SmallPictureEntries(), 6}, {ExistingFileEntries(), 5},
-                                {FailureEntries(), 3}}) {
+  for (auto [entries, count] :
+       {std::pair{SmallPictureEntries(), 6}, {ExistingFileEntries(), 5}, {FailureEntries(), 3}}) {
     ASSERT_EQ(int(entries.size()), count);
     for (int v = 0; v < count; ++v) EXPECT_EQ(entries[size_t(EntryOf(entries, v))].value, v);
     EXPECT_EQ(EntryOf(entries, count), 0);
@@ -378,7 +424,10 @@ TEST_F(CustomizerLogic, BrowsingThroughTheNewFolderDialog) {
 
   for (int code : {0, 101, 5}) {
     const auto left = BrowseUserFolder(
-        "/start", [&](const QString&) { return FolderDialogResult{code, "/x"}; },
+        "/start",
+        [&](const QString&) {
+          return FolderDialogResult{code, "/x"};
+        },
         [](const QString&) { return QString(); });
     EXPECT_FALSE(left) << code;
   }
@@ -423,8 +472,8 @@ TEST_F(CustomizerLogic, LinkBoxFollowsItsBarStrictly) {
     std::optional<QString> replace;
   };
   const Case cases[] = {
-      {"50", 50, std::nullopt},   {"12.5", 12, std::nullopt}, {"1", 1, std::nullopt},
-      {"100", 100, std::nullopt}, {"", std::nullopt, "30"},   {"abc", std::nullopt, "30"},
+      {"50", 50, std::nullopt},   {"12.5", 12, std::nullopt},  {"1", 1, std::nullopt},
+      {"100", 100, std::nullopt}, {"", std::nullopt, "30"},    {"abc", std::nullopt, "30"},
       {"0", std::nullopt, "30"},  {"101", std::nullopt, "30"}, {"-", std::nullopt, "30"},
   };
   for (const Case& c : cases) {
@@ -440,8 +489,8 @@ TEST_F(CustomizerLogic, LinkModeListHoldsTheCustomFilters) {
   store.Set(kCustomFilterSection, "Crisp", "0|1|100");
   store.Set(kCustomFilterSection, "Soft", "1|1|50");
   const QStringList modes = LinkModeList(store);
-  EXPECT_EQ(modes, QStringList({"【中品位】", "【高品位　ソフト】", "【高品位　一般】", "【高品位　シャープ】",
-                                "Crisp", "Soft", "＝ カスタム設定 ＝"}));
+  EXPECT_EQ(modes, QStringList({"【中品位】", "【高品位　ソフト】", "【高品位　一般】",
+                                "【高品位　シャープ】", "Crisp", "Soft", "＝ カスタム設定 ＝"}));
   EXPECT_EQ(LinkModeIndex(5, modes.size()), 5);
   EXPECT_EQ(LinkModeIndex(6, modes.size()), 2);  // the working filter's entry is not chosen
   EXPECT_EQ(LinkModeIndex(-1, modes.size()), 2);
@@ -460,8 +509,13 @@ TEST_F(CustomizerLogic, LinkChoiceWritesOnlyWhatItsMethodUses) {
       {{5, true, 640, 480, 1, 2, 3},
        {{"CMethod", "5"}, {"CV5", "640"}, {"CV52", "480"}, {"CRInit", "1"}}},
       {{6, true, 640, 480, 1, 2, 3},
-       {{"CMethod", "6"}, {"CV6", "640"}, {"CV52", "480"}, {"B_Red", "1"}, {"B_Green", "2"},
-        {"B_Blue", "3"}, {"CRInit", "1"}}},
+       {{"CMethod", "6"},
+        {"CV6", "640"},
+        {"CV52", "480"},
+        {"B_Red", "1"},
+        {"B_Green", "2"},
+        {"B_Blue", "3"},
+        {"CRInit", "1"}}},
   };
   for (const Case& c : cases) {
     QFile::remove(Path("s.ini"));

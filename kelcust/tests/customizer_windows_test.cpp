@@ -137,7 +137,7 @@ TEST_F(CustomizerScenario, OneChangeInEachWindowSavesExactlyThoseKeys) {
   InWindow(*w, "Command5", "Form6", [](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), "ケルマリンカスタマイザ");
     Find<QComboBox>(d, "Combo2")->setCurrentIndex(4);  // 上書き保存
-    Click(d, "Check4");                                 // file times kept
+    Click(d, "Check4");                                // file times kept
     // Converting to sRGB leaves no profile to keep.
     EXPECT_TRUE(Find<QCheckBox>(d, "Check2")->isEnabled());
     Click(d, "Check3");
@@ -212,8 +212,9 @@ TEST_F(CustomizerScenario, ResetRestoresEveryDefault) {
   Click(*w, "Command7");
   const auto& m = script_.messages();
   ASSERT_GE(m.size(), 2u);
-  EXPECT_EQ(m[m.size() - 2].text,
-            "設定情報を削除してインストール直後の設定に戻します。\r\n\r\n設定情報の削除を行ないますか？");
+  EXPECT_EQ(
+      m[m.size() - 2].text,
+      "設定情報を削除してインストール直後の設定に戻します。\r\n\r\n設定情報の削除を行ないますか？");
   EXPECT_EQ(m[m.size() - 2].buttons, MessageButtons::YesNo);
   EXPECT_EQ(m[m.size() - 2].title, "ケルマリン");
   EXPECT_EQ(m.back().text, "設定情報を削除しました。");
@@ -242,13 +243,15 @@ TEST_F(CustomizerScenario, AStoreThatCannotBeWrittenLosesNoEdit) {
   ASSERT_TRUE(QDir(home_.path()).rename("cfg", "cfg.away"));
   ASSERT_TRUE(QFile(Path("cfg")).open(QIODevice::WriteOnly));
   Click(*w, "Command8");
-  EXPECT_TRUE(LastMessage().startsWith("設定を保存できませんでした。")) << LastMessage().toStdString();
+  EXPECT_TRUE(LastMessage().startsWith("設定を保存できませんでした。"))
+      << LastMessage().toStdString();
   EXPECT_EQ(script_.messages().back().icon, MessageIcon::Exclamation);
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->copies().committed().undo_enabled);
   script_.QueueAnswer(Answer::Yes);
   Click(*w, "Command7");
-  EXPECT_TRUE(LastMessage().startsWith("設定情報を削除できませんでした。")) << LastMessage().toStdString();
+  EXPECT_TRUE(LastMessage().startsWith("設定情報を削除できませんでした。"))
+      << LastMessage().toStdString();
   EXPECT_FALSE(w->copies().committed().undo_enabled);  // the settings stay as they were
 
   ASSERT_TRUE(QFile::remove(Path("cfg")));
@@ -290,8 +293,9 @@ TEST_F(CustomizerScenario, FoldersWindowChecksAndBrowsesWithANewFolder) {
     EXPECT_TRUE(box->isEnabled());
     box->clear();
     Click(d, "OKButton");
-    EXPECT_EQ(LastMessage(), "ユーザ指定のフォルダ名が入力されていません。\r\n"
-                             "「参照」ボタンを押して、フォルダを指定して下さい。");
+    EXPECT_EQ(LastMessage(),
+              "ユーザ指定のフォルダ名が入力されていません。\r\n"
+              "「参照」ボタンを押して、フォルダを指定して下さい。");
     EXPECT_EQ(script_.messages().back().title, "ケルマリンカスタマイザー");
     box->setText(Path("missing"));
     Click(d, "OKButton");
@@ -374,7 +378,8 @@ TEST_F(CustomizerScenario, NamingWindowChecksThePrefixOnlyWhenNamingIsOn) {
     prefix->setText("a?b");
     Click(d, "OKButton");
     EXPECT_EQ(LastMessage(),
-              "ファイル名の前に付ける文字（プリフィックス）にファイル名に使えない文字が含まれています。\r\n" +
+              "ファイル名の前に付ける文字（プリフィックス）にファイル名に使えない文字が含まれていま"
+              "す。\r\n" +
                   ForbiddenCharsLine());
     prefix->clear();
     Click(d, "OKButton");
@@ -407,7 +412,9 @@ TEST_F(CustomizerScenario, JpegWindowChecksTheSizeLimitAndQuality) {
 
     size->setText("499");
     Click(d, "OKButton");
-    EXPECT_EQ(LastMessage(), "指定されたファイルサイズ小さすぎます。\r\n500 byte ～ 48828 KB の範囲で入力しなおして下さい。");
+    EXPECT_EQ(LastMessage(),
+              "指定されたファイルサイズ小さすぎます。\r\n500 byte ～ 48828 KB "
+              "の範囲で入力しなおして下さい。");
     EXPECT_EQ(script_.messages().back().title, "ケルマリン");
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(size->text(), "65536");
@@ -479,7 +486,8 @@ TEST_F(CustomizerScenario, ClipboardLinkWindowWritesItsKeysAndShowsItsButtonNext
     Click(d, "CancelButton");
   });
   QTest::keyClick(w.get(), Qt::Key_0, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&opened] { return opened; }, 3000));  // the button animates its click
+  EXPECT_TRUE(
+      QTest::qWaitFor([&opened] { return opened; }, 3000));  // the button animates its click
 
   InWindow(*w, "Command0", "Form0", [this](QDialog& d) {
     auto* toggle = Find<QAbstractButton>(d, "Command1");

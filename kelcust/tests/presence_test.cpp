@@ -12,8 +12,8 @@
 #include <QThread>
 #include <optional>
 
-#include "widgets/customizer_presence.h"
 #include "test_paths.h"
+#include "widgets/customizer_presence.h"
 
 namespace kelmarin {
 namespace {
@@ -71,7 +71,8 @@ TEST(CustomizerPresence, WatchReportsTheEndOnce) {
 
 TEST(CustomizerPresence, UnwritableFolderHoldsNothing) {
   QTemporaryDir dir;
-  ASSERT_TRUE(QFile(dir.filePath("cfg")).open(QIODevice::WriteOnly));  // a file where the folder goes
+  ASSERT_TRUE(
+      QFile(dir.filePath("cfg")).open(QIODevice::WriteOnly));  // a file where the folder goes
   CustomizerPresence presence(dir.filePath("cfg/KESTRIN.ini"));
   EXPECT_FALSE(presence.held());
   EXPECT_FALSE(CustomizerRunning(dir.filePath("cfg/KESTRIN.ini")));
@@ -119,7 +120,8 @@ TEST_F(RealCustomizer, RunningUntilItsProcessEnds) {
   ASSERT_TRUE(process_.waitForFinished(10000));
   EXPECT_FALSE(CustomizerRunning(Settings()));
   EXPECT_TRUE(watch.Closed());
-  EXPECT_TRUE(QDir(QFileInfo(Settings()).absolutePath()).entryList({"kelcust-*"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(
+      QDir(QFileInfo(Settings()).absolutePath()).entryList({"kelcust-*"}, QDir::Files).isEmpty());
 
   // Terminated, likewise.
   process_.start();

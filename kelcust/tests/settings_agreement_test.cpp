@@ -173,13 +173,24 @@ TEST_F(SharedSettings, EveryKeyTheCustomizerWritesIsSharedAndInItsForm) {
       ASSERT_NE(key, nullptr) << name.toStdString();
       const char* pattern = "";
       switch (key->form) {
-        case StoredForm::kSwitch: pattern = "[01]"; break;
-        case StoredForm::kBoolean: pattern = "True|False"; break;
-        case StoredForm::kLinkSwitch: pattern = "-1|0"; break;
-        case StoredForm::kInteger: pattern = "-?[0-9]+"; break;
-        case StoredForm::kText: pattern = ".*"; break;
+        case StoredForm::kSwitch:
+          pattern = "[01]";
+          break;
+        case StoredForm::kBoolean:
+          pattern = "True|False";
+          break;
+        case StoredForm::kLinkSwitch:
+          pattern = "-1|0";
+          break;
+        case StoredForm::kInteger:
+          pattern = "-?[0-9]+";
+          break;
+        case StoredForm::kText:
+          pattern = ".*";
+          break;
       }
-      EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(value).hasMatch())
+      EXPECT_TRUE(
+          QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(value).hasMatch())
           << name.toStdString() << " = " << value.toStdString();
     }
   }

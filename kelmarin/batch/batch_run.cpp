@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <tuple>
 
+#include "batch/resize_modes.h"
 #include "exif.h"
 #include "folders.h"
 #include "jpeg_output.h"
@@ -11,7 +12,6 @@
 #include "paths.h"
 #include "picture_steps.h"
 #include "settings_store.h"
-#include "batch/resize_modes.h"
 #include "zanto.hpp"
 
 namespace kelmarin {
@@ -110,8 +110,8 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   log_.End(clock_(), start, saved_.load());
   r.saved = saved_.load();
   r.problems = log_.problems();
-  r.summary = QStringLiteral("《") + r.status + QStringLiteral("》\n") + QString::number(saved_.load()) +
-              QStringLiteral("個の画像が保存されました。");
+  r.summary = QStringLiteral("《") + r.status + QStringLiteral("》\n") +
+              QString::number(saved_.load()) + QStringLiteral("個の画像が保存されました。");
   r.log = log_.text();
   r.log_entries = log_.entries();
   r.created_files = created_files_;
@@ -133,8 +133,8 @@ std::vector<OutputTarget> OutputTargets(const RunSettings& s) {
   }
   for (const SizeRow& row : s.sizes.rows)
     if (row.ticked && row.width > 0 && row.height > 0)
-      targets.push_back({7, row.width, row.height,
-                         SizeTextPlacement{row.text, s.sizes.text_position == 1}});
+      targets.push_back(
+          {7, row.width, row.height, SizeTextPlacement{row.text, s.sizes.text_position == 1}});
   return targets;
 }
 
@@ -155,9 +155,7 @@ bool StaysInFolder(const QString& name) {
          name != QStringLiteral("..");
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QString RunSettingsProblem(const RunSettings& s) {
   const QString file_message =
@@ -176,10 +174,14 @@ QString RunSettingsProblem(const RunSettings& s) {
 
 QString FailureMessage(LogCode code, const QString& subject) {
   switch (code) {
-    case LogCode::LoadFailed: return subject + QStringLiteral("の読込みに失敗しました。");
-    case LogCode::ResizeFailed: return subject + QStringLiteral("の縮小に失敗しました。");
-    case LogCode::SaveFailed: return subject + QStringLiteral("の保存に失敗しました。");
-    default: return QStringLiteral("連続縮小処理中に予期しないエラーが発生しました");
+    case LogCode::LoadFailed:
+      return subject + QStringLiteral("の読込みに失敗しました。");
+    case LogCode::ResizeFailed:
+      return subject + QStringLiteral("の縮小に失敗しました。");
+    case LogCode::SaveFailed:
+      return subject + QStringLiteral("の保存に失敗しました。");
+    default:
+      return QStringLiteral("連続縮小処理中に予期しないエラーが発生しました");
   }
 }
 
@@ -190,8 +192,8 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
   OpenRecord(entry);
   const std::optional<QString> folder = DestinationFolder(entry);
   if (!folder) return DecideFailure(entry, LogCode::OtherFailure, {});
-  host_.Title(QStringLiteral("連続縮小処理中 - ") + FolderPart(entry.path) + QStringLiteral(" >> ") +
-              *folder);
+  host_.Title(QStringLiteral("連続縮小処理中 - ") + FolderPart(entry.path) +
+              QStringLiteral(" >> ") + *folder);
   host_.StepLabel(entry.path + QStringLiteral("を読込み中…"));
 
   const std::vector<OutputTarget> targets = OutputTargets(s_);
@@ -229,9 +231,9 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
       output.height = source_h;
     } else {
       Sizes sizes;
-      const SizeOutcome outcome =
-          GetAtoSize(target.rule, target.value1, target.value2, source_w, source_h, entry.rotation,
-                     [&](const Sizes& proposed) { return DecideSmall(entry, proposed); }, sizes);
+      const SizeOutcome outcome = GetAtoSize(
+          target.rule, target.value1, target.value2, source_w, source_h, entry.rotation,
+          [&](const Sizes& proposed) { return DecideSmall(entry, proposed); }, sizes);
       if (outcome == SizeOutcome::Stop) return Flow::Stop;
       if (outcome == SizeOutcome::Skip) return Flow::Next;  // the later sizes are not made
 
@@ -351,7 +353,9 @@ SmallChoice BatchRun::DecideSmall(const RunEntry& entry, const Sizes& proposed) 
     case kSmallEnlarge:
     case kSmallMargins:
     case kSmallKeep: {
-      const int mode = s_.small_policy == kSmallEnlarge ? 0 : s_.small_policy == kSmallMargins ? 1 : 2;
+      const int mode = s_.small_policy == kSmallEnlarge   ? 0
+                       : s_.small_policy == kSmallMargins ? 1
+                                                          : 2;
       log_.Entry(kLogByMode[mode], entry.path);
       return kByMode[mode];
     }
@@ -375,13 +379,15 @@ SmallChoice BatchRun::DecideSmall(const RunEntry& entry, const Sizes& proposed) 
     log_.Entry(kLogByMode[resize_mode_], entry.path);
     return kByMode[resize_mode_];
   }
-  const SmallAnswer a = host_.AskSmallQuestion({entry.path, proposed.source_w, proposed.source_h,
-                                                proposed.scaled_w, proposed.scaled_h});
+  const SmallAnswer a = host_.AskSmallQuestion(
+      {entry.path, proposed.source_w, proposed.source_h, proposed.scaled_w, proposed.scaled_h});
   switch (a.button) {
     case SmallAnswer::Enlarge:
     case SmallAnswer::AddMargins:
     case SmallAnswer::KeepSize:
-      resize_mode_ = a.button == SmallAnswer::Enlarge ? 0 : a.button == SmallAnswer::AddMargins ? 1 : 2;
+      resize_mode_ = a.button == SmallAnswer::Enlarge      ? 0
+                     : a.button == SmallAnswer::AddMargins ? 1
+                                                           : 2;
       all_resize_ = a.apply_to_all;
       log_.Entry(kLogByMode[resize_mode_], entry.path);
       return kByMode[resize_mode_];
@@ -396,8 +402,8 @@ SmallChoice BatchRun::DecideSmall(const RunEntry& entry, const Sizes& proposed) 
   return SmallChoice::Skip;
 }
 
-BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, LogCode code,
-                                       const QString& subject, int32_t reason) {
+BatchRun::Flow BatchRun::DecideFailure(const RunEntry& entry, LogCode code, const QString& subject,
+                                       int32_t reason) {
   if (s_.error_policy == kErrorSkip) {
     log_.Entry(code, entry.path, {}, reason);
     return Flow::Next;
@@ -431,7 +437,8 @@ int32_t BatchRun::Load(const RunEntry& entry, DibImage& out) {
       entry.path, how,
       [&](const QString& p, DibImage& image) { return host_.LoadWithSystem(p, image); }, out);
   // A turn that cannot be had leaves the picture as the file stores it.
-  if (code == zanto::kDone && !OrientPicture(out, facts_.orientation, spares_.get())) facts_.orientation = 1;
+  if (code == zanto::kDone && !OrientPicture(out, facts_.orientation, spares_.get()))
+    facts_.orientation = 1;
   if (code != zanto::kDone) return code;
   // The size rules and the report see the file's picture, not the reduced one.
   const bool turned = facts_.orientation >= 5 && facts_.orientation <= 8;
@@ -553,7 +560,8 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
 }
 
 void BatchRun::CheckSizeLimit(const RunEntry& entry, const QString& target, int64_t size) {
-  if (s_.format != OutputFormat::Jpeg || !s_.jpeg.size_limit_on || size <= s_.jpeg.size_limit) return;
+  if (s_.format != OutputFormat::Jpeg || !s_.jpeg.size_limit_on || size <= s_.jpeg.size_limit)
+    return;
   log_.AboveSizeLimit(entry.path, FileNamePart(target), size);
   host_.Notice(AboveSizeLimitText(target, size));
 }
@@ -581,9 +589,10 @@ bool BatchRun::Write(const RunEntry& entry, const QString& target, const Output&
                      EncodeOutcome& outcome) {
   outcome = {};
   if (output.copy_source) return CopyFileTo(entry.path, target);
-  return steps_->Encode(entry, facts_, output.notes, target, *output.image, work_folder_, [&] {
-    host_.Notice(QStringLiteral("ファイルサイズの計算中にエラーが発生しました。"));
-  }, outcome);
+  return steps_->Encode(
+      entry, facts_, output.notes, target, *output.image, work_folder_,
+      [&] { host_.Notice(QStringLiteral("ファイルサイズの計算中にエラーが発生しました。")); },
+      outcome);
 }
 
 std::optional<QString> BatchRun::DestinationFolder(const RunEntry& entry) {

@@ -11,12 +11,14 @@
 #include <QStringList>
 #include <QTime>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "batch/custom_filters.h"
+#include "batch/filter_kernel.h"
 #include "dib_image.h"
 #include "multi_size.h"
 #include "naming.h"
@@ -27,8 +29,6 @@
 #include "size_rules.h"
 #include "source_facts.h"
 #include "spare_blocks.h"
-#include "batch/custom_filters.h"
-#include "batch/filter_kernel.h"
 
 namespace kelmarin {
 
@@ -47,7 +47,14 @@ struct RunEntry {
 };
 
 // Policy values as stored (PreSelOverSiz, PreSelOverWt, PreSelErr).
-enum SmallPolicyValue { kSmallAsk, kSmallEnlarge, kSmallMargins, kSmallSkip, kSmallKeep, kSmallDefer };
+enum SmallPolicyValue {
+  kSmallAsk,
+  kSmallEnlarge,
+  kSmallMargins,
+  kSmallSkip,
+  kSmallKeep,
+  kSmallDefer
+};
 enum ExistsPolicyValue { kExistsAsk, kExistsNumbered, kExistsSkip, kExistsOverwrite, kExistsDefer };
 enum ErrorPolicyValue { kErrorAsk, kErrorSkip, kErrorDefer };
 
@@ -89,7 +96,7 @@ struct RunSettings {
   int error_policy = kErrorAsk;
   int auto_level = 0;  // 0..3
   int auto_color = 1;
-  int chroma = 0;      // 0..3
+  int chroma = 0;  // 0..3
   SizeTable sizes = SizeTable::Defaults();
   QString data_folder;  // where the run's work folder is made
   ResizeModeSnapshot resize_modes;
@@ -118,10 +125,10 @@ struct SmallQuestion {
 
 // A step that failed: which, for which picture, and the message to show.
 struct FailureQuestion {
-  QString path;  // the picture
+  QString path;                          // the picture
   LogCode code = LogCode::OtherFailure;  // LoadFailed, ResizeFailed, SaveFailed or OtherFailure
-  int32_t reason = 0;  // LoadFailed: the loader's result
-  QString message;     // FailureMessage of the step
+  int32_t reason = 0;                    // LoadFailed: the loader's result
+  QString message;                       // FailureMessage of the step
 };
 
 // The message of a failed step: subject is the picture's path for a load or
@@ -179,7 +186,8 @@ struct PictureNotes {
   bool rotation_failed = false;  // the mark's turn could not be made: the picture goes on unturned
   bool turned = false;           // it stands turned against the file's own rows
   bool converted = false;        // its pixels went from the file's profile to sRGB
-  bool reshaped = false;  // not the whole source scaled: cut, given margins or its colours corrected
+  bool reshaped =
+      false;  // not the whole source scaled: cut, given margins or its colours corrected
 };
 
 // How an output file was written.
@@ -211,13 +219,13 @@ struct PreparedEntry {
 };
 
 struct RunResult {
-  bool completed = false;  // false: stopped
-  int64_t saved = 0;       // PicCount
-  int64_t problems = 0;    // pictures skipped or failed, one per "(x)" log entry, and
-                           // files saved above the size limit
-  QString status;          // "連続縮小処理完了" or "処理を中断しました"
-  QString summary;         // "《" status "》" line break, count
-  QString log;             // RenLogStr
+  bool completed = false;             // false: stopped
+  int64_t saved = 0;                  // PicCount
+  int64_t problems = 0;               // pictures skipped or failed, one per "(x)" log entry, and
+                                      // files saved above the size limit
+  QString status;                     // "連続縮小処理完了" or "処理を中断しました"
+  QString summary;                    // "《" status "》" line break, count
+  QString log;                        // RenLogStr
   std::vector<LogEntry> log_entries;  // what the log text was made from
   QStringList created_files;
   QStringList created_folders;
@@ -266,7 +274,9 @@ class BatchRun {
   // Called with each record of the report as its output ends, and again
   // with a record whose file a stop deleted afterwards, so that a report
   // written as the run goes holds every output finished before a kill.
-  void set_on_record(std::function<void(const OutputRecord&)> hook) { on_record_ = std::move(hook); }
+  void set_on_record(std::function<void(const OutputRecord&)> hook) {
+    on_record_ = std::move(hook);
+  }
 
   // The pixel blocks that this run's decodes reuse; prefetching workers share them.
   const std::shared_ptr<SpareBlocks>& spare_blocks() const { return spares_; }
@@ -313,8 +323,8 @@ class BatchRun {
   bool Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source, DibImage& out,
               PictureNotes& notes);
   // Saves one output; Stop when the run must end.
-  Flow Save(const RunEntry& entry, const QString& folder, const QString& name,
-            const Output& output, bool multi_size);
+  Flow Save(const RunEntry& entry, const QString& folder, const QString& name, const Output& output,
+            bool multi_size);
   bool Write(const RunEntry& entry, const QString& target, const Output& output,
              EncodeOutcome& outcome);
   // A file put in place: counted, timed, logged and recorded.

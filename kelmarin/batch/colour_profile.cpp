@@ -37,8 +37,8 @@ bool SrgbConverter::Convert(const QByteArray& profile, DibImage& image) {
     if (transform_) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform_));
     transform_ = nullptr;
     profile_ = profile;
-    cmsHPROFILE source = cmsOpenProfileFromMem(profile.constData(),
-                                               static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE source =
+        cmsOpenProfileFromMem(profile.constData(), static_cast<cmsUInt32Number>(profile.size()));
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     // The DIB's rows are blue, green, red: lcms reads and writes them so.
     if (source && srgb && cmsGetColorSpace(source) == cmsSigRgbData)

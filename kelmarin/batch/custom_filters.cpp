@@ -22,11 +22,16 @@ Range FieldRange(int field) {
   switch (field) {
     case F::kMode:
     case F::kFamily:
-    case F::kOwnDivisor: return {0, 1};
-    case F::kStrength: return {0, 1000};
-    case F::kCorrection: return {0, 200};
-    case F::kDivisor: return {-9999, 9999};
-    default: return {0, 255};  // threshold and the three offsets
+    case F::kOwnDivisor:
+      return {0, 1};
+    case F::kStrength:
+      return {0, 1000};
+    case F::kCorrection:
+      return {0, 200};
+    case F::kDivisor:
+      return {-9999, 9999};
+    default:
+      return {0, 255};  // threshold and the three offsets
   }
 }
 
@@ -53,8 +58,8 @@ CustomFilterRecord CustomFilterRecord::Defaults() {
   r.f[kStrength] = 100;
   r.f[kThreshold] = 5;
   r.f[kCorrection] = 50;
-  const int32_t kernel[25] = {0, 0, 0, 0, 0, 0, 1, 2, 1, 0, 0, 2, 8, 2, 0,
-                              0, 1, 2, 1, 0, 0, 0, 0, 0, 0};
+  const int32_t kernel[25] = {0, 0, 0, 0, 0, 0, 1, 2, 1, 0, 0, 2, 8,
+                              2, 0, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0};
   for (int i = 0; i < 25; ++i) r.f[size_t(kKernel + i)] = kernel[i];
   return r;
 }
@@ -150,8 +155,6 @@ void DeleteCustomFilter(SettingsStore& store, const QString& name) {
   store.Remove(kCustomFilterSection, name);
 }
 
-int ValidModeIndex(int mode, int last_index) {
-  return mode < 0 || mode >= last_index ? 3 : mode;
-}
+int ValidModeIndex(int mode, int last_index) { return mode < 0 || mode >= last_index ? 3 : mode; }
 
 }  // namespace kelmarin

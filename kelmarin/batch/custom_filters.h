@@ -15,9 +15,9 @@ class SettingsStore;
 // The 35 fields in storage order.
 struct CustomFilterRecord {
   enum Field {
-    kMode = 0,         // 0 direct, 1 subtractive
-    kFamily = 1,       // 0 medium-quality resize, 1 high-quality resize
-    kStrength = 2,     // percent
+    kMode = 0,      // 0 direct, 1 subtractive
+    kFamily = 1,    // 0 medium-quality resize, 1 high-quality resize
+    kStrength = 2,  // percent
     kThreshold = 3,
     kCorrection = 4,   // strength correction by reduction
     kKernel = 5,       // 25 elements, row-major
@@ -76,7 +76,9 @@ void RenameCustomFilter(SettingsStore& store, const QString& old_name, const QSt
 void DeleteCustomFilter(SettingsStore& store, const QString& name);
 
 // Whether a list entry is a named custom filter (editable, renamable).
-inline bool IsNamedFilter(int mode, int last_index) { return mode >= kBuiltInModes && mode < last_index; }
+inline bool IsNamedFilter(int mode, int last_index) {
+  return mode >= kBuiltInModes && mode < last_index;
+}
 
 // The mode to select: an index below 0 or at or beyond the last entry gives 3.
 int ValidModeIndex(int mode, int last_index);

@@ -38,7 +38,8 @@ void DebugLog::Line(const QString& text) const {
 void DebugLog::In(const QString& name) const { Line(u'[' + name + QStringLiteral("] = IN =")); }
 
 void DebugLog::Out(const QString& name, const QString& note) const {
-  Line(u'[' + name + QStringLiteral("] = OUT =") + (note.isEmpty() ? QString() : u'(' + note + u')'));
+  Line(u'[' + name + QStringLiteral("] = OUT =") +
+       (note.isEmpty() ? QString() : u'(' + note + u')'));
 }
 
 void DebugLog::Begin(const QString& name) const {

@@ -23,11 +23,21 @@ QString FolderNameMessage() {
 QString DestinationStartFolder(int sf_mode, const StartFolders& start, const Folders& folders) {
   QString folder;
   switch (sf_mode) {
-    case 0: folder = start.open; break;
-    case 2: folder = start.user_save; break;
-    case 3: folder = folders.Documents; break;
-    case 4: folder = folders.Pictures; break;
-    default: folder = start.save; break;
+    case 0:
+      folder = start.open;
+      break;
+    case 2:
+      folder = start.user_save;
+      break;
+    case 3:
+      folder = folders.Documents;
+      break;
+    case 4:
+      folder = folders.Pictures;
+      break;
+    default:
+      folder = start.save;
+      break;
   }
   return StripSeparator(folder);
 }
@@ -36,11 +46,14 @@ MadeFolder MakeNewFolder(const QString& location, const QString& name) {
   if (!Chk_FileName(name)) return {{}, FolderNameMessage()};
   const QString folder = PutEnPath(location) + name;
   Dbg().Line(QStringLiteral("MkDir ") + folder);
-  if (!QFileInfo(location).isDir()) return {{}, QStringLiteral("指定されたパスが、見つかりません。")};
+  if (!QFileInfo(location).isDir())
+    return {{}, QStringLiteral("指定されたパスが、見つかりません。")};
   if (QFileInfo::exists(folder) || !QDir().mkdir(folder))
-    return {{},
-            QStringLiteral("指定されたフォルダが作成できませんでした。\n指定したフォルダが既に存在していないか、\n"
-                           "ドライブにディスクがセットされているか確認して下さい。")};
+    return {
+        {},
+        QStringLiteral(
+            "指定されたフォルダが作成できませんでした。\n指定したフォルダが既に存在していないか、\n"
+            "ドライブにディスクがセットされているか確認して下さい。")};
   Dbg().Line(QStringLiteral("フォルダ作成成功！"));
   return {folder, {}};
 }
@@ -77,7 +90,8 @@ std::optional<Destination> ChooseDestination(DestinationDialogs& dialogs, const 
       continue;
     }
     if (a.result == 101) {
-      bool create = ReadText(store, QStringLiteral("SFS-Create"), QStringLiteral("0")) != QStringLiteral("0");
+      bool create =
+          ReadText(store, QStringLiteral("SFS-Create"), QStringLiteral("0")) != QStringLiteral("0");
       QString name = ReadText(store, QStringLiteral("SFS-Name"), QStringLiteral("resize"));
       QString message;
       for (;;) {

@@ -25,11 +25,16 @@ int32_t HeaderField(const void* header, int offset) {
 
 EffectStrength StrengthOf(int effect) {
   switch (effect) {
-    case kMosaic: return {true, 2, 64, 4};
-    case kBlur: return {true, 1, 20, 4};
-    case kSharpen: return {true, 1, 100, 10};
-    case kMedian: return {true, 1, 4, 1};
-    default: return {false, 0, 0, 0};
+    case kMosaic:
+      return {true, 2, 64, 4};
+    case kBlur:
+      return {true, 1, 20, 4};
+    case kSharpen:
+      return {true, 1, 100, 10};
+    case kMedian:
+      return {true, 1, 4, 1};
+    default:
+      return {false, 0, 0, 0};
   }
 }
 
@@ -70,16 +75,22 @@ MedianMask MedianMaskFor(int strength) {
 
 FilterKernel SharpenKernel() {
   FilterKernel k;
-  ParseKernelText(QStringLiteral("{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////"), k);
+  ParseKernelText(
+      QStringLiteral("{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////"),
+      k);
   return k;
 }
 
 FilterKernel EmbossKernel(int light) {
   static const char16_t* const kRows[4][5] = {
-      {u"{{ 1 2 1 0 0}}", u"{{ 2 4 0 0 0}}", u"{{ 1 0 0 0-1}}", u"{{ 0 0 0-4-2}}", u"{{ 0 0-1-2-1}}////"},
-      {u"{{ 0 0 1 2 1}}", u"{{ 0 0 0 4 2}}", u"{{-1 0 0 0 1}}", u"{{-2-4 0 0 0}}", u"{{-1-2-1 0 0}}////"},
-      {u"{{ 0 0-1-2-1}}", u"{{ 0 0 0-4-2}}", u"{{ 1 0 0 0-1}}", u"{{ 2 4 0 0 0}}", u"{{ 1 2 1 0 0}}////"},
-      {u"{{-1-2-1 0 0}}", u"{{-2-4 0 0 0}}", u"{{-1 0 0 0 1}}", u"{{ 0 0 0 4 2}}", u"{{ 0 0 1 2 1}}////"},
+      {u"{{ 1 2 1 0 0}}", u"{{ 2 4 0 0 0}}", u"{{ 1 0 0 0-1}}", u"{{ 0 0 0-4-2}}",
+       u"{{ 0 0-1-2-1}}////"},
+      {u"{{ 0 0 1 2 1}}", u"{{ 0 0 0 4 2}}", u"{{-1 0 0 0 1}}", u"{{-2-4 0 0 0}}",
+       u"{{-1-2-1 0 0}}////"},
+      {u"{{ 0 0-1-2-1}}", u"{{ 0 0 0-4-2}}", u"{{ 1 0 0 0-1}}", u"{{ 2 4 0 0 0}}",
+       u"{{ 1 2 1 0 0}}////"},
+      {u"{{-1-2-1 0 0}}", u"{{-2-4 0 0 0}}", u"{{-1 0 0 0 1}}", u"{{ 0 0 0 4 2}}",
+       u"{{ 0 0 1 2 1}}////"},
   };
   QStringList rows;
   for (const char16_t* row : kRows[std::clamp(light, 0, 3)]) rows << QString::fromUtf16(row);
@@ -101,19 +112,20 @@ bool RunEffect(const EffectParams& p, const void* header, const uint8_t* src, ui
       break;
     case kBlur: {
       const BlurKernel b = BlurKernelFor(p.strength);
-      ok = ApplyFilterEx(header, src, 0, b.kernel.k.data(), b.kernel.divisor, 100, 0, 0, 0, 0, x, row, cut_w,
-                         cut_h, dst, 2, b.step, progress, 1, 0);
+      ok = ApplyFilterEx(header, src, 0, b.kernel.k.data(), b.kernel.divisor, 100, 0, 0, 0, 0, x,
+                         row, cut_w, cut_h, dst, 2, b.step, progress, 1, 0);
       break;
     }
     case kSharpen: {
       const FilterKernel k = SharpenKernel();
-      ok = ApplyFilterEx(header, src, 1, k.k.data(), k.divisor, p.strength * 11 + 110, 10, 0, 0, 0, x, row,
-                         cut_w, cut_h, dst, 1, 1, progress, 1, 0);
+      ok = ApplyFilterEx(header, src, 1, k.k.data(), k.divisor, p.strength * 11 + 110, 10, 0, 0, 0,
+                         x, row, cut_w, cut_h, dst, 1, 1, progress, 1, 0);
       break;
     }
     case kMedian: {
       const MedianMask m = MedianMaskFor(p.strength);
-      ok = NoiseCut(header, src, m.mask.k.data(), x, row, cut_w, cut_h, dst, m.inner3 ? 1 : 0, progress, 1, 0);
+      ok = NoiseCut(header, src, m.mask.k.data(), x, row, cut_w, cut_h, dst, m.inner3 ? 1 : 0,
+                    progress, 1, 0);
       break;
     }
     case kNegative:
@@ -121,8 +133,8 @@ bool RunEffect(const EffectParams& p, const void* header, const uint8_t* src, ui
       break;
     case kEmboss: {
       const FilterKernel k = EmbossKernel(p.light);
-      ok = ApplyFilterEx(header, src, 0, k.k.data(), k.divisor, 0, 0, p.red, p.green, p.blue, x, row, cut_w,
-                         cut_h, dst, 0, 1, progress, 1, 0);
+      ok = ApplyFilterEx(header, src, 0, k.k.data(), k.divisor, 0, 0, p.red, p.green, p.blue, x,
+                         row, cut_w, cut_h, dst, 0, 1, progress, 1, 0);
       break;
     }
     default:
@@ -131,8 +143,8 @@ bool RunEffect(const EffectParams& p, const void* header, const uint8_t* src, ui
   return ok == zanto::kDone;
 }
 
-bool RunEffectPart(const EffectParams& p, const void* header, const uint8_t* src, uint8_t* dst, int x, int y,
-                   int w, int h, int px, int py, int pw, int ph) {
+bool RunEffectPart(const EffectParams& p, const void* header, const uint8_t* src, uint8_t* dst,
+                   int x, int y, int w, int h, int px, int py, int pw, int ph) {
   const int W = HeaderField(header, 4), H = HeaderField(header, 8);
   if (x < 0 || y < 0 || x >= W || y >= H || w < 1 || h < 1) return false;
   const int right = x + std::min(w, W - x), bottom = y + std::min(h, H - y);  // exclusive

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "debug_log.h"
-#include "exif_tags.h"
 #include "dib_image.h"
+#include "exif_tags.h"
 #include "zanto.hpp"
 
 namespace kelmarin {
@@ -112,7 +112,8 @@ QString PictureSizeText(const QString& path, bool upright) {
   if (ext == QStringLiteral(".JPG") || ext == QStringLiteral("JPEG")) {
     if (!OpenRegularFile(path, file)) return kUnknownSize;
     if (file.size() == 0) return {};
-    for (uint8_t m : {0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF}) {
+    for (uint8_t m :
+         {0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF}) {
       const int64_t at = FindMarker(file, m);
       if (at < 0) continue;
       char dims[4];

@@ -31,7 +31,9 @@ const Exiv2::byte* Tiff(const QByteArray& block) {
   return reinterpret_cast<const Exiv2::byte*>(block.constData()) + kMarkSize;
 }
 
-uint32_t TiffSize(const QByteArray& block) { return static_cast<uint32_t>(block.size() - kMarkSize); }
+uint32_t TiffSize(const QByteArray& block) {
+  return static_cast<uint32_t>(block.size() - kMarkSize);
+}
 
 // IFD1: the small preview picture and its tags.
 bool HasPreview(const Exiv2::ExifData& data) {

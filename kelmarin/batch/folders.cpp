@@ -70,12 +70,12 @@ bool EnsureFolderPath(const QString& path) {
 // data folder cannot be made: never the program's folder, which other users
 // share. A name another user has taken is not used.
 QString PrivateTemporaryDataFolder() {
-  const QString own = WithSeparator(QDir::tempPath()) + QStringLiteral("KESTRIN-") +
-                      QString::number(::getuid());
+  const QString own =
+      WithSeparator(QDir::tempPath()) + QStringLiteral("KESTRIN-") + QString::number(::getuid());
   ::mkdir(Native(own).constData(), 0700);
   struct stat st;
-  if (::lstat(Native(own).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-      ::chmod(Native(own).constData(), 0700) == 0)
+  if (::lstat(Native(own).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid == ::getuid() && ::chmod(Native(own).constData(), 0700) == 0)
     return WithSeparator(own);
   QByteArray temp = Native(WithSeparator(QDir::tempPath()) + QStringLiteral("KESTRIN-XXXXXX"));
   return ::mkdtemp(temp.data()) ? WithSeparator(QFile::decodeName(temp)) : QString();
@@ -90,7 +90,8 @@ Folders FindFolders(const FolderLookup& lookup) {
   if (!base.isEmpty() && base != f.AppFolder) {
     const QString top = base + QStringLiteral("KESTRIN");
     const QString data = top + QStringLiteral("/Kelmarin");
-    if (EnsureFolderPath(base) && EnsureFolder(top) && EnsureFolder(data)) f.DataFolder = WithSeparator(data);
+    if (EnsureFolderPath(base) && EnsureFolder(top) && EnsureFolder(data))
+      f.DataFolder = WithSeparator(data);
   }
   if (f.DataFolder.isEmpty()) f.DataFolder = PrivateTemporaryDataFolder();
   f.Documents = lookup.documents.isEmpty() ? f.AppFolder : WithSeparator(lookup.documents);
@@ -104,7 +105,8 @@ StartFolders ResolveStartFolders(const ProgramSettings& s, const Folders& folder
     if (stored.isEmpty() || !QFileInfo(stored).isDir()) return folders.DefaultFolder;
     return WithSeparator(stored);
   };
-  return {pick(s.last_open_folder), pick(s.open_user_folder), pick(s.last_save_folder), pick(s.save_user_folder)};
+  return {pick(s.last_open_folder), pick(s.open_user_folder), pick(s.last_save_folder),
+          pick(s.save_user_folder)};
 }
 
 namespace {

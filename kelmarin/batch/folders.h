@@ -11,7 +11,7 @@ struct ProgramSettings;
 
 // Where the system says the folders are; an empty text means it could not say.
 struct FolderLookup {
-  QString app;             // the running program's folder
+  QString app;  // the running program's folder
   QString documents;
   QString pictures;
   QString local_app_data;  // the per-user application data folder

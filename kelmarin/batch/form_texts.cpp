@@ -33,7 +33,8 @@ SizeLimitCheck SizeLimitFromText(const QString& text, bool in_kb) {
                            "正しいファイルサイズを入力しなおして下さい。")};
   const double bytes = in_kb ? std::nearbyint(value * 1024) : std::trunc(value);
   const QString range = QStringLiteral("\n500 byte ～ 48828 KB の範囲で入力しなおして下さい。");
-  if (bytes < 500) return {std::nullopt, QStringLiteral("指定されたファイルサイズ小さすぎます。") + range};
+  if (bytes < 500)
+    return {std::nullopt, QStringLiteral("指定されたファイルサイズ小さすぎます。") + range};
   if (bytes > 50000000)
     return {std::nullopt, QStringLiteral("指定されたファイルサイズが大きすぎます。") + range};
   return {static_cast<int32_t>(bytes), {}};
@@ -44,9 +45,9 @@ DpiCheck CheckDpi(const QString& text, bool horizontal) {
   const double v = text.trimmed().toDouble(&ok);
   const double dpi = ok && std::isfinite(v) ? std::nearbyint(v) : 0;
   if (dpi < 0 || dpi > 65535)
-    return {std::nullopt,
-            (horizontal ? QStringLiteral("横解像度") : QStringLiteral("縦解像度")) +
-                QStringLiteral("に指定可能な範囲を超えた数値が入力されました。\n0～65535までの数値を入力して下さい。")};
+    return {std::nullopt, (horizontal ? QStringLiteral("横解像度") : QStringLiteral("縦解像度")) +
+                              QStringLiteral("に指定可能な範囲を超えた数値が入力されました。\n0～65"
+                                             "535までの数値を入力して下さい。")};
   return {static_cast<int32_t>(dpi), {}};
 }
 

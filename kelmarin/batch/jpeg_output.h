@@ -37,8 +37,7 @@ JpegRecord BuildOptionsRecord(const JpegSettings& jpeg);
 // work folder (temporary "FILELEN2.JPG") and gives its size; 0 on failure.
 // icc is the colour profile the file will carry, if any.
 int64_t SizeProbe(const DibImage& image, const zanto_jpeg_options& options, int32_t quality,
-                  const QByteArray& exif, const QString& work_folder,
-                  const QByteArray& icc = {});
+                  const QByteArray& exif, const QString& work_folder, const QByteArray& icc = {});
 
 struct SizeSearch {
   int32_t quality = 80;

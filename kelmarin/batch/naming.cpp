@@ -14,16 +14,20 @@ QString OutputName(const QString& source_file_name, OutputFormat format, NamingS
                    const std::optional<SizeTextPlacement>& size_text) {
   const QString base = BaseName(source_file_name);
   const QString ext = FormatExtension(format);
-  if (size_text) return size_text->after ? base + size_text->text + ext : size_text->text + base + ext;
+  if (size_text)
+    return size_text->after ? base + size_text->text + ext : size_text->text + base + ext;
   switch (n.rule) {
-    case 1: return base + n.added_text + ext;
-    case 2: return n.added_text + QString::number(n.FNCount++) + ext;
+    case 1:
+      return base + n.added_text + ext;
+    case 2:
+      return n.added_text + QString::number(n.FNCount++) + ext;
     case 3: {
       const QString number = QString::number(n.FNCount++);
       const qsizetype zeros = QString::number(n.FNCountLast).size() - number.size();
       return n.added_text + QString(std::max<qsizetype>(0, zeros), u'0') + number + ext;
     }
-    default: return n.added_text + base + ext;
+    default:
+      return n.added_text + base + ext;
   }
 }
 

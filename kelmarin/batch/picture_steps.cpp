@@ -34,7 +34,8 @@ FactsWanted WantedFacts(const RunSettings& s) {
 bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunEntry& entry) {
   if (!s.photo.skip_larger || s.format != OutputFormat::Jpeg || !facts.jpeg || facts.bytes <= 0)
     return false;
-  const bool corrected = (s.auto_level >= 1 && s.auto_level <= 3) || (s.chroma >= 1 && s.chroma <= 3);
+  const bool corrected =
+      (s.auto_level >= 1 && s.auto_level <= 3) || (s.chroma >= 1 && s.chroma <= 3);
   const bool converted = s.photo.to_srgb && SpaceOf(facts.icc) == ProfileSpace::Rgb;
   const bool over_limit =
       s.jpeg.size_limit_on && (s.jpeg.size_limit_exact || facts.bytes > s.jpeg.size_limit);
@@ -49,8 +50,9 @@ bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunE
 bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height) {
   Sizes sizes;
   // Asked as if the picture were enlarged, so the sizes stay the rule's own.
-  if (GetAtoSize(target.rule, target.value1, target.value2, width, height, 0,
-                 [](const Sizes&) { return SmallChoice::Enlarge; }, sizes) != SizeOutcome::Go)
+  if (GetAtoSize(
+          target.rule, target.value1, target.value2, width, height, 0,
+          [](const Sizes&) { return SmallChoice::Enlarge; }, sizes) != SizeOutcome::Go)
     return false;
   // At the very same size the output is made and compared with the source
   // instead: a source of a higher quality may well come out smaller.
@@ -141,8 +143,9 @@ PictureSteps::PictureSteps(const RunSettings& s) : s_(s), modes_(RunModeList(s.r
 bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
                                const SourceFacts& facts, DibImage& out, PictureNotes& notes) {
   ResizeModeContext context{
-      nullptr,   &slots_,   &kernel_,
-      s_.margin, progress_, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
+      nullptr,   &slots_,
+      &kernel_,  s_.margin,
+      progress_, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
   notes = {};
   std::function<void(DibImage&)> to_srgb;
   if (s_.photo.to_srgb && !facts.icc.isEmpty())
@@ -154,16 +157,16 @@ bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const 
   notes.turned = facts.orientation != 1 || marked;
   const bool corrected =
       (s_.auto_level >= 1 && s_.auto_level <= 3) || (s_.chroma >= 1 && s_.chroma <= 3);
-  const bool whole = sizes.offset_x == 0 && sizes.offset_y == 0 && sizes.canvas_w == sizes.scaled_w &&
-                     sizes.canvas_h == sizes.scaled_h;
+  const bool whole = sizes.offset_x == 0 && sizes.offset_y == 0 &&
+                     sizes.canvas_w == sizes.scaled_w && sizes.canvas_h == sizes.scaled_h;
   notes.reshaped = corrected || !whole;
   if (s_.fixed_dpi) SetBMPdpi(out.header(), s_.dpi_x, s_.dpi_y);
   return true;
 }
 
-bool PictureSteps::Encode(const RunEntry& entry, const SourceFacts& facts, const PictureNotes& notes,
-                          const QString& target, const DibImage& image, const QString& work_folder,
-                          const std::function<void()>& on_probe_failure,
+bool PictureSteps::Encode(const RunEntry& entry, const SourceFacts& facts,
+                          const PictureNotes& notes, const QString& target, const DibImage& image,
+                          const QString& work_folder, const std::function<void()>& on_probe_failure,
                           EncodeOutcome& outcome) const {
   return EncodeTo(s_, entry, facts, notes, target, image, work_folder, on_probe_failure, outcome);
 }
@@ -199,7 +202,8 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   const JpegRecord record = BuildOptionsRecord(s.jpeg);
   bool probe_failed = false;
   const SizeSearch search = TargetSizeSearch(
-      s.jpeg.quality, s.jpeg.size_limit_on, s.jpeg.size_limit, s.jpeg.size_limit_exact, [&](int32_t q) {
+      s.jpeg.quality, s.jpeg.size_limit_on, s.jpeg.size_limit, s.jpeg.size_limit_exact,
+      [&](int32_t q) {
         const int64_t size = SizeProbe(image, record.options, q, exif, work_folder, icc);
         if (size == 0 && !probe_failed) {
           probe_failed = true;
@@ -211,8 +215,8 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   options.quality = search.quality;
   const QByteArray temp = (work_folder + QStringLiteral("JTEMP.JPG")).toUtf8();
   const int32_t written = SaveJPEGWithICC(
-      path.constData(), temp.constData(), image.header(), image.pixels(), &options,
-      search.padding, static_cast<int32_t>(exif.size()), exif.isEmpty() ? nullptr : exif.constData(),
+      path.constData(), temp.constData(), image.header(), image.pixels(), &options, search.padding,
+      static_cast<int32_t>(exif.size()), exif.isEmpty() ? nullptr : exif.constData(),
       static_cast<int32_t>(icc.size()), icc.isEmpty() ? nullptr : icc.constData());
   if (written <= 0) return false;
   outcome.quality = search.quality;
@@ -260,7 +264,8 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::Reserve(const QString& folder, const QString& extension) {
-  QByteArray name = QFile::encodeName(folder + kStagedPrefix + QStringLiteral("XXXXXX") + extension);
+  QByteArray name =
+      QFile::encodeName(folder + kStagedPrefix + QStringLiteral("XXXXXX") + extension);
   const int fd = mkstemps(name.data(), static_cast<int>(QFile::encodeName(extension).size()));
   if (fd < 0) return false;
   // The writers keep the mode of the file they replace: give the name the

@@ -8,10 +8,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "batch/resize_modes.h"
 #include "batch_run.h"
 #include "colour_profile.h"
 #include "source_facts.h"
-#include "batch/resize_modes.h"
 
 namespace kelmarin {
 

@@ -6,10 +6,10 @@
 #include <tuple>
 #include <utility>
 
+#include "batch/custom_filters.h"
 #include "folders.h"
 #include "load_picture.h"
 #include "picture_steps.h"
-#include "batch/custom_filters.h"
 #include "zanto.hpp"
 
 namespace kelmarin {
@@ -22,7 +22,8 @@ std::shared_ptr<const DibImage> Middle(const DibImage& picture, int32_t side) {
   const int32_t w = std::min(picture.width(), side), h = std::min(picture.height(), side);
   auto middle = std::make_shared<DibImage>();
   int32_t stride = 0;
-  if (CreateFullColorBitmap(middle->header_slot(), middle->pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
+  if (CreateFullColorBitmap(middle->header_slot(), middle->pixels_slot(), w, h, &stride, nullptr) !=
+      zanto::kDone)
     return nullptr;
   const int32_t left = (picture.width() - w) / 2, bottom = (picture.height() - h) / 2;
   for (int32_t y = 0; y < h; ++y)
@@ -176,8 +177,9 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
         QStringLiteral("prepared_%1_%2%3").arg(index).arg(t).arg(FormatExtension(settings_.format));
     bool probe_failed = false;
     EncodeOutcome encoded;
-    if (!steps.Encode(entry, facts, notes, out.file, working, folder, [&] { probe_failed = true; },
-                      encoded) ||
+    if (!steps.Encode(
+            entry, facts, notes, out.file, working, folder, [&] { probe_failed = true; },
+            encoded) ||
         probe_failed)
       return prepared;
     out.quality = encoded.quality;

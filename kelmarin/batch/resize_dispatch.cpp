@@ -46,17 +46,18 @@ bool MediumQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
   if (s.source_w < s.scaled_w || s.source_h < s.scaled_h) {
     DibImage canvas;
     int32_t stride = 0;
-    if (CreateFullColorBitmap(canvas.header_slot(), canvas.pixels_slot(), s.canvas_w, s.canvas_h, &stride,
-                              source.header()) != zanto::kDone)
+    if (CreateFullColorBitmap(canvas.header_slot(), canvas.pixels_slot(), s.canvas_w, s.canvas_h,
+                              &stride, source.header()) != zanto::kDone)
       return false;
     DoReSizePV(source.header(), source.pixels(), canvas.header(), canvas.pixels(), s.source_w,
-               s.source_h, s.scaled_w, s.scaled_h, -s.offset_x, -s.offset_y, margin.red, margin.green,
-               margin.blue, 0, 0, s.canvas_w, s.canvas_h, progress.target, stages, 0);
+               s.source_h, s.scaled_w, s.scaled_h, -s.offset_x, -s.offset_y, margin.red,
+               margin.green, margin.blue, 0, 0, s.canvas_w, s.canvas_h, progress.target, stages, 0);
     out = std::move(canvas);
     return true;
   }
   return Place(Resampler::kAreaAverage, source, s.source_w, s.source_h, s.scaled_w, s.scaled_h,
-               s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, progress.target, stages, 0, out);
+               s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, progress.target, stages, 0,
+               out);
 }
 
 bool HighQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
@@ -64,28 +65,28 @@ bool HighQualityResize(const DibImage& source, const Sizes& s, Rgb margin,
   const int32_t mx = s.source_w, my = s.source_h, ax = s.scaled_w, ay = s.scaled_h;
   zanto_surface* target = progress.target;
   if (mx >= ax && my >= ay)
-    return Place(Resampler::kExactArea, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin,
-                 target, OnePassStages(progress), 0, out);
+    return Place(Resampler::kExactArea, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x,
+                 s.offset_y, margin, target, OnePassStages(progress), 0, out);
   if (ax < mx || ay < my) {
     // One side shrinks, the other grows: shrink first, then enlarge the other side.
     const int32_t stages = target ? (progress.filter_follows ? 4 : 2) : 0;
     const int32_t second_start = stages ? static_cast<int32_t>(std::nearbyint(100.0 / stages)) : 0;
     DibImage first;
     if (ax < mx) {
-      if (!Place(Resampler::kExactArea, source, mx, my, ax, my, s.canvas_w, my, s.offset_x, 0, margin, target,
-                 stages, 0, first))
+      if (!Place(Resampler::kExactArea, source, mx, my, ax, my, s.canvas_w, my, s.offset_x, 0,
+                 margin, target, stages, 0, first))
         return false;
-      return Place(Resampler::kBilinear, first, s.canvas_w, my, s.canvas_w, ay, s.canvas_w, s.canvas_h, 0, s.offset_y, margin,
-                   target, stages, second_start, out);
+      return Place(Resampler::kBilinear, first, s.canvas_w, my, s.canvas_w, ay, s.canvas_w,
+                   s.canvas_h, 0, s.offset_y, margin, target, stages, second_start, out);
     }
-    if (!Place(Resampler::kExactArea, source, mx, my, mx, ay, mx, s.canvas_h, 0, s.offset_y, margin, target,
-               stages, 0, first))
+    if (!Place(Resampler::kExactArea, source, mx, my, mx, ay, mx, s.canvas_h, 0, s.offset_y, margin,
+               target, stages, 0, first))
       return false;
-    return Place(Resampler::kBilinear, first, mx, s.canvas_h, ax, s.canvas_h, s.canvas_w, s.canvas_h, s.offset_x, 0, margin,
-                 target, stages, second_start, out);
+    return Place(Resampler::kBilinear, first, mx, s.canvas_h, ax, s.canvas_h, s.canvas_w,
+                 s.canvas_h, s.offset_x, 0, margin, target, stages, second_start, out);
   }
-  return Place(Resampler::kBilinear, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin, target,
-               OnePassStages(progress), 0, out);
+  return Place(Resampler::kBilinear, source, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x,
+               s.offset_y, margin, target, OnePassStages(progress), 0, out);
 }
 
 }  // namespace kelmarin

@@ -11,9 +11,12 @@ QString Clock(const QTime& t) {
 
 QString ReasonText(LogCode code, const QString& new_name) {
   switch (code) {
-    case LogCode::Enlarged: return QStringLiteral("(!)指定されたサイズより小さい為、引き伸ばされました。");
-    case LogCode::Margins: return QStringLiteral("(!)指定されたサイズより小さい為、余白が付けられました。");
-    case LogCode::KeptSize: return QStringLiteral("(!)指定されたサイズより小さい為、リサイズされませんでした。");
+    case LogCode::Enlarged:
+      return QStringLiteral("(!)指定されたサイズより小さい為、引き伸ばされました。");
+    case LogCode::Margins:
+      return QStringLiteral("(!)指定されたサイズより小さい為、余白が付けられました。");
+    case LogCode::KeptSize:
+      return QStringLiteral("(!)指定されたサイズより小さい為、リサイズされませんでした。");
     case LogCode::SmallSkipped:
       return QStringLiteral("(x)指定されたサイズより小さい為、処理されませんでした。（スキップ）");
     case LogCode::Renamed:
@@ -23,11 +26,16 @@ QString ReasonText(LogCode code, const QString& new_name) {
       return QStringLiteral("(!)保存処理時に同名のファイルが存在していた為、[ ") + new_name +
              QStringLiteral(" ] に上書きされました。");
     case LogCode::NotSaved:
-      return QStringLiteral("(x)保存処理時に同名のファイルが存在していた為、縮小した画像は保存されませんでした。（スキップ）");
+      return QStringLiteral(
+          "(x)"
+          "保存処理時に同名のファイルが存在していた為、縮小した画像は保存されませんでした。（スキッ"
+          "プ）");
     case LogCode::CopiedLarger:
-      return QStringLiteral("(!)変換後のファイルの方が元の画像より大きくなる為、元の画像をそのまま保存しました。");
+      return QStringLiteral(
+          "(!)変換後のファイルの方が元の画像より大きくなる為、元の画像をそのまま保存しました。");
     case LogCode::CopiedWithin:
-      return QStringLiteral("(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。");
+      return QStringLiteral(
+          "(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。");
     case LogCode::LoadFailed:
       return QStringLiteral("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。");
     case LogCode::ResizeFailed:
@@ -43,7 +51,8 @@ QString ReasonText(LogCode code, const QString& new_name) {
 
 QString AboveSizeLimitText(const QString& name, int64_t size) {
   return QStringLiteral("(!)指定されたファイルサイズ以下にできなかった為、[ ") + name +
-         QStringLiteral(" ] は ") + QString::number(size) + QStringLiteral(" byte で保存されました。");
+         QStringLiteral(" ] は ") + QString::number(size) +
+         QStringLiteral(" byte で保存されました。");
 }
 
 QString LogDestination(bool same_folder, const QString& new_folder, const QString& fixed) {
@@ -117,7 +126,8 @@ QString EntryText(const LogEntry& e) {
     case LogCode::Aborted:
       return QStringLiteral("(!)連続縮小処理を中断しました。") + kBreak + kBreak;
     case LogCode::Deleted:
-      return QStringLiteral("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。") +
+      return QStringLiteral(
+                 "(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。") +
              kBreak + kBreak;
     case LogCode::End: {
       int seconds = e.start.secsTo(e.time);

@@ -8,11 +8,16 @@ namespace {
 
 const char* StatusWord(OutputRecord::Status s) {
   switch (s) {
-    case OutputRecord::Status::Saved: return "saved";
-    case OutputRecord::Status::Copied: return "copied";
-    case OutputRecord::Status::Skipped: return "skipped";
-    case OutputRecord::Status::Failed: return "failed";
-    case OutputRecord::Status::Deleted: return "deleted";
+    case OutputRecord::Status::Saved:
+      return "saved";
+    case OutputRecord::Status::Copied:
+      return "copied";
+    case OutputRecord::Status::Skipped:
+      return "skipped";
+    case OutputRecord::Status::Failed:
+      return "failed";
+    case OutputRecord::Status::Deleted:
+      return "deleted";
   }
   return "skipped";
 }
@@ -37,7 +42,9 @@ class Line {
     return *this;
   }
   Line& Add(const char* key, int64_t n) { return Add(key, QByteArray::number(qlonglong(n))); }
-  Line& Size(const char* key, int64_t n) { return n < 0 ? Add(key, QByteArray("null")) : Add(key, n); }
+  Line& Size(const char* key, int64_t n) {
+    return n < 0 ? Add(key, QByteArray("null")) : Add(key, n);
+  }
   QByteArray Done() const { return text_ + "}"; }
 
  private:
@@ -51,12 +58,23 @@ QByteArray JsonString(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t u = text[i].unicode();
     switch (u) {
-      case u'"': out += "\\\""; continue;
-      case u'\\': out += "\\\\"; continue;
-      case u'\n': out += "\\n"; continue;
-      case u'\r': out += "\\r"; continue;
-      case u'\t': out += "\\t"; continue;
-      default: break;
+      case u'"':
+        out += "\\\"";
+        continue;
+      case u'\\':
+        out += "\\\\";
+        continue;
+      case u'\n':
+        out += "\\n";
+        continue;
+      case u'\r':
+        out += "\\r";
+        continue;
+      case u'\t':
+        out += "\\t";
+        continue;
+      default:
+        break;
     }
     // DEL too: JSON would take it raw, but a terminal showing the report
     // would not.
@@ -105,8 +123,7 @@ QByteArray ReportLine(const OutputRecord& r) {
 
 QByteArray InputLine(const QByteArray& raw, const char* status) {
   Line line;
-  line.Add("type", QByteArray("\"picture\""))
-      .Add("source", JsonString(QString::fromUtf8(raw)));
+  line.Add("type", QByteArray("\"picture\"")).Add("source", JsonString(QString::fromUtf8(raw)));
   if (!IsUtf8(raw)) line.Add("source_base64", '"' + raw.toBase64() + '"');
   line.Add("output", QByteArray("null"))
       .Add("status", '"' + QByteArray(status) + '"')

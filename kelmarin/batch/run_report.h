@@ -17,7 +17,7 @@ struct OutputRecord {
   QString source;
   QString output;  // the file written; empty when none was
   Status status = Status::Skipped;
-  std::vector<int> codes;  // the codes of the run log entries it got, in order
+  std::vector<int> codes;                       // the codes of the run log entries it got, in order
   int32_t source_width = 0, source_height = 0;  // upright, as the size rule saw it; 0: not loaded
   int32_t width = 0, height = 0;                // of the file written
   int64_t source_bytes = -1, bytes = -1;        // -1: unknown or no file

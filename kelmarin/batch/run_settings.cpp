@@ -1,7 +1,7 @@
 #include "run_settings.h"
 
-#include "size_rules.h"
 #include "batch/custom_filters.h"
+#include "size_rules.h"
 
 namespace kelmarin {
 

@@ -79,7 +79,8 @@ struct BoolKey {
 };
 
 template <typename S, size_t N>
-void LoadInts(const SettingsStore& store, S& s, const IntKey<S> (&keys)[N], const QString& suffix = {}) {
+void LoadInts(const SettingsStore& store, S& s, const IntKey<S> (&keys)[N],
+              const QString& suffix = {}) {
   for (const auto& k : keys) {
     const SettingKey& shared = SettingKeyOf(k.key);
     s.*k.field = ReadIntIn(store, shared.Name() + suffix, shared.fallback, shared.lo, shared.hi);
@@ -87,7 +88,8 @@ void LoadInts(const SettingsStore& store, S& s, const IntKey<S> (&keys)[N], cons
 }
 
 template <typename S, size_t N>
-void LoadBools(const SettingsStore& store, S& s, const BoolKey<S> (&keys)[N], const QString& suffix = {}) {
+void LoadBools(const SettingsStore& store, S& s, const BoolKey<S> (&keys)[N],
+               const QString& suffix = {}) {
   for (const auto& k : keys) {
     const SettingKey& shared = SettingKeyOf(k.key);
     s.*k.field = ReadBool(store, shared.Name() + suffix, shared.fallback != 0);
@@ -95,12 +97,14 @@ void LoadBools(const SettingsStore& store, S& s, const BoolKey<S> (&keys)[N], co
 }
 
 template <typename S, size_t N>
-void SaveInts(SettingsStore& store, const S& s, const IntKey<S> (&keys)[N], const QString& suffix = {}) {
+void SaveInts(SettingsStore& store, const S& s, const IntKey<S> (&keys)[N],
+              const QString& suffix = {}) {
   for (const auto& k : keys) WriteInt(store, QString::fromUtf16(k.key) + suffix, s.*k.field);
 }
 
 template <typename S, size_t N>
-void SaveBools(SettingsStore& store, const S& s, const BoolKey<S> (&keys)[N], const QString& suffix = {}) {
+void SaveBools(SettingsStore& store, const S& s, const BoolKey<S> (&keys)[N],
+               const QString& suffix = {}) {
   for (const auto& k : keys) WriteBool(store, QString::fromUtf16(k.key) + suffix, s.*k.field);
 }
 
@@ -122,11 +126,16 @@ QString LoadText(const SettingsStore& store, const char16_t* key, const QString&
 
 using J = JpegSettings;
 const IntKey<J> kJpegInts[] = {
-    {u"Quality", &J::quality},          {u"OptiCode", &J::optimize_coding},
-    {u"OptiHead", &J::optimize_header},           {u"Progressive", &J::progressive},
-    {u"GrayScale", &J::grayscale},         {u"SampFactCbX", &J::subsample_cb_x},
-    {u"SampFactCbY", &J::subsample_cb_y},     {u"SampFactCrX", &J::subsample_cr_x},
-    {u"SampFactCrY", &J::subsample_cr_y},     {u"JPEGSz", &J::size_limit},
+    {u"Quality", &J::quality},
+    {u"OptiCode", &J::optimize_coding},
+    {u"OptiHead", &J::optimize_header},
+    {u"Progressive", &J::progressive},
+    {u"GrayScale", &J::grayscale},
+    {u"SampFactCbX", &J::subsample_cb_x},
+    {u"SampFactCbY", &J::subsample_cb_y},
+    {u"SampFactCrX", &J::subsample_cr_x},
+    {u"SampFactCrY", &J::subsample_cr_y},
+    {u"JPEGSz", &J::size_limit},
 };
 const BoolKey<J> kJpegBools[] = {
     {u"fJPEGSzSet", &J::size_limit_on},
@@ -160,9 +169,9 @@ const IntKey<P> kProgramInts[] = {
     {u"MaxMegaPixels", &P::max_megapixels},
 };
 const BoolKey<P> kProgramBools[] = {
-    {u"CRModeON", &P::link_mode},     {u"SavCompMes", &P::tell_save_done},
+    {u"CRModeON", &P::link_mode},        {u"SavCompMes", &P::tell_save_done},
     {u"MiniToolBar", &P::small_toolbar}, {u"StatusBar", &P::status_bar},
-    {u"SizeResume", &P::size_resume},  {u"DlgCustExt", &P::extended_file_dialog},
+    {u"SizeResume", &P::size_resume},    {u"DlgCustExt", &P::extended_file_dialog},
 };
 const IntKey<P> kStartupInts[] = {
     {u"DbgMode", &P::debug_log},
@@ -177,16 +186,16 @@ const IntKey<P> kStartupInts[] = {
     {u"DlgPVChk", &P::file_dialog_preview},
 };
 const IntKey<P> kResumeInts[] = {
-    {u"SavChkBox", &P::resume_tick}, {u"SavWSc", &P::resume_width},   {u"SavHSc", &P::resume_height},
-    {u"SavXSc", &P::resume_x},       {u"SavYSc", &P::resume_y},   {u"SavSRate", &P::resume_rate},
+    {u"SavChkBox", &P::resume_tick}, {u"SavWSc", &P::resume_width}, {u"SavHSc", &P::resume_height},
+    {u"SavXSc", &P::resume_x},       {u"SavYSc", &P::resume_y},     {u"SavSRate", &P::resume_rate},
     {u"SavPSc", &P::resume_percent},
 };
 
 using Ph = PhotoSettings;
 const BoolKey<Ph> kPhotoBools[] = {
-    {u"AutoOrient", &Ph::auto_orient},     {u"KeepICC", &Ph::keep_profile},
-    {u"ToSRGB", &Ph::to_srgb},            {u"KeepFileTime", &Ph::keep_file_time},
-    {u"SkipLarger", &Ph::skip_larger},    {u"FastJpegLoad", &Ph::FastJpegLoad},
+    {u"AutoOrient", &Ph::auto_orient}, {u"KeepICC", &Ph::keep_profile},
+    {u"ToSRGB", &Ph::to_srgb},         {u"KeepFileTime", &Ph::keep_file_time},
+    {u"SkipLarger", &Ph::skip_larger}, {u"FastJpegLoad", &Ph::FastJpegLoad},
 };
 
 // Rules whose dot or percent value has a key of its own ("CV" + index).
@@ -249,12 +258,11 @@ BatchSettings LoadReg_Ren(const SettingsStore& store, const QString& fn_prefix,
   b.max_pixels = ReadMaxPixel(store);
   b.max_rate = ReadMaxRate(store);
   for (int rule : kOwnValueRules)
-    b.rule_values[size_t(rule)] =
-        LimitRuleValue(ReadInt(store, QStringLiteral("CV") + QString::number(rule),
-                               SettingKeyOf(u"CV0").fallback),
-                       RuleValueMax(rule, b.max_pixels, b.max_rate));
-  b.width_value = LimitRuleValue(ReadInt(store, QStringLiteral("CV5"), SettingKeyOf(u"CV0").fallback),
-                         b.max_pixels);
+    b.rule_values[size_t(rule)] = LimitRuleValue(
+        ReadInt(store, QStringLiteral("CV") + QString::number(rule), SettingKeyOf(u"CV0").fallback),
+        RuleValueMax(rule, b.max_pixels, b.max_rate));
+  b.width_value = LimitRuleValue(
+      ReadInt(store, QStringLiteral("CV5"), SettingKeyOf(u"CV0").fallback), b.max_pixels);
   b.height_value = LimitRuleValue(LoadInt(store, u"CV52"), b.max_pixels);
   b.naming_rule = LoadInt(store, u"R_MkName");
   b.added_text = ren_prefix_mode != 0 ? LoadText(store, u"FnPreFixRen") : fn_prefix;
@@ -275,7 +283,8 @@ BatchSettings LoadReg_Ren(const SettingsStore& store, const QString& fn_prefix,
 
 void SaveRuleValues(SettingsStore& store, const BatchSettings& b) {
   if (HasOwnValue(b.size_rule)) {
-    WriteInt(store, QStringLiteral("CV") + QString::number(b.size_rule), b.rule_values[size_t(b.size_rule)]);
+    WriteInt(store, QStringLiteral("CV") + QString::number(b.size_rule),
+             b.rule_values[size_t(b.size_rule)]);
   } else if (b.size_rule != 12) {
     WriteInt(store, QStringLiteral("CV5"), b.width_value);
     WriteInt(store, QStringLiteral("CV52"), b.height_value);
@@ -293,7 +302,8 @@ void SaveReg_Ren(SettingsStore& store, const BatchSettings& b) {
   WriteBool(store, QStringLiteral("fFixDensity_Ren"), b.fix_density);
   WriteInt(store, QStringLiteral("dpiX_Ren"), b.dpi_x);
   WriteInt(store, QStringLiteral("dpiY_Ren"), b.dpi_y);
-  WriteText(store, QStringLiteral("SFS-Create"), b.same_folder_subfolder ? QStringLiteral("1") : QStringLiteral("0"));
+  WriteText(store, QStringLiteral("SFS-Create"),
+            b.same_folder_subfolder ? QStringLiteral("1") : QStringLiteral("0"));
   WriteText(store, QStringLiteral("SFS-Name"), b.subfolder_name);
   SaveJpegSettings(store, b.jpeg, QStringLiteral("2"));
 }
@@ -328,7 +338,9 @@ ProgramSettings KeepChangedSince(const ProgramSettings& before, const ProgramSet
   for (const auto& k : kResumeInts) keep(k.field);
   for (const auto& k : kProgramInts) keep(k.field);
   for (const auto& k : kProgramBools) keep(k.field);
-  for (auto field : {&P::last_open_folder, &P::open_user_folder, &P::last_save_folder, &P::save_user_folder, &P::name_prefix}) keep(field);
+  for (auto field : {&P::last_open_folder, &P::open_user_folder, &P::last_save_folder,
+                     &P::save_user_folder, &P::name_prefix})
+    keep(field);
   keep(&P::size_resume_stored);
   for (const auto& k : kPhotoBools)
     if (mine.photo.*k.field != before.photo.*k.field) out.photo.*k.field = mine.photo.*k.field;

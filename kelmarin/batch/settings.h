@@ -66,12 +66,12 @@ void SaveJpegSettings(SettingsStore& store, const JpegSettings& jpeg, const QStr
 // and the multi-size program agree; the batch JPEG options and the
 // customizer write them.
 struct PhotoSettings {
-  bool auto_orient = true;     // stand pictures upright by their Exif orientation when loading
-  bool keep_profile = true;        // JPEG outputs keep the source's colour profile
-  bool to_srgb = false;        // convert pixels from the source's profile to sRGB, write none
+  bool auto_orient = true;      // stand pictures upright by their Exif orientation when loading
+  bool keep_profile = true;     // JPEG outputs keep the source's colour profile
+  bool to_srgb = false;         // convert pixels from the source's profile to sRGB, write none
   bool keep_file_time = false;  // outputs get their source's modification time
-  bool skip_larger = false;    // a JPEG source stands in for an output that would not be smaller
-  bool FastJpegLoad = false;  // JPEG pictures shrunk a lot are decoded reduced (1/2 to 1/8) first
+  bool skip_larger = false;     // a JPEG source stands in for an output that would not be smaller
+  bool FastJpegLoad = false;    // JPEG pictures shrunk a lot are decoded reduced (1/2 to 1/8) first
 
   bool operator==(const PhotoSettings&) const = default;
 };
@@ -85,7 +85,8 @@ struct BatchSettings {
   // Values of the size rules: CV0 (percent), CV1..CV4, CV8, CV9 (dots) by
   // rule index; CV5 and CV52 are the width and height of rules 5, 6, 7, 10, 11.
   // Loaded within their sliders' ranges (LimitRuleValue).
-  std::array<int32_t, 12> rule_values = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+  std::array<int32_t, 12> rule_values = {100, 100, 100, 100, 100, 100,
+                                         100, 100, 100, 100, 100, 100};
   int32_t width_value = 100;
   int32_t height_value = 100;
   int32_t max_pixels = 1600;
@@ -142,10 +143,12 @@ struct ProgramSettings {
 
   // Start-up keys.
   int32_t debug_log = 0;
-  int32_t last_shrink_source_w = 0, last_shrink_source_h = 0, last_shrink_result_w = 0, last_shrink_result_h = 0, last_shrink_percent = 0;
+  int32_t last_shrink_source_w = 0, last_shrink_source_h = 0, last_shrink_result_w = 0,
+          last_shrink_result_h = 0, last_shrink_percent = 0;
   int32_t background_red = 255, background_green = 255, background_blue = 255;
   bool size_resume_stored = false;
-  int32_t resume_tick = 0, resume_width = 0, resume_height = 0, resume_x = 0, resume_y = 0, resume_rate = 0;
+  int32_t resume_tick = 0, resume_width = 0, resume_height = 0, resume_x = 0, resume_y = 0,
+          resume_rate = 0;
   int32_t resume_percent = 100;
   int32_t file_dialog_preview = 0;
 

@@ -152,7 +152,9 @@ const SettingKey* FindSettingKey(std::u16string_view name) {
 
 const SettingKey& SettingKeyOf(std::u16string_view name) {
   const SettingKey* k = FindSettingKey(name);
-  if (!k) qFatal("settings key missing from the shared table: %s", qPrintable(QString::fromUtf16(name.data(), qsizetype(name.size()))));
+  if (!k)
+    qFatal("settings key missing from the shared table: %s",
+           qPrintable(QString::fromUtf16(name.data(), qsizetype(name.size()))));
   return *k;
 }
 

@@ -16,9 +16,7 @@
 namespace kelmarin {
 namespace {
 
-bool SameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -33,9 +31,12 @@ QString Escape(const QString& text, bool key) {
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
-    if (c == u'\\') out += QStringLiteral("\\\\");
-    else if (c == u'\n') out += QStringLiteral("\\n");
-    else if (c == u'\r') out += QStringLiteral("\\r");
+    if (c == u'\\')
+      out += QStringLiteral("\\\\");
+    else if (c == u'\n')
+      out += QStringLiteral("\\n");
+    else if (c == u'\r')
+      out += QStringLiteral("\\r");
     else if ((key && (c == u'=' || c == u'[' || c == u';' || c == u'#')) ||
              (IsBlank(c) && (i < first || i > last))) {
       out += u'\\';
@@ -74,8 +75,10 @@ QString Unescape(QStringView text) {
 // Position of the first "=" that is not escaped, or -1.
 qsizetype Separator(QStringView line) {
   for (qsizetype i = 0; i < line.size(); ++i) {
-    if (line[i] == u'\\') ++i;
-    else if (line[i] == u'=') return i;
+    if (line[i] == u'\\')
+      ++i;
+    else if (line[i] == u'=')
+      return i;
   }
   return -1;
 }

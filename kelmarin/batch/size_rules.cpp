@@ -13,7 +13,9 @@ namespace {
 // Halves to the even neighbour, as the rules round.
 int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-bool HasTwoValues(int rule) { return rule == 5 || rule == 6 || rule == 7 || rule == 10 || rule == 11; }
+bool HasTwoValues(int rule) {
+  return rule == 5 || rule == 6 || rule == 7 || rule == 10 || rule == 11;
+}
 
 }  // namespace
 
@@ -37,8 +39,8 @@ const QString& RuleCaption(int rule) {
   return rule >= 0 && rule < kRuleCount ? captions[size_t(rule)] : none;
 }
 
-SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_w,
-                       int32_t source_h, int rotation, const SmallPolicy& small, Sizes& out) {
+SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_w, int32_t source_h,
+                       int rotation, const SmallPolicy& small, Sizes& out) {
   if (source_w < 1 || source_h < 1) return SizeOutcome::Skip;
   const bool turned = rotation == 1 || rotation == 3;
   Sizes s;
@@ -54,8 +56,10 @@ SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_
   auto by_height = [&] { ay = v, ax = Round(v / my * mx); };
   auto fit = [&] {
     const double sx = w / mx, tx = h / my;
-    if (sx < tx) ax = Round(mx * sx), ay = Round(sx * my);
-    else ax = Round(mx * tx), ay = Round(tx * my);
+    if (sx < tx)
+      ax = Round(mx * sx), ay = Round(sx * my);
+    else
+      ax = Round(mx * tx), ay = Round(tx * my);
   };
   auto cover = [&] {
     const double sx = w / mx, tx = h / my;
@@ -64,23 +68,46 @@ SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_
   };
 
   switch (rule) {
-    case 0: ax = Round(mx * v / 100), ay = Round(my * v / 100); break;
-    case 1: by_width(); break;
-    case 2: by_height(); break;
-    case 3: (my < mx) ? by_width() : by_height(); break;
-    case 4: (my < mx) ? by_height() : by_width(); break;
-    case 5: fit(); break;
-    case 6: fit(), canvas_is_image = false, cw = w, ch = h; break;
-    case 7: ax = w, ay = h; break;
+    case 0:
+      ax = Round(mx * v / 100), ay = Round(my * v / 100);
+      break;
+    case 1:
+      by_width();
+      break;
+    case 2:
+      by_height();
+      break;
+    case 3:
+      (my < mx) ? by_width() : by_height();
+      break;
+    case 4:
+      (my < mx) ? by_height() : by_width();
+      break;
+    case 5:
+      fit();
+      break;
+    case 6:
+      fit(), canvas_is_image = false, cw = w, ch = h;
+      break;
+    case 7:
+      ax = w, ay = h;
+      break;
     case 8: {
       const double q = std::sqrt(v * v / (mx * my));
       ax = Round(mx * q), ay = Round(my * q);
       break;
     }
-    case 9: (my >= mx) ? by_width() : by_height(), canvas_is_image = false, cw = ch = v; break;
-    case 10: cover(), canvas_is_image = false, cw = w, ch = h; break;
-    case 11: cover(); break;
-    default: return SizeOutcome::Stop;  // rule 12 takes its sizes from the size table
+    case 9:
+      (my >= mx) ? by_width() : by_height(), canvas_is_image = false, cw = ch = v;
+      break;
+    case 10:
+      cover(), canvas_is_image = false, cw = w, ch = h;
+      break;
+    case 11:
+      cover();
+      break;
+    default:
+      return SizeOutcome::Stop;  // rule 12 takes its sizes from the size table
   }
   // A picture is never made smaller than one pixel, whatever the rule's values.
   s.scaled_w = std::max<int32_t>(1, static_cast<int32_t>(std::min(ax, 2147483647.0)));
@@ -90,9 +117,12 @@ SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_
 
   if (s.source_w < s.scaled_w || s.source_h < s.scaled_h) {
     switch (small(s)) {
-      case SmallChoice::Stop: return SizeOutcome::Stop;
-      case SmallChoice::Skip: return SizeOutcome::Skip;
-      case SmallChoice::Enlarge: break;
+      case SmallChoice::Stop:
+        return SizeOutcome::Stop;
+      case SmallChoice::Skip:
+        return SizeOutcome::Skip;
+      case SmallChoice::Enlarge:
+        break;
       case SmallChoice::AddMargins:
         s.scaled_w = s.source_w, s.scaled_h = s.source_h;
         break;
@@ -135,8 +165,8 @@ ValueControls SetUpValueControls(int rule, const SettingsStore& store) {
   } else {
     c.first_label = QStringLiteral("ドット数(&V)");
     c.first_max = max_pixel;
-    c.first_value =
-        LimitRuleValue(ReadInt(store, QStringLiteral("CV") + QString::number(rule), 100), max_pixel);
+    c.first_value = LimitRuleValue(
+        ReadInt(store, QStringLiteral("CV") + QString::number(rule), 100), max_pixel);
   }
   return c;
 }
@@ -146,7 +176,9 @@ void RuleValues(const BatchSettings& batch, int32_t& value1, int32_t& value2) {
     value1 = batch.width_value;
     value2 = batch.height_value;
   } else {
-    value1 = batch.size_rule >= 0 && batch.size_rule < 12 ? batch.rule_values[size_t(batch.size_rule)] : 0;
+    value1 = batch.size_rule >= 0 && batch.size_rule < 12
+                 ? batch.rule_values[size_t(batch.size_rule)]
+                 : 0;
     value2 = 0;
   }
 }

@@ -14,9 +14,9 @@ class SettingsStore;
 // Sizes of one output, in pixels.
 struct Sizes {
   int32_t source_w = 0, source_h = 0;  // source
-  int32_t scaled_w = 0, scaled_h = 0;    // resampled picture
-  int32_t canvas_w = 0, canvas_h = 0;                // canvas
-  int32_t offset_x = 0, offset_y = 0;                // picture on the canvas, negative when cut
+  int32_t scaled_w = 0, scaled_h = 0;  // resampled picture
+  int32_t canvas_w = 0, canvas_h = 0;  // canvas
+  int32_t offset_x = 0, offset_y = 0;  // picture on the canvas, negative when cut
 
   bool operator==(const Sizes&) const = default;
 };
@@ -38,8 +38,8 @@ using SmallPolicy = std::function<SmallChoice(const Sizes& proposed)>;
 // GetAtoSize. value2 is used by the rules with a width and a height. rotation
 // is the entry's mark (1 and 3 turn a quarter): the rule sees the picture as
 // it will stand, and the sizes come back for the picture before its turn.
-SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_w,
-                       int32_t source_h, int rotation, const SmallPolicy& small, Sizes& out);
+SizeOutcome GetAtoSize(int rule, int32_t value1, int32_t value2, int32_t source_w, int32_t source_h,
+                       int rotation, const SmallPolicy& small, Sizes& out);
 
 // The value controls of the batch form for a rule.
 struct ValueControls {

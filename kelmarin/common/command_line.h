@@ -36,7 +36,7 @@ void GatherItem(const QString& item, const std::function<bool(const QString&)>& 
 // Where a command line or a drop leads (DropFileOpen).
 struct OpenDecision {
   enum Kind { Nothing, BatchList, BatchFolder, Editor } kind = Nothing;
-  QString path;           // BatchFolder, Editor
+  QString path;            // BatchFolder, Editor
   GatheredItems gathered;  // BatchList
 };
 OpenDecision DecideOpen(bool several, const QString& current_path, GatheredItems gathered);

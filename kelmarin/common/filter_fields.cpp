@@ -29,12 +29,18 @@ NumericRule FilterFieldRule(int field) {
   switch (field) {
     case F::kMode:
     case F::kFamily:
-    case F::kOwnDivisor: return {0, 1, 0};
-    case F::kStrength: return {0, 1000, 100};
-    case F::kThreshold: return {0, 255, 5};
-    case F::kCorrection: return {0, 200, 50};
-    case F::kDivisor: return {-9999, 9999, 0};
-    default: return {0, 255, 0};  // the three offsets
+    case F::kOwnDivisor:
+      return {0, 1, 0};
+    case F::kStrength:
+      return {0, 1000, 100};
+    case F::kThreshold:
+      return {0, 255, 5};
+    case F::kCorrection:
+      return {0, 200, 50};
+    case F::kDivisor:
+      return {-9999, 9999, 0};
+    default:
+      return {0, 255, 0};  // the three offsets
   }
 }
 

@@ -9,8 +9,8 @@
 
 #include <QStringList>
 
-#include "entry_rules.h"
 #include "batch/custom_filters.h"
+#include "entry_rules.h"
 
 namespace kelmarin {
 

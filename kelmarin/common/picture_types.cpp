@@ -2,7 +2,8 @@
 
 namespace kelmarin {
 
-std::vector<PictureFilter> BuildPictureFilterTable(const std::vector<PictureFilter>& plugin_filters) {
+std::vector<PictureFilter> BuildPictureFilterTable(
+    const std::vector<PictureFilter>& plugin_filters) {
   QString all = QStringLiteral("*.BMP;*.JPG;*.JPEG;*.GIF;*.PNG");
   for (const PictureFilter& f : plugin_filters) all += u';' + f.patterns;
   std::vector<PictureFilter> table = {

@@ -14,7 +14,8 @@ struct PictureFilter {
 };
 
 // Rows 0 (all pictures) to 4 (PNG), then the plug-ins' filters in order.
-std::vector<PictureFilter> BuildPictureFilterTable(const std::vector<PictureFilter>& plugin_filters);
+std::vector<PictureFilter> BuildPictureFilterTable(
+    const std::vector<PictureFilter>& plugin_filters);
 
 // The distinct lower-case extensions, without "*.", of one row's patterns,
 // in order of first appearance.

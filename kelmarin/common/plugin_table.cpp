@@ -17,9 +17,9 @@ std::vector<PictureFilter> PluginTable::Load(const QString& folder) {
     PluginRow row;
     char name[257] = {};
     const QByteArray path = QDir(folder).absoluteFilePath(file).toUtf8();
-    const int32_t types =
-        LoadSusiePlugIn(path.constData(), &row.module, name, &row.get_plugin_info,
-                        &row.is_supported, &row.get_picture, &row.get_preview, &row.get_picture_info);
+    const int32_t types = LoadSusiePlugIn(path.constData(), &row.module, name, &row.get_plugin_info,
+                                          &row.is_supported, &row.get_picture, &row.get_preview,
+                                          &row.get_picture_info);
     if (types <= 0) continue;
     row.info = QString::fromUtf8(name);
     for (int32_t k = 0; k < types; ++k) {

@@ -1,11 +1,11 @@
 #include "toolkit_picture.h"
 
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
 
 #include <cstring>
 
@@ -33,7 +33,8 @@ bool ReadWithToolkit(const char* path, void** out_header, void** out_pixels) {
   void* header = nullptr;
   void* pixels = nullptr;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(&header, &pixels, image.width(), image.height(), &stride, nullptr) != zanto::kDone)
+  if (CreateFullColorBitmap(&header, &pixels, image.width(), image.height(), &stride, nullptr) !=
+      zanto::kDone)
     return false;
   // Rows go bottom-up, as the library keeps them.
   for (int y = 0; y < image.height(); ++y)

@@ -37,8 +37,8 @@ bool PutArrow(DibImage& picture, const ArrowPolygon& a, const Rgb& fill, const R
     DrawArrow(p, a, fill, edge);
   }
   ImageCanvas canvas(image);
-  return CopyPixels(canvas.get(), box.left(), box.top(), 0, 0, box.width(), box.height(), picture.header(),
-                    picture.pixels()) == zanto::kDone;
+  return CopyPixels(canvas.get(), box.left(), box.top(), 0, 0, box.width(), box.height(),
+                    picture.header(), picture.pixels()) == zanto::kDone;
 }
 
 }  // namespace kelmarin

@@ -84,7 +84,8 @@ ArrowPoints ClampArrowPoints(const ArrowPoints& a, int W, int H) {
 QStringList ArrowRecord::Lines() const {
   const ArrowPoints& a = shape.points;
   QStringList lines;
-  for (int v : {a.x1, a.y1, a.x2, a.y2, shape.head, shape.width, style}) lines << QString::number(v);
+  for (int v : {a.x1, a.y1, a.x2, a.y2, shape.head, shape.width, style})
+    lines << QString::number(v);
   lines << QString::number(fill) << QString::number(edge);
   return lines;
 }

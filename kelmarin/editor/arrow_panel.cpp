@@ -52,8 +52,10 @@ void ArrowPanel::Build() {
   place_grid->setVerticalSpacing(3);
   rows_[0] = AddBarRow(place_grid, 0, QStringLiteral("開始 &X 位置"), "Text1", "HScroll1", place);
   rows_[1] = AddBarRow(place_grid, 1, QStringLiteral("開始 &Y 位置"), "Text2", "HScroll2", place);
-  rows_[2] = AddBarRow(place_grid, 2, QStringLiteral("終了 X 位置(&E)"), "Text3", "HScroll3", place);
-  rows_[3] = AddBarRow(place_grid, 3, QStringLiteral("終了 Y 位置(&N)"), "Text4", "HScroll4", place);
+  rows_[2] =
+      AddBarRow(place_grid, 2, QStringLiteral("終了 X 位置(&E)"), "Text3", "HScroll3", place);
+  rows_[3] =
+      AddBarRow(place_grid, 3, QStringLiteral("終了 Y 位置(&N)"), "Text4", "HScroll4", place);
   place_grid->setColumnStretch(2, 1);
   column->addWidget(place);
 
@@ -94,7 +96,8 @@ void ArrowPanel::Build() {
     connect(rows_[i].bar, &QScrollBar::valueChanged, this, [this, i](int v) {
       if (filling_) return;
       ArrowShape& s = record_.shape;
-      int* const fields[6] = {&s.points.x1, &s.points.y1, &s.points.x2, &s.points.y2, &s.head, &s.width};
+      int* const fields[6] = {&s.points.x1, &s.points.y1, &s.points.x2,
+                              &s.points.y2, &s.head,      &s.width};
       *fields[i] = v;
       if (i >= 4) WriteSettings();
       Changed();
@@ -128,7 +131,8 @@ void ArrowPanel::Show() {
 
 ArrowPolygon ArrowPanel::Polygon() const {
   const DibImage& picture = host_.picture();
-  return ArrowPolygonFor(record_.shape, picture ? picture.width() : 1, picture ? picture.height() : 1);
+  return ArrowPolygonFor(record_.shape, picture ? picture.width() : 1,
+                         picture ? picture.height() : 1);
 }
 
 void ArrowPanel::Changed() {
@@ -208,7 +212,9 @@ void ArrowPanel::LdOpUndo(const QStringList& lines) {
   RepaintViews();
 }
 
-bool ArrowPanel::ChkOpUndo(const QStringList& lines) const { return lines.mid(0, 9) != record_.Lines(); }
+bool ArrowPanel::ChkOpUndo(const QStringList& lines) const {
+  return lines.mid(0, 9) != record_.Lines();
+}
 
 void ArrowPanel::IniScrollBar(int32_t, int32_t) {
   // The ranges follow the picture's size.

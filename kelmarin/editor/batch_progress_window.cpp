@@ -1,10 +1,10 @@
 #include "batch_progress_window.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QKeyEvent>
 
 #include "batch/batch_run.h"
 #include "run_progress.h"
@@ -13,8 +13,8 @@ namespace kelmarin {
 namespace {
 
 const QString kWorking = QStringLiteral("※縮小処理中です。しばらくお待ち下さい。");
-const QString kPausedNote =
-    QStringLiteral("※縮小処理を一時停止しています。再開するには「再開」ボタンをクリックして下さい。");
+const QString kPausedNote = QStringLiteral(
+    "※縮小処理を一時停止しています。再開するには「再開」ボタンをクリックして下さい。");
 constexpr int kBarHeight = 52;
 constexpr int kGap = 120 / kTwipsPerPixel;  // the buttons' distance from the edge and each other
 
@@ -135,7 +135,8 @@ void BatchProgressWindow::LayOut() {
   const QSize button = abort_->sizeHint().expandedTo(pause_->sizeHint());
   const int buttons_top = kBarHeight - button.height() - 4;
   abort_->setGeometry(w - kGap - button.width(), buttons_top, button.width(), button.height());
-  pause_->setGeometry(abort_->x() - kGap - button.width(), buttons_top, button.width(), button.height());
+  pause_->setGeometry(abort_->x() - kGap - button.width(), buttons_top, button.width(),
+                      button.height());
   note_->setGeometry(kGap, 2, w - 2 * kGap, note_->sizeHint().height());
   cells_ = CellLefts(pause_->x());
   last_lit_ = LastLitCell(last_cell(), done_, total_);

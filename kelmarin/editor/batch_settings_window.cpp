@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "batch/custom_filters.h"
 #include "batch/destination.h"
 #include "batch/form_texts.h"
 #include "batch/multi_size.h"
@@ -18,7 +19,6 @@
 #include "batch/run_settings.h"
 #include "batch/settings_store.h"
 #include "batch/size_rules.h"
-#include "batch/custom_filters.h"
 #include "widgets/bmp_options_dialog.h"
 #include "widgets/colour_window.h"
 #include "widgets/destination_windows.h"
@@ -38,7 +38,9 @@ const QString kNames[] = {QStringLiteral("元になるファイル名の頭に�
 
 // Rules with a width and a height (CV5, CV52); the others but 12 keep one
 // value under their own key.
-bool HasTwoValues(int rule) { return rule == 5 || rule == 6 || rule == 7 || rule == 10 || rule == 11; }
+bool HasTwoValues(int rule) {
+  return rule == 5 || rule == 6 || rule == 7 || rule == 10 || rule == 11;
+}
 
 QScrollBar* Bar(const char* name) {
   auto* bar = new QScrollBar(Qt::Horizontal);
@@ -107,8 +109,8 @@ void BatchSettingsWindow::Build() {
   new ScrollPair(height_box_, height_bar_);
   // A rule without values hides them but keeps their room, so that the
   // swatch keeps its width and the controls below stay under the mouse.
-  for (QWidget* w : std::initializer_list<QWidget*>{value_label_, value_box_, value_bar_, height_label_,
-                                                    height_box_, height_bar_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{value_label_, value_box_, value_bar_,
+                                                    height_label_, height_box_, height_bar_}) {
     QSizePolicy policy = w->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
@@ -158,7 +160,8 @@ void BatchSettingsWindow::Build() {
   quality_->setAlignment(Qt::AlignCenter);
   quality_->setFrameShape(QFrame::Panel);
   quality_->setFrameShadow(QFrame::Sunken);
-  quality_->setMinimumWidth(quality_->fontMetrics().horizontalAdvance(QStringLiteral("画質：100↓")) + 12);
+  quality_->setMinimumWidth(
+      quality_->fontMetrics().horizontalAdvance(QStringLiteral("画質：100↓")) + 12);
   fgrid->addWidget(Caption(QStringLiteral("形式(&F)"), formats_, "Label7"), 0, 0);
   fgrid->addWidget(formats_, 0, 1);
   fgrid->addWidget(options_button_, 1, 0, 1, 2);
@@ -254,7 +257,9 @@ void BatchSettingsWindow::RefreshModes(int select) {
   filling_ = false;
 }
 
-int BatchSettingsWindow::mode() const { return modes_->currentIndex() < 0 ? 2 : modes_->currentIndex(); }
+int BatchSettingsWindow::mode() const {
+  return modes_->currentIndex() < 0 ? 2 : modes_->currentIndex();
+}
 
 void BatchSettingsWindow::RuleChosen(int rule) {
   if (rule == kMultiSizeRule) {
@@ -270,9 +275,7 @@ void BatchSettingsWindow::RuleChosen(int rule) {
   ShowNaming();
 }
 
-void BatchSettingsWindow::SettingsReloaded() {
-  SetUpValues();
-}
+void BatchSettingsWindow::SettingsReloaded() { SetUpValues(); }
 
 void BatchSettingsWindow::SetUpValues() {
   const ValueControls c = SetUpValueControls(rule_, store_);
@@ -315,9 +318,10 @@ void BatchSettingsWindow::ShowQuality() {
   const QString sample = jpeg_.grayscale != 0
                              ? QStringLiteral("stop:0 #f4f4f4, stop:1 #a8a8a8")
                              : QStringLiteral("stop:0 #ffd0d0, stop:0.5 #d0ffd0, stop:1 #d0d8ff");
-  quality_->setStyleSheet(QStringLiteral("QLabel#DispJPEGoQt { color: %1; background: "
-                                         "qlineargradient(x1:0, y1:0, x2:1, y2:1, %2); }")
-                              .arg(jpeg ? QStringLiteral("#000000") : QStringLiteral("#808080"), sample));
+  quality_->setStyleSheet(
+      QStringLiteral("QLabel#DispJPEGoQt { color: %1; background: "
+                     "qlineargradient(x1:0, y1:0, x2:1, y2:1, %2); }")
+          .arg(jpeg ? QStringLiteral("#000000") : QStringLiteral("#808080"), sample));
 }
 
 void BatchSettingsWindow::SetMargin(Rgb colour) {
@@ -328,8 +332,9 @@ void BatchSettingsWindow::SetMargin(Rgb colour) {
 void BatchSettingsWindow::OpenColour() {
   if (!colour_) {
     colour_ = new ColourWindow(this);
-    connect(colour_, &ColourWindow::ColourAccepted, this,
-            [this](int r, int g, int b) { SetMargin({r, g, b}); });
+    connect(colour_, &ColourWindow::ColourAccepted, this, [this](int r, int g, int b) {
+      SetMargin({r, g, b});
+    });
   }
   colour_->Open(margin_, ColourUse::Batch, QRect(mapToGlobal(QPoint(0, 0)), QSize(width(), 0)));
 }
@@ -353,8 +358,9 @@ void BatchSettingsWindow::AddedTextEdited(const QString& text) {
     added_text_ = text;
     return;
   }
-  dialogs_.Message(this, {QStringLiteral("ファイル名に使えない文字が入力されました。\n") + ForbiddenCharsLine(),
-                          MessageIcon::Exclamation, MessageButtons::Ok});
+  dialogs_.Message(
+      this, {QStringLiteral("ファイル名に使えない文字が入力されました。\n") + ForbiddenCharsLine(),
+             MessageIcon::Exclamation, MessageButtons::Ok});
   added_->setText(added_text_);
 }
 
@@ -407,7 +413,8 @@ BatchSettings BatchSettingsWindow::CurrentBatch() const {
   b.resize_mode = mode();
   b.jpeg = jpeg_;
   // The same-folder dialog keeps its answers in the store as it is confirmed.
-  b.same_folder_subfolder = ReadText(store_, QStringLiteral("SFS-Create"), QStringLiteral("0")).trimmed() == u"1";
+  b.same_folder_subfolder =
+      ReadText(store_, QStringLiteral("SFS-Create"), QStringLiteral("0")).trimmed() == u"1";
   b.subfolder_name = ReadText(store_, QStringLiteral("SFS-Name"), QStringLiteral("resize"));
   return b;
 }
@@ -452,8 +459,8 @@ void BatchSettingsWindow::Start() {
   } else {
     ShowStatus(Status::ChooseFolder);
     WindowDestinationDialogs dialogs(dialogs_, window());
-    const QString start =
-        DestinationStartFolder(program_.save_folder_mode, ResolveStartFolders(program_, folders_), folders_);
+    const QString start = DestinationStartFolder(program_.save_folder_mode,
+                                                 ResolveStartFolders(program_, folders_), folders_);
     QString last_save = program_.last_save_folder;
     const std::optional<Destination> d = ChooseDestination(dialogs, start, store_, &last_save);
     if (d) {

@@ -38,7 +38,8 @@ bool Save(QWidget& w, const QString& dir, const QString& suffix = {}) {
 DibImage Landscape(int w, int h) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) !=
+      zanto::kDone)
     return {};
   for (int y = 0; y < h; ++y) {
     const int top = h - 1 - y;  // the rows are stored bottom-up
@@ -55,10 +56,12 @@ DibImage Landscape(int w, int h) {
 }
 
 const QString kLog = QStringLiteral(
-    "( 10時 12分 5秒 ) 連続縮小処理 =開始=\n画像のリストアップ方法 : ファイル単位\n対象ファイル数 : 3\n"
+    "( 10時 12分 5秒 ) 連続縮小処理 =開始=\n画像のリストアップ方法 : ファイル単位\n対象ファイル数 "
+    ": 3\n"
     "保存先 : /home/user/Pictures/small/\n\n"
     "●対象ファイル : /home/user/Pictures/trip/IMG_0002.JPG\n"
-    "(!)保存処理時に同名のファイルが存在していた為、[ t_IMG_0002(1).jpg ] に名前を変更して保存されました。\n\n"
+    "(!)保存処理時に同名のファイルが存在していた為、[ t_IMG_0002(1).jpg ] "
+    "に名前を変更して保存されました。\n\n"
     "( 10時 12分 9秒 ) 連続縮小処理 =終了=\n実行時間( 4秒 )\n3個の画像が保存されました。\n");
 
 }  // namespace
@@ -75,17 +78,19 @@ bool RenderBatchWindowShots(const QString& dir) {
   const QString existing = folder + QStringLiteral("t_IMG_0002.jpg");
   JpegRecord record = BuildOptionsRecord(JpegSettings{});
   record.options.merge_tables = 0;
-  SaveJPEG(existing.toUtf8().constData(), nullptr, picture.header(), picture.pixels(), &record.options, 0,
-           0, nullptr);
+  SaveJPEG(existing.toUtf8().constData(), nullptr, picture.header(), picture.pixels(),
+           &record.options, 0, 0, nullptr);
 
   OverwriteQuestion question{existing, QStringLiteral("t_IMG_0002.jpg"), 800, 600};
   const QImage made = PictureOf(Landscape(800, 600));
   OverwriteDialog overwrite(GatherOverwriteFacts(question, made), dialogs);
   ok &= Save(overwrite, dir);
 
-  PictureProblemDialog failure(QStringLiteral("/home/user/Pictures/trip/IMG_0007.JPGの読込みに失敗しました。"));
+  PictureProblemDialog failure(
+      QStringLiteral("/home/user/Pictures/trip/IMG_0007.JPGの読込みに失敗しました。"));
   ok &= Save(failure, dir);
-  PictureProblemDialog small(SmallPictureFacts{QStringLiteral("/home/user/Pictures/trip/icon.png"), 120, 90, 800, 600});
+  PictureProblemDialog small(
+      SmallPictureFacts{QStringLiteral("/home/user/Pictures/trip/icon.png"), 120, 90, 800, 600});
   ok &= Save(small, dir, QStringLiteral("-small"));
 
   BatchJpegOptions options;
@@ -104,13 +109,15 @@ bool RenderBatchWindowShots(const QString& dir) {
   ok &= Save(multi, dir);
   SameFolderDialog same(true, QStringLiteral("resize"), dialogs);
   ok &= Save(same, dir);
-  RunLogWindow log(QStringLiteral("《連続縮小処理完了》\n3個の画像が保存されました。"), kLog, folder, dialogs);
+  RunLogWindow log(QStringLiteral("《連続縮小処理完了》\n3個の画像が保存されました。"), kLog,
+                   folder, dialogs);
   ok &= Save(log, dir);
 
   BatchProgressWindow progress;
   progress.resize(620, 460);
   progress.Attach(nullptr);
-  progress.SetTitle(QStringLiteral("連続縮小処理中 - /home/user/Pictures/trip/ >> /home/user/Pictures/small/"));
+  progress.SetTitle(
+      QStringLiteral("連続縮小処理中 - /home/user/Pictures/trip/ >> /home/user/Pictures/small/"));
   progress.SetStep(QStringLiteral("画像を保存中… /home/user/Pictures/small/t_IMG_0003.jpg"));
   progress.SetPreview(PictureOf(Landscape(400, 300)));
   progress.SetProgress(3, 8);
@@ -123,12 +130,15 @@ bool RenderBatchWindowShots(const QString& dir) {
   const struct {
     const char* name;
     int w, h;
-  } kTrip[] = {{"IMG_0001.JPG", 640, 480}, {"IMG_0002.JPG", 480, 640}, {"IMG_0003.JPG", 800, 450},
-               {"海辺の夕日.jpg", 600, 600}, {"panorama_view_from_the_hill.jpg", 900, 300}};
+  } kTrip[] = {{"IMG_0001.JPG", 640, 480},
+               {"IMG_0002.JPG", 480, 640},
+               {"IMG_0003.JPG", 800, 450},
+               {"海辺の夕日.jpg", 600, 600},
+               {"panorama_view_from_the_hill.jpg", 900, 300}};
   for (const auto& t : kTrip) {
     const DibImage photo = Landscape(t.w, t.h);
-    SaveJPEG((trip + QString::fromUtf8(t.name)).toUtf8().constData(), nullptr, photo.header(), photo.pixels(),
-             &record.options, 0, 0, nullptr);
+    SaveJPEG((trip + QString::fromUtf8(t.name)).toUtf8().constData(), nullptr, photo.header(),
+             photo.pixels(), &record.options, 0, 0, nullptr);
   }
   FileListWindow list(dialogs, {QStringLiteral("jpg")}, {});
   list.resize(580, 260);

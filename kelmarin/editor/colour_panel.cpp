@@ -85,7 +85,8 @@ void ColourPanel::MakeButton_Click() {
   run.done = Status::ColoursAdjusted;
   run.caption = 2;
   run.operation = [this](const DibImage& source, DibImage& out, zanto_surface* progress) {
-    return AdjustColours(source, state_, QRect(0, 0, source.width(), source.height()), out, progress);
+    return AdjustColours(source, state_, QRect(0, 0, source.width(), source.height()), out,
+                         progress);
   };
   run.applied = [this] {
     scaled_.Clear();

@@ -39,7 +39,8 @@ bool ColourAdjustState::Neutral() const {
 }
 
 std::array<ChannelControl, 3> ColourAdjustState::Controls() const {
-  return {ControlFor(v[kBrightRed], v[kContrastRed]), ControlFor(v[kBrightGreen], v[kContrastGreen]),
+  return {ControlFor(v[kBrightRed], v[kContrastRed]),
+          ControlFor(v[kBrightGreen], v[kContrastGreen]),
           ControlFor(v[kBrightBlue], v[kContrastBlue])};
 }
 
@@ -99,7 +100,8 @@ int NearestMarker(double x, const LevelTriple& t) {
 }
 
 bool LevelsState::Neutral() const {
-  return std::all_of(channel.begin(), channel.end(), [](const LevelTriple& t) { return t == LevelTriple{}; });
+  return std::all_of(channel.begin(), channel.end(),
+                     [](const LevelTriple& t) { return t == LevelTriple{}; });
 }
 
 std::array<LevelTriple, 3> LevelsState::Applied() const {
@@ -109,7 +111,8 @@ std::array<LevelTriple, 3> LevelsState::Applied() const {
 
 QStringList LevelsState::RecordLines() const {
   QStringList lines;
-  for (const LevelTriple& t : channel) lines << QString::number(t.low) << QString::number(t.mid) << QString::number(t.high);
+  for (const LevelTriple& t : channel)
+    lines << QString::number(t.low) << QString::number(t.mid) << QString::number(t.high);
   return lines;
 }
 

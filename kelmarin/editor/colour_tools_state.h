@@ -10,8 +10,8 @@ namespace kelmarin {
 
 // What ColorCtlClip takes for one channel.
 struct ChannelControl {
-  int offset = 0;    // brightness * 1.5: -150..150
-  int percent = 100; // contrast: 10..100 below 0, 100..400 above
+  int offset = 0;     // brightness * 1.5: -150..150
+  int percent = 100;  // contrast: 10..100 below 0, 100..400 above
   bool operator==(const ChannelControl&) const = default;
 };
 ChannelControl ControlFor(int brightness, int contrast);
@@ -19,8 +19,17 @@ ChannelControl ControlFor(int brightness, int contrast);
 // Brightness and contrast for all channels and for red, green and blue, each
 // -100..100; the per-channel values are what is applied.
 struct ColourAdjustState {
-  enum Value { kBrightAll, kBrightRed, kBrightGreen, kBrightBlue, kContrastAll, kContrastRed,
-               kContrastGreen, kContrastBlue, kValueCount };
+  enum Value {
+    kBrightAll,
+    kBrightRed,
+    kBrightGreen,
+    kBrightBlue,
+    kContrastAll,
+    kContrastRed,
+    kContrastGreen,
+    kContrastBlue,
+    kValueCount
+  };
   std::array<int, kValueCount> v{};
 
   // Sets one value; an all-channels value sets its group's three as well.
@@ -39,7 +48,9 @@ struct ColourAdjustState {
 struct LevelTriple {
   int low = 0, mid = 128, high = 255;
   double place = 0.5;
-  bool operator==(const LevelTriple& o) const { return low == o.low && mid == o.mid && high == o.high; }
+  bool operator==(const LevelTriple& o) const {
+    return low == o.low && mid == o.mid && high == o.high;
+  }
 
   // A marker moved to x (pointer position or value plus a key's step).
   void MoveLow(double x);

@@ -22,9 +22,9 @@
 #include "batch/settings_store.h"
 #include "batch_mode.h"
 #include "batch_settings_window.h"
+#include "common/toolkit_picture.h"
 #include "dib_view.h"
 #include "file_list_window.h"
-#include "common/toolkit_picture.h"
 #include "main_window.h"
 #include "navigator_window.h"
 #include "op_records.h"
@@ -249,7 +249,8 @@ bool Editor::OpenPicture(const QString& path) {
   Dbg().In(QStringLiteral("LoadMemPic"));
   DibImage loaded;
   PictureOrigin origin;
-  if (OpenOriginal(path, window_.settings().photo, LoadWithToolkit, loaded, origin) != zanto::kDone) {
+  if (OpenOriginal(path, window_.settings().photo, LoadWithToolkit, loaded, origin) !=
+      zanto::kDone) {
     Dbg().Out(QStringLiteral("LoadMemPic"), QStringLiteral("失敗"));
     Dbg().Out(QStringLiteral("LoadPic"), QStringLiteral("エラー"));
     dialogs_.Message(&window_, {path + QStringLiteral("\r\n画像のオープンに失敗しました。"),
@@ -347,7 +348,8 @@ void Editor::Paste() {
   // Read first: a clipboard picture that cannot be read leaves the open
   // picture, its history and the list as they were.
   DibImage pasted;
-  if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != zanto::kDone || !pasted) {
+  if (PasteBMP(clipboard_->get(), pasted.header_slot(), pasted.pixels_slot()) != zanto::kDone ||
+      !pasted) {
     dialogs_.Message(&window_, {QStringLiteral("クリップボードの画像を読み込めませんでした。"),
                                 MessageIcon::Exclamation, MessageButtons::Ok});
     window_.ShowStatus(Status::ComeBack);
@@ -373,7 +375,8 @@ void Editor::SetCurrentTool(int tool_no, ToolWindow* tool) {
 void Editor::RecordToolState() { session_->RecordToolState(); }
 
 bool Editor::AskApplyPending() {
-  const PendingOutcome outcome = session_->AskApplyPending(window_.settings().ask_apply_pending == 1);
+  const PendingOutcome outcome =
+      session_->AskApplyPending(window_.settings().ask_apply_pending == 1);
   if (outcome == PendingOutcome::Cancelled) return false;
   if (outcome != PendingOutcome::NothingPending) view_->update();
   return true;
@@ -529,7 +532,9 @@ void Editor::ShowQuickMenu(QPoint at) {
   };
   actions.start_multi_size = [this] { window_.StartMultiSize(); };
   BuildQuickMenu(menu, picture().width(), picture().height(),
-                 {s.last_shrink_source_w, s.last_shrink_source_h, s.last_shrink_result_w, s.last_shrink_result_h, s.last_shrink_percent}, actions);
+                 {s.last_shrink_source_w, s.last_shrink_source_h, s.last_shrink_result_w,
+                  s.last_shrink_result_h, s.last_shrink_percent},
+                 actions);
   QPointer<QWidget> overlay = view_->ShowOverlay();
   dialogs_.RunMenu(menu, at);
   if (overlay) overlay->close();

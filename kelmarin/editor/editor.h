@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "batch/custom_filters.h"
 #include "batch/dib_image.h"
+#include "batch/filter_kernel.h"
 #include "batch/resize_dispatch.h"
 #include "batch_mode.h"
 #include "edit_session.h"
@@ -18,8 +20,6 @@
 #include "tool_host.h"
 #include "tool_table.h"
 #include "tool_window.h"
-#include "batch/custom_filters.h"
-#include "batch/filter_kernel.h"
 #include "undo_store.h"
 
 class QMdiSubWindow;

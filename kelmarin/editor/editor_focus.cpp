@@ -21,30 +21,41 @@ std::unique_ptr<FocusCycle> MakeEditorFocusCycle(Editor& editor) {
   windows.window = [&editor](S stop) -> QWidget* {
     const bool editing = editor.main_window().app_mode() == kEditing;
     switch (stop) {
-      case S::Toolbar: return editor.main_window().toolbar_button(ToolbarButton::Open)->parentWidget();
-      case S::Selector: return editor.selector();
+      case S::Toolbar:
+        return editor.main_window().toolbar_button(ToolbarButton::Open)->parentWidget();
+      case S::Selector:
+        return editor.selector();
       case S::ToolWindow:
         if (!editing) return nullptr;
-        return editor.tool_no() == kResizeTool ? static_cast<QWidget*>(editor.resize_panel()) : editor.tool_panel();
-      case S::Navigator: return editor.navigator();
-      case S::Picture: return editor.picture_window();
-      case S::BatchSettings: return editor.batch_settings();
-      case S::FileList: return editor.file_list();
+        return editor.tool_no() == kResizeTool ? static_cast<QWidget*>(editor.resize_panel())
+                                               : editor.tool_panel();
+      case S::Navigator:
+        return editor.navigator();
+      case S::Picture:
+        return editor.picture_window();
+      case S::BatchSettings:
+        return editor.batch_settings();
+      case S::FileList:
+        return editor.file_list();
     }
     return nullptr;
   };
   windows.entry = [&editor](S stop, bool forward) -> QWidget* {
     switch (stop) {
-      case S::Selector: return editor.selector() ? editor.selector()->StartFocus() : nullptr;
+      case S::Selector:
+        return editor.selector() ? editor.selector()->StartFocus() : nullptr;
       case S::ToolWindow: {
         // A panel names the control it starts with; backward, its last one.
         ToolPanel* panel = editor.tool_no() == kResizeTool ? nullptr : editor.tool_panel();
         QWidget* start = panel ? panel->StartFocus() : nullptr;
         return forward && start != panel ? start : nullptr;
       }
-      case S::Navigator: return editor.navigator()->StartFocus();
-      case S::Picture: return editor.picture_window()->StartFocus();
-      default: return nullptr;
+      case S::Navigator:
+        return editor.navigator()->StartFocus();
+      case S::Picture:
+        return editor.picture_window()->StartFocus();
+      default:
+        return nullptr;
     }
   };
   windows.shape = [&editor] {

@@ -39,8 +39,8 @@ void PaintThumbnail(QPainter& p, const QRect& box, const QImage& thumbnail, int 
   if (turned.isNull()) return;
   p.save();
   p.setClipRect(box);
-  p.drawImage(box.x() + (box.width() - turned.width()) / 2, box.y() + (box.height() - turned.height()) / 2,
-              turned);
+  p.drawImage(box.x() + (box.width() - turned.width()) / 2,
+              box.y() + (box.height() - turned.height()) / 2, turned);
   p.restore();
 }
 
@@ -56,7 +56,9 @@ class RunListModel : public QAbstractListModel {
   RunListModel(RunList& list, std::function<QImage(int)> thumbnail, QObject* parent)
       : QAbstractListModel(parent), list_(list), thumbnail_(std::move(thumbnail)) {}
 
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : list_.size(); }
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : list_.size();
+  }
   Qt::ItemFlags flags(const QModelIndex&) const override {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
   }
@@ -64,12 +66,16 @@ class RunListModel : public QAbstractListModel {
     if (!index.isValid() || index.row() >= list_.size()) return {};
     const ListedPicture& e = list_.entries()[size_t(index.row())];
     switch (role) {
-      case Qt::DisplayRole: return QFileInfo(e.path).fileName();
-      case Qt::CheckStateRole: return e.excluded ? Qt::Unchecked : Qt::Checked;
+      case Qt::DisplayRole:
+        return QFileInfo(e.path).fileName();
+      case Qt::CheckStateRole:
+        return e.excluded ? Qt::Unchecked : Qt::Checked;
       case Qt::DecorationRole:
         return e.thumbnail_path.isEmpty() ? QImage() : thumbnail_(index.row());
-      case Qt::UserRole: return e.rotation;
-      default: return {};
+      case Qt::UserRole:
+        return e.rotation;
+      default:
+        return {};
     }
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -102,7 +108,8 @@ class CatalogueCell : public QStyledItemDelegate {
     return {kCellPixels, kCellPixels};
   }
 
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
     const CellParts parts = CatalogueCellParts(option.rect.topLeft());
     const bool in_run = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     PaintThumbnail(*p, OverlayRect(parts.thumbnail), index.data(Qt::DecorationRole).value<QImage>(),
@@ -114,13 +121,16 @@ class CatalogueCell : public QStyledItemDelegate {
     QStyleOptionButton check;
     check.initFrom(option.widget);
     check.rect = parts.check_box;
-    check.state = (option.state & ~QStyle::State_HasFocus) | (in_run ? QStyle::State_On : QStyle::State_Off);
+    check.state =
+        (option.state & ~QStyle::State_HasFocus) | (in_run ? QStyle::State_On : QStyle::State_Off);
     if (option.state & QStyle::State_HasFocus) check.state |= QStyle::State_HasFocus;
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, &check, option.widget) +
-                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &check, option.widget);
-    check.text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
-                                               parts.check_box.width() - indicator - 2);
+    const int indicator =
+        style->pixelMetric(QStyle::PM_IndicatorWidth, &check, option.widget) +
+        style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &check, option.widget);
+    check.text =
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
+                                      parts.check_box.width() - indicator - 2);
     style->drawControl(QStyle::CE_CheckBox, &check, p, option.widget);
   }
 
@@ -130,7 +140,8 @@ class CatalogueCell : public QStyledItemDelegate {
     if (event->type() == QEvent::MouseButtonRelease) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint at = mouse->position().toPoint();
-      if (mouse->button() == Qt::LeftButton && (parts.thumbnail.contains(at) || parts.check_box.contains(at))) {
+      if (mouse->button() == Qt::LeftButton &&
+          (parts.thumbnail.contains(at) || parts.check_box.contains(at))) {
         list_.Toggle(index.row());
         return true;
       }
@@ -187,11 +198,13 @@ class InfoTip : public QWidget {
     const QFileInfo file(path);
     const QFontMetrics caption_metrics(caption_->font());
     const int inner = kInfoTipWidth - 120 / 15;
-    caption_->setText(caption_metrics.elidedText(file.fileName(), Qt::ElideMiddle, kInfoTipWidth - 6));
+    caption_->setText(
+        caption_metrics.elidedText(file.fileName(), Qt::ElideMiddle, kInfoTipWidth - 6));
     caption_->setGeometry(0, 0, kInfoTipWidth, caption_metrics.height() + 4);
     const QFontMetrics m(folder_->font());
-    const QStringList lines = WrapByCharacter(QDir::toNativeSeparators(file.absolutePath() + u'/'), inner,
-                                              kFolderLines, [&m](const QString& s) { return m.horizontalAdvance(s); });
+    const QStringList lines =
+        WrapByCharacter(QDir::toNativeSeparators(file.absolutePath() + u'/'), inner, kFolderLines,
+                        [&m](const QString& s) { return m.horizontalAdvance(s); });
     folder_->setText(lines.join(u'\n'));
     const int left = (kInfoTipWidth - inner) / 2;
     folder_->setGeometry(left, caption_->height() + 2, inner, kFolderLines * m.lineSpacing());
@@ -264,11 +277,14 @@ class HoverOverlay : public QWidget {
 
 FileListWindow::FileListWindow(Dialogs& dialogs, QStringList extensions, SystemLoader system_loader,
                                QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), extensions_(std::move(extensions)),
+    : QWidget(parent),
+      dialogs_(dialogs),
+      extensions_(std::move(extensions)),
       system_loader_(std::move(system_loader)) {
   setObjectName(QStringLiteral("FListForm"));
   setWindowTitle(QStringLiteral("縮小したい画像の一覧"));
-  model_ = new RunListModel(list_, [this](int i) { return Thumbnail(i); }, this);
+  model_ = new RunListModel(
+      list_, [this](int i) { return Thumbnail(i); }, this);
   view_ = new QListView(this);
   view_->setObjectName(QStringLiteral("BasePic1"));
   view_->verticalScrollBar()->setObjectName(QStringLiteral("VScroll1"));
@@ -350,8 +366,11 @@ void FileListWindow::ShowWaitForm(WaitState state) {
   const bool listing = state == WaitState::Listing;
   wait_->setWindowTitle(listing ? QStringLiteral("縮小対象のファイルをリストアップ中")
                                 : QStringLiteral("内容確認用プレビュー作成中"));
-  wait_text_->setText(listing ? QStringLiteral("只今、縮小対象のファイルをリストアップしています。しばらくお待ち下さい。")
-                              : QStringLiteral("只今、内容確認用のプレビュー画像を作成しています。しばらくお待ち下さい。"));
+  wait_text_->setText(
+      listing ? QStringLiteral(
+                    "只今、縮小対象のファイルをリストアップしています。しばらくお待ち下さい。")
+              : QStringLiteral(
+                    "只今、内容確認用のプレビュー画像を作成しています。しばらくお待ち下さい。"));
   wait_counter_->setVisible(!listing);
   wait_skip_->setVisible(!listing);
   wait_skip_->setEnabled(!listing);
@@ -402,9 +421,11 @@ bool FileListWindow::ListFolder(const QString& folder, bool add) {
     added = list_.ListFolder(folder, extensions_, &unlisted);
   }
   if (unlisted > 0)
-    dialogs_.Message(this, {UnlistedNamesMessage(unlisted), MessageIcon::Exclamation, MessageButtons::Ok});
+    dialogs_.Message(
+        this, {UnlistedNamesMessage(unlisted), MessageIcon::Exclamation, MessageButtons::Ok});
   if (list_.size() == 0) {
-    dialogs_.Message(this, {FolderWithoutPicturesMessage(folder), MessageIcon::Exclamation, MessageButtons::Ok});
+    dialogs_.Message(
+        this, {FolderWithoutPicturesMessage(folder), MessageIcon::Exclamation, MessageButtons::Ok});
     return false;
   }
   Q_EMIT CaptionChanged(RunListCaption(list_.size()));
@@ -420,7 +441,8 @@ bool FileListWindow::AddGathered(const GatheredItems& items) {
       list_.ListFolder(WithSeparator(folder), extensions_, &unlisted);
   }
   if (unlisted > 0)
-    dialogs_.Message(this, {UnlistedNamesMessage(unlisted), MessageIcon::Exclamation, MessageButtons::Ok});
+    dialogs_.Message(
+        this, {UnlistedNamesMessage(unlisted), MessageIcon::Exclamation, MessageButtons::Ok});
   if (list_.size() == 0) return false;
   Refresh();
   return true;
@@ -478,12 +500,15 @@ void FileListWindow::StartThumbnails() {
         if (thumbnail) image = DibToImage(thumbnail);
         made = true;
       }
-      QMetaObject::invokeMethod(this, [this, path, image, made] {
-        --pending_;
-        ++made_;
-        Deliver(path, image, made);
-        ShowProgress();
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this, path, image, made] {
+            --pending_;
+            ++made_;
+            Deliver(path, image, made);
+            ShowProgress();
+          },
+          Qt::QueuedConnection);
     });
   }
   ShowProgress();
@@ -524,11 +549,17 @@ void FileListWindow::WaitForThumbnails() {
 
 void FileListWindow::ShowCatalogueMenu(int i, QPoint at) {
   QMenu menu(QStringLiteral("カタログ"), this);
-  static const char* const kItems[] = {
-      "(↑)回転しない(&U)",           "(→)右方向に回転(&R)",          "(↓)下方向に回転(&D)",
-      "(←)左方向に回転(&L)",         "すべての画像の回転を取り消す(&C)", "すべての画像を右に90度回転(&I)",
-      "すべての画像を左に90度回転(&E)", "すべての画像を選択(&A)",         "すべての画像を非選択(&K)",
-      "すべての画像のチェックを反転する(&V)", "一覧の取り消し(&N)"};
+  static const char* const kItems[] = {"(↑)回転しない(&U)",
+                                       "(→)右方向に回転(&R)",
+                                       "(↓)下方向に回転(&D)",
+                                       "(←)左方向に回転(&L)",
+                                       "すべての画像の回転を取り消す(&C)",
+                                       "すべての画像を右に90度回転(&I)",
+                                       "すべての画像を左に90度回転(&E)",
+                                       "すべての画像を選択(&A)",
+                                       "すべての画像を非選択(&K)",
+                                       "すべての画像のチェックを反転する(&V)",
+                                       "一覧の取り消し(&N)"};
   std::vector<QAction*> actions;
   for (int k = 0; k < 11; ++k) {
     if (k == 4 || k == 7 || k == 10) menu.addSeparator();
@@ -557,13 +588,27 @@ void FileListWindow::CatalogueCommand(int item, int entry) {
     return;
   }
   switch (item) {
-    case 4: list_.ClearRotations(); break;
-    case 5: list_.RotateAllRight(); break;
-    case 6: list_.RotateAllLeft(); break;
-    case 7: list_.SelectAll(true); break;
-    case 8: list_.SelectAll(false); break;
-    case 9: list_.InvertSelection(); break;
-    case 10: Q_EMIT CloseRequested(); return;
+    case 4:
+      list_.ClearRotations();
+      break;
+    case 5:
+      list_.RotateAllRight();
+      break;
+    case 6:
+      list_.RotateAllLeft();
+      break;
+    case 7:
+      list_.SelectAll(true);
+      break;
+    case 8:
+      list_.SelectAll(false);
+      break;
+    case 9:
+      list_.InvertSelection();
+      break;
+    case 10:
+      Q_EMIT CloseRequested();
+      return;
   }
   model_->ChangedAll();
   if (overlay_->isVisible()) overlay_->update();
@@ -604,7 +649,8 @@ void FileListWindow::ShowTip(int i) {
   const CellParts parts = Parts(i);
   if (parts.check_box.isEmpty()) return;
   tip_->Fill(list_.entries()[size_t(i)].path, upright_);
-  const QRect check(view_->viewport()->mapToGlobal(parts.check_box.topLeft()), parts.check_box.size());
+  const QRect check(view_->viewport()->mapToGlobal(parts.check_box.topLeft()),
+                    parts.check_box.size());
   const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
   const int bottom = on ? on->availableGeometry().bottom() : std::numeric_limits<int>::max();
   tip_->move(InfoTipPlace(check, tip_->height(), bottom));
@@ -619,9 +665,14 @@ void FileListWindow::HideTip() {
 
 void FileListWindow::TipTick() {
   switch (tip_ticks_.Tick(hovered_)) {
-    case InfoTipTimer::Act::Show: ShowTip(hovered_); break;
-    case InfoTipTimer::Act::Hide: tip_->hide(); break;
-    case InfoTipTimer::Act::Wait: break;
+    case InfoTipTimer::Act::Show:
+      ShowTip(hovered_);
+      break;
+    case InfoTipTimer::Act::Hide:
+      tip_->hide();
+      break;
+    case InfoTipTimer::Act::Wait:
+      break;
   }
 }
 
@@ -630,7 +681,8 @@ void FileListWindow::Hover(QPoint at) {
   hovered_ = index.isValid() ? index.row() : -1;
   const CellParts parts = Parts(hovered_);
   if (hovered_ >= 0 && parts.thumbnail.contains(at)) {
-    if (!overlay_->isVisible() || overlay_->entry() != hovered_) overlay_->Cover(hovered_, OverlayRect(parts.thumbnail));
+    if (!overlay_->isVisible() || overlay_->entry() != hovered_)
+      overlay_->Cover(hovered_, OverlayRect(parts.thumbnail));
   } else {
     overlay_->hide();
   }
@@ -663,14 +715,16 @@ bool FileListWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
     // A character that may begin a file name moves to the next such picture.
-    if (text.size() == 1 && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        text[0] != u' ' && !QStringLiteral("\\/:*?\"<>|").contains(text[0])) {
+    if (text.size() == 1 && text[0].isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && text[0] != u' ' &&
+        !QStringLiteral("\\/:*?\"<>|").contains(text[0])) {
       TypeAhead(text[0]);
       return true;
     }
   }
   if (watched == view_->viewport()) {
-    if (event->type() == QEvent::MouseMove) Hover(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (event->type() == QEvent::MouseMove)
+      Hover(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (event->type() == QEvent::Leave) Unhover();
   }
   return false;

@@ -14,7 +14,9 @@ constexpr const char* kStopProperty = "kelmarinFocusStop";
 const QString kPrevTrap = QStringLiteral("PrevFocus");
 const QString kNextTrap = QStringLiteral("NextFocus");
 
-bool IsTrap(const QWidget* w) { return w->objectName() == kPrevTrap || w->objectName() == kNextTrap; }
+bool IsTrap(const QWidget* w) {
+  return w->objectName() == kPrevTrap || w->objectName() == kNextTrap;
+}
 
 QWidget* TrapOf(QWidget* window, const QString& name) {
   return window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
@@ -26,7 +28,8 @@ std::vector<QWidget*> TabControls(QWidget* window) {
   std::vector<QWidget*> out;
   QWidget* top = window->window();
   for (QWidget* w = top->nextInFocusChain(); w != top; w = w->nextInFocusChain())
-    if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !IsTrap(w)) out.push_back(w);
+    if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !IsTrap(w))
+      out.push_back(w);
   return out;
 }
 
@@ -61,7 +64,8 @@ void PlaceTraps(QWidget* window) {
   QWidget::setTabOrder(at, next);
 }
 
-FocusCycle::FocusCycle(Windows windows, QObject* parent) : QObject(parent), windows_(std::move(windows)) {}
+FocusCycle::FocusCycle(Windows windows, QObject* parent)
+    : QObject(parent), windows_(std::move(windows)) {}
 
 void FocusCycle::Trap(QWidget* window, FocusStop stop) {
   if (!window) return;
@@ -105,7 +109,8 @@ bool FocusCycle::Present(FocusStop stop) const {
 
 FocusStop FocusCycle::Next(FocusStop from, bool forward) const {
   FocusShape shape = windows_.shape();
-  for (int s = 0; s < kFocusStopCount; ++s) shape.present[size_t(s)] = Present(static_cast<FocusStop>(s));
+  for (int s = 0; s < kFocusStopCount; ++s)
+    shape.present[size_t(s)] = Present(static_cast<FocusStop>(s));
   return NextFocusStop(from, forward, shape);
 }
 
@@ -146,7 +151,8 @@ bool FocusCycle::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Show:
       // Controls may have come since: the traps go to the ends again.
-      if (auto* w = qobject_cast<QWidget*>(watched); w && !IsTrap(w) && w->property(kStopProperty).isValid())
+      if (auto* w = qobject_cast<QWidget*>(watched);
+          w && !IsTrap(w) && w->property(kStopProperty).isValid())
         PlaceTraps(w);
       break;
     case QEvent::ChildAdded:

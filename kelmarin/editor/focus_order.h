@@ -9,8 +9,8 @@ namespace kelmarin {
 
 enum class FocusStop {
   Toolbar,
-  Selector,       // the tool selector's list (its button style takes no focus)
-  ToolWindow,     // the current tool window
+  Selector,    // the tool selector's list (its button style takes no focus)
+  ToolWindow,  // the current tool window
   Navigator,
   Picture,
   BatchSettings,  // batch mode: the batch form in place of the tool window
@@ -19,8 +19,8 @@ enum class FocusStop {
 inline constexpr int kFocusStopCount = 7;
 
 struct FocusShape {
-  bool batch = false;          // batch mode: toolbar, batch form, file list
-  bool selector_list = true;   // the selector shows its list
+  bool batch = false;         // batch mode: toolbar, batch form, file list
+  bool selector_list = true;  // the selector shows its list
   // Which windows can take the focus just now (shown and enabled).
   std::array<bool, kFocusStopCount> present{};
 

@@ -87,7 +87,8 @@ FontPanel::FontPanel(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < 4; ++i)
     connect(rows_[size_t(i)].bar, &QScrollBar::valueChanged, this, [this, i](int v) {
       if (filling_) return;
-      int* const fields[4] = {&style_.spacing_x, &style_.spacing_y, &style_.edge_width, &style_.margin};
+      int* const fields[4] = {&style_.spacing_x, &style_.spacing_y, &style_.edge_width,
+                              &style_.margin};
       *fields[i] = v;
       Changed();
     });

@@ -78,8 +78,8 @@ QString FileSizeText(int64_t bytes) {
 }
 
 JpegSaveWindow::JpegSaveWindow(QWidget* parent, const DibImage& picture, QString path,
-                               const PictureOrigin& origin, SettingsStore& store,
-                               Dialogs& dialogs, QString work_folder)
+                               const PictureOrigin& origin, SettingsStore& store, Dialogs& dialogs,
+                               QString work_folder)
     : QDialog(parent),
       picture_(picture),
       path_(std::move(path)),
@@ -340,7 +340,8 @@ void JpegSaveWindow::RenewAfter() {
                               contrasted.pixels(), &record.options, 0, 0, nullptr) <= 0)
     return;
   DibImage decoded;
-  if (LoadJPEG(probe.constData(), 0, decoded.header_slot(), decoded.pixels_slot(), 0, 0) == zanto::kDone)
+  if (LoadJPEG(probe.constData(), 0, decoded.header_slot(), decoded.pixels_slot(), 0, 0) ==
+      zanto::kDone)
     after_->setPixmap(Framed(DibToImage(decoded), px_.offset, py_.offset));
   QFile::remove(QString::fromUtf8(probe));
 }
@@ -358,7 +359,8 @@ class WaitNotice {
     label_->setAutoFillBackground(true);
     label_->setContentsMargins(16, 10, 16, 10);
     label_->adjustSize();
-    label_->move((dialog->width() - label_->width()) / 2, (dialog->height() - label_->height()) / 2);
+    label_->move((dialog->width() - label_->width()) / 2,
+                 (dialog->height() - label_->height()) / 2);
     label_->show();
     label_->raise();
     label_->repaint();
@@ -407,7 +409,8 @@ int64_t JpegSaveWindow::ComputeFileSize() {
 bool JpegSaveWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched != before_ && watched != after_) return QDialog::eventFilter(watched, event);
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
     return QDialog::eventFilter(watched, event);
   const auto* mouse = static_cast<QMouseEvent*>(event);
   switch (type) {
@@ -420,11 +423,11 @@ bool JpegSaveWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
       if (!dragging_) break;
       if (px_.bar)
-        hbar_->setValue(DraggedPreviewStart(drag_start_.x(), drag_from_.x(), mouse->position().toPoint().x(),
-                                            px_.maximum));
+        hbar_->setValue(DraggedPreviewStart(drag_start_.x(), drag_from_.x(),
+                                            mouse->position().toPoint().x(), px_.maximum));
       if (py_.bar)
-        vbar_->setValue(DraggedPreviewStart(drag_start_.y(), drag_from_.y(), mouse->position().toPoint().y(),
-                                            py_.maximum));
+        vbar_->setValue(DraggedPreviewStart(drag_start_.y(), drag_from_.y(),
+                                            mouse->position().toPoint().y(), py_.maximum));
       return true;
     case QEvent::MouseButtonRelease:
       if (mouse->button() == Qt::LeftButton) dragging_ = false;
@@ -453,8 +456,8 @@ void JpegSaveWindow::SaveAndClose() {
   notice.reset();
   if (saved_) {
     if (ReadBool(store_, QStringLiteral("SavCompMes"), true))
-      dialogs_.Message(this, {QStringLiteral("画像の保存が完了しました。"), MessageIcon::Information,
-                              MessageButtons::Ok});
+      dialogs_.Message(this, {QStringLiteral("画像の保存が完了しました。"),
+                              MessageIcon::Information, MessageButtons::Ok});
   } else {
     dialogs_.Message(this, {QStringLiteral("画像の保存処理中にエラーが発生しました。"),
                             MessageIcon::Critical, MessageButtons::Ok});

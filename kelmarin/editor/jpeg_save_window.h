@@ -45,8 +45,9 @@ class JpegSaveWindow : public QDialog {
  public:
   // picture: the open picture; path: where it is to be saved; origin: the
   // file it came from (its Exif block, its profile); work_folder: scratch files.
-  JpegSaveWindow(QWidget* parent, const DibImage& picture, QString path, const PictureOrigin& origin,
-                 SettingsStore& store, Dialogs& dialogs, QString work_folder);
+  JpegSaveWindow(QWidget* parent, const DibImage& picture, QString path,
+                 const PictureOrigin& origin, SettingsStore& store, Dialogs& dialogs,
+                 QString work_folder);
 
   // The options as the controls hold them.
   JpegSettings Options() const;

@@ -40,7 +40,8 @@ class HistogramBox : public QWidget {
     const LevelTriple& t = panel_.state().channel[size_t(channel_)];
     const bool focused = hasFocus() && panel_.selected_channel() == channel_;
     for (int m = kLowMarker; m <= kHighMarker; ++m) {
-      const QColor colour = focused && panel_.selected_marker() == m ? QColor(255, 0, 0) : QColor(128, 255, 255);
+      const QColor colour =
+          focused && panel_.selected_marker() == m ? QColor(255, 0, 0) : QColor(128, 255, 255);
       const int x = t.Value(m);
       p.save();
       p.setCompositionMode(QPainter::CompositionMode_Difference);
@@ -75,7 +76,8 @@ class HistogramBox : public QWidget {
       return;
     }
     const LevelTriple& t = panel_.state().channel[size_t(channel_)];
-    const bool near = std::abs(x - t.low) < 8 || std::abs(x - t.mid) < 8 || std::abs(x - t.high) < 8;
+    const bool near =
+        std::abs(x - t.low) < 8 || std::abs(x - t.mid) < 8 || std::abs(x - t.high) < 8;
     setCursor(near && e->position().y() < graph_height_ ? Qt::SizeHorCursor : Qt::ArrowCursor);
   }
 
@@ -86,7 +88,8 @@ class HistogramBox : public QWidget {
   }
 
   void focusInEvent(QFocusEvent*) override {
-    panel_.Select(channel_, panel_.selected_channel() == channel_ ? panel_.selected_marker() : kLowMarker);
+    panel_.Select(channel_,
+                  panel_.selected_channel() == channel_ ? panel_.selected_marker() : kLowMarker);
   }
   void focusOutEvent(QFocusEvent*) override { update(); }
 
@@ -103,7 +106,8 @@ class HistogramBox : public QWidget {
   int drag_ = kNoMarker;
 };
 
-LevelsPanel::LevelsPanel(ToolHost& host, bool per_channel) : EditToolPanel(host, QStringLiteral("LvWBForm")) {
+LevelsPanel::LevelsPanel(ToolHost& host, bool per_channel)
+    : EditToolPanel(host, QStringLiteral("LvWBForm")) {
   state_.all_channels = !per_channel;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -127,14 +131,15 @@ void LevelsPanel::MakeHistograms() {
   if (!picture) return;
   if (state_.all_channels) {
     DibImage graph;
-    if (CreateHistViewGrpALL(picture.header(), picture.pixels(), 192, graph.header_slot(), graph.pixels_slot()) == zanto::kDone)
+    if (CreateHistViewGrpALL(picture.header(), picture.pixels(), 192, graph.header_slot(),
+                             graph.pixels_slot()) == zanto::kDone)
       boxes_[0]->SetGraph(DibToImage(graph));
     return;
   }
   DibImage graphs[3];
-  if (CreateHistViewGrp(picture.header(), picture.pixels(), 64, graphs[0].header_slot(), graphs[0].pixels_slot(),
-                        graphs[1].header_slot(), graphs[1].pixels_slot(), graphs[2].header_slot(),
-                        graphs[2].pixels_slot()) != zanto::kDone)
+  if (CreateHistViewGrp(picture.header(), picture.pixels(), 64, graphs[0].header_slot(),
+                        graphs[0].pixels_slot(), graphs[1].header_slot(), graphs[1].pixels_slot(),
+                        graphs[2].header_slot(), graphs[2].pixels_slot()) != zanto::kDone)
     return;
   for (int c = 0; c < 3; ++c) boxes_[c]->SetGraph(DibToImage(graphs[c]));
 }

@@ -4,36 +4,36 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLockFile>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "about_box.h"
-#include "editor_focus.h"
-#include "selector_tip.h"
-#include "toolbar_pictures.h"
-#include "tool_table.h"
-#include "widgets/customizer_presence.h"
 #include "batch/debug_log.h"
 #include "batch/startup.h"
 #include "editor.h"
+#include "editor_focus.h"
+#include "selector_tip.h"
+#include "tool_table.h"
+#include "toolbar_pictures.h"
 #include "undo_store.h"
+#include "widgets/customizer_presence.h"
 #include "widgets/dialogs.h"
 #include "window_placement.h"
 #include "zanto.hpp"
@@ -82,7 +82,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   // A text box keeps its own clipboard and select-all keys.
   if (qobject_cast<QLineEdit*>(widget) && key->modifiers() == Qt::ControlModifier &&
-      (key->key() == Qt::Key_C || key->key() == Qt::Key_V || key->key() == Qt::Key_X || key->key() == Qt::Key_A))
+      (key->key() == Qt::Key_C || key->key() == Qt::Key_V || key->key() == Qt::Key_X ||
+       key->key() == Qt::Key_A))
     return false;
   return HandleKey(key->key(), key->modifiers());
 }
@@ -90,8 +91,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 bool MainWindow::HandleKey(int qt_key, Qt::KeyboardModifiers m) {
   const int vk = VirtualKey(qt_key, m & Qt::KeypadModifier);
   if (vk == 0 && !(m & Qt::AltModifier)) return false;
-  const Shortcut s = ResolveShortcut(vk, m & Qt::ControlModifier, m & Qt::ShiftModifier, m & Qt::AltModifier,
-                                     app_mode_ == kEditing, !current_path_.isEmpty() || seams_->PictureOpen());
+  const Shortcut s =
+      ResolveShortcut(vk, m & Qt::ControlModifier, m & Qt::ShiftModifier, m & Qt::AltModifier,
+                      app_mode_ == kEditing, !current_path_.isEmpty() || seams_->PictureOpen());
   if (s.action == KeyAction::None) return false;
   // Open and the program buttons are the frame's own; the rest are the editor's.
   if (s.action == KeyAction::Button &&
@@ -133,10 +135,13 @@ void MainWindow::BuildWindow() {
   tip_ = new SelectorTip(this);
   face_->set_on_press([this] { tip_->HideNow(); });
   LayOutToolbar(false);
-  connect(toolbar_button(ToolbarButton::Open), &QToolButton::clicked, this, &MainWindow::OpenPictureDialog);
-  connect(toolbar_button(ToolbarButton::Customizer), &QToolButton::clicked, this, &MainWindow::StartCustomizer);
+  connect(toolbar_button(ToolbarButton::Open), &QToolButton::clicked, this,
+          &MainWindow::OpenPictureDialog);
+  connect(toolbar_button(ToolbarButton::Customizer), &QToolButton::clicked, this,
+          &MainWindow::StartCustomizer);
   connect(toolbar_button(ToolbarButton::Help), &QToolButton::clicked, this, &MainWindow::OpenHelp);
-  connect(toolbar_button(ToolbarButton::Version), &QToolButton::clicked, this, &MainWindow::ShowAbout);
+  connect(toolbar_button(ToolbarButton::Version), &QToolButton::clicked, this,
+          &MainWindow::ShowAbout);
   connect(toolbar_button(ToolbarButton::Exit), &QToolButton::clicked, this, &MainWindow::close);
   column->addWidget(toolbar_);
 
@@ -179,7 +184,8 @@ void MainWindow::Start() {
   LogStartFolders(start.settings, folders_);
 
   // A second copy works without touching the first copy's undo folder.
-  instance_lock_ = std::make_unique<QLockFile>(folders_.DataFolder + QStringLiteral("kelmarin.lock"));
+  instance_lock_ =
+      std::make_unique<QLockFile>(folders_.DataFolder + QStringLiteral("kelmarin.lock"));
   instance_lock_->setStaleLockTime(0);
   second_instance_ = !instance_lock_->tryLock(0);
 
@@ -229,7 +235,8 @@ void MainWindow::LayOutToolbar(bool mini) {
   for (int i = 0; i < kToolbarButtons; ++i) {
     QToolButton* b = buttons_[size_t(i)];
     const QRect place = ToolbarButtonRect(mini, i);
-    b->setGeometry(place.translated(0, (ToolbarHeight(mini) - ToolbarStripSize(mini).height()) / 2));
+    b->setGeometry(
+        place.translated(0, (ToolbarHeight(mini) - ToolbarStripSize(mini).height()) / 2));
   }
   face_->SetMini(mini);
 }
@@ -273,7 +280,8 @@ void MainWindow::CmdLineOpen() {
   current_path_ = line.current_path;
   GatheredItems gathered;
   for (const QString& item : line.items)
-    GatherItem(item, [this](const QString& p) { return IsPicture(p); }, gathered);
+    GatherItem(
+        item, [this](const QString& p) { return IsPicture(p); }, gathered);
   DropFileOpen(line.several, std::move(gathered));
   Dbg().Out(QStringLiteral("CmdLineOpen"));
 }
@@ -307,7 +315,8 @@ void MainWindow::DropFileOpen(bool several, GatheredItems gathered) {
 int MainWindow::AskNewOrAdd() {
   // PopMenuForm: at the mouse, a new list or more for this one.
   return dialogs_->PopupChoice(this, QStringLiteral("PopMenuForm"),
-                               {QStringLiteral("    新規(&N)"), QStringLiteral("    追加(&A)")}) + 1;
+                               {QStringLiteral("    新規(&N)"), QStringLiteral("    追加(&A)")}) +
+         1;
 }
 
 void MainWindow::OpenPictureDialog() {
@@ -384,7 +393,8 @@ void MainWindow::ClosePicture() {
 
 void MainWindow::SetButtonsForEmptyState() {
   toolbar_button(ToolbarButton::Open)->setEnabled(true);
-  for (ToolbarButton b : {ToolbarButton::Undo, ToolbarButton::Redo, ToolbarButton::Save, ToolbarButton::Copy})
+  for (ToolbarButton b :
+       {ToolbarButton::Undo, ToolbarButton::Redo, ToolbarButton::Save, ToolbarButton::Copy})
     toolbar_button(b)->setEnabled(false);
 }
 
@@ -434,7 +444,8 @@ void MainWindow::TakeDrop() {
   Log(QStringLiteral("◎ファイルドロップ受け取り：") + names.join(u' '));
   GatheredItems gathered;
   for (const QString& name : names)
-    GatherItem(name, [this](const QString& p) { return IsPicture(p); }, gathered);
+    GatherItem(
+        name, [this](const QString& p) { return IsPicture(p); }, gathered);
   Dbg().Begin(QStringLiteral("DropFileOpenW"));
   if (seams_->AskApplyPending() && !seams_->AskSaveEdited(SaveQuestion::OpeningNew)) {
     if (app_mode_ == kBatchList) {
@@ -450,11 +461,13 @@ void MainWindow::TakeDrop() {
   const qsizetype left_out = dropped_files_ - names.size();
   dropped_files_ = 0;
   if (left_out > 0)
-    dialogs_->Message(this, {QStringLiteral("ドロップされた%1個のファイルのうち%2個は、一度に受け取れる数を超えたため"
-                                            "受け取れませんでした。\r\n残りのファイルをもう一度ドロップして下さい。")
-                                 .arg(names.size() + left_out)
-                                 .arg(left_out),
-                             MessageIcon::Exclamation, MessageButtons::Ok});
+    dialogs_->Message(
+        this,
+        {QStringLiteral("ドロップされた%1個のファイルのうち%2個は、一度に受け取れる数を超えたため"
+                        "受け取れませんでした。\r\n残りのファイルをもう一度ドロップして下さい。")
+             .arg(names.size() + left_out)
+             .arg(left_out),
+         MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 void MainWindow::StartCustomizer() {
@@ -466,8 +479,10 @@ void MainWindow::StartCustomizer() {
   auto process = std::make_unique<QProcess>();
   process->setProgram(program);
   if (!QFileInfo(program).isExecutable() || (process->start(), !process->waitForStarted(5000))) {
-    dialogs_->Message(this, {QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンカスタマイザが見つかりません。"),
-                             MessageIcon::Exclamation, MessageButtons::Ok});
+    dialogs_->Message(
+        this,
+        {QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンカスタマイザが見つかりません。"),
+         MessageIcon::Exclamation, MessageButtons::Ok});
     return;
   }
   customizer_ = std::move(process);
@@ -476,8 +491,10 @@ void MainWindow::StartCustomizer() {
 void MainWindow::StartMultiSize() {
   const QString program = folders_.AppFolder + QStringLiteral("kelmult");
   if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, {current_path_})) {
-    dialogs_->Message(this, {QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンマルチサイズが見つかりません。"),
-                             MessageIcon::Exclamation, MessageButtons::Ok});
+    dialogs_->Message(
+        this,
+        {QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンマルチサイズが見つかりません。"),
+         MessageIcon::Exclamation, MessageButtons::Ok});
   }
 }
 
@@ -491,7 +508,8 @@ void MainWindow::ShowAbout() {
   for (const PluginRow& row : plugins_.rows()) infos.push_back(row.info);
   AboutBox box(this, infos);
   dialogs_->RunDialog(box, nullptr);
-  if (toolbar_button(ToolbarButton::Open)->isEnabled()) toolbar_button(ToolbarButton::Open)->setFocus();
+  if (toolbar_button(ToolbarButton::Open)->isEnabled())
+    toolbar_button(ToolbarButton::Open)->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -532,7 +550,8 @@ void MainWindow::Unload() {
   seams_->StoreSettings(store_);
   SaveProgramSettings(store_, settings_);
   store_.Flush();
-  if (!folders_.DataFolder.isEmpty()) QFile::remove(folders_.DataFolder + QStringLiteral("TEMP.JPG"));
+  if (!folders_.DataFolder.isEmpty())
+    QFile::remove(folders_.DataFolder + QStringLiteral("TEMP.JPG"));
   Log(QStringLiteral("◎●◎●◎●　正　常　終　了　◎●◎●◎●"));
 }
 

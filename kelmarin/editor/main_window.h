@@ -15,9 +15,9 @@
 #include "batch/settings_store.h"
 #include "common/command_line.h"
 #include "common/drop_names.h"
-#include "editor_seams.h"
 #include "common/picture_types.h"
 #include "common/plugin_table.h"
+#include "editor_seams.h"
 #include "status_line.h"
 #include "tool_table.h"
 
@@ -37,9 +37,9 @@ class SelectorTip;
 class ToolbarFace;
 
 struct MainWindowSetup {
-  QString settings_path;   // the settings store
-  FolderLookup folders;    // where the system says the folders are
-  QStringList arguments;   // the command line, one item an argument
+  QString settings_path;         // the settings store
+  FolderLookup folders;          // where the system says the folders are
+  QStringList arguments;         // the command line, one item an argument
   EditorSeams* seams = nullptr;  // null: the frame's own
   Dialogs* dialogs = nullptr;    // null: the program's dialogs
 };

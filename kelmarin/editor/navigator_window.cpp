@@ -1,12 +1,12 @@
 #include "navigator_window.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "picture_window.h"
 
@@ -111,7 +111,8 @@ NavigatorWindow::NavigatorWindow(PictureWindow& view, QWidget* parent)
   magnifier_box_->setObjectName(QStringLiteral("Picture2"));
   // The frame lies around the 170 x 170 pixels, not over them.
   magnifier_box_->setFrameShape(QFrame::Box);
-  magnifier_box_->setFixedSize(170 + 2 * magnifier_box_->frameWidth(), 170 + 2 * magnifier_box_->frameWidth());
+  magnifier_box_->setFixedSize(170 + 2 * magnifier_box_->frameWidth(),
+                               170 + 2 * magnifier_box_->frameWidth());
   magnifier_box_->setAlignment(Qt::AlignCenter);
   grid->addWidget(magnifier_box_, 5, 0, 1, 2, Qt::AlignLeft);
   auto* where = new QLabel(QStringLiteral("マウス位置情報"));

@@ -157,10 +157,18 @@ TrimRect DragTrim(int zone, const TrimRect& s, int dx, int dy, int W, int H, boo
   if (shift && (zone == 0 || zone >= 6)) {
     Corner anchor = TopLeft;
     switch (zone) {
-      case 6: anchor = TopLeft; break;
-      case 7: anchor = BottomLeft; break;
-      case 8: anchor = TopRight; break;
-      case 9: anchor = BottomRight; break;
+      case 6:
+        anchor = TopLeft;
+        break;
+      case 7:
+        anchor = BottomLeft;
+        break;
+      case 8:
+        anchor = TopRight;
+        break;
+      case 9:
+        anchor = BottomRight;
+        break;
       default:
         anchor = dx >= 0 ? (dy >= 0 ? TopLeft : BottomLeft) : (dy >= 0 ? TopRight : BottomRight);
     }

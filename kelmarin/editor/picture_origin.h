@@ -13,13 +13,13 @@
 namespace kelmarin {
 
 struct PictureOrigin {
-  QString path;          // empty for a pasted picture
-  bool turned = false;   // the pixels stand turned against the file's rows
-  bool srgb = false;     // converted from the file's profile to sRGB
+  QString path;         // empty for a pasted picture
+  bool turned = false;  // the pixels stand turned against the file's rows
+  bool srgb = false;    // converted from the file's profile to sRGB
   // Not the whole file scaled any more (trimmed, painted on, given margins,
   // corrected): the file's Exif preview would show what the picture left out.
   bool reshaped = false;
-  QByteArray profile;    // the file's colour profile, when JPEGs of it keep one
+  QByteArray profile;  // the file's colour profile, when JPEGs of it keep one
 };
 
 // Opens path as the editor shows it: upright by its Exif orientation with

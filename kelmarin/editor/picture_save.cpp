@@ -25,7 +25,8 @@ QString AskSavePath(const PictureSave& save) {
   r.filter_index = s.save_format == 1 || s.save_format == 2 ? s.save_format : 2;
   r.type = s.extended_file_dialog ? 1 : 3;
   r.initial_folder = ResolveStartFolders(s, *save.folders).save;
-  if (s.propose_save_name == 1) r.file_name = ProposedSaveName(save.shown_path, s.name_prefix, s.prefix_after_name);
+  if (s.propose_save_name == 1)
+    r.file_name = ProposedSaveName(save.shown_path, s.name_prefix, s.prefix_after_name);
   r.log_path = Dbg().path();
   r.centre = s.centre_file_dialog != 0;
   const FileDialogResult result = save.dialogs->FileDialog(save.parent, r);

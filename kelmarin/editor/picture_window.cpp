@@ -44,7 +44,8 @@ class PictureBox : public QWidget {
         return;
       }
       // Below 100 % the buffer is at the shown scale already.
-      const QRect target = l.zoom < 1 ? QRect(QPoint(0, 0), preview.rect().size()) : QRect(0, 0, l.dw, l.dh);
+      const QRect target =
+          l.zoom < 1 ? QRect(QPoint(0, 0), preview.rect().size()) : QRect(0, 0, l.dw, l.dh);
       if (target.width() < l.dw || target.height() < l.dh) p.fillRect(rect(), Qt::black);
       p.translate(0, target.height());
       p.scale(1, -1);
@@ -95,12 +96,22 @@ Qt::CursorShape ZoneCursor(int tool, int zone) {
     return zone == 3 ? Qt::SizeAllCursor : Qt::ArrowCursor;
   }
   switch (zone) {
-    case 1: return Qt::SizeAllCursor;
-    case 2: case 3: return Qt::SizeHorCursor;
-    case 4: case 5: return Qt::SizeVerCursor;
-    case 6: case 9: return Qt::SizeFDiagCursor;
-    case 7: case 8: return Qt::SizeBDiagCursor;
-    default: return Qt::ArrowCursor;
+    case 1:
+      return Qt::SizeAllCursor;
+    case 2:
+    case 3:
+      return Qt::SizeHorCursor;
+    case 4:
+    case 5:
+      return Qt::SizeVerCursor;
+    case 6:
+    case 9:
+      return Qt::SizeFDiagCursor;
+    case 7:
+    case 8:
+      return Qt::SizeBDiagCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -142,7 +153,8 @@ PictureWindow::~PictureWindow() { qApp->removeEventFilter(this); }
 
 bool PictureWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType()) return false;
+  if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
+    return false;
   // Only the keys of the editor's own windows.
   if (static_cast<QWidget*>(watched)->window() != window()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -179,13 +191,16 @@ void PictureWindow::RestorePointer() {
 
 bool PictureWindow::event(QEvent* event) {
   // The resize panel sets the window's pointer; the box follows it.
-  if (event->type() == QEvent::CursorChange && tool_ == 0 && !on_pick_ && !scroll_pointer_) box_->unsetCursor();
+  if (event->type() == QEvent::CursorChange && tool_ == 0 && !on_pick_ && !scroll_pointer_)
+    box_->unsetCursor();
   return QWidget::event(event);
 }
 
 QWidget* PictureWindow::box() const { return box_; }
 
-QWidget* PictureWindow::StartFocus() { return box_->isVisible() ? static_cast<QWidget*>(box_) : this; }
+QWidget* PictureWindow::StartFocus() {
+  return box_->isVisible() ? static_cast<QWidget*>(box_) : this;
+}
 
 ViewWindow PictureWindow::window_size() const {
   return {width(), height(), vbar_->sizeHint().width(), hbar_->sizeHint().height()};
@@ -200,7 +215,8 @@ QImage PictureWindow::Scaled(int w, int h) const {
   if (preview_draw_) {
     DibImage whole;
     int32_t stride = 0;
-    if (CreateFullColorBitmap(whole.header_slot(), whole.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
+    if (CreateFullColorBitmap(whole.header_slot(), whole.pixels_slot(), w, h, &stride, nullptr) !=
+        zanto::kDone)
       return {};
     preview_draw_(whole, QPoint(0, 0), QRect(0, 0, w, h), double(w) / preview_size_.width());
     return DibToImage(whole);
@@ -261,13 +277,16 @@ QRect PictureWindow::PreviewRect() const {
   if (l.zoom >= 1) return QRect(l.hx, l.vy, l.vw, l.vh);
   const int pw = std::max(1, Round(preview_size_.width() * l.zoom));
   const int ph = std::max(1, Round(preview_size_.height() * l.zoom));
-  return QRect(Round(l.hx * l.zoom), Round(l.vy * l.zoom), l.dw, l.dh).intersected(QRect(0, 0, pw, ph));
+  return QRect(Round(l.hx * l.zoom), Round(l.vy * l.zoom), l.dw, l.dh)
+      .intersected(QRect(0, 0, pw, ph));
 }
 
 const VisiblePreview& PictureWindow::visible_preview() {
   if (preview_draw_) {
     const double factor = std::min(layout_.zoom, 1.0);
-    preview_.Show(PreviewRect(), [this, factor](DibImage& b, QPoint o, QRect a) { preview_draw_(b, o, a, factor); });
+    preview_.Show(PreviewRect(), [this, factor](DibImage& b, QPoint o, QRect a) {
+      preview_draw_(b, o, a, factor);
+    });
   }
   return preview_;
 }
@@ -356,7 +375,6 @@ void PictureWindow::SetDragTarget(int tool_no, DragTarget* target) {
   QTimer::singleShot(0, this, [this] { RestorePointer(); });
 }
 
-
 void PictureWindow::set_on_pick(std::function<void(QColor)> f) {
   on_pick_ = std::move(f);
   RestorePointer();
@@ -366,7 +384,8 @@ void PictureWindow::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifi
   if (picture_.isNull() || button != Qt::LeftButton) return;
   if (on_pick_) {
     const QPoint p = PicturePixel(at.x(), at.y(), layout_);
-    on_pick_(PixelAt(std::clamp(p.x(), 0, picture_.width() - 1), std::clamp(p.y(), 0, picture_.height() - 1)));
+    on_pick_(PixelAt(std::clamp(p.x(), 0, picture_.width() - 1),
+                     std::clamp(p.y(), 0, picture_.height() - 1)));
     return;
   }
   press_ = mouse_ = at;
@@ -447,8 +466,8 @@ void PictureWindow::Move(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModif
     }
     target_->SetArrow(a);
   } else {
-    target_->SetRectangle(DragTrim(zone_, start_rect_, d.x(), d.y(), W, H,
-                                   modifiers & Qt::ShiftModifier));
+    target_->SetRectangle(
+        DragTrim(zone_, start_rect_, d.x(), d.y(), W, H, modifiers & Qt::ShiftModifier));
   }
   box_->update();
 }

@@ -33,7 +33,8 @@ class PictureWindow : public QWidget {
   // A live preview in place of the picture, of the given shown size; draw
   // renders any part of it at a factor (the zoom below 100 %, else 1). A new
   // preview keeps the view where it was as far as it can.
-  using PreviewDraw = std::function<void(DibImage& buffer, QPoint origin, QRect area, double factor)>;
+  using PreviewDraw =
+      std::function<void(DibImage& buffer, QPoint origin, QRect area, double factor)>;
   void SetPreview(QSize shown, PreviewDraw draw);
   void ClearPreview();
   bool preview_shown() const { return static_cast<bool>(preview_draw_); }

@@ -21,8 +21,9 @@ const DibImage* ScaledCopies::At(const DibImage& picture, QSize size) {
   next_ = 1 - next_;
   s.copy.Reset();
   s.size = size;
-  if (DoReSizeM0(picture.header(), picture.pixels(), s.copy.header_slot(), s.copy.pixels_slot(), picture.width(),
-                 picture.height(), size.width(), size.height(), 0, 0) != zanto::kDone) {
+  if (DoReSizeM0(picture.header(), picture.pixels(), s.copy.header_slot(), s.copy.pixels_slot(),
+                 picture.width(), picture.height(), size.width(), size.height(), 0,
+                 0) != zanto::kDone) {
     s.copy.Reset();
     return nullptr;
   }
@@ -37,16 +38,17 @@ DibImage* WorkBlock::Ensure(QSize size) {
   if (block_ && block_.width() == size.width() && block_.height() == size.height()) return &block_;
   block_.Reset();
   int32_t stride = 0;
-  if (CreateFullColorBitmap(block_.header_slot(), block_.pixels_slot(), size.width(), size.height(), &stride,
-                            nullptr) != zanto::kDone) {
+  if (CreateFullColorBitmap(block_.header_slot(), block_.pixels_slot(), size.width(), size.height(),
+                            &stride, nullptr) != zanto::kDone) {
     block_.Reset();
     return nullptr;
   }
   return &block_;
 }
 
-void DrawAdjustedPart(const DibImage& picture, ScaledCopies& scaled, WorkBlock& work, DibImage& buffer,
-                      QPoint origin, QRect area, double factor, const PartAdjust& adjust) {
+void DrawAdjustedPart(const DibImage& picture, ScaledCopies& scaled, WorkBlock& work,
+                      DibImage& buffer, QPoint origin, QRect area, double factor,
+                      const PartAdjust& adjust) {
   const QSize size = ScaledSize(QSize(picture.width(), picture.height()), factor);
   const DibImage* source = scaled.At(picture, size);
   DibImage* out = work.Ensure(size);
@@ -66,7 +68,8 @@ void CopyArea(const DibImage& from, QRect rect, DibImage& to, QPoint at) {
   const int fs = from.stride(), ts = to.stride();
   for (int y = target.top(); y <= target.bottom(); ++y) {
     const int sy = y - shift.y();
-    const uint8_t* s = from.pixels() + size_t(from.height() - 1 - sy) * fs + size_t(target.left() - shift.x()) * 3;
+    const uint8_t* s =
+        from.pixels() + size_t(from.height() - 1 - sy) * fs + size_t(target.left() - shift.x()) * 3;
     uint8_t* d = to.pixels() + size_t(to.height() - 1 - y) * ts + size_t(target.left()) * 3;
     std::memcpy(d, s, size_t(target.width()) * 3);
   }
@@ -74,8 +77,9 @@ void CopyArea(const DibImage& from, QRect rect, DibImage& to, QPoint at) {
 
 DibImage CopyOf(const DibImage& picture) {
   DibImage copy;
-  if (picture && CopyBits(picture.header(), picture.pixels(), 0, 0, picture.width() - 1, picture.height() - 1,
-                          copy.header_slot(), copy.pixels_slot()) != zanto::kDone)
+  if (picture &&
+      CopyBits(picture.header(), picture.pixels(), 0, 0, picture.width() - 1, picture.height() - 1,
+               copy.header_slot(), copy.pixels_slot()) != zanto::kDone)
     copy.Reset();
   return copy;
 }

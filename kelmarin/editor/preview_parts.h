@@ -54,8 +54,9 @@ void CopyArea(const DibImage& from, QRect rect, DibImage& to, QPoint at);
 // adjust applied, which writes only the rectangle it is given of its output
 // from the scaled picture.
 using PartAdjust = std::function<bool(const DibImage& source, QRect part, DibImage& out)>;
-void DrawAdjustedPart(const DibImage& picture, ScaledCopies& scaled, WorkBlock& work, DibImage& buffer,
-                      QPoint origin, QRect area, double factor, const PartAdjust& adjust);
+void DrawAdjustedPart(const DibImage& picture, ScaledCopies& scaled, WorkBlock& work,
+                      DibImage& buffer, QPoint origin, QRect area, double factor,
+                      const PartAdjust& adjust);
 
 // A new image holding a copy of the picture; empty when memory fails.
 DibImage CopyOf(const DibImage& picture);

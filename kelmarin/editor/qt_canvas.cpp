@@ -3,7 +3,8 @@
 namespace kelmarin {
 
 ImageCanvas::ImageCanvas(QImage& image) : image_(image) {
-  if (image_.format() != QImage::Format_RGB32) image_ = image_.convertToFormat(QImage::Format_RGB32);
+  if (image_.format() != QImage::Format_RGB32)
+    image_ = image_.convertToFormat(QImage::Format_RGB32);
   canvas_.user = this;
   canvas_.get_pixel = &ImageCanvas::GetPixel;
   canvas_.set_pixel = &ImageCanvas::SetPixel;
@@ -20,7 +21,8 @@ uint32_t ImageCanvas::GetPixel(void* user, int32_t x, int32_t y) {
 void ImageCanvas::SetPixel(void* user, int32_t x, int32_t y, uint32_t rgb) {
   QImage& image = static_cast<ImageCanvas*>(user)->image_;
   if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-  reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgb(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+  reinterpret_cast<QRgb*>(image.scanLine(y))[x] =
+      qRgb(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
 }
 
 }  // namespace kelmarin

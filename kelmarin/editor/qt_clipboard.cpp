@@ -45,7 +45,8 @@ int32_t QtClipboard::SetDib(void*, void* block) {
   if (image.isNull()) return 0;
   const int stride = (w * 3 + 3) & ~3;
   for (int y = 0; y < h; ++y)
-    std::memcpy(image.scanLine(y), bytes + kInfoHeader + int64_t(h - 1 - y) * stride, size_t(w) * 3);
+    std::memcpy(image.scanLine(y), bytes + kInfoHeader + int64_t(h - 1 - y) * stride,
+                size_t(w) * 3);
   QGuiApplication::clipboard()->setImage(image);
   BlockFree(block);
   return 1;

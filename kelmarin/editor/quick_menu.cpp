@@ -17,7 +17,10 @@ QString SizePair(int percent, int width, int height) {
 
 QString LastSizeCaption(int dest_x, int dest_y, int dest_percent) {
   if (dest_percent == 0) return QStringLiteral("%1 * %2 ドットに縮小(&S)").arg(dest_x).arg(dest_y);
-  return QStringLiteral("%1 * %2ドット [ %3% ]に縮小(&S)").arg(dest_x).arg(dest_y).arg(dest_percent);
+  return QStringLiteral("%1 * %2ドット [ %3% ]に縮小(&S)")
+      .arg(dest_x)
+      .arg(dest_y)
+      .arg(dest_percent);
 }
 
 QString ShrinkCaption(int percent, int width, int height) {

@@ -18,11 +18,11 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "batch/custom_filters.h"
 #include "batch/debug_log.h"
+#include "batch/resize_modes.h"
 #include "batch/settings.h"
 #include "tool_host.h"
-#include "batch/custom_filters.h"
-#include "batch/resize_modes.h"
 #include "visible_preview.h"
 #include "widgets/colour_window.h"
 #include "widgets/dialogs.h"
@@ -66,7 +66,8 @@ QIcon Arrow(Qt::ArrowType type) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setBrush(QColor(40, 40, 40));
   p.setPen(Qt::NoPen);
-  const QPolygonF up{{6, 2}, {11, 9}, {1, 9}}, down{{1, 3}, {11, 3}, {6, 10}}, right{{2, 1}, {10, 6}, {2, 11}};
+  const QPolygonF up{{6, 2}, {11, 9}, {1, 9}}, down{{1, 3}, {11, 3}, {6, 10}},
+      right{{2, 1}, {10, 6}, {2, 11}};
   p.drawPolygon(type == Qt::UpArrow ? up : type == Qt::DownArrow ? down : right);
   return QIcon(pixmap);
 }
@@ -114,7 +115,8 @@ ResizePanel::ResizePanel(ToolHost& host, QWidget* parent) : QWidget(parent), hos
 ResizePanel::~ResizePanel() = default;
 
 void ResizePanel::StoreSettings(SettingsStore& store) const {
-  WriteText(store, QStringLiteral("Lock"), state_.lock() ? QStringLiteral("1") : QStringLiteral("0"));
+  WriteText(store, QStringLiteral("Lock"),
+            state_.lock() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void ResizePanel::Build() {
@@ -149,10 +151,12 @@ void ResizePanel::Build() {
   range->addWidget(range_button_);
   range->addWidget(range_label_);
   grid->addLayout(range, 0, 3);
-  grid->addWidget(Caption(QStringLiteral("横ドット数(&W)"), width_box_, size_frame, "Label2"), 1, 0);
+  grid->addWidget(Caption(QStringLiteral("横ドット数(&W)"), width_box_, size_frame, "Label2"), 1,
+                  0);
   grid->addWidget(width_box_, 1, 1);
   grid->addWidget(width_bar_, 1, 2);
-  grid->addWidget(Caption(QStringLiteral("縦ドット数(&H)"), height_box_, size_frame, "Label3"), 2, 0);
+  grid->addWidget(Caption(QStringLiteral("縦ドット数(&H)"), height_box_, size_frame, "Label3"), 2,
+                  0);
   grid->addWidget(height_box_, 2, 1);
   grid->addWidget(height_bar_, 2, 2);
   swap_button_ = new QToolButton(size_frame);
@@ -237,7 +241,8 @@ void ResizePanel::Build() {
   make_->setEnabled(false);
   cancel_->setEnabled(false);
 
-  for (QLineEdit* box : {scale_box_, width_box_, height_box_, x_box_, y_box_}) box->installEventFilter(this);
+  for (QLineEdit* box : {scale_box_, width_box_, height_box_, x_box_, y_box_})
+    box->installEventFilter(this);
   modes_->installEventFilter(this);
 
   connect(scale_bar_, &QScrollBar::valueChanged, this, [this](int v) {
@@ -265,9 +270,12 @@ void ResizePanel::Build() {
     state_.MoveY(v);
     Changed();
   });
-  connect(scale_box_, &QLineEdit::textEdited, this, [this] { TypeInto(scale_box_, &ResizePanelState::TypeScale); });
-  connect(width_box_, &QLineEdit::textEdited, this, [this] { TypeInto(width_box_, &ResizePanelState::TypeWidth); });
-  connect(height_box_, &QLineEdit::textEdited, this, [this] { TypeInto(height_box_, &ResizePanelState::TypeHeight); });
+  connect(scale_box_, &QLineEdit::textEdited, this,
+          [this] { TypeInto(scale_box_, &ResizePanelState::TypeScale); });
+  connect(width_box_, &QLineEdit::textEdited, this,
+          [this] { TypeInto(width_box_, &ResizePanelState::TypeWidth); });
+  connect(height_box_, &QLineEdit::textEdited, this,
+          [this] { TypeInto(height_box_, &ResizePanelState::TypeHeight); });
   for (auto [box, bar] : {std::pair{x_box_, x_bar_}, std::pair{y_box_, y_bar_}}) {
     connect(box, &QLineEdit::textEdited, this, [this, box, bar](const QString& text) {
       bool ok = false;
@@ -326,7 +334,8 @@ void ResizePanel::Build() {
   connect(cancel_, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
 }
 
-void ResizePanel::TypeInto(QLineEdit* box, std::optional<QString> (ResizePanelState::*type)(const QString&)) {
+void ResizePanel::TypeInto(QLineEdit* box,
+                           std::optional<QString> (ResizePanelState::*type)(const QString&)) {
   if (suppress_) return;
   const std::optional<QString> replace = (state_.*type)(box->text());
   if (replace) box->setText(*replace);
@@ -337,7 +346,8 @@ void ResizePanel::TypeInto(QLineEdit* box, std::optional<QString> (ResizePanelSt
 
 bool ResizePanel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    if (auto* box = qobject_cast<QLineEdit*>(watched))
+      QTimer::singleShot(0, box, &QLineEdit::selectAll);
   } else if (event->type() == QEvent::FocusOut) {
     // A box left with a text out of range shows its bar's value again.
     suppress_ = true;
@@ -365,7 +375,8 @@ void ResizePanel::Show() {
   SetBar(height_bar_, state_.height_bar());
   SetBar(x_bar_, state_.x_bar());
   SetBar(y_bar_, state_.y_bar());
-  for (QScrollBar* bar : {scale_bar_, width_bar_, height_bar_, x_bar_, y_bar_}) bar->setPageStep(10);
+  for (QScrollBar* bar : {scale_bar_, width_bar_, height_bar_, x_bar_, y_bar_})
+    bar->setPageStep(10);
   set_text(scale_box_, state_.ScaleText());
   set_text(width_box_, QString::number(state_.width_bar().value));
   set_text(height_box_, QString::number(state_.height_bar().value));
@@ -469,10 +480,11 @@ void ResizePanel::MakePreview() {
   g.green = state_.margin.green;
   g.blue = state_.margin.blue;
   ToolHost* host = &host_;
-  host_.ShowPreview(g.canvas, [host, g](DibImage& buffer, QPoint origin, QRect area, double factor) mutable {
-    g.factor = factor;
-    DrawResizePreview(host->picture(), g, buffer, origin, area);
-  });
+  host_.ShowPreview(g.canvas,
+                    [host, g](DibImage& buffer, QPoint origin, QRect area, double factor) mutable {
+                      g.factor = factor;
+                      DrawResizePreview(host->picture(), g, buffer, origin, area);
+                    });
   preview_ = true;
   make_->setEnabled(true);
   cancel_->setEnabled(true);
@@ -519,7 +531,8 @@ void ResizePanel::MakeButton_Click() {
   {
     const auto progress = host_.BeginProgress(0);
     context.progress = progress.get();
-    outcome = ApplyResizeMode(context, state_.mode, modes, state_.Target(), host_.picture(), result);
+    outcome =
+        ApplyResizeMode(context, state_.mode, modes, state_.Target(), host_.picture(), result);
   }
   QApplication::restoreOverrideCursor();
   // After a failure the size still waits to be applied: its preview, the
@@ -530,24 +543,26 @@ void ResizePanel::MakeButton_Click() {
   };
   if (outcome == kModeResizeFailed) {
     host_.dialogs().Message(this, {QStringLiteral("画像の縮小処理中にエラーが発生しました。"),
-                                     MessageIcon::Critical, MessageButtons::Ok});
+                                   MessageIcon::Critical, MessageButtons::Ok});
     return failed();
   }
   if (outcome == kModeFilterMissing) {
     host_.dialogs().Message(this, {QStringLiteral("カスタム設定「") + modes.value(state_.mode) +
-                                         QStringLiteral("」読み込み時にエラーが発生しました。"),
-                                     MessageIcon::Exclamation, MessageButtons::Ok});
+                                       QStringLiteral("」読み込み時にエラーが発生しました。"),
+                                   MessageIcon::Exclamation, MessageButtons::Ok});
     return failed();
   }
   // Margins or a cut make the result more or less than the picture scaled.
   const bool whole_picture = !state_.separate();
-  host_.ApplyOperation([&](DibImage& picture) {
-    picture = std::move(result);
-    // The record written with the new picture shows the panel at 100 %.
-    state_.Init(picture.width(), picture.height());
-    Show();
-    return true;
-  }, whole_picture);
+  host_.ApplyOperation(
+      [&](DibImage& picture) {
+        picture = std::move(result);
+        // The record written with the new picture shows the panel at 100 %.
+        state_.Init(picture.width(), picture.height());
+        Show();
+        return true;
+      },
+      whole_picture);
   host_.ShowStatus(Status::Resized);
 }
 

@@ -90,14 +90,16 @@ bool ResizePanelState::SetMultiplier(int m) {
   scale_.maximum = 100 * m;
   width_.maximum = opened_w_ * m;
   height_.maximum = opened_h_ * m;
-  for (PanelBar* bar : {&scale_, &width_, &height_}) bar->value = std::min(bar->value, bar->maximum);
+  for (PanelBar* bar : {&scale_, &width_, &height_})
+    bar->value = std::min(bar->value, bar->maximum);
   if (separate_) SetOffsetRanges();
   return true;
 }
 
 QSize ResizePanelState::ScaledSize() const {
   if (!separate_) return Canvas();
-  return {std::max(1, Round(scale() * 0.01 * opened_w_)), std::max(1, Round(scale() * 0.01 * opened_h_))};
+  return {std::max(1, Round(scale() * 0.01 * opened_w_)),
+          std::max(1, Round(scale() * 0.01 * opened_h_))};
 }
 
 void ResizePanelState::SetOffsetRanges() {
@@ -192,8 +194,12 @@ std::optional<QString> ResizePanelState::TypeSize(const QString& text, bool widt
   return std::nullopt;
 }
 
-std::optional<QString> ResizePanelState::TypeWidth(const QString& text) { return TypeSize(text, true); }
-std::optional<QString> ResizePanelState::TypeHeight(const QString& text) { return TypeSize(text, false); }
+std::optional<QString> ResizePanelState::TypeWidth(const QString& text) {
+  return TypeSize(text, true);
+}
+std::optional<QString> ResizePanelState::TypeHeight(const QString& text) {
+  return TypeSize(text, false);
+}
 
 QString ResizePanelState::LeaveScale(const QString& text) const {
   const std::optional<TypedScale> t = ParseScaleText(text);
@@ -331,7 +337,8 @@ bool ResizePanelState::LoadStoredSize(const ProgramSettings& s) {
   const double b = double(s.resume_width) / wmax + 1, c = double(s.resume_height) / hmax + 1;
   SetMultiplier(std::max(1, int(std::floor(std::max(b, c)))));
   if (separate_) {
-    if (s.resume_percent / 100 > 0 && s.resume_percent / 100 + 1 > m_) SetMultiplier(s.resume_percent / 100 + 1);
+    if (s.resume_percent / 100 > 0 && s.resume_percent / 100 + 1 > m_)
+      SetMultiplier(s.resume_percent / 100 + 1);
     scale_.value = std::clamp(s.resume_percent, scale_.minimum, scale_.maximum);
     tenths_ = std::clamp(s.resume_rate, 0, 9);
     fraction_ = tenths_ / 10.0;

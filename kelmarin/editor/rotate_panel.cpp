@@ -39,7 +39,8 @@ QToolButton* StepButton(const QString& text, const QString& name, QWidget* paren
 
 }  // namespace
 
-RotatePanel::RotatePanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("FRotateForm"), 3500) {
+RotatePanel::RotatePanel(ToolHost& host)
+    : EditToolPanel(host, QStringLiteral("FRotateForm"), 3500) {
   state_.size_mode = ReadIntIn(host_.store(), QStringLiteral("rMode"), 1, 0, 2);
   state_.live = ReadInt(host_.store(), QStringLiteral("rRealTimePV"), 0) == 1;
   const ProgramSettings& s = host_.settings();
@@ -138,7 +139,8 @@ void RotatePanel::Build() {
     WriteSettings();
     AfterChange(false);
   });
-  connect(margin_button, &QPushButton::clicked, this, [this] { host_.OpenColourWindow(state_.margin); });
+  connect(margin_button, &QPushButton::clicked, this,
+          [this] { host_.OpenColourWindow(state_.margin); });
   connect(live_box_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
     state_.live = on;
@@ -214,10 +216,12 @@ bool RotatePanel::eventFilter(QObject* watched, QEvent* event) {
         line_start_ = line_end_ = at;
         line_ = LineMode::End;
         const QString word = line_vertical_ ? QStringLiteral("垂直") : QStringLiteral("水平");
-        host_.ShowTip(QStringLiteral("次に") + word +
-                                      QStringLiteral("にしたいラインの終了点を指定して下さい。（右クリックでキャンセル）"));
+        host_.ShowTip(
+            QStringLiteral("次に") + word +
+            QStringLiteral("にしたいラインの終了点を指定して下さい。（右クリックでキャンセル）"));
       } else {
-        const int angle = StraighteningAngle(line_start_.x(), line_start_.y(), at.x(), at.y(), line_vertical_);
+        const int angle =
+            StraighteningAngle(line_start_.x(), line_start_.y(), at.x(), at.y(), line_vertical_);
         EndLine();
         state_.angle = angle;
         Show();
@@ -233,7 +237,8 @@ bool RotatePanel::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;  // the magnifier still follows the mouse
     }
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) return true;
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)
+      return true;
     return false;
   }
   if (event->type() == QEvent::KeyPress) {
@@ -256,7 +261,8 @@ bool RotatePanel::eventFilter(QObject* watched, QEvent* event) {
           QTimer::singleShot(0, boxes_[i - 1], &QLineEdit::deselect);
           return true;
         case Qt::Key_Right:
-          if (i == 1 || i == 2 || (i == 0 && boxes_[0]->cursorPosition() == boxes_[0]->text().size())) {
+          if (i == 1 || i == 2 ||
+              (i == 0 && boxes_[0]->cursorPosition() == boxes_[0]->text().size())) {
             boxes_[i + 1]->setFocus();
             return true;
           }
@@ -289,7 +295,8 @@ void RotatePanel::StartLine(bool vertical) {
   }
   const QString word = vertical ? QStringLiteral("垂直") : QStringLiteral("水平");
   host_.ShowTip(QStringLiteral("「元になる画像」から") + word +
-                                QStringLiteral("にしたいラインを指定します。ラインの開始点を指定して下さい。（右クリックでキャンセル）"));
+                QStringLiteral("にしたいラインを指定します。ラインの開始点を指定して下さい。（右ク"
+                               "リックでキャンセル）"));
 }
 
 void RotatePanel::EndLine() {
@@ -319,7 +326,8 @@ void RotatePanel::ShowPreview() {
   const DibImage& picture = host_.picture();
   if (!picture) return;
   int32_t w = 0, h = 0;
-  if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != zanto::kDone) {
+  if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) !=
+      zanto::kDone) {
     DropPreview();
     return;
   }
@@ -333,16 +341,18 @@ void RotatePanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, doubl
   const DibImage& picture = host_.picture();
   // The picture at the shown scale turns into a block as large as the whole
   // preview, of which only the part asked for is computed.
-  const DibImage* source = scaled_.At(picture, ScaledSize(QSize(picture.width(), picture.height()), factor));
+  const DibImage* source =
+      scaled_.At(picture, ScaledSize(QSize(picture.width(), picture.height()), factor));
   const QSize whole = ScaledSize(turned_, factor);
   DibImage* turned = work_.Ensure(whole);
   if (!source || !turned) return;
   const QRect shown = area.translated(origin).intersected(QRect(QPoint(0, 0), whole));
   if (shown.isEmpty()) return;
   const Rgb& m = state_.margin;
-  if (RotateBitsFree(source->header(), source->pixels(), state_.angle, state_.size_mode, m.red, m.green, m.blue,
-                     shown.x(), whole.height() - (shown.y() + shown.height()), shown.width(), shown.height(),
-                     turned->header(), turned->pixels(), nullptr, 1, 0) != zanto::kDone)
+  if (RotateBitsFree(source->header(), source->pixels(), state_.angle, state_.size_mode, m.red,
+                     m.green, m.blue, shown.x(), whole.height() - (shown.y() + shown.height()),
+                     shown.width(), shown.height(), turned->header(), turned->pixels(), nullptr, 1,
+                     0) != zanto::kDone)
     return;
   CopyArea(*turned, shown, buffer, shown.topLeft() - origin);
 }
@@ -355,21 +365,24 @@ void RotatePanel::MakeButton_Click() {
   run.size = [this]() -> std::optional<QSize> {
     const DibImage& picture = host_.picture();
     int32_t w = 0, h = 0;
-    if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) != zanto::kDone)
+    if (GetRotateSize(picture.width(), picture.height(), state_.angle, state_.size_mode, &w, &h) !=
+        zanto::kDone)
       return std::nullopt;
     return QSize(w, h);
   };
   run.refused = [this] {
     host_.dialogs().Message(
-        this, {QStringLiteral("回転後の画像サイズが小さくなりすぎる為、回転できません。\r\n"
-                              "画像サイズの修正方法に「回転で生じた余白はカット」を選択している場合は\r\n"
-                              "他の修正方法に変更して下さい。"),
-               MessageIcon::Exclamation, MessageButtons::Ok});
+        this,
+        {QStringLiteral("回転後の画像サイズが小さくなりすぎる為、回転できません。\r\n"
+                        "画像サイズの修正方法に「回転で生じた余白はカット」を選択している場合は\r\n"
+                        "他の修正方法に変更して下さい。"),
+         MessageIcon::Exclamation, MessageButtons::Ok});
   };
   run.operation = [this](const DibImage& source, DibImage& out, zanto_surface* progress) {
     const Rgb& m = state_.margin;
-    return RotateBitsFree(source.header(), source.pixels(), state_.angle, state_.size_mode, m.red, m.green, m.blue,
-                          0, 0, out.width(), out.height(), out.header(), out.pixels(), progress, 1, 0) == zanto::kDone;
+    return RotateBitsFree(source.header(), source.pixels(), state_.angle, state_.size_mode, m.red,
+                          m.green, m.blue, 0, 0, out.width(), out.height(), out.header(),
+                          out.pixels(), progress, 1, 0) == zanto::kDone;
   };
   run.applied = [this] {
     scaled_.Clear();
@@ -397,7 +410,8 @@ void RotatePanel::LdOpUndo(const QStringList& lines) {
   DropFirstRecord();
   RotateState read = state_;
   if (!read.LoadRecordLines(lines)) return;
-  const bool margin_differs = read.margin.red != state_.margin.red || read.margin.green != state_.margin.green ||
+  const bool margin_differs = read.margin.red != state_.margin.red ||
+                              read.margin.green != state_.margin.green ||
                               read.margin.blue != state_.margin.blue;
   state_ = read;
   // The margin is the main window's, shared with the resize panel.

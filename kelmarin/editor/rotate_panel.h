@@ -66,7 +66,7 @@ class RotatePanel : public EditToolPanel {
   LineMode line_ = LineMode::Off;
   bool line_vertical_ = false;
   QPointF line_start_, line_end_;  // picture pixels
-  QWidget* box_ = nullptr;  // the picture window's picture box while a line is drawn
+  QWidget* box_ = nullptr;         // the picture window's picture box while a line is drawn
 
   QLineEdit* boxes_[4] = {};
   QToolButton* ups_[4] = {};

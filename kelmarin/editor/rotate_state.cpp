@@ -29,7 +29,8 @@ AngleTexts AngleBoxTexts(int angle) {
   const int rest = std::abs(angle) % 1000;
   QString first = QString::number(whole);
   if (whole == 0 && angle < 0) first = QStringLiteral("-0");
-  return {first, QString::number(rest / 100), QString::number(rest / 10 % 10), QString::number(rest % 10)};
+  return {first, QString::number(rest / 100), QString::number(rest / 10 % 10),
+          QString::number(rest % 10)};
 }
 
 std::optional<int> AngleFromBoxes(const AngleTexts& boxes) {
@@ -71,8 +72,9 @@ int StraighteningAngle(double x1, double y1, double x2, double y2, bool vertical
 QStringList RotateState::RecordLines() const {
   QStringList lines;
   for (const QString& t : AngleBoxTexts(angle)) lines << t;
-  lines << QString::number(margin.red) << QString::number(margin.green) << QString::number(margin.blue)
-        << QString::number(size_mode) << (live ? QStringLiteral("1") : QStringLiteral("0"));
+  lines << QString::number(margin.red) << QString::number(margin.green)
+        << QString::number(margin.blue) << QString::number(size_mode)
+        << (live ? QStringLiteral("1") : QStringLiteral("0"));
   return lines;
 }
 
@@ -91,8 +93,9 @@ bool RotateState::LoadRecordLines(const QStringList& lines) {
 bool RotateState::DiffersFrom(const QStringList& lines) const {
   RotateState stored = *this;
   if (!stored.LoadRecordLines(lines)) return true;
-  return stored.angle != angle || stored.margin.red != margin.red || stored.margin.green != margin.green ||
-         stored.margin.blue != margin.blue || stored.size_mode != size_mode;
+  return stored.angle != angle || stored.margin.red != margin.red ||
+         stored.margin.green != margin.green || stored.margin.blue != margin.blue ||
+         stored.size_mode != size_mode;
 }
 
 }  // namespace kelmarin

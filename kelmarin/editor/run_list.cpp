@@ -48,8 +48,8 @@ int RunList::ListFolder(const QString& folder, const QStringList& extensions, in
   int added = 0;
   for (const QString& extension : extensions) {
     const QStringList names =
-        dir.entryList({QStringLiteral("*.") + extension},
-                      QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+        dir.entryList({QStringLiteral("*.") + extension}, QDir::Files | QDir::Hidden | QDir::System,
+                      QDir::Unsorted);
     for (const QString& name : names) {
       if (IsOwnTemporaryName(name)) continue;  // a run's output before it is in place
       Append(folder + name);
@@ -62,10 +62,13 @@ int RunList::ListFolder(const QString& folder, const QStringList& extensions, in
 void RunList::SortAndDedupe() {
   QStringList paths;
   for (const ListedPicture& e : entries_) paths << e.path;
-  std::stable_sort(paths.begin(), paths.end(),
-                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
   paths.erase(std::unique(paths.begin(), paths.end(),
-                          [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+                          [](const QString& a, const QString& b) {
+                            return a.compare(b, Qt::CaseInsensitive) == 0;
+                          }),
               paths.end());
   const size_t n = size_t(paths.size());
   entries_.resize(std::max(n, entries_.size()));
@@ -124,7 +127,8 @@ QString RunListCaption(int count) {
 }
 
 QString UnlistedNamesMessage(int count) {
-  return QStringLiteral("ファイル名がUTF-8ではない画像ファイル %1個 は、\r\n一覧に追加できませんでした。")
+  return QStringLiteral(
+             "ファイル名がUTF-8ではない画像ファイル %1個 は、\r\n一覧に追加できませんでした。")
       .arg(count);
 }
 
@@ -160,7 +164,8 @@ CellParts CatalogueCellParts(QPoint cell) {
   CellParts parts;
   parts.thumbnail = QRect(cell + QPoint(Px(450), Px(50)), QSize(80, 80));
   const QPoint check = cell + QPoint(Px(100), Px(1250));
-  parts.check_box = QRect(check, QSize(std::min(Px(1695), cell.x() + kCellPixels - check.x()), Px(495)));
+  parts.check_box =
+      QRect(check, QSize(std::min(Px(1695), cell.x() + kCellPixels - check.x()), Px(495)));
   return parts;
 }
 

@@ -48,7 +48,9 @@ class RunList {
   void ReconcileThumbnails(int previous, int grown);
   // An entry whose thumbnail was made from another path needs a new one;
   // making it resets its marks.
-  bool NeedsThumbnail(int i) const { return entries_[size_t(i)].thumbnail_path != entries_[size_t(i)].path; }
+  bool NeedsThumbnail(int i) const {
+    return entries_[size_t(i)].thumbnail_path != entries_[size_t(i)].path;
+  }
 
   // The "カタログ" menu's commands for every entry.
   void ClearRotations();

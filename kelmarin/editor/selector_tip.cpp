@@ -12,7 +12,8 @@ void SetTipText(QWidget* widget, const QString& text) {
 }
 
 SelectorTip::SelectorTip(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), owner_(owner) {
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      owner_(owner) {
   setObjectName(QStringLiteral("SelectorTip"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAutoFillBackground(true);
@@ -36,11 +37,13 @@ void SelectorTip::Tick() { TickAt(QCursor::pos(), QApplication::widgetAt(QCursor
 TipItem SelectorTip::ItemAt(QPoint mouse, QWidget* under) const {
   // No tips over a dialog or a menu, or with the mouse outside the window.
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return {};
-  if (!owner_->isVisible() || owner_->isMinimized() || !owner_->frameGeometry().contains(mouse)) return {};
+  if (!owner_->isVisible() || owner_->isMinimized() || !owner_->frameGeometry().contains(mouse))
+    return {};
   for (QWidget* w = under; w && w != owner_; w = w->parentWidget()) {
     if (w->isWindow() && w->window() != owner_) return {};
     const QString tip = w->property(kTipProperty).toString();
-    if (!tip.isEmpty()) return w->isEnabled() ? TipItem{reinterpret_cast<std::uintptr_t>(w), tip} : TipItem{};
+    if (!tip.isEmpty())
+      return w->isEnabled() ? TipItem{reinterpret_cast<std::uintptr_t>(w), tip} : TipItem{};
   }
   return {};
 }

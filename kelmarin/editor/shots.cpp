@@ -2,37 +2,37 @@
 // files (out/shots/<program>/<object name>.png) on the offscreen platform,
 // for looking at them without a display.
 #include <QApplication>
-#include <QDir>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QMenu>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
+#include <QListView>
 #include "about_box.h"
+#include "batch_window_shots.h"
+#include "dialog_watch.h"
 #include "editor.h"
-#include "quick_menu.h"
+#include "file_list_window.h"
 #include "jpeg_save_window.h"
+#include "main_window.h"
 #include "navigator_window.h"
 #include "picture_window.h"
-#include "main_window.h"
+#include "platform/block.h"
+#include "quick_menu.h"
 #include "resize_panel.h"
 #include "tool_selector.h"
 #include "toolbar_shots.h"
 #include "widgets/app_frame.h"
-#include "widgets/widget_shots.h"
-#include "batch_window_shots.h"
-#include "dialog_watch.h"
-#include "file_list_window.h"
-#include <QListView>
-#include "platform/block.h"
 #include "widgets/scripted_dialogs.h"
+#include "widgets/widget_shots.h"
 #include "zanto.hpp"
 
 namespace kelmarin {
@@ -51,7 +51,8 @@ QString WriteSample(const QString& folder) {
   void* header = nullptr;
   void* pixels = nullptr;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(&header, &pixels, 640, 480, &stride, nullptr) != zanto::kDone) return {};
+  if (CreateFullColorBitmap(&header, &pixels, 640, 480, &stride, nullptr) != zanto::kDone)
+    return {};
   auto* p = static_cast<uint8_t*>(pixels);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -146,7 +147,8 @@ int Run(const QString& out) {
     failures += Save(menu, folder, QStringLiteral("mnu_Zanto")) ? 0 : 1;
     menu.hide();
     JpegSaveWindow jpeg(&editing, editor->picture(), home.filePath(QStringLiteral("out.jpg")),
-                        PictureOrigin{sample, false, false, {}}, editing.store(), script, home.path() + u'/');
+                        PictureOrigin{sample, false, false, {}}, editing.store(), script,
+                        home.path() + u'/');
     jpeg.show();
     QApplication::processEvents();
     failures += Save(jpeg, folder, QStringLiteral("JPEG_Form0")) ? 0 : 1;
@@ -169,7 +171,10 @@ int Run(const QString& out) {
     QApplication::processEvents();
     failures += Save(panel, folder, QStringLiteral("ReSizeForm-separate")) ? 0 : 1;
     failures += Save(*editor->selector(), folder, QStringLiteral("SelectorForm")) ? 0 : 1;
-    failures += Save(*editing.toolbar_button(ToolbarButton::Open)->parentWidget(), folder, QStringLiteral("Picture1")) ? 0 : 1;
+    failures += Save(*editing.toolbar_button(ToolbarButton::Open)->parentWidget(), folder,
+                     QStringLiteral("Picture1"))
+                    ? 0
+                    : 1;
   } else {
     ++failures;
   }
@@ -187,7 +192,10 @@ int Run(const QString& out) {
     QApplication::processEvents();
     if (auto* editor = dynamic_cast<Editor*>(buttons.seams())) {
       failures += Save(*editor->selector(), folder, QStringLiteral("SelectorForm-buttons")) ? 0 : 1;
-      failures += Save(*buttons.toolbar_button(ToolbarButton::Open)->parentWidget(), folder, QStringLiteral("Picture1-small")) ? 0 : 1;
+      failures += Save(*buttons.toolbar_button(ToolbarButton::Open)->parentWidget(), folder,
+                       QStringLiteral("Picture1-small"))
+                      ? 0
+                      : 1;
       failures += SaveTipShots(buttons, folder) ? 0 : 1;
       failures += Save(buttons, folder, QStringLiteral("MDIForm1-small")) ? 0 : 1;
     }

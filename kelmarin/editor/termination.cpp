@@ -22,7 +22,8 @@ void OnSignal(int) {
 
 void WatchTermination(std::function<void()> on_request) {
   if (g_pipe[0] >= 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) return;
-  auto* notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+  auto* notifier =
+      new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [on_request = std::move(on_request)] {
     char byte;
     [[maybe_unused]] const ssize_t n = read(g_pipe[1], &byte, 1);

@@ -13,8 +13,9 @@ namespace {
 // The Mincho faces the settings name map to the installed Japanese fonts.
 void SubstituteJapaneseFaces() {
   static const bool done = [] {
-    const QStringList faces = {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"), QStringLiteral("IPAPGothic"),
-                               QStringLiteral("IPAGothic"), QStringLiteral("Noto Serif CJK JP")};
+    const QStringList faces = {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"),
+                               QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                               QStringLiteral("Noto Serif CJK JP")};
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), faces);
     QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), faces);
     return true;
@@ -28,7 +29,8 @@ QColor Colour(uint32_t ref) {
 }
 
 void DrawCharacters(QPainter& p, const TextLayout& t, QPoint offset, int ascent) {
-  for (const PlacedChar& c : t.chars) p.drawText(QPointF(c.x + offset.x(), c.y + offset.y() + ascent), c.ch);
+  for (const PlacedChar& c : t.chars)
+    p.drawText(QPointF(c.x + offset.x(), c.y + offset.y() + ascent), c.ch);
 }
 
 }  // namespace
@@ -47,10 +49,12 @@ QFont TextFont(const TextStyle& s) {
 
 TextLayout LayOutWithFont(const QString& text, const TextStyle& s, int X, int Y) {
   const QFontMetrics m(TextFont(s));
-  return LayOutText(text, s, X, Y, [&m](const QString& ch) { return QSize(m.horizontalAdvance(ch), m.height()); });
+  return LayOutText(text, s, X, Y,
+                    [&m](const QString& ch) { return QSize(m.horizontalAdvance(ch), m.height()); });
 }
 
-void DrawTextPass(QPainter& p, const TextLayout& t, const TextStyle& s, TextPass pass, const QColor& colour) {
+void DrawTextPass(QPainter& p, const TextLayout& t, const TextStyle& s, TextPass pass,
+                  const QColor& colour) {
   if (t.empty()) return;
   p.save();
   if (pass == TextPass::Background) {
@@ -63,7 +67,8 @@ void DrawTextPass(QPainter& p, const TextLayout& t, const TextStyle& s, TextPass
   p.setPen(colour);
   const int ascent = QFontMetrics(font).ascent();
   if (pass == TextPass::Edge) {
-    for (const QPoint& o : EdgeOffsets(EdgeDistance(s.size, s.edge_width, 1))) DrawCharacters(p, t, o, ascent);
+    for (const QPoint& o : EdgeOffsets(EdgeDistance(s.size, s.edge_width, 1)))
+      DrawCharacters(p, t, o, ascent);
   } else {
     DrawCharacters(p, t, QPoint(), ascent);
   }
@@ -102,8 +107,9 @@ bool PutText(DibImage& picture, const TextLayout& t, const TextStyle& s) {
     }
     const Rgb c = RgbOf(colour_ref);
     ImageCanvas canvas(rendering);
-    return CopyPixelsEX(source.header(), source.pixels(), canvas.get(), 0, 0, box.width(), box.height(), c.red,
-                        c.green, c.blue, part.header(), part.pixels()) == zanto::kDone;
+    return CopyPixelsEX(source.header(), source.pixels(), canvas.get(), 0, 0, box.width(),
+                        box.height(), c.red, c.green, c.blue, part.header(),
+                        part.pixels()) == zanto::kDone;
   };
   if (s.back && !blend(TextPass::Background, s.back_colour)) return false;
   if (s.edge && !blend(TextPass::Edge, s.edge_colour)) return false;

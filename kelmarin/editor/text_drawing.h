@@ -19,7 +19,8 @@ TextLayout LayOutWithFont(const QString& text, const TextStyle& style, int X, in
 enum class TextPass { Background, Edge, Text };
 // Draws one pass in colour on p, whose transform maps picture pixels to its
 // device.
-void DrawTextPass(QPainter& p, const TextLayout& layout, const TextStyle& style, TextPass pass, const QColor& colour);
+void DrawTextPass(QPainter& p, const TextLayout& layout, const TextStyle& style, TextPass pass,
+                  const QColor& colour);
 // The preview: the passes the style asks for, in their colours.
 void DrawTextPreview(QPainter& p, const TextLayout& layout, const TextStyle& style);
 

@@ -42,13 +42,15 @@ QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 int PixelSize(int points) { return std::max(1, Round(points * 96.0 / 72.0)); }
 
-TextLayout LayOutText(const QString& text, const TextStyle& s, int X, int Y, const MeasureChar& measure) {
+TextLayout LayOutText(const QString& text, const TextStyle& s, int X, int Y,
+                      const MeasureChar& measure) {
   TextLayout t;
   t.left = X;
   t.top = Y;
   const int M = s.margin;
   const std::vector<QString> chars = Characters(text);
-  const QString first = chars.empty() || chars[0] == QStringLiteral("\n") ? QStringLiteral(" ") : chars[0];
+  const QString first =
+      chars.empty() || chars[0] == QStringLiteral("\n") ? QStringLiteral(" ") : chars[0];
   int last_h = measure(first).height();
   if (!s.vertical) {
     int pen_x = X + M, pen_y = Y + M, max_x = pen_x;
@@ -101,8 +103,9 @@ int EdgeDistance(int size, int edge_width, double scale) {
 }
 
 std::array<QPoint, 12> EdgeOffsets(int e) {
-  return {QPoint(-e, -e), QPoint(e, -e), QPoint(-e, e), QPoint(e, e), QPoint(-2 * e, 0), QPoint(2 * e, 0),
-          QPoint(0, -2 * e), QPoint(0, 2 * e), QPoint(-e, 0), QPoint(e, 0), QPoint(0, -e), QPoint(0, e)};
+  return {QPoint(-e, -e),    QPoint(e, -e),    QPoint(-e, e),     QPoint(e, e),
+          QPoint(-2 * e, 0), QPoint(2 * e, 0), QPoint(0, -2 * e), QPoint(0, 2 * e),
+          QPoint(-e, 0),     QPoint(e, 0),     QPoint(0, -e),     QPoint(0, e)};
 }
 
 QPoint PositionAfterRun(const TextLayout& t, const TextStyle& s, int W, int H) {
@@ -119,11 +122,23 @@ QPoint PositionAfterRun(const TextLayout& t, const TextStyle& s, int W, int H) {
 
 QStringList TextRecord::Lines() const {
   const TextStyle& s = style;
-  QStringList lines{Flag(font_panel), s.vertical ? QStringLiteral("True") : QStringLiteral("False"),
-                    QString::number(x), QString::number(y), s.font, QString::number(s.size),
-                    QString::number(s.text_colour), QString::number(s.edge_colour), QString::number(s.back_colour),
-                    QString::number(s.spacing_x), QString::number(s.spacing_y), Flag(s.italic), Flag(s.bold),
-                    Flag(s.underline), QString::number(s.edge_width), QString::number(s.margin), Flag(s.edge),
+  QStringList lines{Flag(font_panel),
+                    s.vertical ? QStringLiteral("True") : QStringLiteral("False"),
+                    QString::number(x),
+                    QString::number(y),
+                    s.font,
+                    QString::number(s.size),
+                    QString::number(s.text_colour),
+                    QString::number(s.edge_colour),
+                    QString::number(s.back_colour),
+                    QString::number(s.spacing_x),
+                    QString::number(s.spacing_y),
+                    Flag(s.italic),
+                    Flag(s.bold),
+                    Flag(s.underline),
+                    QString::number(s.edge_width),
+                    QString::number(s.margin),
+                    Flag(s.edge),
                     Flag(s.back)};
   if (!text.isEmpty()) {
     QString plain = text;

@@ -47,7 +47,8 @@ struct TextLayout {
 };
 
 // Lays the text out from (X, Y): lines end at CR LF (or a lone LF).
-TextLayout LayOutText(const QString& text, const TextStyle& style, int X, int Y, const MeasureChar& measure);
+TextLayout LayOutText(const QString& text, const TextStyle& style, int X, int Y,
+                      const MeasureChar& measure);
 
 // The edge's distance e for a size, an edge width and a scale, and the
 // twelve places around a character it is drawn at.

@@ -101,7 +101,8 @@ void TextPanel::Build() {
   auto* colour_grid = new QGridLayout(colours);
   colour_grid->setHorizontalSpacing(4);
   colour_grid->setVerticalSpacing(3);
-  const QString buttons[3] = {QStringLiteral("色(&L)"), QStringLiteral("色変更(&C)"), QStringLiteral("色変更(&O)")};
+  const QString buttons[3] = {QStringLiteral("色(&L)"), QStringLiteral("色変更(&C)"),
+                              QStringLiteral("色変更(&O)")};
   for (int i = 0; i < 3; ++i) {
     auto* swatch = new QFrame(colours);
     swatch->setObjectName(QStringLiteral("Picture%1").arg(i + 1));
@@ -114,7 +115,8 @@ void TextPanel::Build() {
       label->setObjectName(QStringLiteral("Label1"));
       inside->addWidget(label);
     } else {
-      auto* check = new QCheckBox(i == 1 ? QStringLiteral("フチ(&E)") : QStringLiteral("下地(&B)"), swatch);
+      auto* check =
+          new QCheckBox(i == 1 ? QStringLiteral("フチ(&E)") : QStringLiteral("下地(&B)"), swatch);
       check->setObjectName(QStringLiteral("Check%1").arg(i));
       inside->addWidget(check);
       (i == 1 ? edge_box_ : back_box_) = check;
@@ -127,7 +129,8 @@ void TextPanel::Build() {
     colour_grid->addWidget(colour_buttons_[i], i, 1);
     connect(colour_buttons_[i], &QPushButton::clicked, this, [this, i] {
       picking_ = i;
-      const uint32_t refs[3] = {rec_.style.text_colour, rec_.style.edge_colour, rec_.style.back_colour};
+      const uint32_t refs[3] = {rec_.style.text_colour, rec_.style.edge_colour,
+                                rec_.style.back_colour};
       host_.OpenColourWindow(RgbOf(refs[i]));
     });
   }
@@ -268,7 +271,8 @@ QPointF TextPanel::PicturePoint(QPointF at) const {
 bool TextPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched != box_) return false;
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
     return false;
   auto* m = static_cast<QMouseEvent*>(event);
   const QPointF at = m->position();
@@ -282,7 +286,8 @@ bool TextPanel::eventFilter(QObject* watched, QEvent* event) {
   // places the text.
   const bool picking = host_.colour_window_open();
   if (type == QEvent::MouseButtonPress) {
-    if (m->button() != Qt::LeftButton || (m->modifiers() & Qt::ShiftModifier) || picking) return false;
+    if (m->button() != Qt::LeftButton || (m->modifiers() & Qt::ShiftModifier) || picking)
+      return false;
     press_ = at;
     if (inside) {
       dragging_ = true;
@@ -296,7 +301,8 @@ bool TextPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type == QEvent::MouseMove) {
     if (dragging_ && (m->buttons() & Qt::LeftButton)) {
-      const QPoint d = DragDistance(at.x(), at.y(), press_.x(), press_.y(), host_.view_layout().zoom);
+      const QPoint d =
+          DragDistance(at.x(), at.y(), press_.x(), press_.y(), host_.view_layout().zoom);
       PlaceAt(std::clamp(drag_start_.x() + d.x(), x_.bar->minimum(), x_.bar->maximum()),
               std::clamp(drag_start_.y() + d.y(), y_.bar->minimum(), y_.bar->maximum()));
     } else if (!m->buttons() && !picking) {
@@ -386,7 +392,8 @@ void TextPanel::IniScrollBar(int32_t, int32_t) {
 
 void TextPanel::ColourChosen(int red, int green, int blue) {
   const uint32_t ref = ColourRefOf({red, green, blue});
-  uint32_t* const targets[3] = {&rec_.style.text_colour, &rec_.style.edge_colour, &rec_.style.back_colour};
+  uint32_t* const targets[3] = {&rec_.style.text_colour, &rec_.style.edge_colour,
+                                &rec_.style.back_colour};
   *targets[picking_] = ref;
   Changed();
 }

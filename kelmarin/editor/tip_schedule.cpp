@@ -23,7 +23,8 @@ TipAct TipSchedule::Tick(const TipItem& under) {
 QRect TipGeometry(QPoint mouse, QSize label) {
   // Rounded to the nearest pixel: 325 twips are 21.7 pixels.
   const auto pixels = [](int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; };
-  return {mouse.x(), mouse.y() + pixels(325), label.width() + pixels(240), label.height() + pixels(60)};
+  return {mouse.x(), mouse.y() + pixels(325), label.width() + pixels(240),
+          label.height() + pixels(60)};
 }
 
 }  // namespace kelmarin

@@ -40,7 +40,9 @@ bool Save(QWidget& w, const QString& folder, const QString& name) {
 QString WriteSample(const QString& folder) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 640, 480, &stride, nullptr) != zanto::kDone) return {};
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 640, 480, &stride, nullptr) !=
+      zanto::kDone)
+    return {};
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
       uint8_t* px = image.pixels() + size_t(479 - y) * stride + size_t(x) * 3;
@@ -143,7 +145,8 @@ int Run(const QString& out) {
   editor->SelectTool(kTextTool);
   auto* text = static_cast<TextPanel*>(editor->tool_panel());
   text->text_page()->findChild<QAbstractButton*>(QStringLiteral("Check2"))->click();
-  text->findChild<QPlainTextEdit*>(QStringLiteral("Text4"))->setPlainText(QStringLiteral("縮小前の風景\n二行目"));
+  text->findChild<QPlainTextEdit*>(QStringLiteral("Text4"))
+      ->setPlainText(QStringLiteral("縮小前の風景\n二行目"));
   text->PlaceAt(60, 60);
   shoot(QStringLiteral("InTextForm"), QStringLiteral("MDIForm1-text"));
   text->OpenFontPanel();

@@ -17,15 +17,24 @@ constexpr int kRotateTool = 5, kColourTool = 6, kLevelsTool = 12, kChannelLevels
 
 std::unique_ptr<ToolPanel> MakeToolPanel(int tool_no, ToolHost& host) {
   switch (tool_no) {
-    case kRotateTool: return std::make_unique<RotatePanel>(host);
-    case kColourTool: return std::make_unique<ColourPanel>(host);
-    case kTrimTool: return std::make_unique<TrimPanel>(host, false);
-    case kTextTool: return std::make_unique<TextPanel>(host);
-    case kArrowTool: return std::make_unique<ArrowPanel>(host);
-    case kEffectTool: return std::make_unique<TrimPanel>(host, true);
-    case kLevelsTool: return std::make_unique<LevelsPanel>(host, false);
-    case kChannelLevelsTool: return std::make_unique<LevelsPanel>(host, true);
-    default: return nullptr;
+    case kRotateTool:
+      return std::make_unique<RotatePanel>(host);
+    case kColourTool:
+      return std::make_unique<ColourPanel>(host);
+    case kTrimTool:
+      return std::make_unique<TrimPanel>(host, false);
+    case kTextTool:
+      return std::make_unique<TextPanel>(host);
+    case kArrowTool:
+      return std::make_unique<ArrowPanel>(host);
+    case kEffectTool:
+      return std::make_unique<TrimPanel>(host, true);
+    case kLevelsTool:
+      return std::make_unique<LevelsPanel>(host, false);
+    case kChannelLevelsTool:
+      return std::make_unique<LevelsPanel>(host, true);
+    default:
+      return nullptr;
   }
 }
 

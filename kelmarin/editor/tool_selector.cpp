@@ -28,7 +28,8 @@ QIcon ToolPicture(int tool_no) {
     p.drawPath(arc);
     p.setBrush(ink);
     const QPointF tip = left ? QPointF(12.5, 5) : QPointF(3.5, 5);
-    p.drawPolygon(QPolygonF{tip, tip + QPointF(left ? -3.5 : 3.5, -1), tip + QPointF(left ? -0.5 : 0.5, 3.5)});
+    p.drawPolygon(QPolygonF{tip, tip + QPointF(left ? -3.5 : 3.5, -1),
+                            tip + QPointF(left ? -0.5 : 0.5, 3.5)});
   };
   switch (tool_no) {
     case 0:  // a smaller frame inside a larger
@@ -36,8 +37,12 @@ QIcon ToolPicture(int tool_no) {
       p.setBrush(QColor(70, 130, 200));
       p.drawRect(QRectF(1.5, 7.5, 7, 7));
       break;
-    case 1: turn(false); break;
-    case 2: turn(true); break;
+    case 1:
+      turn(false);
+      break;
+    case 2:
+      turn(true);
+      break;
     case 3:  // mirror left to right
       p.setBrush(ink);
       p.drawPolygon(QPolygonF{{7, 3}, {7, 13}, {1.5, 13}});
@@ -114,7 +119,8 @@ QIcon ToolPicture(int tool_no) {
   return QIcon(pixmap);
 }
 
-ToolSelector::ToolSelector(int style, QWidget* parent) : QWidget(parent), style_(style == 1 ? 1 : 0) {
+ToolSelector::ToolSelector(int style, QWidget* parent)
+    : QWidget(parent), style_(style == 1 ? 1 : 0) {
   setObjectName(QStringLiteral("SelectorForm"));
   if (style_ == 0) {
     setFixedHeight(520 / 15);
@@ -172,13 +178,16 @@ void ToolSelector::ShowTool(int tool_no) {
 }
 
 QWidget* ToolSelector::StartFocus() const {
-  return list_ ? static_cast<QWidget*>(list_) : buttons_.empty() ? nullptr : buttons_[size_t(shown_)];
+  return list_              ? static_cast<QWidget*>(list_)
+         : buttons_.empty() ? nullptr
+                            : buttons_[size_t(shown_)];
 }
 
 bool ToolSelector::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
     for (size_t i = 0; i < buttons_.size(); ++i)
-      if (watched == buttons_[i] && on_tip_) on_tip_(event->type() == QEvent::Enter ? Tool(int(i)).tip : QString());
+      if (watched == buttons_[i] && on_tip_)
+        on_tip_(event->type() == QEvent::Enter ? Tool(int(i)).tip : QString());
   }
   return false;
 }

@@ -21,7 +21,18 @@ const ToolEntry& Tool(int tool_no);
 inline bool IsInstantTool(int tool_no) { return tool_no >= 1 && tool_no <= 4; }
 
 // The toolbar's buttons, left to right.
-enum class ToolbarButton : int { Open, Undo, Redo, Save, Paste, Copy, Customizer, Help, Version, Exit };
+enum class ToolbarButton : int {
+  Open,
+  Undo,
+  Redo,
+  Save,
+  Paste,
+  Copy,
+  Customizer,
+  Help,
+  Version,
+  Exit
+};
 inline constexpr int kToolbarButtonCount = 10;
 const QString& ToolbarTip(int button);
 struct ToolbarState {

@@ -22,10 +22,13 @@ const QColor kInk(60, 60, 60);
 
 // The short names under the large pictures (beside them for paste and copy).
 const char* const kCaptions[kToolbarButtonCount] = {
-    "開く", "元に戻す", "やり直し", "保存", "貼付け", "コピー", "カスタマイザ", "ヘルプ", "バージョン", "終了",
+    "開く",   "元に戻す",     "やり直し", "保存",       "貼付け",
+    "コピー", "カスタマイザ", "ヘルプ",   "バージョン", "終了",
 };
 
-QPen Outline(const QColor& c, double width = 1.2) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Outline(const QColor& c, double width = 1.2) {
+  return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 // A curved arrow turning back to the left (undo); mirrored, to the right.
 void DrawTurnArrow(QPainter& p) {
@@ -185,10 +188,12 @@ void DrawIn(QPainter& p, const QRectF& box, int button) {
 }
 
 // The caption in the largest pixel size up to `pixels` that fits the width.
-void DrawCaption(QPainter& p, const QRectF& box, const QString& text, int pixels, Qt::Alignment align) {
+void DrawCaption(QPainter& p, const QRectF& box, const QString& text, int pixels,
+                 Qt::Alignment align) {
   QFont font = QApplication::font();
   font.setPixelSize(pixels);
-  while (pixels > 7 && QFontMetricsF(font).horizontalAdvance(text) > box.width()) font.setPixelSize(--pixels);
+  while (pixels > 7 && QFontMetricsF(font).horizontalAdvance(text) > box.width())
+    font.setPixelSize(--pixels);
   p.setFont(font);
   p.setPen(QColor(20, 20, 20));
   p.drawText(box, align, text);
@@ -213,7 +218,8 @@ void DrawFace(QPainter& p, bool mini, int button, QSize size) {
   }
   if (size.height() < 40) {  // the narrow paste and copy buttons
     DrawIn(p, QRectF(3, 2, 20, 20), button);
-    DrawCaption(p, QRectF(25, 0, size.width() - 26, size.height()), caption, 12, Qt::AlignLeft | Qt::AlignVCenter);
+    DrawCaption(p, QRectF(25, 0, size.width() - 26, size.height()), caption, 12,
+                Qt::AlignLeft | Qt::AlignVCenter);
     return;
   }
   DrawIn(p, QRectF(15, 4, 34, 34), button);
@@ -319,7 +325,9 @@ void ToolbarFace::SetMini(bool mini) {
   }
 }
 
-int ToolbarFace::Resting(int i) const { return buttons_[size_t(i)]->isEnabled() ? kImageNormal : kImageDisabled; }
+int ToolbarFace::Resting(int i) const {
+  return buttons_[size_t(i)]->isEnabled() ? kImageNormal : kImageDisabled;
+}
 
 void ToolbarFace::Show(int i, int image) {
   // Only undo and redo have a part to press.

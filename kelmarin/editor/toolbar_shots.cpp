@@ -22,9 +22,11 @@ bool Report(bool ok, const QString& path) {
 bool SaveSheet(bool mini, const QString& path) {
   const int gap = 6;
   QSize cell;
-  for (int i = 0; i < kToolbarButtonCount; ++i) cell = cell.expandedTo(ToolbarButtonRect(mini, i).size());
+  for (int i = 0; i < kToolbarButtonCount; ++i)
+    cell = cell.expandedTo(ToolbarButtonRect(mini, i).size());
   const int columns = kImagePartDown;
-  QImage sheet(gap + columns * (cell.width() + gap), gap + kToolbarButtonCount * (cell.height() + gap),
+  QImage sheet(gap + columns * (cell.width() + gap),
+               gap + kToolbarButtonCount * (cell.height() + gap),
                QImage::Format_ARGB32_Premultiplied);
   sheet.fill(QApplication::palette().color(QPalette::Window));
   QPainter p(&sheet);
@@ -55,12 +57,15 @@ bool SaveToolbarSheets(const QString& folder) {
 }
 
 bool SaveTipShots(MainWindow& window, const QString& folder) {
-  bool ok = SaveTip(window.selector_tip(), window.toolbar_button(ToolbarButton::Open), folder + QStringLiteral("/SelectorTip.png"));
+  bool ok = SaveTip(window.selector_tip(), window.toolbar_button(ToolbarButton::Open),
+                    folder + QStringLiteral("/SelectorTip.png"));
   auto* editor = dynamic_cast<Editor*>(window.seams());
   QWidget* last = editor && editor->selector()
                       ? editor->selector()->findChild<QWidget*>(QStringLiteral("Picture1_13"))
                       : nullptr;
-  ok = last && SaveTip(window.selector_tip(), last, folder + QStringLiteral("/SelectorTip-selector.png")) && ok;
+  ok = last &&
+       SaveTip(window.selector_tip(), last, folder + QStringLiteral("/SelectorTip-selector.png")) &&
+       ok;
   return ok;
 }
 

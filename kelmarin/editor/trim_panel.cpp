@@ -24,8 +24,10 @@
 namespace kelmarin {
 namespace {
 
-const char16_t* const kEffectNames[kEffectCount] = {u"モザイク", u"ぼかし", u"シャープ", u"ノイズ除去（中央値フィルタ）",
-                                                     u"ネガポジ反転", u"エンボス（浮き彫り効果）"};
+const char16_t* const kEffectNames[kEffectCount] = {
+    u"モザイク",     u"ぼかし",
+    u"シャープ",     u"ノイズ除去（中央値フィルタ）",
+    u"ネガポジ反転", u"エンボス（浮き彫り効果）"};
 const char16_t* const kLightNames[4] = {u"左上(&L)", u"右上(&U)", u"左下(&E)", u"右下(&D)"};
 
 // The outline's edges in view pixels, as the drag zones measure them.
@@ -60,8 +62,10 @@ TrimPanel::TrimPanel(ToolHost& host, bool effects)
   state_.lock = ReadInt(store, QStringLiteral("TriLock"), 0) == 1;
   const DibImage& picture = host_.picture();
   state_.Init(picture ? picture.width() : 1, picture ? picture.height() : 1);
-  last_ = {ReadInt(store, QStringLiteral("LastTrimX"), 0), ReadInt(store, QStringLiteral("LastTrimY"), 0),
-           ReadInt(store, QStringLiteral("LastTrimW"), 0), ReadInt(store, QStringLiteral("LastTrimH"), 0)};
+  last_ = {ReadInt(store, QStringLiteral("LastTrimX"), 0),
+           ReadInt(store, QStringLiteral("LastTrimY"), 0),
+           ReadInt(store, QStringLiteral("LastTrimW"), 0),
+           ReadInt(store, QStringLiteral("LastTrimH"), 0)};
   Build();
   Show();
 }
@@ -108,7 +112,8 @@ void TrimPanel::Build() {
     auto* strength_grid = new QGridLayout(strength_page);
     strength_grid->setContentsMargins(0, 0, 0, 0);
     strength_grid->setHorizontalSpacing(4);
-    strength_ = AddBarRow(strength_grid, 0, QStringLiteral("強度(&V)"), "Text5", "HScroll5", strength_page);
+    strength_ =
+        AddBarRow(strength_grid, 0, QStringLiteral("強度(&V)"), "Text5", "HScroll5", strength_page);
     strength_grid->removeWidget(strength_.label);
     strength_.label->setParent(effect_frame);
     strength_.label->setObjectName(QStringLiteral("Label5"));
@@ -324,15 +329,17 @@ void TrimPanel::DrawPreview(DibImage& buffer, QPoint origin, QRect area, double 
   QRect rect(cut.x, cut.y, cut.w, cut.h);
   EffectParams p = state_.effect;
   if (size != full) {
-    const double fx = double(size.width()) / full.width(), fy = double(size.height()) / full.height();
+    const double fx = double(size.width()) / full.width(),
+                 fy = double(size.height()) / full.height();
     rect = QRect(QPoint(Round(cut.x * fx), Round(cut.y * fy)),
                  QPoint(Round((cut.x + cut.w) * fx) - 1, Round((cut.y + cut.h) * fy) - 1));
     rect = rect.intersected(QRect(QPoint(0, 0), size));
     if (rect.isEmpty()) return;
     if (p.effect == kMosaic) p.strength = std::max(1, Round(p.strength * fx));
   }
-  if (!RunEffectPart(p, source->header(), source->pixels(), work->pixels(), rect.x(), rect.y(), rect.width(),
-                     rect.height(), shown.x(), shown.y(), shown.width(), shown.height()))
+  if (!RunEffectPart(p, source->header(), source->pixels(), work->pixels(), rect.x(), rect.y(),
+                     rect.width(), rect.height(), shown.x(), shown.y(), shown.width(),
+                     shown.height()))
     return;
   const QRect changed = rect.intersected(shown);
   CopyArea(*work, changed, buffer, changed.topLeft() - origin);
@@ -366,8 +373,8 @@ void TrimPanel::Trim() {
   DibImage cut;
   if (CopyBits(picture.header(), picture.pixels(), r.x, r.y, right, bottom, cut.header_slot(),
                cut.pixels_slot()) != zanto::kDone) {
-    host_.dialogs().Message(this, {QStringLiteral("画像の切り出しに失敗しました。"), MessageIcon::Critical,
-                                     MessageButtons::Ok});
+    host_.dialogs().Message(this, {QStringLiteral("画像の切り出しに失敗しました。"),
+                                   MessageIcon::Critical, MessageButtons::Ok});
     return;
   }
   last_ = {r.x, r.y, r.w, r.h};
@@ -399,8 +406,8 @@ void TrimPanel::ApplyEffect() {
   if (result) {
     const auto progress = host_.BeginProgress(state_.effect.effect + 3);
     const TrimRect r = state_.rect();
-    done = kelmarin::RunEffect(state_.effect, picture.header(), picture.pixels(), result.pixels(), r.x, r.y, r.w,
-                               r.h, progress.get());
+    done = kelmarin::RunEffect(state_.effect, picture.header(), picture.pixels(), result.pixels(),
+                               r.x, r.y, r.w, r.h, progress.get());
   }
   QApplication::restoreOverrideCursor();
   if (!done) {
@@ -438,7 +445,9 @@ void TrimPanel::LdOpUndo(const QStringList& lines) {
   RepaintViews();
 }
 
-bool TrimPanel::ChkOpUndo(const QStringList& lines) const { return state_.DiffersFrom(lines, effects_); }
+bool TrimPanel::ChkOpUndo(const QStringList& lines) const {
+  return state_.DiffersFrom(lines, effects_);
+}
 
 void TrimPanel::LdOpUndoCheck() {
   DropFirstRecord();

@@ -85,8 +85,10 @@ QStringList TrimState::RecordLines(bool effects) const {
   QStringList lines{lock ? QStringLiteral("1") : QStringLiteral("0")};
   if (effects) {
     lines << QString::number(effect.effect)
-          << (StrengthOf(effect.effect).shown ? QString::number(effect.strength) : QStringLiteral("#"))
-          << QString::number(effect.red) << QString::number(effect.green) << QString::number(effect.blue);
+          << (StrengthOf(effect.effect).shown ? QString::number(effect.strength)
+                                              : QStringLiteral("#"))
+          << QString::number(effect.red) << QString::number(effect.green)
+          << QString::number(effect.blue);
   }
   for (int v : {x_.value, y_.value, w_.value, h_.value}) lines << QString::number(v);
   return lines;

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <optional>
 
+#include "batch/effects.h"
 #include "picture_drags.h"
 #include "resize_panel_state.h"
-#include "batch/effects.h"
 
 namespace kelmarin {
 

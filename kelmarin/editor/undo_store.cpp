@@ -184,8 +184,8 @@ bool UndoStore::WriteNew(const QString& name, const QByteArray& head, const void
   const int fd = ::openat(folder_fd_, native.constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Drop();
-  const bool written = WriteAll(fd, head.constData(), size_t(head.size())) &&
-                       WriteAll(fd, body, body_size);
+  const bool written =
+      WriteAll(fd, head.constData(), size_t(head.size())) && WriteAll(fd, body, body_size);
   if (::close(fd) != 0 || !written) return Drop();
   return true;
 }
@@ -199,7 +199,8 @@ bool UndoStore::SaveSnapshot(const DibImage& picture) {
       return false;
     }
     if (folder_fd_ >= 0)
-      ::unlinkat(folder_fd_, QFile::encodeName(oldest_snapshot_ + QStringLiteral(".tmp")).constData(), 0);
+      ::unlinkat(folder_fd_,
+                 QFile::encodeName(oldest_snapshot_ + QStringLiteral(".tmp")).constData(), 0);
     oldest_snapshot_ = NextUndoName(oldest_snapshot_);
   }
   current_snapshot_ = NextUndoName(current_snapshot_);
@@ -214,9 +215,8 @@ bool UndoStore::SaveSnapshot(const DibImage& picture) {
   if (!picture) return Drop();
   const uint32_t info_size = 40;
   const size_t rows = size_t(picture.stride()) * size_t(picture.height());
-  const QByteArray head =
-      BmpFileHeader(info_size, uint32_t(rows)) +
-      QByteArray(static_cast<const char*>(picture.header()), info_size);
+  const QByteArray head = BmpFileHeader(info_size, uint32_t(rows)) +
+                          QByteArray(static_cast<const char*>(picture.header()), info_size);
   return WriteNew(current_snapshot_ + QStringLiteral(".tmp"), head, picture.pixels(), rows);
 }
 

@@ -35,10 +35,10 @@ bool SnapshotFits(const DriveSpace& space, int32_t width, int32_t height);
 
 // One operation record.
 struct OpRecord {
-  QString snapshot;   // line 1
-  int tool = 0;       // line 2, ToolNo
+  QString snapshot;      // line 1
+  int tool = 0;          // line 2, ToolNo
   bool pending = false;  // line 3: the tool holds an unapplied result
-  QStringList state;  // the tool's own lines
+  QStringList state;     // the tool's own lines
 };
 
 // The folder is made private (0700) and held open: records and snapshots
@@ -93,7 +93,9 @@ class UndoStore {
   const QString& current_record() const { return current_record_; }
   const QString& newest_record() const { return newest_record_; }
 
-  QString SnapshotPath(const QString& name) const { return folder_ + name + QStringLiteral(".tmp"); }
+  QString SnapshotPath(const QString& name) const {
+    return folder_ + name + QStringLiteral(".tmp");
+  }
   QString RecordPath(const QString& name) const { return folder_ + name + QStringLiteral(".tmo"); }
 
  private:

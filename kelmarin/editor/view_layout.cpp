@@ -85,9 +85,8 @@ bool FitsAtZoom(double zoom, int W, int H, const ViewWindow& window) {
 }
 
 int FitZoomStep(int W, int H, const ViewWindow& window) {
-  static constexpr std::pair<double, int> kTries[] = {{1, 8},     {0.75, 7},  {0.5, 6},
-                                                      {0.375, 5}, {0.25, 4},  {0.187, 3},
-                                                      {0.125, 2}, {0.09375, 1}};
+  static constexpr std::pair<double, int> kTries[] = {
+      {1, 8}, {0.75, 7}, {0.5, 6}, {0.375, 5}, {0.25, 4}, {0.187, 3}, {0.125, 2}, {0.09375, 1}};
   for (const auto& [factor, step] : kTries)
     if (FitsAtZoom(factor, W, H, window)) return step;
   return 0;
@@ -113,7 +112,8 @@ void ScrollTo(ViewLayout& l, int hx, int vy, int W, int H) {
 }
 
 ViewLayout ChangeZoom(const ViewLayout& old, int step, int W, int H, const ViewWindow& window) {
-  ViewLayout l = LayOutView(kZoomFactors[size_t(std::clamp(step, 0, kZoomStepCount - 1))], W, H, window);
+  ViewLayout l =
+      LayOutView(kZoomFactors[size_t(std::clamp(step, 0, kZoomStepCount - 1))], W, H, window);
   ScrollTo(l, old.hx + old.vw / 2 - l.vw / 2, old.vy + old.vh / 2 - l.vh / 2, W, H);
   return l;
 }

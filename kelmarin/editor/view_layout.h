@@ -12,8 +12,7 @@ namespace kelmarin {
 inline constexpr int kZoomStepCount = 19;
 inline constexpr int kZoomStep100 = 8;
 inline constexpr std::array<double, kZoomStepCount> kZoomFactors = {
-    0.0625, 0.09375, 0.125, 0.1875, 0.25, 0.375, 0.5, 0.75, 1, 1.5,
-    2,      3,       4,     5,      6,    7,     8,   12,   16};
+    0.0625, 0.09375, 0.125, 0.1875, 0.25, 0.375, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 6, 7, 8, 12, 16};
 QString ZoomLabel(int step);  // "6.25%" ... "1600%"
 
 // Halves to even, as every rounding of the view.

@@ -1,8 +1,8 @@
 #include "visible_preview.h"
 
-#include <vector>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "view_layout.h"
 #include "zanto.hpp"
@@ -42,8 +42,8 @@ int VisiblePreview::Show(QRect visible, const Render& render) {
     // Rows are stored bottom-up in both buffers.
     const int old_stride = buffer_.stride();
     for (int y = kept.top(); y <= kept.bottom(); ++y) {
-      const uint8_t* from = buffer_.pixels() +
-                            size_t(rect_.bottom() - y) * old_stride + size_t(kept.left() - rect_.left()) * 3;
+      const uint8_t* from = buffer_.pixels() + size_t(rect_.bottom() - y) * old_stride +
+                            size_t(kept.left() - rect_.left()) * 3;
       uint8_t* to = fresh.pixels() + size_t(visible.bottom() - y) * stride +
                     size_t(kept.left() - visible.left()) * 3;
       std::memcpy(to, from, size_t(kept.width()) * 3);
@@ -61,7 +61,8 @@ int VisiblePreview::Show(QRect visible, const Render& render) {
 }
 
 QSize PreviewGeometry::Size() const {
-  return {std::max(1, Round(canvas.width() * factor)), std::max(1, Round(canvas.height() * factor))};
+  return {std::max(1, Round(canvas.width() * factor)),
+          std::max(1, Round(canvas.height() * factor))};
 }
 
 void DrawResizePreview(const DibImage& source, const PreviewGeometry& g, DibImage& buffer,
@@ -75,8 +76,9 @@ void DrawResizePreview(const DibImage& source, const PreviewGeometry& g, DibImag
   const int origin_y = Round((g.offset.y() + g.scaled.height() - g.canvas.height()) * g.factor) +
                        (whole.height() - origin.y() - buffer.height());
   DoReSizePV(source.header(), source.pixels(), buffer.header(), buffer.pixels(), source.width(),
-             source.height(), view_w, view_h, origin_x, origin_y, g.red, g.green, g.blue, area.left(),
-             buffer.height() - area.top() - area.height(), area.width(), area.height(), nullptr, 0, 0);
+             source.height(), view_w, view_h, origin_x, origin_y, g.red, g.green, g.blue,
+             area.left(), buffer.height() - area.top() - area.height(), area.width(), area.height(),
+             nullptr, 0, 0);
 }
 
 }  // namespace kelmarin

@@ -29,8 +29,10 @@ StartPlacement PlaceMainWindow(const StoredPlacement& stored, const QRect& scree
     const int width = std::min(TwipsToPixels(stored.WndWidth), screen.width());
     const int height = std::min(TwipsToPixels(stored.WndHeight), screen.height());
     // Positions are compared in twips, as they are stored.
-    const int64_t screen_w = PixelsToTwips(screen.width()), screen_h = PixelsToTwips(screen.height());
-    if (int64_t{stored.WndPosX} * 10 > screen_w * 9 || int64_t{stored.WndPosY} * 10 > screen_h * 9) {
+    const int64_t screen_w = PixelsToTwips(screen.width()),
+                  screen_h = PixelsToTwips(screen.height());
+    if (int64_t{stored.WndPosX} * 10 > screen_w * 9 ||
+        int64_t{stored.WndPosY} * 10 > screen_h * 9) {
       out.normal = Centred(screen, width, height);
     } else {
       // Not above or left of the screen, where the frame could not be reached.
@@ -52,7 +54,8 @@ constexpr int kNavigatorHeight = 220;
 
 std::optional<EditorWindowPlaces> ArrangeEditorWindows(const EditorWindowSizes& s) {
   const QSize inner = s.inner;
-  if (inner.width() < TwipsToPixels(4700) || inner.height() < TwipsToPixels(1024)) return std::nullopt;
+  if (inner.width() < TwipsToPixels(4700) || inner.height() < TwipsToPixels(1024))
+    return std::nullopt;
   EditorWindowPlaces p;
   const int column = std::max(kColumnWidth, s.resize_panel.width());
   const int left = std::max(0, inner.width() - column);
@@ -64,7 +67,8 @@ std::optional<EditorWindowPlaces> ArrangeEditorWindows(const EditorWindowSizes& 
   p.tool_panel = QRect(left, selector_h, column, panel_h);
   const int gap = TwipsToPixels(100);
   const int rest = inner.height() - selector_h - panel_h;
-  const int navigator_h = rest > TwipsToPixels(2000) ? rest : std::max(kNavigatorHeight, s.navigator_height);
+  const int navigator_h =
+      rest > TwipsToPixels(2000) ? rest : std::max(kNavigatorHeight, s.navigator_height);
   p.navigator = QRect(left, selector_h + panel_h + gap, column, navigator_h - gap);
   p.picture = QRect(0, 0, std::max(1, left), inner.height());
   return p;
@@ -79,7 +83,8 @@ BatchWindowPlaces ArrangeBatchWindows(QSize inner, std::optional<QSize> form, in
     const int form_height = inner.height() > TwipsToPixels(5805) ? inner.height() : form->height();
     p.form = QRect(inner.width() - form_width, 0, form_width, form_height);
   }
-  const int list_width = form_width ? inner.width() - form_width - TwipsToPixels(64) : inner.width();
+  const int list_width =
+      form_width ? inner.width() - form_width - TwipsToPixels(64) : inner.width();
   p.list = QRect(0, 0, std::max(min_list_width, list_width), inner.height());
   return p;
 }

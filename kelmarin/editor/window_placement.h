@@ -15,7 +15,7 @@ constexpr int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
 
 struct StoredPlacement {
   int fixed_window_size = 0;
-  int WndSt = 0;  // 0 normal, 1 minimised, 2 maximised
+  int WndSt = 0;                      // 0 normal, 1 minimised, 2 maximised
   int WndWidth = -1, WndHeight = -1;  // twips
   int WndPosX = -1, WndPosY = -1;     // twips; the defaults are the screen size + 1
 };

@@ -45,8 +45,7 @@ RunResult WindowRun::Run() {
   const int jobs = setup_.jobs > 0 ? setup_.jobs : std::min(2, QThread::idealThreadCount());
   std::unique_ptr<Prefetcher> prefetch;
   if (jobs > 1 && entries_.size() > 1) {
-    prefetch =
-        std::make_unique<Prefetcher>(settings_, entries_, jobs, true, run_->spare_blocks());
+    prefetch = std::make_unique<Prefetcher>(settings_, entries_, jobs, true, run_->spare_blocks());
     run_->set_prepared([&prefetch](size_t index) { return prefetch->Take(index); });
     // The workers drop what they do while an abort waits for its answer.
     prefetch->set_stop_check([this] { return run_->cancel_flag() == 1 || host_->exiting(); });

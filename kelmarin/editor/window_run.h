@@ -5,8 +5,8 @@
 #pragma once
 
 #include <QPointer>
-#include <QThread>
 #include <QString>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -25,7 +25,7 @@ class SettingsStore;
 class WindowRunHost;
 
 struct WindowRunSetup {
-  QWidget* main_window = nullptr;         // owns the dialogs; its title shows the count
+  QWidget* main_window = nullptr;           // owns the dialogs; its title shows the count
   BatchProgressWindow* progress = nullptr;  // placed by the caller, shown during the run
   Dialogs* dialogs = nullptr;
   SettingsStore* store = nullptr;  // takes what the run remembers (ModeNo); may be null

@@ -41,7 +41,8 @@ auto WindowRunHost::OnWindowThread(F&& ask) -> std::invoke_result_t<F> {
   using R = std::invoke_result_t<F>;
   if (QThread::currentThread() == thread()) return ask();
   R answer{};
-  QMetaObject::invokeMethod(this, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
   return answer;
 }
 
@@ -67,7 +68,8 @@ SmallAnswer WindowRunHost::AskSmallQuestion(const SmallQuestion& q) {
     if (exiting_) return SmallAnswer{SmallAnswer::Stop, false};
     if (progress_) progress_->repaint();  // the picture box shows the current state first
     PictureProblemDialog dialog(
-        SmallPictureFacts{q.path, q.source_width, q.source_height, q.target_width, q.target_height}, main_);
+        SmallPictureFacts{q.path, q.source_width, q.source_height, q.target_width, q.target_height},
+        main_);
     dialogs_.RunDialog(dialog, main_);
     return dialog.small_answer();
   });
@@ -98,10 +100,13 @@ AbortAnswer WindowRunHost::AskAbort() {
   return OnWindowThread([&] {
     if (exiting_) return AbortAnswer::No;
     const Answer a = dialogs_.Message(
-        main_, {QStringLiteral("連続縮小処理を中断します。\n今回の処理で保存されたファイルを削除しますか？\n"
-                               "※「キャンセル」で縮小処理を再開します。"),
+        main_, {QStringLiteral(
+                    "連続縮小処理を中断します。\n今回の処理で保存されたファイルを削除しますか？\n"
+                    "※「キャンセル」で縮小処理を再開します。"),
                 MessageIcon::Question, MessageButtons::YesNoCancel});
-    return a == Answer::Yes ? AbortAnswer::Yes : a == Answer::No ? AbortAnswer::No : AbortAnswer::Cancel;
+    return a == Answer::Yes  ? AbortAnswer::Yes
+           : a == Answer::No ? AbortAnswer::No
+                             : AbortAnswer::Cancel;
   });
 }
 
@@ -158,6 +163,8 @@ void WindowRunHost::WaitWhilePaused() {
   if (QThread::currentThread() == thread()) QCoreApplication::processEvents();
 }
 
-bool WindowRunHost::LoadWithSystem(const QString& path, DibImage& out) { return LoadWithToolkit(path, out); }
+bool WindowRunHost::LoadWithSystem(const QString& path, DibImage& out) {
+  return LoadWithToolkit(path, out);
+}
 
 }  // namespace kelmarin

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "batch/batch_run.h"
+#include "batch/custom_filters.h"
 #include "batch/debug_log.h"
 #include "batch/folders.h"
 #include "batch/form_texts.h"
@@ -28,7 +29,6 @@
 #include "options.h"
 #include "output_place.h"
 #include "terminal_host.h"
-#include "batch/custom_filters.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -104,11 +104,14 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     return kExitDone;
   }
   // A path whose bytes are not UTF-8 cannot be given to the library as it is.
-  for (const auto& [option, value] :
-       {std::pair{"--settings", std::optional(o.settings_file)}, {"--out", o.out},
-        {"--log", std::optional(o.log_file)}, {"--sizes", o.sizes_file},
-        {"--report", std::optional(o.report_file)}, {"--files-from", std::optional(o.files_from)},
-        {"--name-text", o.name_text}, {"--same-folder", o.same_folder}})
+  for (const auto& [option, value] : {std::pair{"--settings", std::optional(o.settings_file)},
+                                      {"--out", o.out},
+                                      {"--log", std::optional(o.log_file)},
+                                      {"--sizes", o.sizes_file},
+                                      {"--report", std::optional(o.report_file)},
+                                      {"--files-from", std::optional(o.files_from)},
+                                      {"--name-text", o.name_text},
+                                      {"--same-folder", o.same_folder}})
     if (value && undecodable.contains(*value))
       return Fail(QString::fromLatin1(option) + QStringLiteral(": not valid UTF-8: ") + *value);
   if (o.sizes_file && o.rule != kMultiSizeRule)
@@ -158,7 +161,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     if (!o.name_text)  // the text came from the settings: say which
       where = QStringLiteral(" (%1 in %2)")
                   .arg(program.batch_own_prefix != 0 ? QStringLiteral("FnPreFixRen")
-                                                  : QStringLiteral("FnPreFix"),
+                                                     : QStringLiteral("FnPreFix"),
                        store.path());
     return Fail(QStringLiteral("ファイル名に使えない文字が入力されました。 ") +
                 ForbiddenCharsLine() + where);
@@ -259,11 +262,13 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   // False when the report could not be written whole.
   auto end_report = [&](const RunResult& result) {
     if (!report_place) return true;
-    const ReportSummary summary{result.completed, int64_t(pictures.size()), result.saved,
-                                result.problems,
-                                int64_t(gathered.missing.size() + not_processed_bytes.size() +
-                                        gathered.unreadable.size()),
-                                double(clock.nsecsElapsed()) / 1e9};
+    const ReportSummary summary{
+        result.completed,
+        int64_t(pictures.size()),
+        result.saved,
+        result.problems,
+        int64_t(gathered.missing.size() + not_processed_bytes.size() + gathered.unreadable.size()),
+        double(clock.nsecsElapsed()) / 1e9};
     report_line(SummaryLine(summary));
     if (report_stream.Close() && report_ok) return true;
     Err(QStringLiteral("kelbatch: cannot write the report ") + o.report_file);
@@ -282,7 +287,8 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     s.fixed_folder = PutEnPath(QFileInfo(*o.out).absoluteFilePath());
   } else if (o.same_folder) {
     if (!Chk_FileName(*o.same_folder))
-      return Fail(QStringLiteral("フォルダ名に使えない文字が入力されました。 ") + ForbiddenCharsLine());
+      return Fail(QStringLiteral("フォルダ名に使えない文字が入力されました。 ") +
+                  ForbiddenCharsLine());
     s.same_folder = true;
     s.save_folder_name = *o.same_folder;
   } else if (s.rule == kMultiSizeRule && s.sizes.omit_destination == 1) {
@@ -332,7 +338,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   // The log file keeps the names as they are; the terminal gets them escaped.
   if (!o.quiet) std::fputs(TerminalText(result.log).toUtf8().constData(), stdout);
   Err(result.summary);
-  int status = !result.completed ? kExitStopped
+  int status = !result.completed                     ? kExitStopped
                : (result.problems > 0 || !all_given) ? kExitSomeNotDone
                                                      : kExitDone;
   if (log_place && !WriteWhole(*log_place, (result.log + u'\n').toUtf8())) {

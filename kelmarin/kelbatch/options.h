@@ -26,7 +26,7 @@ struct BatchOptions {
   std::optional<bool> auto_orient, keep_time, skip_larger, fast_load;
   std::optional<int> icc;  // IccChoice
   QString report_file;
-  QString files_from;          // "-": standard input
+  QString files_from;           // "-": standard input
   bool null_separated = false;  // -0
   std::optional<qint64> last_number;
   int jobs = 0;  // 0: as many as the machine has cores, at most two

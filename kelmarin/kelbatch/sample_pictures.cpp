@@ -1,12 +1,12 @@
 // kelsamples: writes a few photograph-like pictures to try the batch command
 // on (JPEG with and without Exif, PNG, BMP, GIF).
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/block.h"
 #include "zanto.hpp"
@@ -25,7 +25,8 @@ struct Picture {
 
 // Smooth sky, hills and noise: compresses like a photograph.
 bool Paint(Picture& p, int32_t w, int32_t h, uint32_t seed) {
-  if (CreateFullColorBitmap(&p.header, &p.pixels, w, h, &p.stride, nullptr) != zanto::kDone) return false;
+  if (CreateFullColorBitmap(&p.header, &p.pixels, w, h, &p.stride, nullptr) != zanto::kDone)
+    return false;
   SetBMPdpi(p.header, 72, 72);
   std::mt19937 rng(seed);
   const double phase = seed * 0.7;
@@ -89,10 +90,14 @@ int main(int argc, char** argv) {
     Picture p;
     bool ok = Paint(p, item.w, item.h, static_cast<uint32_t>(item.w + item.h));
     const std::string ext = path.substr(path.size() - 3);
-    if (ok && ext == "jpg") ok = Jpeg(path, p, item.w == 4000);
-    else if (ok && ext == "png") ok = SavePNG(path.c_str(), p.header, p.pixels, 24, 0, 0) == zanto::kDone;
-    else if (ok && ext == "bmp") ok = SaveBMP(path.c_str(), p.header, p.pixels) == zanto::kDone;
-    else if (ok && ext == "gif") ok = SaveGIF(path.c_str(), p.header, p.pixels, 8, 50) == zanto::kDone;
+    if (ok && ext == "jpg")
+      ok = Jpeg(path, p, item.w == 4000);
+    else if (ok && ext == "png")
+      ok = SavePNG(path.c_str(), p.header, p.pixels, 24, 0, 0) == zanto::kDone;
+    else if (ok && ext == "bmp")
+      ok = SaveBMP(path.c_str(), p.header, p.pixels) == zanto::kDone;
+    else if (ok && ext == "gif")
+      ok = SaveGIF(path.c_str(), p.header, p.pixels, 8, 50) == zanto::kDone;
     if (!ok) {
       std::fprintf(stderr, "kelsamples: could not write %s\n", path.c_str());
       ++failures;

@@ -1,11 +1,11 @@
 #include "terminal_host.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <atomic>
 #include <csignal>
 #include <cstring>
 #include <thread>
-#include <unistd.h>
 
 #include "batch/naming.h"
 #include "batch/paths.h"
@@ -88,21 +88,25 @@ QString TerminalHost::Choose(const QString& question, const QStringList& choices
     const QString raw = ReadLine(in_);
     if (raw.isEmpty() && std::feof(in_)) return fallback;
     for (const QString& c : choices)
-      if (c.startsWith(u'[') && c.mid(1, c.indexOf(u']') - 1).compare(raw, Qt::CaseInsensitive) == 0)
+      if (c.startsWith(u'[') &&
+          c.mid(1, c.indexOf(u']') - 1).compare(raw, Qt::CaseInsensitive) == 0)
         return raw;
   }
 }
 
 SmallAnswer TerminalHost::AskSmallPicture(const QString& path) {
   if (!interactive_) {
-    Say(QStringLiteral("[ ") + path + QStringLiteral(" ] は、指定された縮小サイズ（寸法）より小さい画像ファイルです。") +
+    Say(QStringLiteral("[ ") + path +
+        QStringLiteral(" ] は、指定された縮小サイズ（寸法）より小さい画像ファイルです。") +
         QStringLiteral(" -> 保存しない（スキップ）"));
     return {SmallAnswer::Skip, false};
   }
   const QString a = Choose(
-      QStringLiteral("[ ") + path + QStringLiteral(" ] は、\n指定された縮小サイズ（寸法）より小さい画像ファイルです。\n"
-                                                   "この画像に適用するリサイズ方法を選択してください。"),
-      {QStringLiteral("[e] 指定サイズに引き伸ばす"), QStringLiteral("[b] 指定サイズになるように余白を付ける"),
+      QStringLiteral("[ ") + path +
+          QStringLiteral(" ] は、\n指定された縮小サイズ（寸法）より小さい画像ファイルです。\n"
+                         "この画像に適用するリサイズ方法を選択してください。"),
+      {QStringLiteral("[e] 指定サイズに引き伸ばす"),
+       QStringLiteral("[b] 指定サイズになるように余白を付ける"),
        QStringLiteral("[m] そのままのサイズで保存"), QStringLiteral("[s] 保存しない（スキップ）"),
        QStringLiteral("[E] [B] [M] [S] 大文字: この選択を小さい画像すべてに適用する"),
        QStringLiteral("[t] 連続縮小処理を中止")},
@@ -110,7 +114,7 @@ SmallAnswer TerminalHost::AskSmallPicture(const QString& path) {
   // An upper-case letter is the tick: the choice holds for every small picture.
   const QString k = a.toLower();
   const bool all = a != k;
-  return {k == u"e" ? SmallAnswer::Enlarge
+  return {k == u"e"   ? SmallAnswer::Enlarge
           : k == u"b" ? SmallAnswer::AddMargins
           : k == u"m" ? SmallAnswer::KeepSize
           : k == u"t" ? SmallAnswer::Stop
@@ -138,13 +142,18 @@ OverwriteAnswer TerminalHost::AskOverwrite(const OverwriteQuestion& q) {
     Say(q.target + QStringLiteral("は既に存在しています。 -> ") + FileNamePart(numbered));
     return {OverwriteAnswer::Rename, FileNamePart(numbered)};
   }
-  const QString a = Choose(
-      q.target + QStringLiteral("は既に存在しています。\nに次の新しく作成した画像を上書きしますか？ ピクセル数：(") +
-          QString::number(q.new_width) + u'x' + QString::number(q.new_height) + QStringLiteral("x24)"),
-      {QStringLiteral("[a] すべて上書き"), QStringLiteral("[o] 上書き保存"),
-       QStringLiteral("[n] 別の名前を付けて保存"), QStringLiteral("[s] このファイルをスキップ"),
-       QStringLiteral("[l] すべてスキップ"), QStringLiteral("[t] 連続縮小処理の中止")},
-      QStringLiteral("s")).toLower();
+  const QString a =
+      Choose(
+          q.target +
+              QStringLiteral("は既に存在しています。\nに次の新しく作成した画像を上書きしますか？ "
+                             "ピクセル数：(") +
+              QString::number(q.new_width) + u'x' + QString::number(q.new_height) +
+              QStringLiteral("x24)"),
+          {QStringLiteral("[a] すべて上書き"), QStringLiteral("[o] 上書き保存"),
+           QStringLiteral("[n] 別の名前を付けて保存"), QStringLiteral("[s] このファイルをスキップ"),
+           QStringLiteral("[l] すべてスキップ"), QStringLiteral("[t] 連続縮小処理の中止")},
+          QStringLiteral("s"))
+          .toLower();
   if (a == u"a") return {OverwriteAnswer::OverwriteAll, {}};
   if (a == u"o") return {OverwriteAnswer::Overwrite, {}};
   if (a == u"l") return {OverwriteAnswer::SkipAll, {}};
@@ -171,11 +180,14 @@ AbortAnswer TerminalHost::AskAbort() {
     Say(QStringLiteral("連続縮小処理を中断します。 -> 保存されたファイルは残します"));
     return AbortAnswer::No;
   }
-  const QString a = Choose(QStringLiteral("連続縮小処理を中断します。\n今回の処理で保存されたファイルを削除しますか？\n"
-                                          "※「キャンセル」で縮小処理を再開します。"),
-                           {QStringLiteral("[y] はい"), QStringLiteral("[n] いいえ"),
-                            QStringLiteral("[c] キャンセル")},
-                           QStringLiteral("n")).toLower();
+  const QString a =
+      Choose(QStringLiteral(
+                 "連続縮小処理を中断します。\n今回の処理で保存されたファイルを削除しますか？\n"
+                 "※「キャンセル」で縮小処理を再開します。"),
+             {QStringLiteral("[y] はい"), QStringLiteral("[n] いいえ"),
+              QStringLiteral("[c] キャンセル")},
+             QStringLiteral("n"))
+          .toLower();
   return a == u"y" ? AbortAnswer::Yes : a == u"c" ? AbortAnswer::Cancel : AbortAnswer::No;
 }
 
@@ -192,8 +204,8 @@ void TerminalHost::Progress(int64_t done, int64_t total) {
   if (!progress_) return;
   constexpr int kWidth = 30;
   const int filled = static_cast<int>(kWidth * done_ / total_);
-  QString bar = QStringLiteral("\r\033[K[%1/%2] ").arg(done_).arg(total_) +
-                QString(filled, u'#') + QString(kWidth - filled, u'.') + u' ' + TerminalText(label_).left(60);
+  QString bar = QStringLiteral("\r\033[K[%1/%2] ").arg(done_).arg(total_) + QString(filled, u'#') +
+                QString(kWidth - filled, u'.') + u' ' + TerminalText(label_).left(60);
   std::fputs(bar.toUtf8().constData(), out_);
   std::fflush(out_);
   bar_shown_ = true;
@@ -216,7 +228,8 @@ bool TerminalHost::LoadWithSystem(const QString& path, DibImage& out) {
   if (!load) return false;
   DibImage image;
   const QByteArray native = path.toUtf8();
-  if (load(native.constData(), image.header_slot(), image.pixels_slot()) != zanto::kDone) return false;
+  if (load(native.constData(), image.header_slot(), image.pixels_slot()) != zanto::kDone)
+    return false;
   out = std::move(image);
   return true;
 }

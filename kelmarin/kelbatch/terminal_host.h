@@ -12,7 +12,8 @@ namespace kelmarin {
 
 class TerminalHost : public RunHost {
  public:
-  TerminalHost(bool interactive, bool show_progress, std::FILE* in = stdin, std::FILE* out = stderr);
+  TerminalHost(bool interactive, bool show_progress, std::FILE* in = stdin,
+               std::FILE* out = stderr);
 
   SmallAnswer AskSmallPicture(const QString& path) override;
   FailureAnswer AskFailure(const QString& message) override;

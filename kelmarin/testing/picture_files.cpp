@@ -45,7 +45,8 @@ void WriteJpeg(const QString& path, int32_t w, int32_t h, uint32_t seed, int gra
 bool WriteBmp(const QString& path, int32_t w, int32_t h, uint8_t first_byte) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) !=
+      zanto::kDone)
     return false;
   image.pixels()[0] = first_byte;
   return SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == zanto::kDone;

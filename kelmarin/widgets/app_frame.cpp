@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <chrono>
 #include <filesystem>
@@ -21,8 +21,9 @@ namespace kelmarin {
 
 bool SetUpJapaneseFrame(QApplication& app) {
   const QString design = QString::fromUtf16(kDesignFont);
-  QFont::insertSubstitutions(design, {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+  QFont::insertSubstitutions(design,
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                              QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
   QFont font(design);
   font.setPointSize(9);
   QApplication::setFont(font);
@@ -30,9 +31,9 @@ bool SetUpJapaneseFrame(QApplication& app) {
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
   auto* translator = new QTranslator(&app);
-  const bool loaded = translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"),
-                                       QStringLiteral("_"),
-                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  const bool loaded =
+      translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
   if (loaded) app.installTranslator(translator);
   return loaded;
 }

@@ -70,7 +70,8 @@ BatchResolutionDialog::BatchResolutionDialog(const BatchResolution& start, Dialo
 
 void BatchResolutionDialog::UpdateEnabled() {
   const bool on = fixed_->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{x_box_, y_box_, same_, x_label_, y_label_, x_unit_, y_unit_})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{x_box_, y_box_, same_, x_label_, y_label_, x_unit_, y_unit_})
     w->setEnabled(on);
 }
 

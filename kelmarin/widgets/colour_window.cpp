@@ -127,7 +127,9 @@ void ColourWindow::SetPictureSource(std::function<const DibImage*()> picture) {
   picture_ = std::move(picture);
 }
 
-Rgb ColourWindow::colour() const { return {bars_[0]->value(), bars_[1]->value(), bars_[2]->value()}; }
+Rgb ColourWindow::colour() const {
+  return {bars_[0]->value(), bars_[1]->value(), bars_[2]->value()};
+}
 
 void ColourWindow::PickColour(int red, int green, int blue) {
   const int values[3] = {red, green, blue};

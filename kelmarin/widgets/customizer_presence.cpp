@@ -11,9 +11,7 @@ namespace {
 
 const QString kMarkPattern = QStringLiteral("kelcust-*.lock");
 
-QString MarkFolder(const QString& settings_path) {
-  return QFileInfo(settings_path).absolutePath();
-}
+QString MarkFolder(const QString& settings_path) { return QFileInfo(settings_path).absolutePath(); }
 
 }  // namespace
 
@@ -43,9 +41,8 @@ CustomizerPresence::CustomizerPresence(const QString& settings_path) {
   if (!QDir().mkpath(folder)) return;
   // One mark per process, so that two customizers do not share one.
   static std::atomic<int> serial{0};
-  const QString name = QStringLiteral("kelcust-%1-%2.lock")
-                           .arg(QCoreApplication::applicationPid())
-                           .arg(serial++);
+  const QString name =
+      QStringLiteral("kelcust-%1-%2.lock").arg(QCoreApplication::applicationPid()).arg(serial++);
   auto lock = std::make_unique<QLockFile>(folder + u'/' + name);
   lock->setStaleLockTime(0);
   if (lock->tryLock(0)) lock_ = std::move(lock);

@@ -14,7 +14,8 @@ class Dialogs;
 class WindowDestinationDialogs : public DestinationDialogs {
  public:
   // parent owns the dialogs (the main window).
-  WindowDestinationDialogs(Dialogs& dialogs, QWidget* parent) : dialogs_(dialogs), parent_(parent) {}
+  WindowDestinationDialogs(Dialogs& dialogs, QWidget* parent)
+      : dialogs_(dialogs), parent_(parent) {}
 
   FolderAnswer FolderDialog(const QString& start, const QString& prompt) override;
   std::optional<QString> NewFolderName(const QString& location, const QString& message) override;

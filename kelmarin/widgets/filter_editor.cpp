@@ -17,8 +17,8 @@
 #include "batch/settings.h"
 #include "batch/settings_store.h"
 #include "colour_window.h"
-#include "dialogs.h"
 #include "common/filter_fields.h"
+#include "dialogs.h"
 #include "numeric_boxes.h"
 
 namespace kelmarin {
@@ -94,15 +94,15 @@ void FilterEditor::BuildControls() {
   strength_ = Box(QStringLiteral("StrengthText"), 56);
   threshold_ = Box(QStringLiteral("ThresholdText"), 56);
   correction_ = Box(QStringLiteral("CorrectionText"), 56);
-  strength_label_ = Label(QStringLiteral("強さ%(&S) [0～1000]"), QStringLiteral("StrengthLabel"),
-                          strength_);
+  strength_label_ =
+      Label(QStringLiteral("強さ%(&S) [0～1000]"), QStringLiteral("StrengthLabel"), strength_);
   correction_label_ = Label(QStringLiteral("縮小率による強さの補正(&C) [0～200]"),
                             QStringLiteral("CorrectionLabel"), correction_);
   basic_grid->addWidget(strength_label_, 0, 0);
   basic_grid->addWidget(strength_, 0, 1);
-  basic_grid->addWidget(Label(QStringLiteral("しきい値(&T) [0～255]"),
-                              QStringLiteral("ThresholdLabel"), threshold_),
-                        1, 0);
+  basic_grid->addWidget(
+      Label(QStringLiteral("しきい値(&T) [0～255]"), QStringLiteral("ThresholdLabel"), threshold_),
+      1, 0);
   basic_grid->addWidget(threshold_, 1, 1);
   basic_grid->addWidget(correction_label_, 2, 0);
   basic_grid->addWidget(correction_, 2, 1);
@@ -134,8 +134,9 @@ void FilterEditor::BuildControls() {
   for (int i = 0; i < 3; ++i) {
     offsets_[i] = Box(QString::fromLatin1(names[i]) + QStringLiteral("OffsetText"), 40);
     offsets_[i]->setAlignment(Qt::AlignRight);
-    QLabel* chip = Label(QString::fromUtf16(keys[i]),
-                         QString::fromLatin1(names[i]) + QStringLiteral("OffsetLabel"), offsets_[i]);
+    QLabel* chip =
+        Label(QString::fromUtf16(keys[i]),
+              QString::fromLatin1(names[i]) + QStringLiteral("OffsetLabel"), offsets_[i]);
     chip->setAlignment(Qt::AlignCenter);
     chip->setFixedWidth(22);
     QPalette p = chip->palette();
@@ -159,8 +160,8 @@ void FilterEditor::BuildControls() {
   weight_check_->setObjectName(QStringLiteral("WeightCheck"));
   weight_ = Box(QStringLiteral("WeightText"), 56);
   weight_->setAlignment(Qt::AlignRight);
-  weight_label_ = Label(QStringLiteral("重み係数(&W) [-9999～9999]"), QStringLiteral("WeightLabel"),
-                        weight_);
+  weight_label_ =
+      Label(QStringLiteral("重み係数(&W) [-9999～9999]"), QStringLiteral("WeightLabel"), weight_);
   weight_row->addWidget(weight_check_);
   weight_row->addStretch(1);
   weight_row->addWidget(weight_label_);
@@ -179,7 +180,8 @@ void FilterEditor::BuildControls() {
   picture_->installEventFilter(this);
   picture_->setCursor(Qt::SizeAllCursor);
   picture_->hide();
-  notice_ = new QLabel(QStringLiteral("プレビューを作成しています。　しばらくお待ち下さい。"), area);
+  notice_ =
+      new QLabel(QStringLiteral("プレビューを作成しています。　しばらくお待ち下さい。"), area);
   notice_->setObjectName(QStringLiteral("PreviewNotice"));
   notice_->setGeometry(area->rect().adjusted(8, 0, -8, 0));
   notice_->setAlignment(Qt::AlignCenter);
@@ -305,8 +307,7 @@ void FilterEditor::Fill(const CustomFilterRecord& record) {
   threshold_->setText(QString::number(r.f[F::kThreshold]));
   correction_->setText(QString::number(r.f[F::kCorrection]));
   for (int i = 0; i < 25; ++i) kernel_[i]->setText(QString::number(r.f[size_t(F::kKernel + i)]));
-  for (int i = 0; i < 3; ++i)
-    offsets_[i]->setText(QString::number(r.f[size_t(F::kRedOffset + i)]));
+  for (int i = 0; i < 3; ++i) offsets_[i]->setText(QString::number(r.f[size_t(F::kRedOffset + i)]));
   weight_check_->setChecked(r.f[F::kOwnDivisor] != 0);
   weight_->setText(QString::number(r.f[F::kDivisor]));
   filling_ = false;
@@ -354,7 +355,8 @@ void FilterEditor::Prepare() {
   // The resize of a large picture takes a while; the notice is painted first.
   notice_->show();
   notice_->repaint();
-  const bool resized = ResizeForFilterPreview(*source, target_, mode2_->isChecked() ? 1 : 0, resized_);
+  const bool resized =
+      ResizeForFilterPreview(*source, target_, mode2_->isChecked() ? 1 : 0, resized_);
   notice_->hide();
   if (!resized) return;  // a failed resize leaves the preview empty, without a message
 
@@ -421,11 +423,20 @@ bool FilterEditor::KernelKey(int cell, QKeyEvent* key) {
   if (key->modifiers() & Qt::AltModifier) {
     int dx = 0, dy = 0;
     switch (key->key()) {
-      case Qt::Key_Left: dx = -1; break;
-      case Qt::Key_Right: dx = 1; break;
-      case Qt::Key_Up: dy = -1; break;
-      case Qt::Key_Down: dy = 1; break;
-      default: return false;
+      case Qt::Key_Left:
+        dx = -1;
+        break;
+      case Qt::Key_Right:
+        dx = 1;
+        break;
+      case Qt::Key_Up:
+        dy = -1;
+        break;
+      case Qt::Key_Down:
+        dy = 1;
+        break;
+      default:
+        return false;
     }
     kernel_[NeighbourCell(cell, dx, dy)]->setFocus(Qt::TabFocusReason);
     return true;

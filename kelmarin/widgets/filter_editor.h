@@ -11,10 +11,10 @@
 #include <QSize>
 #include <QStringList>
 
+#include "batch/custom_filters.h"
 #include "batch/dib_image.h"
 #include "filter_name_dialog.h"
 #include "filter_preview.h"
-#include "batch/custom_filters.h"
 
 class QCheckBox;
 class QLabel;

@@ -2,9 +2,9 @@
 
 #include <QMenu>
 
+#include "batch/custom_filters.h"
 #include "batch/settings_store.h"
 #include "dialogs.h"
-#include "batch/custom_filters.h"
 
 namespace kelmarin {
 namespace {

@@ -6,16 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "batch/custom_filters.h"
 #include "batch/settings_store.h"
 #include "dialogs.h"
 #include "numeric_boxes.h"
-#include "batch/custom_filters.h"
 
 namespace kelmarin {
 
 FilterNameDialog::FilterNameDialog(Purpose purpose, SettingsStore& store, Dialogs& dialogs,
-                                   QStringList fields, const QString& current_name,
-                                   QWidget* parent)
+                                   QStringList fields, const QString& current_name, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       purpose_(purpose),
       store_(store),
@@ -72,7 +71,6 @@ void FilterNameDialog::accept() {
   }
   QDialog::accept();
 }
-
 
 int ModeEntryOf(SettingsStore& store, const QString& name) {
   const QStringList modes = ResizeModeList(store);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "batch/custom_filters.h"
 #include "batch/resize_dispatch.h"
 #include "common/entry_rules.h"
-#include "batch/custom_filters.h"
 #include "zanto.hpp"
 
 namespace kelmarin {
@@ -16,8 +16,7 @@ using F = CustomFilterRecord;
 
 // The number in a text when it lies within lo..hi, else the substitute.
 int32_t Within(const QStringList& typed, int field, int lo, int hi, int substitute) {
-  const std::optional<int> v =
-      RoundedNumber(field < typed.size() ? typed[field] : QString());
+  const std::optional<int> v = RoundedNumber(field < typed.size() ? typed[field] : QString());
   return v && *v >= lo && *v <= hi ? *v : substitute;
 }
 
@@ -77,7 +76,8 @@ bool ResizeForFilterPreview(const DibImage& source, QSize target, int family, Di
 
 bool RenderFilterPreview(const DibImage& resized, QRect window, const PreviewFilter& filter,
                          DibImage& out) {
-  if (!resized || window.isEmpty() || !QRect(0, 0, resized.width(), resized.height()).contains(window))
+  if (!resized || window.isEmpty() ||
+      !QRect(0, 0, resized.width(), resized.height()).contains(window))
     return false;
   DibImage cut;
   int32_t stride = 0;

@@ -30,7 +30,8 @@ QCheckBox* Tick(const char16_t* caption, const char* name, bool on) {
 
 }  // namespace
 
-JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dialogs, QWidget* parent)
+JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dialogs,
+                                     QWidget* parent)
     : ScreenCentredDialog(parent),
       options_(start),
       dialogs_(dialogs),
@@ -123,7 +124,8 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
   unit_->setBuddy(limit_box_);
   note_ = new QLabel(QStringLiteral("※ 1 KB = 1024 byte"));
   note_->setObjectName(QStringLiteral("Label7"));
-  exact_ = Tick(u"このサイズに完全に合わせる(&O)", "Check11", j.size_limit_on && j.size_limit_exact);
+  exact_ =
+      Tick(u"このサイズに完全に合わせる(&O)", "Check11", j.size_limit_on && j.size_limit_exact);
   auto* box_row = new QHBoxLayout;
   box_row->addWidget(limit_box_);
   box_row->addWidget(unit_);
@@ -175,7 +177,8 @@ JpegOptionsDialog::JpegOptionsDialog(const BatchJpegOptions& start, Dialogs& dia
     ShowLimit();
   });
   ShowLimit();
-  resolution_label_->setText(ResolutionLabel(resolution_.fixed, resolution_.dpi_x, resolution_.dpi_y));
+  resolution_label_->setText(
+      ResolutionLabel(resolution_.fixed, resolution_.dpi_x, resolution_.dpi_y));
   UpdateEnabled();
 }
 
@@ -224,7 +227,8 @@ void JpegOptionsDialog::ChangeResolution() {
   BatchResolutionDialog dialog(resolution_, dialogs_, this);
   if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return;
   resolution_ = dialog.resolution();
-  resolution_label_->setText(ResolutionLabel(resolution_.fixed, resolution_.dpi_x, resolution_.dpi_y));
+  resolution_label_->setText(
+      ResolutionLabel(resolution_.fixed, resolution_.dpi_x, resolution_.dpi_y));
 }
 
 void JpegOptionsDialog::accept() {

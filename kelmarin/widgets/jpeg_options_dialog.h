@@ -56,8 +56,8 @@ class JpegOptionsDialog : public ScreenCentredDialog {
 
   BatchJpegOptions options_;
   Dialogs& dialogs_;
-  int32_t limit_;    // bytes, as last accepted
-  bool in_kb_;       // the unit the box shows
+  int32_t limit_;  // bytes, as last accepted
+  bool in_kb_;     // the unit the box shows
   BatchResolution resolution_;
   bool checking_ = false;
 

@@ -26,8 +26,9 @@ MultiSizeDialog::MultiSizeDialog(const QString& path, Dialogs& dialogs, QWidget*
   setObjectName(QStringLiteral("MultiSizeForm"));
   setWindowTitle(QStringLiteral("マルチサイズ"));
 
-  auto* note = new QLabel(QStringLiteral("１枚の画像から複数の異なるサイズの画像を一度に作成できます。\n"
-                                         "縮小後のサイズやファイル名生成規則を指定して下さい。"));
+  auto* note =
+      new QLabel(QStringLiteral("１枚の画像から複数の異なるサイズの画像を一度に作成できます。\n"
+                                "縮小後のサイズやファイル名生成規則を指定して下さい。"));
   note->setObjectName(QStringLiteral("Label1"));
 
   auto* grid = new QGridLayout;
@@ -96,7 +97,8 @@ MultiSizeDialog::MultiSizeDialog(const QString& path, Dialogs& dialogs, QWidget*
 void MultiSizeDialog::accept() {
   std::array<SizeTableRowText, 8> rows;
   for (int i = 0; i < 8; ++i)
-    rows[size_t(i)] = {ticks_[i]->isChecked(), widths_[i]->text(), heights_[i]->text(), texts_[i]->text()};
+    rows[size_t(i)] = {ticks_[i]->isChecked(), widths_[i]->text(), heights_[i]->text(),
+                       texts_[i]->text()};
   const SizeTableCheck c =
       CheckSizeTable(before_->isChecked(), omit_->isChecked(), folder_text_->text(), rows);
   if (!c.table) {

@@ -38,7 +38,6 @@ class MultiSizeDialog : public ScreenCentredDialog {
   // No close box: only キャンセル closes without a table.
 
  private:
-
   QString path_;
   Dialogs& dialogs_;
   SizeTable table_;

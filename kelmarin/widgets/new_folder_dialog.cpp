@@ -80,7 +80,8 @@ void NewFolderDialog::accept() {
 
 QString NewFolderDialog::MakeFolder(QWidget* parent, const QString& location) {
   NewFolderDialog dialog(location, false, parent);
-  return AppDialogs().RunDialog(dialog, nullptr) == QDialog::Accepted ? dialog.made_folder() : QString();
+  return AppDialogs().RunDialog(dialog, nullptr) == QDialog::Accepted ? dialog.made_folder()
+                                                                      : QString();
 }
 
 std::optional<QString> NewFolderDialog::AskName(QWidget* parent, const QString& location,

@@ -26,9 +26,10 @@ QPixmap Fitted(const QImage& picture) {
   QImage box(kThumb, kThumb, QImage::Format_RGB32);
   box.fill(Qt::white);
   if (!picture.isNull()) {
-    const QImage small = picture.width() > kThumb || picture.height() > kThumb
-                             ? picture.scaled(kThumb, kThumb, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                             : picture;
+    const QImage small =
+        picture.width() > kThumb || picture.height() > kThumb
+            ? picture.scaled(kThumb, kThumb, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : picture;
     QPainter p(&box);
     p.drawImage((kThumb - small.width()) / 2, (kThumb - small.height()) / 2, small);
   }
@@ -161,7 +162,8 @@ void OverwriteDialog::AskName() {
       done(QDialog::Accepted);
       return;
     }
-    dialogs_.Message(this, {QStringLiteral("ファイル名に使えない文字が含まれています。\n") + ForbiddenCharsLine(),
+    dialogs_.Message(this, {QStringLiteral("ファイル名に使えない文字が含まれています。\n") +
+                                ForbiddenCharsLine(),
                             MessageIcon::Exclamation, MessageButtons::Ok});
   }
 }

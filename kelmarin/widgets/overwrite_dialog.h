@@ -22,7 +22,7 @@ struct OverwriteFacts {
   QString output_name;  // proposed for "別の名前を付けて保存"
   QImage existing;      // its thumbnail, 80 x 80 in a white frame; null when unreadable
   QString existing_text;
-  QImage new_picture;   // the picture about to be written, any size; null when not at hand
+  QImage new_picture;  // the picture about to be written, any size; null when not at hand
   int32_t new_width = 0, new_height = 0;
 };
 

@@ -22,8 +22,9 @@ QPushButton* Button(const char16_t* caption, const char* name) {
 
 QString SmallPictureMessage(const QString& path) {
   return QStringLiteral("[ ") + path +
-         QStringLiteral(" ] は、\n指定された縮小サイズ（寸法）より小さい画像ファイルです。\n"
-                        "この画像に適用するリサイズ方法を選択してください。");
+         QStringLiteral(
+             " ] は、\n指定された縮小サイズ（寸法）より小さい画像ファイルです。\n"
+             "この画像に適用するリサイズ方法を選択してください。");
 }
 
 QString SmallPictureSizes(const SmallPictureFacts& f) {
@@ -107,9 +108,11 @@ void PictureProblemDialog::Build(const QString& message, const QString& sizes) {
       bool all;
     } kButtons[] = {
         {u"指定サイズに引き伸ばす(&E)", "EnlargeButton", SmallAnswer::Enlarge, false},
-        {u"指定サイズより小さい画像はすべて引き伸ばす(&L)", "EnlargeAllButton", SmallAnswer::Enlarge, true},
+        {u"指定サイズより小さい画像はすべて引き伸ばす(&L)", "EnlargeAllButton",
+         SmallAnswer::Enlarge, true},
         {u"指定サイズになるように余白を付ける(&B)", "MarginButton", SmallAnswer::AddMargins, false},
-        {u"指定サイズより小さい画像はすべて余白を付ける(&N)", "MarginAllButton", SmallAnswer::AddMargins, true},
+        {u"指定サイズより小さい画像はすべて余白を付ける(&N)", "MarginAllButton",
+         SmallAnswer::AddMargins, true},
         {u"このファイルだけスキップ(&S)", "SkipButton", SmallAnswer::Skip, false},
         {u"指定サイズより小さい画像はすべてスキップ(&A)", "SkipAllButton", SmallAnswer::Skip, true},
     };

@@ -71,8 +71,8 @@ PictureResolutionDialog::PictureResolutionDialog(int32_t width, int32_t height, 
   pgrid->addWidget(new QLabel(QStringLiteral("高さ")), 1, 0);
   pgrid->addWidget(print_y_, 1, 1);
   pgrid->setColumnStretch(1, 1);
-  pgrid->setColumnMinimumWidth(1, print_x_->fontMetrics().horizontalAdvance(
-                                      QStringLiteral("※解像度情報がありません　")));
+  pgrid->setColumnMinimumWidth(
+      1, print_x_->fontMetrics().horizontalAdvance(QStringLiteral("※解像度情報がありません　")));
 
   boxes_ = new DpiBoxes(x_box, y_box, same, dpi_x, dpi_y, dialogs, this);
   connect(boxes_, &DpiBoxes::Edited, this, &PictureResolutionDialog::ShowPrintedSize);

@@ -62,8 +62,8 @@ void OperationProgress::FillRect(void* user, int32_t left, int32_t top, int32_t 
   auto* self = static_cast<OperationProgress*>(user);
   const QRect area = QRect(left, top, right - left, bottom - top) & self->band_.rect();
   if (area.isEmpty()) return;
-  QPainter(&self->band_).fillRect(area, QColor(int(rgb & 0xFF), int(rgb >> 8 & 0xFF),
-                                               int(rgb >> 16 & 0xFF)));
+  QPainter(&self->band_)
+      .fillRect(area, QColor(int(rgb & 0xFF), int(rgb >> 8 & 0xFF), int(rgb >> 16 & 0xFF)));
   // The work keeps the event loop waiting, so the strip paints itself now and
   // then; in between it only marks itself for the loop's next turn.
   if (self->since_repaint_.elapsed() >= kRepaintEveryMs && self->isVisible()) {

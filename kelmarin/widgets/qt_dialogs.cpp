@@ -27,11 +27,16 @@ QByteArray FilterList(const QStringList& descriptions, const QStringList& patter
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::None: break;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::Critical:
+      return QMessageBox::Critical;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -40,14 +45,21 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const MessageRequest& r) {
   const QString markup = MessageMarkup(r.text);
-  auto box = std::make_unique<QMessageBox>(ToQt(r.icon), r.title, markup.isEmpty() ? MessageText(r.text) : markup,
+  auto box = std::make_unique<QMessageBox>(ToQt(r.icon), r.title,
+                                           markup.isEmpty() ? MessageText(r.text) : markup,
                                            QMessageBox::NoButton, parent);
   box->setTextFormat(markup.isEmpty() ? Qt::PlainText : Qt::RichText);
   box->setObjectName(QStringLiteral("MessageBox"));
   switch (r.buttons) {
-    case MessageButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
-    case MessageButtons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MessageButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::Ok:
+      box->setStandardButtons(QMessageBox::Ok);
+      break;
+    case MessageButtons::OkCancel:
+      box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MessageButtons::YesNo:
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
     case MessageButtons::YesNoCancel:
       box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
@@ -62,10 +74,14 @@ class QtDialogs : public Dialogs {
   Answer Message(QWidget* parent, const MessageRequest& r) override {
     const std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, r);
     switch (box->exec()) {
-      case QMessageBox::Yes: return Answer::Yes;
-      case QMessageBox::No: return Answer::No;
-      case QMessageBox::Ok: return Answer::Ok;
-      default: return Answer::Cancel;
+      case QMessageBox::Yes:
+        return Answer::Yes;
+      case QMessageBox::No:
+        return Answer::No;
+      case QMessageBox::Ok:
+        return Answer::Ok;
+      default:
+        return Answer::Cancel;
     }
   }
 
@@ -82,9 +98,9 @@ class QtDialogs : public Dialogs {
     // The library picks the dialog for this system: the extended one of
     // libmodos here, the classic one with its panel on older answers.
     FileDialogResult out;
-    out.code = OpenFileDialog(parent, r.mode, name.data(), filters.constData(), &index,
-                              folder.constData(), &preview, r.type, log.constData(),
-                              r.centre ? 1 : 0);
+    out.code =
+        OpenFileDialog(parent, r.mode, name.data(), filters.constData(), &index, folder.constData(),
+                       &preview, r.type, log.constData(), r.centre ? 1 : 0);
     out.path = QString::fromUtf8(name.data());
     out.filter_index = index;
     out.preview = preview != 0;
@@ -96,8 +112,8 @@ class QtDialogs : public Dialogs {
     char path[261] = {};
     const QByteArray start = folder.toUtf8(), caption = title.toUtf8();
     FolderDialogResult out;
-    out.code = OpenDirDialog(parent, path, start.constData(), caption.constData(),
-                             second_button ? 1 : 0);
+    out.code =
+        OpenDirDialog(parent, path, start.constData(), caption.constData(), second_button ? 1 : 0);
     out.path = QString::fromUtf8(path);
     return out;
   }
@@ -105,7 +121,8 @@ class QtDialogs : public Dialogs {
   std::optional<QString> InputText(QWidget* parent, const QString& prompt, const QString& title,
                                    const QString& text) override {
     bool ok = false;
-    const QString typed = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, text, &ok);
+    const QString typed =
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, text, &ok);
     if (!ok) return std::nullopt;
     return typed;
   }
@@ -118,7 +135,9 @@ class QtDialogs : public Dialogs {
     return chosen ? int(menu.actions().indexOf(chosen)) : -1;
   }
 
-  int RunDialog(QDialog& dialog, QWidget* main_window) override { return RunModalDialog(dialog, main_window); }
+  int RunDialog(QDialog& dialog, QWidget* main_window) override {
+    return RunModalDialog(dialog, main_window);
+  }
 
   QAction* RunMenu(QMenu& menu, QPoint at) override { return RunModalMenu(menu, at); }
 };
@@ -153,12 +172,14 @@ QString MessageMarkup(const QString& text) {
       if (!in_table) html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
       in_table = any = true;
       html += QStringLiteral("<tr><td style=\"white-space:pre\">") + m.captured(1).toHtmlEscaped() +
-              QStringLiteral("</td><td style=\"white-space:pre\">\u3000") + m.captured(2).toHtmlEscaped() +
-              QStringLiteral("</td></tr>");
+              QStringLiteral("</td><td style=\"white-space:pre\">\u3000") +
+              m.captured(2).toHtmlEscaped() + QStringLiteral("</td></tr>");
       continue;
     }
-    if (in_table) html += QStringLiteral("</table>");
-    else if (!html.isEmpty()) html += QStringLiteral("<br>");
+    if (in_table)
+      html += QStringLiteral("</table>");
+    else if (!html.isEmpty())
+      html += QStringLiteral("<br>");
     in_table = false;
     html += line.toHtmlEscaped();
   }

@@ -15,8 +15,9 @@ namespace kelmarin {
 
 RunLogWindow::RunLogWindow(const QString& summary, const QString& log, const QString& save_folder,
                            Dialogs& dialogs, QWidget* parent)
-    : ScreenCentredDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : ScreenCentredDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                      Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowCloseButtonHint),
       log_(log),
       save_folder_(save_folder),
       dialogs_(dialogs) {
@@ -32,7 +33,8 @@ RunLogWindow::RunLogWindow(const QString& summary, const QString& log, const QSt
   auto* area_row = new QHBoxLayout(area);
   auto* icon = new QLabel;
   icon->setObjectName(QStringLiteral("Image1"));
-  icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+  icon->setPixmap(
+      QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
   auto* label = new QLabel(summary);
   label->setObjectName(QStringLiteral("SummaryLabel"));
   area_row->addWidget(icon, 0, Qt::AlignTop);
@@ -86,8 +88,9 @@ bool RunLogWindow::SaveLog() {
   const FileDialogResult chosen = dialogs_.FileDialog(this, r);
   if (chosen.code == 0 || chosen.path.isEmpty()) return false;
   const SavedLog saved = SaveRunLog(chosen.path, log_);
-  dialogs_.Message(this, {saved.message, saved.ok ? MessageIcon::Information : MessageIcon::Critical,
-                          MessageButtons::Ok});
+  dialogs_.Message(this,
+                   {saved.message, saved.ok ? MessageIcon::Information : MessageIcon::Critical,
+                    MessageButtons::Ok});
   return saved.ok;
 }
 

@@ -14,14 +14,16 @@
 
 namespace kelmarin {
 
-SameFolderDialog::SameFolderDialog(bool create, const QString& name, Dialogs& dialogs, QWidget* parent)
+SameFolderDialog::SameFolderDialog(bool create, const QString& name, Dialogs& dialogs,
+                                   QWidget* parent)
     : ScreenCentredDialog(parent), dialogs_(dialogs) {
   setObjectName(QStringLiteral("SFSForm"));
   setWindowTitle(QStringLiteral("元になる画像と同じフォルダに保存"));
 
   keep_ = new QRadioButton(QStringLiteral("元になる画像があるフォルダにそのまま保存(&N)"));
   keep_->setObjectName(QStringLiteral("Option1"));
-  create_ = new QRadioButton(QStringLiteral("元になる画像があるフォルダ内に新しいフォルダを作り、 その中に保存(&C)"));
+  create_ = new QRadioButton(
+      QStringLiteral("元になる画像があるフォルダ内に新しいフォルダを作り、 その中に保存(&C)"));
   create_->setObjectName(QStringLiteral("Option2"));
   (create ? create_ : keep_)->setChecked(true);
   name_ = new QLineEdit(name);
@@ -56,7 +58,8 @@ QString SameFolderDialog::name() const { return name_->text(); }
 
 void SameFolderDialog::accept() {
   if (create() && !Chk_FileName(name())) {
-    dialogs_.Message(this, {QStringLiteral("フォルダ名に使えない文字が入力されました。\n") + ForbiddenCharsLine(),
+    dialogs_.Message(this, {QStringLiteral("フォルダ名に使えない文字が入力されました。\n") +
+                                ForbiddenCharsLine(),
                             MessageIcon::Exclamation, MessageButtons::Ok});
     name_->setFocus();
     return;

@@ -22,10 +22,16 @@ Answer ScriptedDialogs::Message(QWidget*, const MessageRequest& request) {
   messages_.push_back(request);
   Answer cautious = Answer::Ok;
   switch (request.buttons) {
-    case MessageButtons::Ok: cautious = Answer::Ok; break;
+    case MessageButtons::Ok:
+      cautious = Answer::Ok;
+      break;
     case MessageButtons::OkCancel:
-    case MessageButtons::YesNoCancel: cautious = Answer::Cancel; break;
-    case MessageButtons::YesNo: cautious = Answer::No; break;
+    case MessageButtons::YesNoCancel:
+      cautious = Answer::Cancel;
+      break;
+    case MessageButtons::YesNo:
+      cautious = Answer::No;
+      break;
   }
   // A plain notice needs no scripted answer.
   if (request.buttons == MessageButtons::Ok && answers_.empty()) return Answer::Ok;
@@ -52,8 +58,8 @@ std::optional<QString> ScriptedDialogs::InputText(QWidget*, const QString& promp
 }
 
 int ScriptedDialogs::left_over() const {
-  return int(answers_.size() + files_.size() + folders_.size() + inputs_.size() + dialog_scripts_.size() +
-             menu_scripts_.size());
+  return int(answers_.size() + files_.size() + folders_.size() + inputs_.size() +
+             dialog_scripts_.size() + menu_scripts_.size());
 }
 
 int ScriptedDialogs::PopupChoice(QWidget*, const QString& name, const QStringList&) {

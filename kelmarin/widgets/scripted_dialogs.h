@@ -22,7 +22,9 @@ class ScriptedDialogs : public Dialogs {
   void QueueAnswer(Answer a) { answers_.push_back(a); }
   void QueueFile(FileDialogResult r) { files_.push_back(std::move(r)); }
   void QueueFolder(FolderDialogResult r) { folders_.push_back(std::move(r)); }
-  void QueueInput(std::optional<QString> r) { inputs_.push_back({r.has_value(), r.value_or(QString())}); }
+  void QueueInput(std::optional<QString> r) {
+    inputs_.push_back({r.has_value(), r.value_or(QString())});
+  }
   void QueueChoice(int index) { choices_.push_back(index); }
 
   using DialogScript = std::function<void(QDialog&)>;

@@ -11,8 +11,8 @@ namespace kelmarin {
 
 SizeTableRow AddSizeTableRow(QGridLayout* grid, int i, int size_width, int text_width) {
   const QString n = QString::number(i + 1);
-  SizeTableRow r{new QCheckBox(QStringLiteral("&%1)").arg(n)), new QLineEdit, new QLabel(QStringLiteral("X")),
-                 new QLineEdit, new QLineEdit};
+  SizeTableRow r{new QCheckBox(QStringLiteral("&%1)").arg(n)), new QLineEdit,
+                 new QLabel(QStringLiteral("X")), new QLineEdit, new QLineEdit};
   r.tick->setObjectName(QStringLiteral("Check") + n);
   r.width->setObjectName(QStringLiteral("WidthText") + n);
   r.height->setObjectName(QStringLiteral("HeightText") + n);

@@ -10,7 +10,9 @@ namespace kelmarin {
 
 QString ActiveManifestName(const QString& program) { return program + QStringLiteral(".manifest"); }
 
-QString InactiveManifestName(const QString& program) { return program + QStringLiteral(".-manifest"); }
+QString InactiveManifestName(const QString& program) {
+  return program + QStringLiteral(".-manifest");
+}
 
 void UseManifestStyle(QApplication& app, const QString& folder, const QString& program) {
   const bool modern = QFileInfo::exists(QDir(folder).filePath(ActiveManifestName(program)));

@@ -31,8 +31,8 @@ bool Save(QWidget& w, const QString& folder) {
 DibImage SamplePicture() {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 640, 480, &stride,
-                            nullptr) != zanto::kDone)
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 640, 480, &stride, nullptr) !=
+      zanto::kDone)
     return {};
   for (int y = 0; y < 480; ++y) {
     const int top = 479 - y;  // stored rows run bottom-up
@@ -107,18 +107,20 @@ bool RenderSharedWindowShots(const QString& out_dir) {
 
   // A question whose lines explain the buttons: they line up.
   const std::unique_ptr<QMessageBox> question = MakeMessageBox(
-      nullptr, {QStringLiteral("新しい画像を開く前に現在編集中の画像をファイルに保存しますか？\r\n\r\n"
-                               "[はい]      　保存してから新しい画像を開きます\r\n"
-                               "[いいえ]    　保存せずに新しい画像を開きます\r\n"
-                               "[キャンセル]　新しい画像を開きません"),
-                MessageIcon::Question, MessageButtons::YesNoCancel});
+      nullptr,
+      {QStringLiteral("新しい画像を開く前に現在編集中の画像をファイルに保存しますか？\r\n\r\n"
+                      "[はい]      　保存してから新しい画像を開きます\r\n"
+                      "[いいえ]    　保存せずに新しい画像を開きます\r\n"
+                      "[キャンセル]　新しい画像を開きません"),
+       MessageIcon::Question, MessageButtons::YesNoCancel});
   ok &= SaveShownWindow(*question, out_dir, QStringLiteral("MessageBox-question"));
   return ok;
 }
 
 bool WriteSamplePicture(const QString& path) {
   const DibImage picture = SamplePicture();
-  return picture.header() && SaveBMP(path.toUtf8().constData(), picture.header(), picture.pixels()) == zanto::kDone;
+  return picture.header() &&
+         SaveBMP(path.toUtf8().constData(), picture.header(), picture.pixels()) == zanto::kDone;
 }
 
 bool SaveShownWindow(QWidget& w, const QString& folder, const QString& name) {

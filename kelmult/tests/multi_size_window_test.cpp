@@ -31,11 +31,11 @@
 #include "batch/settings_store.h"
 #include "multi_size_files.h"
 #include "multi_size_run.h"
+#include "test_paths.h"
 #include "testing/window_driving.h"
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
-#include "test_paths.h"
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,9 +1,9 @@
 #include "setup_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace kelsetup {
 
@@ -36,7 +36,8 @@ SetupFixture::SetupFixture(const QString& inf) {
   // folder while the fixture lives.
   const QString home = dir_.path() + QStringLiteral("/home");
   for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-    saved_.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    saved_.push_back(
+        {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
   qputenv("HOME", home.toUtf8());
   qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
   qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
@@ -44,7 +45,8 @@ SetupFixture::SetupFixture(const QString& inf) {
   WriteFile(installer(), "installer");
   WriteFile(Dist(QStringLiteral("kelsetup.inf")), inf.toUtf8());
   WriteFile(Dist(QStringLiteral("kelmarin")), "program");
-  QFile::setPermissions(Dist(QStringLiteral("kelmarin")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(Dist(QStringLiteral("kelmarin")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   WriteFile(Dist(QStringLiteral("help/index.htm")), "<p>help</p>");
   WriteFile(Dist(QStringLiteral("readme.txt")), "readme");
   WriteFile(Dist(QStringLiteral("sys.dll")), "shared");
@@ -52,8 +54,10 @@ SetupFixture::SetupFixture(const QString& inf) {
 
 SetupFixture::~SetupFixture() {
   for (const auto& [name, value] : saved_) {
-    if (value) qputenv(name, *value);
-    else qunsetenv(name);
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
   }
 }
 

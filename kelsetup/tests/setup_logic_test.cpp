@@ -25,7 +25,8 @@ QString Read(const QString& path) {
 QStringList Tree(const QString& folder) {
   QStringList files;
   QDir dir(folder);
-  for (const QFileInfo& i : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+  for (const QFileInfo& i :
+       dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
     if (i.isDir())
       for (const QString& f : Tree(i.filePath())) files << i.fileName() + u'/' + f;
     else
@@ -42,7 +43,11 @@ TEST(SetupFileTest, ReadsEveryKindOfEntry) {
   EXPECT_EQ(s.folder, QStringLiteral("KESTRIN\\Kelmarin"));
   EXPECT_FALSE(s.resident);
   ASSERT_EQ(s.files.size(), 5u);
-  struct Want { const char* source; const char* destination; Destination where; };
+  struct Want {
+    const char* source;
+    const char* destination;
+    Destination where;
+  };
   const Want want[] = {{"kelmarin", "kelmarin", Destination::InstallFolder},
                        {"help/index.htm", "help/index.htm", Destination::InstallFolder},
                        {"readme.txt", "doc/readme.txt", Destination::InstallFolder},
@@ -61,12 +66,12 @@ TEST(SetupFileTest, ReadsEveryKindOfEntry) {
 
 TEST(SetupFileTest, RefusesBrokenOrEscapingSettings) {
   const char* cases[] = {
-      "[Install]\nFolder=A\n1=x\n",                       // no title
-      "[Install]\nTitle=T\n1=x\n",                        // no folder
-      "[Install]\nTitle=T\nFolder=..\\Up\n",              // folder climbs out
-      "[Install]\nTitle=T\nFolder=A\n1=..\\..\\etc\\x,x\n",  // source climbs out
-      "[Install]\nTitle=T\nFolder=A\n1=x,/etc/x\n",       // absolute destination
-      "[Install]\nTitle=T\nFolder=A\n1=x,s!lib\\x\n",     // a folder in the system folder
+      "[Install]\nFolder=A\n1=x\n",                               // no title
+      "[Install]\nTitle=T\n1=x\n",                                // no folder
+      "[Install]\nTitle=T\nFolder=..\\Up\n",                      // folder climbs out
+      "[Install]\nTitle=T\nFolder=A\n1=..\\..\\etc\\x,x\n",       // source climbs out
+      "[Install]\nTitle=T\nFolder=A\n1=x,/etc/x\n",               // absolute destination
+      "[Install]\nTitle=T\nFolder=A\n1=x,s!lib\\x\n",             // a folder in the system folder
       "[Install]\nTitle=T\nFolder=A\n1=x\n[Desktop]\n1=a/b,x\n",  // caption is no file name
   };
   for (const char* inf : cases) {
@@ -86,7 +91,8 @@ TEST(SetupPlacesTest, FoldersAndUninstallEntryNames) {
   // The quoted path stays whole when it holds spaces.
   EXPECT_EQ(FolderOfUninstallString(QStringLiteral("\"/opt/My Soft/kelsetup\" /r")),
             QStringLiteral("/opt/My Soft/"));
-  EXPECT_EQ(FolderOfUninstallString(QStringLiteral("/opt/x/kelsetup /r")), QStringLiteral("/opt/x/"));
+  EXPECT_EQ(FolderOfUninstallString(QStringLiteral("/opt/x/kelsetup /r")),
+            QStringLiteral("/opt/x/"));
 }
 
 TEST(SetupPlacesTest, ComeFromHomeAndTheXdgVariables) {
@@ -107,12 +113,18 @@ TEST(SetupPlacesTest, ComeFromHomeAndTheXdgVariables) {
 }
 
 TEST(SetupStartTest, CommandLine) {
-  struct Case { QStringList args; Mode mode; const char* path; };
+  struct Case {
+    QStringList args;
+    Mode mode;
+    const char* path;
+  };
   const Case cases[] = {
       {{}, Mode::Install, ""},
       {{QStringLiteral("/r")}, Mode::RemovalRequest, ""},
       {{QStringLiteral("R")}, Mode::RemovalRequest, ""},
-      {{QStringLiteral("x"), QStringLiteral("/opt/a b/kelsetup")}, Mode::RemovalWorker, "/opt/a b/kelsetup"},
+      {{QStringLiteral("x"), QStringLiteral("/opt/a b/kelsetup")},
+       Mode::RemovalWorker,
+       "/opt/a b/kelsetup"},
       {{QStringLiteral("/x /opt/k/kelsetup")}, Mode::RemovalWorker, "/opt/k/kelsetup"},
       {{QStringLiteral("x")}, Mode::Install, ""},
       {{QStringLiteral("/q")}, Mode::Install, ""},
@@ -127,12 +139,17 @@ TEST(SetupStartTest, CommandLine) {
 TEST(FolderPageTest, ChecksTheFolder) {
   QTemporaryDir dir;
   SetupFixture::WriteFile(dir.filePath(QStringLiteral("file")), "x");
-  struct Case { QString folder; QString message; };
+  struct Case {
+    QString folder;
+    QString message;
+  };
   const Case cases[] = {
       {QStringLiteral("/"), QStringLiteral("ルートディレクトリにはインストールできません。")},
-      {QStringLiteral("soft"), QStringLiteral("「C:\\Soft」のように、ドライブ名も含めた正しいパス名を指定してください。")},
+      {QStringLiteral("soft"),
+       QStringLiteral("「C:\\Soft」のように、ドライブ名も含めた正しいパス名を指定してください。")},
       {dir.filePath(QStringLiteral("file/sub")),
-       dir.filePath(QStringLiteral("file")) + QStringLiteral(" - 同じ名前のファイルが既に存在するのでフォルダが作成できません。")},
+       dir.filePath(QStringLiteral("file")) +
+           QStringLiteral(" - 同じ名前のファイルが既に存在するのでフォルダが作成できません。")},
       {dir.filePath(QStringLiteral("new/deeper")), {}},
       {dir.path(), {}},
   };
@@ -146,15 +163,16 @@ TEST(FolderPageTest, ChecksTheFolder) {
 
 TEST(FolderPageTest, FreeSpaceQuestionBelow100MiB) {
   EXPECT_EQ(FreeSpaceQuestion(50000000),
-            QStringLiteral("指定されたドライブの残り容量が 47メガバイトしかありません。かまわずにインストールしますか？"));
+            QStringLiteral("指定されたドライブの残り容量が "
+                           "47メガバイトしかありません。かまわずにインストールしますか？"));
   EXPECT_FALSE(FreeSpaceQuestion(104857599).isEmpty());
   EXPECT_TRUE(FreeSpaceQuestion(104857600).isEmpty());
 }
 
 TEST(LauncherTest, QuotesTargetAndArguments) {
-  const QString text = LauncherText({QStringLiteral("名前"), QStringLiteral("bin/k l"),
-                                     QStringLiteral("--start 100% $HOME")},
-                                    QStringLiteral("/opt/x/"));
+  const QString text = LauncherText(
+      {QStringLiteral("名前"), QStringLiteral("bin/k l"), QStringLiteral("--start 100% $HOME")},
+      QStringLiteral("/opt/x/"));
   EXPECT_TRUE(text.contains(QStringLiteral("Name=名前\n")));
   EXPECT_TRUE(text.contains(
       QStringLiteral("Exec=\"/opt/x/bin/k l\" \"--start\" \"100%%\" \"\\\\$HOME\"\n")))
@@ -184,7 +202,8 @@ TEST(InstallRemoveTest, RemovesWhatItMadeAndKeepsTheRest) {
   const QString group = p.applications + QStringLiteral("/ケルマリン");
   EXPECT_EQ(Tree(group), (QStringList{"ケルマリン.desktop", "ヘルプ.desktop"}));
   EXPECT_TRUE(Read(p.desktop + QStringLiteral("/ケルマリン.desktop"))
-                  .contains(QStringLiteral("Exec=\"") + job.folder + QStringLiteral("kelmarin\" \"--start\"")));
+                  .contains(QStringLiteral("Exec=\"") + job.folder +
+                            QStringLiteral("kelmarin\" \"--start\"")));
   auto entry = ReadUninstallEntry(p.store, QStringLiteral("KESTRIN Kelmarin"));
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->display_name, QStringLiteral("ケルマリン"));
@@ -203,7 +222,8 @@ TEST(InstallRemoveTest, RemovesWhatItMadeAndKeepsTheRest) {
   EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.left, QStringList{job.folder + QStringLiteral("doc/mine.txt")});
-  EXPECT_EQ(r.text, job.folder + QStringLiteral(" にはまだファイルが残っています。後で削除してください。"));
+  EXPECT_EQ(r.text,
+            job.folder + QStringLiteral(" にはまだファイルが残っています。後で削除してください。"));
   EXPECT_EQ(Tree(job.folder), QStringList{"doc/mine.txt"});
   EXPECT_FALSE(QFileInfo::exists(group));
   EXPECT_TRUE(Tree(p.desktop).isEmpty());
@@ -217,14 +237,16 @@ TEST(InstallRemoveTest, RemovesWhatItMadeAndKeepsTheRest) {
   // Without the user's file nothing stays and the folder goes too.
   QFile::remove(job.folder + QStringLiteral("doc/mine.txt"));
   SetupFixture::WriteFile(job.folder + QStringLiteral("kelsetup.inf"), "");
-  const RemovalResult again = RemoveInstallation(job.setup, job.folder + QStringLiteral("kelsetup"), p, [](const QString&) {});
+  const RemovalResult again = RemoveInstallation(job.setup, job.folder + QStringLiteral("kelsetup"),
+                                                 p, [](const QString&) {});
   EXPECT_EQ(again.text, QStringLiteral("ケルマリンは正常に削除されました。"));
   EXPECT_FALSE(QFileInfo::exists(job.folder));
 }
 
 TEST(InstallRemoveTest, ResidentProgramGetsOnlyTheStartUpEntry) {
-  SetupFixture fx(QStringLiteral("[Install]\nTitle=T\nFolder=\\Tools\nTSR=1\n1=kelmarin\n"
-                                 "[Desktop]\n1=常駐,kelmarin\n"));
+  SetupFixture fx(
+      QStringLiteral("[Install]\nTitle=T\nFolder=\\Tools\nTSR=1\n1=kelmarin\n"
+                     "[Desktop]\n1=常駐,kelmarin\n"));
   InstallJob job = fx.Job();
   job.folder = fx.Path(QStringLiteral("tools/"));
   job.choices = {true, true, false};  // ignored: the page is skipped
@@ -238,18 +260,22 @@ TEST(InstallRemoveTest, ResidentProgramGetsOnlyTheStartUpEntry) {
 }
 
 TEST(InstallRemoveTest, WithoutGroupTheItemsGoStraightIntoTheMenu) {
-  SetupFixture fx(QStringLiteral("[Install]\nTitle=T\nFolder=A\n1=kelmarin\n[Desktop]\n1=K,kelmarin\n"));
+  SetupFixture fx(
+      QStringLiteral("[Install]\nTitle=T\nFolder=A\n1=kelmarin\n[Desktop]\n1=K,kelmarin\n"));
   InstallJob job = fx.Job();
   fx.Install(job);
   EXPECT_EQ(Tree(fx.places().applications), QStringList{"K.desktop"});
-  RemoveInstallation(job.setup, job.folder + QStringLiteral("kelsetup"), fx.places(), [](const QString&) {});
+  RemoveInstallation(job.setup, job.folder + QStringLiteral("kelsetup"), fx.places(),
+                     [](const QString&) {});
   EXPECT_TRUE(Tree(fx.places().applications).isEmpty());
 }
 
 TEST(InstallRemoveTest, CopyFailureIsToldAndTheRunGoesOn) {
-  SetupFixture fx(QStringLiteral("[Install]\nTitle=T\nFolder=A\n1=kelmarin\n2=missing.txt\n3=readme.txt\n"));
+  SetupFixture fx(
+      QStringLiteral("[Install]\nTitle=T\nFolder=A\n1=kelmarin\n2=missing.txt\n3=readme.txt\n"));
   InstallJob job = fx.Job();
-  EXPECT_EQ(fx.Install(job), fx.Dist(QStringLiteral("missing.txt")) + QStringLiteral(" のコピーに失敗しました。"));
+  EXPECT_EQ(fx.Install(job),
+            fx.Dist(QStringLiteral("missing.txt")) + QStringLiteral(" のコピーに失敗しました。"));
   EXPECT_TRUE(QFileInfo::exists(job.folder + QStringLiteral("readme.txt")));
   EXPECT_TRUE(ReadUninstallEntry(fx.places().store, QStringLiteral("A")));
 }
@@ -270,8 +296,12 @@ TEST(InstallRemoveTest, RunningProgramStopsTheRemoval) {
   running.kill();
   running.waitForFinished();
   EXPECT_FALSE(r.finished);
-  EXPECT_EQ(told, (QStringList{program + QStringLiteral("の削除に失敗しました。このファイルをスキップして処理を続行します。"),
-                               program + QStringLiteral(" の削除に失敗しました。Tを終了して、もう一度アンインストールをやり直してください。")}));
+  EXPECT_EQ(told,
+            (QStringList{
+                program + QStringLiteral(
+                              "の削除に失敗しました。このファイルをスキップして処理を続行します。"),
+                program + QStringLiteral(" の削除に失敗しました。Tを終了して、もう一度アンインスト"
+                                         "ールをやり直してください。")}));
   // Later entries are gone, the program and the entry stay for another try.
   EXPECT_FALSE(QFileInfo::exists(job.folder + QStringLiteral("readme.txt")));
   EXPECT_TRUE(QFileInfo::exists(program));
@@ -286,7 +316,11 @@ TEST(InstallRemoveTest, RunningProgramStopsTheRemoval) {
 }
 
 TEST(InstallRemoveTest, SettingsKeysStayWhileThePairedProductIsInstalled) {
-  struct Case { const char* folder; const char* other; bool kept; };
+  struct Case {
+    const char* folder;
+    const char* other;
+    bool kept;
+  };
   const Case cases[] = {{"KESTRIN\\Kelmarin", "KESTRIN KelmarinPE", true},
                         {"KESTRIN\\KelmarinPE", "KESTRIN Kelmarin", true},
                         {"KESTRIN\\Kelmarin", "KESTRIN Other", false}};
@@ -297,13 +331,16 @@ TEST(InstallRemoveTest, SettingsKeysStayWhileThePairedProductIsInstalled) {
     const Places& p = fx.places();
     const QString settings = p.settings_root + QStringLiteral("/KESTRIN/KESTRIN.ini");
     SetupFixture::WriteFile(settings, "[QVT]\nZoom=1\n");
-    ASSERT_TRUE(WriteUninstallEntry(p.store, QString::fromUtf8(c.other), {QStringLiteral("x"), QStringLiteral("y")}));
+    ASSERT_TRUE(WriteUninstallEntry(p.store, QString::fromUtf8(c.other),
+                                    {QStringLiteral("x"), QStringLiteral("y")}));
     InstallJob job = fx.Job();
     fx.Install(job);
     QStringList told;
-    RemoveInstallation(job.setup, job.folder + QStringLiteral("kelsetup"), p, [&](const QString& t) { told << t; });
+    RemoveInstallation(job.setup, job.folder + QStringLiteral("kelsetup"), p,
+                       [&](const QString& t) { told << t; });
     EXPECT_EQ(QFileInfo::exists(settings), c.kept) << c.folder;
-    EXPECT_EQ(told, c.kept ? QStringList() : QStringList{QStringLiteral("Regセクションがおかしいです。")});
+    EXPECT_EQ(told, c.kept ? QStringList()
+                           : QStringList{QStringLiteral("Regセクションがおかしいです。")});
     EXPECT_TRUE(ReadUninstallEntry(p.store, QString::fromUtf8(c.other)));
   }
 }
@@ -312,10 +349,11 @@ TEST(RemovalWorkerTest, RunsFromAPrivateCopyThatGoesAway) {
   SetupFixture fx(QString::fromUtf8(kStandardInf));
   QString program;
   QStringList args;
-  const QString failed = StartRemovalWorker(fx.installer(), [&](const QString& p, const QStringList& a, const QString&) {
-    program = p, args = a;
-    return true;
-  });
+  const QString failed = StartRemovalWorker(
+      fx.installer(), [&](const QString& p, const QStringList& a, const QString&) {
+        program = p, args = a;
+        return true;
+      });
   EXPECT_TRUE(failed.isEmpty());
   EXPECT_EQ(args, (QStringList{QStringLiteral("x"), fx.installer()}));
   EXPECT_TRUE(IsWorkerCopy(program));
@@ -324,11 +362,14 @@ TEST(RemovalWorkerTest, RunsFromAPrivateCopyThatGoesAway) {
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(program).absolutePath()));
   EXPECT_FALSE(IsWorkerCopy(fx.installer()));
   // A worker that cannot start leaves no copy and says so.
-  const QString told = StartRemovalWorker(fx.installer(), [&](const QString& p, const QStringList&, const QString&) {
-    program = p;
-    return false;
-  });
-  EXPECT_EQ(told, QStringLiteral("アンインストール用プログラムの起動に失敗しました。手動で削除してください。"));
+  const QString told =
+      StartRemovalWorker(fx.installer(), [&](const QString& p, const QStringList&, const QString&) {
+        program = p;
+        return false;
+      });
+  EXPECT_EQ(
+      told,
+      QStringLiteral("アンインストール用プログラムの起動に失敗しました。手動で削除してください。"));
   EXPECT_FALSE(QFileInfo::exists(program));
 }
 

@@ -39,7 +39,8 @@ TEST(SetupWizardTest, InstallsThroughTheThreePagesAndStartsTheProgram) {
   wizard.show();
   EXPECT_EQ(wizard.windowTitle(), QStringLiteral("ケルマリンのインストール"));
   EXPECT_EQ(wizard.currentId(), SetupWizard::kFolderPage);
-  EXPECT_EQ(Find<QLabel>(wizard, "FolderText")->text(), QStringLiteral("ケルマリンのインストール先を指定してください"));
+  EXPECT_EQ(Find<QLabel>(wizard, "FolderText")->text(),
+            QStringLiteral("ケルマリンのインストール先を指定してください"));
   EXPECT_EQ(Find<QLineEdit>(wizard, "FolderEdit")->text(), job.folder);
   EXPECT_FALSE(wizard.button(QWizard::BackButton)->isVisible());
 
@@ -47,7 +48,8 @@ TEST(SetupWizardTest, InstallsThroughTheThreePagesAndStartsTheProgram) {
   Find<QLineEdit>(wizard, "FolderEdit")->setText(QStringLiteral("/"));
   wizard.next();
   EXPECT_EQ(wizard.currentId(), SetupWizard::kFolderPage);
-  EXPECT_EQ(dialogs.asked(), QStringList{QStringLiteral("ルートディレクトリにはインストールできません。")});
+  EXPECT_EQ(dialogs.asked(),
+            QStringList{QStringLiteral("ルートディレクトリにはインストールできません。")});
 
   const QString folder = fx.Path(QStringLiteral("chosen"));
   Find<QLineEdit>(wizard, "FolderEdit")->setText(folder);
@@ -81,7 +83,8 @@ TEST(SetupWizardTest, InstallsThroughTheThreePagesAndStartsTheProgram) {
 }
 
 TEST(SetupWizardTest, LowSpaceQuestionAndResidentSkipOfTheLauncherPage) {
-  SetupFixture fx(QStringLiteral("[Install]\nTitle=T\nFolder=A\nTSR=1\n1=kelmarin\n[Desktop]\n1=K,kelmarin\n"));
+  SetupFixture fx(
+      QStringLiteral("[Install]\nTitle=T\nFolder=A\nTSR=1\n1=kelmarin\n[Desktop]\n1=K,kelmarin\n"));
   kelmarin::ScriptedDialogs dialogs;
   Recorded rec;
   SetupWizard wizard(fx.Job(), dialogs, Recording(rec, 50000000));
@@ -92,7 +95,8 @@ TEST(SetupWizardTest, LowSpaceQuestionAndResidentSkipOfTheLauncherPage) {
   EXPECT_EQ(wizard.currentId(), SetupWizard::kFolderPage);
   ASSERT_EQ(dialogs.messages().size(), 1u);
   EXPECT_EQ(dialogs.messages()[0].text,
-            QStringLiteral("指定されたドライブの残り容量が 47メガバイトしかありません。かまわずにインストールしますか？"));
+            QStringLiteral("指定されたドライブの残り容量が "
+                           "47メガバイトしかありません。かまわずにインストールしますか？"));
   EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("T"));
   dialogs.QueueAnswer(kelmarin::Answer::Yes);
   wizard.next();
@@ -124,7 +128,8 @@ TEST(RemovalWindowTest, RemovesAndTellsTheOutcome) {
   EXPECT_EQ(Find<QLabel>(window, "RemovalText")->text(), QStringLiteral("削除しています..."));
   EXPECT_FALSE(Find<QPushButton>(window, "EndButton")->isEnabled());
   QTRY_VERIFY_WITH_TIMEOUT(window.removal_done(), 10000);
-  EXPECT_EQ(Find<QLabel>(window, "RemovalText")->text(), QStringLiteral("ケルマリンは正常に削除されました。"));
+  EXPECT_EQ(Find<QLabel>(window, "RemovalText")->text(),
+            QStringLiteral("ケルマリンは正常に削除されました。"));
   EXPECT_TRUE(Find<QPushButton>(window, "EndButton")->isEnabled());
   EXPECT_FALSE(QFileInfo::exists(job.folder));
   EXPECT_TRUE(dialogs.asked().isEmpty());

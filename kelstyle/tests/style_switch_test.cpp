@@ -47,21 +47,31 @@ TEST(ApplyStyle, RenamesAndRemovesByKelmarinsState) {
     bool wanted;
     Files after;
   } cases[] = {
-      {"on: only kelmarin's inactive file is renamed", {{"kelmarin.-manifest", "m"}}, true,
+      {"on: only kelmarin's inactive file is renamed",
+       {{"kelmarin.-manifest", "m"}},
+       true,
        {{"kelmarin.manifest", "m"}}},
       {"off: both kelcust names, the active one goes",
-       {{"kelmarin.manifest", "m"}, {"kelcust.manifest", "c1"}, {"kelcust.-manifest", "c2"}, {"kelmult.manifest", "u"}},
+       {{"kelmarin.manifest", "m"},
+        {"kelcust.manifest", "c1"},
+        {"kelcust.-manifest", "c2"},
+        {"kelmult.manifest", "u"}},
        false,
        {{"kelmarin.-manifest", "m"}, {"kelcust.-manifest", "c2"}, {"kelmult.-manifest", "u"}}},
       {"on: both kelmult names, the inactive one goes",
-       {{"kelmarin.-manifest", "m"}, {"kelcust.-manifest", "c"}, {"kelmult.manifest", "u1"}, {"kelmult.-manifest", "u2"}},
+       {{"kelmarin.-manifest", "m"},
+        {"kelcust.-manifest", "c"},
+        {"kelmult.manifest", "u1"},
+        {"kelmult.-manifest", "u2"}},
        true,
        {{"kelmarin.manifest", "m"}, {"kelcust.manifest", "c"}, {"kelmult.manifest", "u1"}}},
       {"kelmarin already on: the others stay off",
-       {{"kelmarin.manifest", "m"}, {"kelcust.-manifest", "c"}, {"kelmult.-manifest", "u"}}, true,
+       {{"kelmarin.manifest", "m"}, {"kelcust.-manifest", "c"}, {"kelmult.-manifest", "u"}},
+       true,
        {{"kelmarin.manifest", "m"}, {"kelcust.-manifest", "c"}, {"kelmult.-manifest", "u"}}},
       {"kelmarin already off: the others stay on",
-       {{"kelcust.manifest", "c"}, {"kelmult.manifest", "u"}}, false,
+       {{"kelcust.manifest", "c"}, {"kelmult.manifest", "u"}},
+       false,
        {{"kelcust.manifest", "c"}, {"kelmult.manifest", "u"}}},
   };
   for (const auto& c : cases) {
@@ -94,7 +104,8 @@ TEST(ApplyStyle, AFolderItMayNotChangeStaysAsItWas) {
   QTemporaryDir folder;
   const Files before = {{"kelmarin.manifest", "m"}, {"kelcust.manifest", "c"}};
   Make(folder.path(), before);
-  const QFile::Permissions read_only = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+  const QFile::Permissions read_only =
+      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
   for (const QFile::Permissions permissions : {read_only, QFile::Permissions(QFile::WriteOwner)}) {
     // Read-only, then not even to be looked into (which counts as styled).
     QFile::setPermissions(folder.path(), permissions);
@@ -106,16 +117,19 @@ TEST(ApplyStyle, AFolderItMayNotChangeStaysAsItWas) {
 
 TEST(StyleWindow, TicksTheStateAndOkAppliesCancelLeaves) {
   QTemporaryDir folder;
-  Make(folder.path(), {{"kelmarin.manifest", "m"}, {"kelcust.manifest", "c"}, {"kelmult.manifest", "u"}});
+  Make(folder.path(),
+       {{"kelmarin.manifest", "m"}, {"kelcust.manifest", "c"}, {"kelmult.manifest", "u"}});
   {
     StyleWindow window(folder.path());
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("エラー回避の為の表示スタイル切り替えプログラム"));
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("エラー回避の為の表示スタイル切り替えプログラム"));
     auto* check = window.findChild<QCheckBox*>(QStringLiteral("Check1"));
     ASSERT_TRUE(check);
     EXPECT_EQ(check->text(), QStringLiteral("新しい表示スタイルを使用する(&N)"));
     EXPECT_TRUE(check->isChecked());
-    EXPECT_TRUE(window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText().contains(
-        QStringLiteral("解除した状態でお試しください｡")));
+    EXPECT_TRUE(window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("解除した状態でお試しください｡")));
     check->setChecked(false);
     window.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
     EXPECT_EQ(window.result(), QDialog::Rejected);
@@ -125,9 +139,11 @@ TEST(StyleWindow, TicksTheStateAndOkAppliesCancelLeaves) {
   window.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(false);
   window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
   EXPECT_EQ(window.result(), QDialog::Accepted);
-  EXPECT_EQ(Read(folder.path()),
-            (Files{{"kelmarin.-manifest", "m"}, {"kelcust.-manifest", "c"}, {"kelmult.-manifest", "u"}}));
-  EXPECT_FALSE(StyleWindow(folder.path()).findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
+  EXPECT_EQ(
+      Read(folder.path()),
+      (Files{{"kelmarin.-manifest", "m"}, {"kelcust.-manifest", "c"}, {"kelmult.-manifest", "u"}}));
+  EXPECT_FALSE(
+      StyleWindow(folder.path()).findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
 }
 
 }  // namespace

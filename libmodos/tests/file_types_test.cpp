@@ -19,7 +19,8 @@ TEST(MakeNewFilterStr, TypesByPairsWithoutTheBracketedPatterns) {
     std::string list;
     std::vector<std::pair<QString, QString>> types;
   } cases[] = {
-      {List({"GIF (*.GIF)", "*.GIF", "PNG (*.PNG)", "*.PNG"}), {{"GIF ", "*.GIF"}, {"PNG ", "*.PNG"}}},
+      {List({"GIF (*.GIF)", "*.GIF", "PNG (*.PNG)", "*.PNG"}),
+       {{"GIF ", "*.GIF"}, {"PNG ", "*.PNG"}}},
       {List({"JPEG/JFIF (*.JPG;*.JPEG)", "*.JPG;*.JPEG", "すべて", "*.*"}),
        {{"JPEG/JFIF ", "*.JPG;*.JPEG"}, {"すべて", "*.*"}}},
       // The cut looks from the second character on and takes the last bracket.
@@ -41,7 +42,8 @@ TEST(MakeNewFilterStr, TypesByPairsWithoutTheBracketedPatterns) {
 }
 
 TEST(ToolkitFilter, PatternsInBracketsSpaceSeparated) {
-  EXPECT_EQ(ToolkitFilter({"JPEG/JFIF ", "*.JPG;*.JPEG"}), QStringLiteral("JPEG/JFIF (*.JPG *.JPEG)"));
+  EXPECT_EQ(ToolkitFilter({"JPEG/JFIF ", "*.JPG;*.JPEG"}),
+            QStringLiteral("JPEG/JFIF (*.JPG *.JPEG)"));
 }
 
 TEST(RoomFor, ThresholdsOfOpenAndSaveDialogs) {

@@ -32,8 +32,8 @@ class ExtendedDialog : public ::testing::Test {
     index_ = 2;
     preview_ = 1;
     const QByteArray folder = dir_.path().toUtf8();
-    return OpenFileDialog(nullptr, mode, name_, filters, &index_, folder.constData(), &preview_, type,
-                          log_.toUtf8().constData(), 0);
+    return OpenFileDialog(nullptr, mode, name_, filters, &index_, folder.constData(), &preview_,
+                          type, log_.toUtf8().constData(), 0);
   }
 
   QTemporaryDir dir_;
@@ -48,9 +48,12 @@ TEST_F(ExtendedDialog, ExtrasTitleAndTypesByModeAndKind) {
     const char* title;
     bool folder, extras;
   } cases[] = {
-      {0, 0, "縮小したい画像ファイルの指定", true, true}, {0, 1, "縮小したい画像ファイルの指定", false, true},
-      {2, 2, "ファイルを開く", true, false},             {0, 3, "縮小したい画像ファイルの指定", false, false},
-      {1, 0, "ファイル名を付けて保存", false, true},     {1, 2, "ファイル名を付けて保存", false, false},
+      {0, 0, "縮小したい画像ファイルの指定", true, true},
+      {0, 1, "縮小したい画像ファイルの指定", false, true},
+      {2, 2, "ファイルを開く", true, false},
+      {0, 3, "縮小したい画像ファイルの指定", false, false},
+      {1, 0, "ファイル名を付けて保存", false, true},
+      {1, 2, "ファイル名を付けて保存", false, false},
   };
   for (const auto& c : cases) {
     QString title, folder_text;
@@ -85,7 +88,8 @@ TEST_F(ExtendedDialog, ExtrasTitleAndTypesByModeAndKind) {
 
 TEST_F(ExtendedDialog, FolderButtonReturns100AndTheFolder) {
   for (const int32_t type : {0, 2}) {
-    WhenDialogShows([](QFileDialog& d) { d.findChild<QPushButton*>(QStringLiteral("FolderButton"))->click(); });
+    WhenDialogShows(
+        [](QFileDialog& d) { d.findChild<QPushButton*>(QStringLiteral("FolderButton"))->click(); });
     EXPECT_EQ(Open(2, type), 100) << type;
     EXPECT_EQ(QDir(QString::fromUtf8(name_)), QDir(dir_.path()));
   }
@@ -132,7 +136,8 @@ TEST_F(ExtendedDialog, SelectionFillsTheDescriptionAndThumbnail) {
     d.reject();
   });
   Open(1, 0);
-  EXPECT_TRUE(info_wide.startsWith(QStringLiteral("サイズ：( 640x480x24 )  921654 bytes\n更新日時：")))
+  EXPECT_TRUE(
+      info_wide.startsWith(QStringLiteral("サイズ：( 640x480x24 )  921654 bytes\n更新日時：")))
       << info_wide.toStdString();
   EXPECT_EQ(thumb_wide, QSize(160, 120));
   EXPECT_EQ(thumb_off, QSize(0, 0));

@@ -37,8 +37,8 @@ using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 int32_t DrawImage(GifFileType* gif, std::vector<GifByteType>& screen) {
   const GifImageDesc& d = gif->Image;
   const int64_t sw = gif->SWidth, sh = gif->SHeight;
-  if (d.Left < 0 || d.Top < 0 || d.Width < 0 || d.Height < 0 ||
-      int64_t{d.Left} + d.Width > sw || int64_t{d.Top} + d.Height > sh)
+  if (d.Left < 0 || d.Top < 0 || d.Width < 0 || d.Height < 0 || int64_t{d.Left} + d.Width > sw ||
+      int64_t{d.Top} + d.Height > sh)
     return kOutsideScreen;
   if (d.Width == 0 || d.Height == 0) {
     // Nothing to draw; step over the image data to the next record.

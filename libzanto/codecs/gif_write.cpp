@@ -23,19 +23,17 @@ struct MapFree {
 // Writes one full-size image with a global map; false at the first failure.
 bool Encode(platform::AtomicWriter& out, int32_t width, int32_t height, int bits,
             const Quantized& q) {
-  std::unique_ptr<ColorMapObject, MapFree> map(
-      GifMakeMapObject(1 << bits, nullptr));
+  std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(1 << bits, nullptr));
   if (!map) return false;
-  for (size_t i = 0; i < q.map.size(); ++i)
-    map->Colors[i] = {q.map[i].r, q.map[i].g, q.map[i].b};
+  for (size_t i = 0; i < q.map.size(); ++i) map->Colors[i] = {q.map[i].r, q.map[i].g, q.map[i].b};
   int error = 0;
   GifFileType* gif = EGifOpen(&out, WriteData, &error);
   if (!gif) return false;
   bool ok = EGifPutScreenDesc(gif, width, height, bits, 0, map.get()) != GIF_ERROR &&
             EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_ERROR;
   for (int32_t y = 0; ok && y < height; ++y)
-    ok = EGifPutLine(gif, const_cast<GifPixelType*>(q.index.data()) + int64_t{y} * width,
-                     width) != GIF_ERROR;
+    ok = EGifPutLine(gif, const_cast<GifPixelType*>(q.index.data()) + int64_t{y} * width, width) !=
+         GIF_ERROR;
   // Closing writes the trailer and frees the file either way.
   const bool closed = EGifCloseFile(gif, &error) != GIF_ERROR;
   return ok && closed;

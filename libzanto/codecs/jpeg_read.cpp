@@ -154,9 +154,9 @@ int32_t RunDecode(ReadJob& job) {
   cinfo->scale_num = 1;
   const JpegRequest& r = job.request;
   cinfo->scale_denom =
-      r.preview > 0 ? ScaleDenominator(cinfo->image_width, cinfo->image_height, r.preview)
-                    : FitDenominator(cinfo->image_width, cinfo->image_height, r.fit_width,
-                                     r.fit_height);
+      r.preview > 0
+          ? ScaleDenominator(cinfo->image_width, cinfo->image_height, r.preview)
+          : FitDenominator(cinfo->image_width, cinfo->image_height, r.fit_width, r.fit_height);
   jpeg_calc_output_dimensions(cinfo);
   if (cinfo->output_components != (cmyk ? 4 : 3)) return kUnsupportedColour;
 

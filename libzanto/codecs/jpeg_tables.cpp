@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::size_t kMaxPayload = 65533;
 
-std::size_t Length(const std::vector<uint8_t>& in, std::size_t p) { return std::size_t{in[p + 2]} << 8 | in[p + 3]; }
+std::size_t Length(const std::vector<uint8_t>& in, std::size_t p) {
+  return std::size_t{in[p + 2]} << 8 | in[p + 3];
+}
 
 // The size of the segment at p (marker and length field included), or 0 when
 // it is malformed or runs past the end.
@@ -39,8 +41,8 @@ bool MergeTableSegments(const std::vector<uint8_t>& in, std::vector<uint8_t>& ou
     const std::size_t size = SegmentSize(in, p);
     if (size == 0) return false;
     const std::size_t next = p + size;
-    const bool run = IsTable(marker) && next + 2 <= in.size() && in[next] == 0xFF &&
-                     in[next + 1] == marker;
+    const bool run =
+        IsTable(marker) && next + 2 <= in.size() && in[next] == 0xFF && in[next + 1] == marker;
     if (!run) {
       out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(p),
                  in.begin() + static_cast<std::ptrdiff_t>(next));

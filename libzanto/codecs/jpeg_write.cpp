@@ -253,8 +253,8 @@ int32_t Save(const char* path, const char* temp_path, const void* header, const 
 }  // namespace
 
 extern "C" int32_t SaveJPEG(const char* path, const char* temp_path, const void* header,
-                            const void* pixels, const zanto_jpeg_options* options,
-                            int32_t padding, int32_t exif_length, const void* exif) {
+                            const void* pixels, const zanto_jpeg_options* options, int32_t padding,
+                            int32_t exif_length, const void* exif) {
   return zanto::Guarded<int32_t>(0, [&] {
     return Save(path, temp_path, header, pixels, options, padding, exif_length, exif, 0, nullptr);
   });

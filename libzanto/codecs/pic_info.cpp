@@ -187,8 +187,8 @@ void WriteText(char* buffer, size_t size, const std::string& text) {
 }  // namespace
 }  // namespace zanto::codecs
 
-extern "C" int32_t GetPicXYD(const void* path, int32_t path_mode, char* size_text,
-                             char* date_text, char* comment_text, int32_t* out_length) {
+extern "C" int32_t GetPicXYD(const void* path, int32_t path_mode, char* size_text, char* date_text,
+                             char* comment_text, int32_t* out_length) {
   return zanto::Guarded<int32_t>(-1, [&]() -> int32_t {
     using namespace zanto::codecs;
     if (!size_text || !date_text || !comment_text || !out_length) return -1;

@@ -120,7 +120,8 @@ bool ReadPngSummary(ByteSource& source, PngSummary& out) {
   for (int i = 0; i < count; ++i) {
     const png_text& t = texts[i];
     const char* text = t.text ? t.text : "";
-    const size_t length = t.compression >= PNG_ITXT_COMPRESSION_NONE ? t.itxt_length : t.text_length;
+    const size_t length =
+        t.compression >= PNG_ITXT_COMPRESSION_NONE ? t.itxt_length : t.text_length;
     PngText entry;
     entry.keyword = Latin1ToUtf8(t.key, std::min<size_t>(std::strlen(t.key), 79));
     entry.text = t.compression >= PNG_ITXT_COMPRESSION_NONE

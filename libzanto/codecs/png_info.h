@@ -17,7 +17,7 @@ struct PngText {
 struct PngSummary {
   uint32_t width = 0;
   uint32_t height = 0;
-  int depth = 0;  // bit depth × channels
+  int depth = 0;               // bit depth × channels
   std::vector<PngText> texts;  // those before the image data, in file order
 };
 

@@ -96,9 +96,8 @@ bool FindPlugIn(const std::string& name, PlugIn& found) {
 
 extern "C" {
 
-int32_t LoadSusiePlugIn(const char* path, void** out_module, char* name,
-                        void** out_get_plugin_info, void** out_is_supported,
-                        void** out_get_picture, void** out_get_preview,
+int32_t LoadSusiePlugIn(const char* path, void** out_module, char* name, void** out_get_plugin_info,
+                        void** out_is_supported, void** out_get_picture, void** out_get_preview,
                         void** out_get_picture_info) {
   return zanto::Guarded<int32_t>(-1, [&]() -> int32_t {
     using namespace zanto::codecs;

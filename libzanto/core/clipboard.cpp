@@ -86,8 +86,8 @@ int32_t Paste(const uint8_t* dib, size_t size, OwnedImage& result) {
   } else {
     uint32_t bitmask[3];
     for (int i = 0; i < 3; ++i)
-      bitmask[i] = data == 52 ? U32(dib + 40 + 4 * i)
-                              : ((1u << masks[i].width) - 1) << masks[i].shift;
+      bitmask[i] =
+          data == 52 ? U32(dib + 40 + 4 * i) : ((1u << masks[i].width) - 1) << masks[i].shift;
     for (int32_t y = 0; y < h.biHeight; ++y) {
       const uint8_t* in = rows + y * src_stride;
       uint8_t* o = image.pixels() + y * out_stride;

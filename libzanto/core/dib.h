@@ -47,7 +47,9 @@ inline void WriteHeader(void* header, const BitmapInfoHeader& h) {
 constexpr int64_t DibStride(int64_t width) { return (width * 3 + 3) & ~int64_t{3}; }
 
 // Bytes in one row of a picture of the given bit count, padded to 32 bits.
-constexpr int64_t PackedStride(int64_t width, int64_t bits) { return ((width * bits + 31) / 32) * 4; }
+constexpr int64_t PackedStride(int64_t width, int64_t bits) {
+  return ((width * bits + 31) / 32) * 4;
+}
 
 // Whether a width × height picture of 24 bits fits the pixel block limit.
 constexpr bool FitsPixelLimit(int64_t width, int64_t height) {

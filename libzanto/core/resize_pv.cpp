@@ -8,10 +8,10 @@
 extern "C" int32_t DoReSizePV(const void* src_header, const void* src_pixels,
                               const void* dst_header, void* dst_pixels, int32_t src_ext_x,
                               int32_t src_ext_y, int32_t view_ext_x, int32_t view_ext_y,
-                              int32_t origin_x, int32_t origin_y, int32_t bg_red,
-                              int32_t bg_green, int32_t bg_blue, int32_t left, int32_t bottom,
-                              int32_t area_w, int32_t area_h, zanto_surface* progress,
-                              int32_t stages, int32_t start) {
+                              int32_t origin_x, int32_t origin_y, int32_t bg_red, int32_t bg_green,
+                              int32_t bg_blue, int32_t left, int32_t bottom, int32_t area_w,
+                              int32_t area_h, zanto_surface* progress, int32_t stages,
+                              int32_t start) {
   return zanto::Guarded<int32_t>(0, [&]() -> int32_t {
     using namespace zanto;
     if (!src_header || !src_pixels || !dst_header || !dst_pixels) return -1;

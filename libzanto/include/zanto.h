@@ -116,8 +116,8 @@ ZANTO_API int32_t DllMain(void* instance, int32_t reason, void* reserved);
  * 5 run-length coded and (width/10)*(height/10) < 6401, 6 run-length coded and
  * larger, 7 unsupported header size, bit count, compression or size. Bytes
  * missing at the end of the file read as 0. */
-ZANTO_API int32_t LoadBMP(const void* path, int32_t path_mode, void** out_header,
-                          void** out_pixels, int32_t preview);
+ZANTO_API int32_t LoadBMP(const void* path, int32_t path_mode, void** out_header, void** out_pixels,
+                          int32_t preview);
 
 /* Writes a 24-bit image as a BMP file (54-byte headers, then the rows). The
  * file is written beside the target and renamed into place when complete, so
@@ -142,8 +142,8 @@ ZANTO_API int32_t PasteBMP(zanto_clipboard* clipboard, void** out_header, void**
 
 /* Reads a width x height window bitmap through source into a new image
  * (resolution 0). */
-ZANTO_API int32_t PicBox2BMP(zanto_dib_source* source, void* bitmap, int32_t width,
-                             int32_t height, void** out_header, void** out_pixels);
+ZANTO_API int32_t PicBox2BMP(zanto_dib_source* source, void* bitmap, int32_t width, int32_t height,
+                             void** out_header, void** out_pixels);
 
 /* Copies the rectangle with corners (left, top) and (right, bottom), both
  * included, in picture coordinates (y from the top), into a new image with the
@@ -167,22 +167,21 @@ ZANTO_API int32_t DoReSizeM0(const void* src_header, const void* src_pixels, voi
  * lower-left corner (left, bottom) and size area_w x area_h, cut to the
  * destination. Where the view leaves the picture the background colour is
  * written. Allocates nothing; returns -1. */
-ZANTO_API int32_t DoReSizePV(const void* src_header, const void* src_pixels,
-                             const void* dst_header, void* dst_pixels, int32_t src_ext_x,
-                             int32_t src_ext_y, int32_t view_ext_x, int32_t view_ext_y,
-                             int32_t origin_x, int32_t origin_y, int32_t bg_red, int32_t bg_green,
-                             int32_t bg_blue, int32_t left, int32_t bottom, int32_t area_w,
-                             int32_t area_h, zanto_surface* progress, int32_t stages,
-                             int32_t start);
+ZANTO_API int32_t DoReSizePV(const void* src_header, const void* src_pixels, const void* dst_header,
+                             void* dst_pixels, int32_t src_ext_x, int32_t src_ext_y,
+                             int32_t view_ext_x, int32_t view_ext_y, int32_t origin_x,
+                             int32_t origin_y, int32_t bg_red, int32_t bg_green, int32_t bg_blue,
+                             int32_t left, int32_t bottom, int32_t area_w, int32_t area_h,
+                             zanto_surface* progress, int32_t stages, int32_t start);
 
 #ifdef __cplusplus
 }
 #endif
 
 /* The other areas of the library, each in a header of its own. */
-#include "zanto/resample.h"
-#include "zanto/codecs.h"
 #include "zanto/adjust.h"
+#include "zanto/codecs.h"
+#include "zanto/resample.h"
 #include "zanto/shell.h"
 
 #endif

@@ -39,7 +39,8 @@ ShellRect CentreOver(int32_t width, int32_t height, int32_t extra_height, const 
 
 FreeParts SplitFreeBytes(uint64_t free_bytes) {
   const uint64_t gb = free_bytes >> 30;
-  return {static_cast<int32_t>(free_bytes & 0x3FF), static_cast<int32_t>((free_bytes >> 10) & 0x3FF),
+  return {static_cast<int32_t>(free_bytes & 0x3FF),
+          static_cast<int32_t>((free_bytes >> 10) & 0x3FF),
           static_cast<int32_t>((free_bytes >> 20) & 0x3FF),
           static_cast<int32_t>(gb > INT32_MAX ? INT32_MAX : gb)};
 }

@@ -66,8 +66,8 @@ int32_t OpenFileDialog(void* owner, int32_t mode, char* file_name, const char* f
       });
     }
     case zanto::FileDialogKind::Wide:
-      return OpenFileDialogW(owner, mode, file_name, filters, filter_index, initial_folder,
-                             preview, type, log_path, centre);
+      return OpenFileDialogW(owner, mode, file_name, filters, filter_index, initial_folder, preview,
+                             type, log_path, centre);
     case zanto::FileDialogKind::Narrow:
       break;
   }
@@ -120,9 +120,8 @@ int32_t FileDropOFF(void) {
 }
 
 int32_t DlgMoveCenter(void* window, void* owner, int32_t extra_height) {
-  return WithModule(0, [&](const zanto::ShellModule& m) {
-    return m.move_centre(window, owner, extra_height);
-  });
+  return WithModule(
+      0, [&](const zanto::ShellModule& m) { return m.move_centre(window, owner, extra_height); });
 }
 
 int32_t SetFont(const char* face, int32_t height) {

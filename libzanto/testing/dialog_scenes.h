@@ -31,10 +31,11 @@ inline void WriteTurnedJpeg(const QString& path) {
   int32_t stride = 0;
   ASSERT_EQ(CreateFullColorBitmap(&header, &pixels, 64, 48, &stride, nullptr), -1);
   // "Exif", two NULs, a little-endian TIFF header and one IFD entry.
-  const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                                0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+  const unsigned char exif[] = {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                                0x12, 0x01, 3,   0,   1, 0, 0,   0,   6,  0, 0, 0, 0, 0, 0, 0};
   zanto_jpeg_options options{85, 0, 0, 0, 0, 2, 2, 1, 1, 1, 1, nullptr};
-  EXPECT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, header, pixels, &options, 0, int32_t(sizeof exif), exif),
+  EXPECT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, header, pixels, &options, 0,
+                     int32_t(sizeof exif), exif),
             0);
   BlockFree(header);
   BlockFree(pixels);

@@ -66,8 +66,8 @@ Difference Compare(const TestImage& a, const TestImage& b, int tolerance) {
   Difference d;
   for (int32_t y = 0; y < a.height(); ++y)
     for (int32_t x = 0; x < a.width() * 3; ++x) {
-      int diff = std::abs(a.pixels()[size_t(y) * a.stride() + x] -
-                          b.pixels()[size_t(y) * b.stride() + x]);
+      int diff =
+          std::abs(a.pixels()[size_t(y) * a.stride() + x] - b.pixels()[size_t(y) * b.stride() + x]);
       if (diff > tolerance) ++d.over;
       d.max = std::max(d.max, diff);
     }

@@ -12,9 +12,9 @@ TEST(Utf, RoundTripsEveryPlane) {
 }
 
 TEST(Utf, RejectsOverlongAndSurrogateEncodings) {
-  EXPECT_EQ(Utf8ToUtf16("\xc0\xaf"), u"\uFFFD");          // overlong '/'
-  EXPECT_EQ(Utf8ToUtf16("\xed\xa0\x80"), u"\uFFFD");      // encoded surrogate
-  EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");    // lone surrogate
+  EXPECT_EQ(Utf8ToUtf16("\xc0\xaf"), u"\uFFFD");        // overlong '/'
+  EXPECT_EQ(Utf8ToUtf16("\xed\xa0\x80"), u"\uFFFD");    // encoded surrogate
+  EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // lone surrogate
 }
 
 TEST(LateBound, FindsOnceAndRetriesMisses) {

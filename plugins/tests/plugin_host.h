@@ -21,8 +21,8 @@ class HostedPlugIn {
  public:
   explicit HostedPlugIn(const char* path) {
     char name[256] = {};
-    types_ = LoadSusiePlugIn(path, &module_, name, &info_, &entries_[0], &entries_[1],
-                             &entries_[2], &entries_[3]);
+    types_ = LoadSusiePlugIn(path, &module_, name, &info_, &entries_[0], &entries_[1], &entries_[2],
+                             &entries_[3]);
     if (types_ > 0) SetAdrTable(1, &entries_[0], &entries_[1], &entries_[2], &entries_[3]);
   }
   ~HostedPlugIn() {

@@ -10,11 +10,16 @@ constexpr size_t kMaxFileBytes = size_t{1} << 32;
 PLUGIN_EXPORT int32_t GetPluginInfo(int32_t info_no, char* buffer, int32_t length) {
   using plugins::Answer;
   switch (info_no) {
-    case 0: return Answer("00IN", buffer, length);
-    case 1: return Answer("TIFF plug-in (libtiff)", buffer, length);
-    case 2: return Answer("*.tif;*.tiff", buffer, length);
-    case 3: return Answer("TIFF", buffer, length);
-    default: return 0;
+    case 0:
+      return Answer("00IN", buffer, length);
+    case 1:
+      return Answer("TIFF plug-in (libtiff)", buffer, length);
+    case 2:
+      return Answer("*.tif;*.tiff", buffer, length);
+    case 3:
+      return Answer("TIFF", buffer, length);
+    default:
+      return 0;
   }
 }
 

@@ -90,8 +90,7 @@ int32_t ReadTiffSize(const uint8_t* data, size_t size, int32_t& width, int32_t& 
   return Size(tif.get(), width, height);
 }
 
-int32_t DecodeTiff(const uint8_t* data, size_t size, int64_t max_pixels, void** info,
-                   void** bits) {
+int32_t DecodeTiff(const uint8_t* data, size_t size, int64_t max_pixels, void** info, void** bits) {
   if (!info || !bits) return kInternalError;
   if (size < 8 || !IsTiff(data)) return kUnknownFormat;
   Source source{data, size};

@@ -24,8 +24,7 @@ int32_t ReadWebpSize(const uint8_t* data, size_t size, int32_t& width, int32_t& 
   return kDone;
 }
 
-int32_t DecodeWebp(const uint8_t* data, size_t size, int64_t max_pixels, void** info,
-                   void** bits) {
+int32_t DecodeWebp(const uint8_t* data, size_t size, int64_t max_pixels, void** info, void** bits) {
   WebPDecoderConfig config;
   if (!info || !bits || !WebPInitDecoderConfig(&config)) return kInternalError;
   const VP8StatusCode features = WebPGetFeatures(data, size, &config.input);
@@ -49,8 +48,8 @@ int32_t DecodeWebp(const uint8_t* data, size_t size, int64_t max_pixels, void** 
   const VP8StatusCode status = WebPDecode(data, size, &config);
   WebPFreeDecBuffer(&config.output);
   if (status == VP8_STATUS_OUT_OF_MEMORY) return kNoMemory;
-  if (status != VP8_STATUS_OK) return status == VP8_STATUS_UNSUPPORTED_FEATURE ? kUnknownFormat
-                                                                               : kBrokenData;
+  if (status != VP8_STATUS_OK)
+    return status == VP8_STATUS_UNSUPPORTED_FEATURE ? kUnknownFormat : kBrokenData;
   *info = head.release();
   *bits = rows.release();
   return kDone;

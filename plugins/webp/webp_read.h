@@ -19,7 +19,6 @@ int32_t ReadWebpSize(const uint8_t* data, size_t size, int32_t& width, int32_t& 
 // Pictures of more than max_pixels pixels are refused with kNoMemory before
 // anything is allocated. Returns kDone or a failure code; on failure nothing
 // is stored.
-int32_t DecodeWebp(const uint8_t* data, size_t size, int64_t max_pixels, void** info,
-                   void** bits);
+int32_t DecodeWebp(const uint8_t* data, size_t size, int64_t max_pixels, void** info, void** bits);
 
 }  // namespace plugins::webp

@@ -74,7 +74,9 @@ struct ScriptedHost : RunHost {
     if (on_overwrite) on_overwrite(q);
     return Next(overwrites, "overwrite " + QFileInfo(q.target).fileName(), OverwriteAnswer{});
   }
-  AbortAnswer AskAbort() override { return Next(aborts, QStringLiteral("abort"), AbortAnswer::Cancel); }
+  AbortAnswer AskAbort() override {
+    return Next(aborts, QStringLiteral("abort"), AbortAnswer::Cancel);
+  }
   void ProcessEvents() override {
     ++events;
     if (on_event) on_event(events);
@@ -173,7 +175,8 @@ TEST_F(BatchRunTest, AbortYesAfterThreeSavesDeletesWhatTheRunMade) {
     if (n == 4) current_run->Abort();
   };
   host.aborts = {AbortAnswer::Yes};
-  RunResult r = RunList({{a, 0, 0}, {b, 0, 0}, {src2.file("c.jpg"), 0, 0}, {src2.file("d.jpg"), 0, 0}});
+  RunResult r =
+      RunList({{a, 0, 0}, {b, 0, 0}, {src2.file("c.jpg"), 0, 0}, {src2.file("d.jpg"), 0, 0}});
   EXPECT_FALSE(r.completed);
   EXPECT_EQ(r.status, "処理を中断しました");
   EXPECT_EQ(r.saved, 0);
@@ -183,7 +186,8 @@ TEST_F(BatchRunTest, AbortYesAfterThreeSavesDeletesWhatTheRunMade) {
   EXPECT_FALSE(QFileInfo::exists(src2.file("resize")));
   EXPECT_TRUE(QFileInfo::exists(src.file("resize")));  // it was there before the run
   EXPECT_TRUE(r.log.contains("(!)連続縮小処理を中断しました。"));
-  EXPECT_TRUE(r.log.contains("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。"));
+  EXPECT_TRUE(
+      r.log.contains("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。"));
   EXPECT_EQ(host.asked, QStringList{"abort"});
 }
 
@@ -238,8 +242,8 @@ TEST_F(BatchRunTest, LoadFailureKeepsTheLibrarysCode) {
   ASSERT_EQ(logged.size(), 3u);
   for (size_t i = 0; i < 2; ++i) {
     DibImage image;
-    const int32_t direct = LoadPicFile(paths[i].toUtf8().constData(), 0, image.header_slot(),
-                                       image.pixels_slot(), 0);
+    const int32_t direct =
+        LoadPicFile(paths[i].toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0);
     EXPECT_NE(direct, -1);
     EXPECT_EQ(logged[i], std::make_pair(paths[i], direct));
   }
@@ -253,7 +257,8 @@ TEST_F(BatchRunTest, FailureDeferredFailsAgainAndAsksThen) {
   host.failures = {FailureAnswer::Skip};
   RunResult r = RunList({{src.file("broken.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}});
   EXPECT_TRUE(r.completed);
-  EXPECT_EQ(host.asked, QStringList{"failure " + src.file("broken.jpg") + "の読込みに失敗しました。"});
+  EXPECT_EQ(host.asked,
+            QStringList{"failure " + src.file("broken.jpg") + "の読込みに失敗しました。"});
   EXPECT_EQ(r.log.count("読み込みに失敗"), 1);
   // The entry comes after the saved picture's run: it was made in the deferred pass.
   EXPECT_EQ(OutFiles(), QStringList{"t_b.jpg"});
@@ -267,7 +272,8 @@ TEST_F(BatchRunTest, ExistingNameDeferredIsProcessedAfterAllOthers) {
     EXPECT_EQ(q.new_width, 64);
   };
   host.overwrites = {{OverwriteAnswer::Overwrite, {}}};
-  RunResult r = RunList({{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}, {Source("c.jpg"), 0, 0}});
+  RunResult r =
+      RunList({{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}, {Source("c.jpg"), 0, 0}});
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.saved, 3);
   EXPECT_EQ(host.asked, QStringList{"overwrite t_b.jpg"});
@@ -296,8 +302,14 @@ TEST_F(BatchRunTest, NameTakenAtTheLastMomentGoesBackToThePolicy) {
     QString log;
   };
   const Case cases[] = {
-      {kExistsNumbered, 0, {"t_a(1).jpg", "t_a.jpg"}, "[ t_a(1).jpg ] に名前を変更して保存されました。"},
-      {kExistsNumbered, 2, {"t_a(1).jpg", "t_a.jpg", "t_b.jpg"}, "[ t_a(1).jpg ] に名前を変更して保存されました。"},
+      {kExistsNumbered,
+       0,
+       {"t_a(1).jpg", "t_a.jpg"},
+       "[ t_a(1).jpg ] に名前を変更して保存されました。"},
+      {kExistsNumbered,
+       2,
+       {"t_a(1).jpg", "t_a.jpg", "t_b.jpg"},
+       "[ t_a(1).jpg ] に名前を変更して保存されました。"},
       {kExistsSkip, 0, {"t_a.jpg"}, "縮小した画像は保存されませんでした。（スキップ）"},
       {kExistsAsk, 0, {"other.jpg", "t_a.jpg"}, "[ other.jpg ] に名前を変更して保存されました。"},
   };
@@ -317,7 +329,8 @@ TEST_F(BatchRunTest, NameTakenAtTheLastMomentGoesBackToThePolicy) {
       run.set_prepared([&](size_t i) { return prefetch->Take(i); });
     }
     run.set_before_place([&](const QString& target) {
-      if (target.endsWith("/t_a.jpg") && !QFileInfo::exists(target)) folder.Write("t_a.jpg", "theirs");
+      if (target.endsWith("/t_a.jpg") && !QFileInfo::exists(target))
+        folder.Write("t_a.jpg", "theirs");
     });
     const RunResult r = run.Run(entries);
     EXPECT_EQ(folder.Read("t_a.jpg"), "theirs") << c.policy;
@@ -342,9 +355,11 @@ TEST_F(BatchRunTest, ScratchFilesNeverTouchTheCurrentFolder) {
   RunResult r = RunList({{Source("a.jpg"), 0, 0}});
   QDir::setCurrent(before);
   EXPECT_EQ(r.saved, 1);
-  EXPECT_EQ(QDir(cwd.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
-            (QStringList{"FILELEN.JPG", "FILELEN2.JPG", "JTEMP.JPG"}));
-  for (const char* name : {"JTEMP.JPG", "FILELEN.JPG", "FILELEN2.JPG"}) EXPECT_EQ(cwd.Read(name), "mine");
+  EXPECT_EQ(
+      QDir(cwd.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+      (QStringList{"FILELEN.JPG", "FILELEN2.JPG", "JTEMP.JPG"}));
+  for (const char* name : {"JTEMP.JPG", "FILELEN.JPG", "FILELEN2.JPG"})
+    EXPECT_EQ(cwd.Read(name), "mine");
 }
 
 TEST_F(BatchRunTest, ARunRemovesWorkFoldersThatKilledRunsLeft) {
@@ -397,10 +412,9 @@ TEST(TreeFolder, StaysInsideTheDestination) {
     bool made;
   };
   const Case cases[] = {
-      {"a", true},        {"a/b/c", true},    {"..x/.y", true},     {"sp ace/*?", true},
-      {"", false},        {".", false},       {"..", false},        {"a/../..", false},
-      {"../x", false},    {"a//b", false},    {"/etc", false},      {"a/", false},
-      {"away", false},    {"away/b", false},
+      {"a", true},     {"a/b/c", true}, {"..x/.y", true},   {"sp ace/*?", true}, {"", false},
+      {".", false},    {"..", false},   {"a/../..", false}, {"../x", false},     {"a//b", false},
+      {"/etc", false}, {"a/", false},   {"away", false},    {"away/b", false},
   };
   for (const Case& c : cases) {
     QStringList created;
@@ -425,7 +439,8 @@ TEST(TreeFolder, StaysInsideTheDestination) {
 // Texts of the settings that would name another folder stop the run before it
 // starts, with the name check's message; texts nobody uses are not looked at.
 TEST(RunSettingsCheck, TextsThatNameAnotherFolderAreRefused) {
-  const QString file_message = "ファイル名に使えない文字が入力されています。\n" + ForbiddenCharsLine();
+  const QString file_message =
+      "ファイル名に使えない文字が入力されています。\n" + ForbiddenCharsLine();
   struct Case {
     const char* what;
     std::function<void(RunSettings&)> set;
@@ -434,8 +449,16 @@ TEST(RunSettingsCheck, TextsThatNameAnotherFolderAreRefused) {
   const Case cases[] = {
       {"plain", [](RunSettings&) {}, ""},
       {"row text", [](RunSettings& s) { s.sizes.rows[0].text = "../../"; }, file_message},
-      {"later row", [](RunSettings& s) { s.sizes.rows[5] = {true, 40, 30, "a\\b"}; }, file_message},
-      {"unticked row", [](RunSettings& s) { s.sizes.rows[5] = {false, 40, 30, "../"}; }, ""},
+      {"later row",
+       [](RunSettings& s) {
+         s.sizes.rows[5] = {true, 40, 30, "a\\b"};
+       },
+       file_message},
+      {"unticked row",
+       [](RunSettings& s) {
+         s.sizes.rows[5] = {false, 40, 30, "../"};
+       },
+       ""},
       {"folder text",
        [](RunSettings& s) {
          s.sizes.omit_destination = 1;
@@ -443,10 +466,18 @@ TEST(RunSettingsCheck, TextsThatNameAnotherFolderAreRefused) {
        },
        file_message},
       {"folder text unused", [](RunSettings& s) { s.sizes.folder_text = "../x"; }, ""},
-      {"added text", [](RunSettings& s) { s.rule = 1; s.added_text = "../t_"; },
+      {"added text",
+       [](RunSettings& s) {
+         s.rule = 1;
+         s.added_text = "../t_";
+       },
        "ファイル名に使えない文字が入力されました。\n" + ForbiddenCharsLine()},
       {"added text with the table", [](RunSettings& s) { s.added_text = "../t_"; }, ""},
-      {"new folder", [](RunSettings& s) { s.same_folder = true; s.save_folder_name = ".."; },
+      {"new folder",
+       [](RunSettings& s) {
+         s.same_folder = true;
+         s.save_folder_name = "..";
+       },
        "フォルダ名に使えない文字が入力されました。\n" + ForbiddenCharsLine()},
   };
   for (const Case& c : cases) {
@@ -477,13 +508,14 @@ TEST_F(BatchRunTest, OverwriteAllAndRenameAnswers) {
   out.Write("t_b.jpg", "x");
   out.Write("t_c.jpg", "x");
   out.Write("other.jpg", "x");
-  host.overwrites = {{OverwriteAnswer::Rename, "other.jpg"},  // taken too: asked again
+  host.overwrites = {{OverwriteAnswer::Rename, "other.jpg"},   // taken too: asked again
                      {OverwriteAnswer::Rename, "a/../x.jpg"},  // refused, asked again
                      {OverwriteAnswer::Rename, "new_a.jpg"},
                      {OverwriteAnswer::OverwriteAll, {}}};
-  RunResult r = RunList({{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}, {Source("c.jpg"), 0, 0}});
-  EXPECT_EQ(host.asked, (QStringList{"overwrite t_a.jpg", "overwrite other.jpg", "overwrite other.jpg",
-                                     "overwrite t_b.jpg"}));
+  RunResult r =
+      RunList({{Source("a.jpg"), 0, 0}, {Source("b.jpg"), 0, 0}, {Source("c.jpg"), 0, 0}});
+  EXPECT_EQ(host.asked, (QStringList{"overwrite t_a.jpg", "overwrite other.jpg",
+                                     "overwrite other.jpg", "overwrite t_b.jpg"}));
   EXPECT_TRUE(QFileInfo::exists(out.file("new_a.jpg")));
   EXPECT_EQ(r.log.count("に上書きされました。"), 2);
   EXPECT_EQ(r.saved, 3);
@@ -525,7 +557,8 @@ TEST_F(BatchRunTest, NumberedNamesAcrossTheRun) {
   settings.naming_rule = 3;
   settings.start_number = 8;
   std::vector<RunEntry> entries;
-  for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) entries.push_back({Source(n), 0, 0});
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+    entries.push_back({Source(n), 0, 0});
   entries[1].excluded = 1;  // consumes no number
   RunList(entries);
   EXPECT_EQ(OutFiles(), (QStringList{"t_08.jpg", "t_09.jpg", "t_10.jpg", "t_11.jpg"}));
@@ -653,9 +686,10 @@ TEST_F(BatchRunTest, FileAboveTheSizeLimitIsReported) {
       EXPECT_EQ(r.saved, 2);
       if (kept) {
         EXPECT_GT(size, 2500);
-        EXPECT_TRUE(r.log.contains("●対象ファイル : " + src.file("e.jpg") +
-                                   "\n(!)指定されたファイルサイズ以下にできなかった為、[ t_e.jpg ] は " +
-                                   QString::number(size) + " byte で保存されました。\n\n"))
+        EXPECT_TRUE(
+            r.log.contains("●対象ファイル : " + src.file("e.jpg") +
+                           "\n(!)指定されたファイルサイズ以下にできなかった為、[ t_e.jpg ] は " +
+                           QString::number(size) + " byte で保存されました。\n\n"))
             << r.log.toStdString();
         EXPECT_EQ(r.problems, 1);
         EXPECT_EQ(h.notices.size(), 1);

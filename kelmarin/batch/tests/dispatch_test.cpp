@@ -4,11 +4,11 @@
 
 #include <random>
 
+#include "batch/custom_filters.h"
 #include "batch/resize_dispatch.h"
+#include "batch/resize_modes.h"
 #include "batch/settings_store.h"
 #include "temp_folder.h"
-#include "batch/custom_filters.h"
-#include "batch/resize_modes.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -48,19 +48,20 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {3, 64, 0, 200, 150, SmallChoice::Enlarge},       // both shrink
-    {7, 90, 40, 60, 50, SmallChoice::Enlarge},        // width grows, height shrinks
-    {7, 30, 80, 60, 50, SmallChoice::Enlarge},        // width shrinks, height grows
-    {1, 120, 0, 60, 45, SmallChoice::Enlarge},        // both grow
-    {1, 120, 0, 60, 45, SmallChoice::AddMargins},     // margins
-    {10, 50, 50, 120, 80, SmallChoice::Enlarge},      // cut
-    {6, 100, 60, 90, 90, SmallChoice::Enlarge},       // canvas with margins
-    {7, 60, 50, 60, 50, SmallChoice::Enlarge},        // same size
+    {3, 64, 0, 200, 150, SmallChoice::Enlarge},    // both shrink
+    {7, 90, 40, 60, 50, SmallChoice::Enlarge},     // width grows, height shrinks
+    {7, 30, 80, 60, 50, SmallChoice::Enlarge},     // width shrinks, height grows
+    {1, 120, 0, 60, 45, SmallChoice::Enlarge},     // both grow
+    {1, 120, 0, 60, 45, SmallChoice::AddMargins},  // margins
+    {10, 50, 50, 120, 80, SmallChoice::Enlarge},   // cut
+    {6, 100, 60, 90, 90, SmallChoice::Enlarge},    // canvas with margins
+    {7, 60, 50, 60, 50, SmallChoice::Enlarge},     // same size
 };
 
 Sizes SizesOf(const Case& c) {
   Sizes s;
-  EXPECT_EQ(GetAtoSize(c.rule, c.v1, c.v2, c.w, c.h, 0, [&](const Sizes&) { return c.small; }, s),
+  EXPECT_EQ(GetAtoSize(
+                c.rule, c.v1, c.v2, c.w, c.h, 0, [&](const Sizes&) { return c.small; }, s),
             SizeOutcome::Go);
   return s;
 }
@@ -75,12 +76,14 @@ TEST(Dispatch, MediumQualityIsTheDirectCall) {
     DibImage want;
     if (s.source_w < s.scaled_w || s.source_h < s.scaled_h) {
       int32_t stride;
-      CreateFullColorBitmap(want.header_slot(), want.pixels_slot(), s.canvas_w, s.canvas_h, &stride, nullptr);
+      CreateFullColorBitmap(want.header_slot(), want.pixels_slot(), s.canvas_w, s.canvas_h, &stride,
+                            nullptr);
       DoReSizePV(src.header(), src.pixels(), want.header(), want.pixels(), s.source_w, s.source_h,
-                 s.scaled_w, s.scaled_h, -s.offset_x, -s.offset_y, 10, 20, 30, 0, 0, s.canvas_w, s.canvas_h, nullptr, 0, 0);
+                 s.scaled_w, s.scaled_h, -s.offset_x, -s.offset_y, 10, 20, 30, 0, 0, s.canvas_w,
+                 s.canvas_h, nullptr, 0, 0);
     } else {
-      want = Call(DoZantoM1a, src, s.source_w, s.source_h, s.scaled_w, s.scaled_h, s.canvas_w, s.canvas_h,
-                  s.offset_x, s.offset_y, margin);
+      want = Call(DoZantoM1a, src, s.source_w, s.source_h, s.scaled_w, s.scaled_h, s.canvas_w,
+                  s.canvas_h, s.offset_x, s.offset_y, margin);
     }
     EXPECT_TRUE(Same(got, want)) << "rule " << c.rule << " " << c.v1 << "x" << c.v2;
   }
@@ -96,15 +99,19 @@ TEST(Dispatch, HighQualityIsTheDirectCallOrTheTwoPasses) {
     const int32_t mx = s.source_w, my = s.source_h, ax = s.scaled_w, ay = s.scaled_h;
     DibImage want;
     if (mx >= ax && my >= ay) {
-      want = Call(DoZantoM2b, src, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin);
+      want = Call(DoZantoM2b, src, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y,
+                  margin);
     } else if (ax < mx) {
       DibImage first = Call(DoZantoM2b, src, mx, my, ax, my, s.canvas_w, my, s.offset_x, 0, margin);
-      want = Call(DoKakuM2a, first, s.canvas_w, my, s.canvas_w, ay, s.canvas_w, s.canvas_h, 0, s.offset_y, margin);
+      want = Call(DoKakuM2a, first, s.canvas_w, my, s.canvas_w, ay, s.canvas_w, s.canvas_h, 0,
+                  s.offset_y, margin);
     } else if (ay < my) {
       DibImage first = Call(DoZantoM2b, src, mx, my, mx, ay, mx, s.canvas_h, 0, s.offset_y, margin);
-      want = Call(DoKakuM2a, first, mx, s.canvas_h, ax, s.canvas_h, s.canvas_w, s.canvas_h, s.offset_x, 0, margin);
+      want = Call(DoKakuM2a, first, mx, s.canvas_h, ax, s.canvas_h, s.canvas_w, s.canvas_h,
+                  s.offset_x, 0, margin);
     } else {
-      want = Call(DoKakuM2a, src, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y, margin);
+      want = Call(DoKakuM2a, src, mx, my, ax, ay, s.canvas_w, s.canvas_h, s.offset_x, s.offset_y,
+                  margin);
     }
     EXPECT_TRUE(Same(got, want)) << "rule " << c.rule << " " << c.v1 << "x" << c.v2;
   }
@@ -112,9 +119,11 @@ TEST(Dispatch, HighQualityIsTheDirectCallOrTheTwoPasses) {
 
 TEST(Dispatch, TwoPassProgressSharesTheBand) {
   std::vector<std::pair<int32_t, int32_t>> bands;  // (filled right edge, row) per call
-  zanto_surface surface{&bands, [](void* u, int32_t, int32_t, int32_t r, int32_t, uint32_t rgb) {
-    if (rgb == 0xFFFFC0) static_cast<std::vector<std::pair<int32_t, int32_t>>*>(u)->push_back({r, 0});
-  }};
+  zanto_surface surface{
+      &bands, [](void* u, int32_t, int32_t, int32_t r, int32_t, uint32_t rgb) {
+        if (rgb == 0xFFFFC0)
+          static_cast<std::vector<std::pair<int32_t, int32_t>>*>(u)->push_back({r, 0});
+      }};
   const DibImage src = Random(60, 50, 3);
   const Sizes s = SizesOf(kCases[1]);
   DibImage got;
@@ -154,8 +163,10 @@ TEST_F(ModeTest, BuiltInModesAreTheResizeThenTheirFilter) {
     const char* kernel;
     int32_t filter_mode, base, correction, threshold;
   } table[] = {
-      {2, "{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 213 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////", 1, 50, 40, 10},
-      {3, "{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////", 1, 90, 50, 10},
+      {2, "{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 213 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////", 1, 50, 40,
+       10},
+      {3, "{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////", 1, 90, 50,
+       10},
       {4, "{{ 0 0 0 0 0}}{{ 0-1-1-1 0}}{{ 0-114-1 0}}{{ 0-1-1-1 0}}{{ 0 0 0 0 0}}////", 0, 0, 0, 6},
   };
   for (const Expect& e : table) {
@@ -165,10 +176,10 @@ TEST_F(ModeTest, BuiltInModesAreTheResizeThenTheirFilter) {
     ASSERT_TRUE(HighQualityResize(src, s, {255, 255, 255}, {}, resized));
     FilterKernel k;
     ASSERT_TRUE(ParseKernelText(e.kernel, k));
-    const int32_t strength =
-        e.filter_mode == 1
-            ? 100 + StrengthCorrection(e.base, e.correction, s.source_w, s.source_h, s.scaled_w, s.scaled_h)
-            : 100;
+    const int32_t strength = e.filter_mode == 1
+                                 ? 100 + StrengthCorrection(e.base, e.correction, s.source_w,
+                                                            s.source_h, s.scaled_w, s.scaled_h)
+                                 : 100;
     EXPECT_TRUE(Same(got, Filtered(resized, k, e.filter_mode, strength, e.threshold))) << e.mode;
     EXPECT_EQ(store.Get("QVT", "ModeNo", ""), QString::number(e.mode));
   }
@@ -181,7 +192,7 @@ TEST_F(ModeTest, BuiltInModesAreTheResizeThenTheirFilter) {
 
 TEST_F(ModeTest, CustomFiltersAndTheWorkingFilter) {
   CustomFilterRecord r = CustomFilterRecord::Defaults();
-  r.f[CustomFilterRecord::kFamily] = 0;      // medium quality
+  r.f[CustomFilterRecord::kFamily] = 0;  // medium quality
   r.f[CustomFilterRecord::kThreshold] = 0;
   r.f[CustomFilterRecord::kOwnDivisor] = 1;
   r.f[CustomFilterRecord::kDivisor] = 30;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QBuffer>
 
 #include <atomic>
 #include <chrono>
@@ -37,7 +37,9 @@ const QByteArray kExif("Exif\0\0MM\0*\0\0\0\x08", 14);
 const QByteArray kJfif("JFIF\0xxxxxxxx", 13);
 
 // SOF with height 300 and width 400.
-QByteArray Frame(uint8_t marker) { return Segment(marker, QByteArray("\x08\x01\x2C\x01\x90\x03", 6)); }
+QByteArray Frame(uint8_t marker) {
+  return Segment(marker, QByteArray("\x08\x01\x2C\x01\x90\x03", 6));
+}
 
 TEST(FindMarker, WalksSegmentsByTheirLengths) {
   QByteArray file = kSoi + Segment(0xE0, kJfif) + Segment(0xE1, kExif) + Frame(0xC0);
@@ -103,8 +105,8 @@ TEST(Thumbnail, FitsEightyWithAWhiteFrame) {
   DibImage t = MakeThumbnail(dir.file("a.bmp"));
   ASSERT_TRUE(t);
   EXPECT_EQ(t.width(), 80);
-  EXPECT_EQ(t.height(), 80);  // 80 x 60 and a frame of 10 above and below
-  EXPECT_EQ(t.pixels()[0], 255);                               // frame, bottom row
+  EXPECT_EQ(t.height(), 80);      // 80 x 60 and a frame of 10 above and below
+  EXPECT_EQ(t.pixels()[0], 255);  // frame, bottom row
   EXPECT_EQ(t.pixels()[size_t(t.stride()) * 40 + 3 * 40], 0);  // picture
   RecordingBox box;
   ASSERT_TRUE(LoadPVPic(dir.file("a.bmp"), box));
@@ -128,10 +130,13 @@ TEST(SpecialFiles, FifoIsRefusedWithoutBlocking) {
   const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> reads = {
       {"HasExif", [](const QString& p) { return HasExif(p); }},
       {"ReadExifBlock", [](const QString& p) { return !ReadExifBlock(p).isEmpty(); }},
-      {"PictureSizeText", [](const QString& p) { return PictureSizeText(p) != "( --- x --- x -- )"; }},
-      {"LoadPicture", [](const QString& p) {
+      {"PictureSizeText",
+       [](const QString& p) { return PictureSizeText(p) != "( --- x --- x -- )"; }},
+      {"LoadPicture",
+       [](const QString& p) {
          DibImage image;
-         return LoadPicture(p, 0, [](const QString&, DibImage&) { return true; }, image) == -1;
+         return LoadPicture(
+                    p, 0, [](const QString&, DibImage&) { return true; }, image) == -1;
        }},
       {"MakeThumbnail", [](const QString& p) { return bool(MakeThumbnail(p)); }},
   };
@@ -139,14 +144,16 @@ TEST(SpecialFiles, FifoIsRefusedWithoutBlocking) {
     for (const auto& [what, read] : reads) {
       std::atomic<bool> done{false};
       std::thread rescue([&] {
-        for (int i = 0; i < 40 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 40 && !done; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!done) ::close(::open(dir.file("x.jpg").toUtf8().constData(), O_WRONLY | O_NONBLOCK));
       });
       const auto start = std::chrono::steady_clock::now();
       EXPECT_FALSE(read(dir.file(name))) << what << " " << name;
       done = true;
       rescue.join();
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << what << " " << name;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+          << what << " " << name;
     }
 }
 

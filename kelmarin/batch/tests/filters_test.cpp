@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "batch/settings.h"
-#include "temp_folder.h"
 #include "batch/custom_filters.h"
 #include "batch/filter_kernel.h"
 #include "batch/resize_modes.h"
+#include "batch/settings.h"
+#include "temp_folder.h"
 #include "zanto.h"
 
 namespace kelmarin {
@@ -14,7 +14,8 @@ using testing::TempFolder;
 
 TEST(KernelText, SharpKernel) {
   FilterKernel k;
-  ASSERT_TRUE(ParseKernelText("{{ 0 0 0 0 0}}{{ 0-1-1-1 0}}{{ 0-114-1 0}}{{ 0-1-1-1 0}}{{ 0 0 0 0 0}}////", k));
+  ASSERT_TRUE(ParseKernelText(
+      "{{ 0 0 0 0 0}}{{ 0-1-1-1 0}}{{ 0-114-1 0}}{{ 0-1-1-1 0}}{{ 0 0 0 0 0}}////", k));
   EXPECT_EQ(k.k[12], 14);
   for (int i : {6, 7, 8, 11, 13, 16, 17, 18}) EXPECT_EQ(k.k[size_t(i)], -1) << i;
   EXPECT_EQ(k.divisor, 6);
@@ -23,7 +24,8 @@ TEST(KernelText, SharpKernel) {
 
 TEST(KernelText, StopsAtTheEndMark) {
   FilterKernel k;
-  ASSERT_TRUE(ParseKernelText("{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 213 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}//{{99}}", k));
+  ASSERT_TRUE(ParseKernelText(
+      "{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 213 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}//{{99}}", k));
   EXPECT_EQ(k.k[12], 13);
   EXPECT_EQ(k.divisor, 25);
 }
@@ -32,9 +34,10 @@ TEST(KernelText, MalformedTextLeavesTheKernel) {
   FilterKernel k;
   k.k[0] = 7;
   const FilterKernel before = k;
-  for (const char* bad : {"{{ 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////",  // a cell short
-                          "{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0 0}}////",
-                          "{{ 0 0 0 0 0}}{{ 0 x 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////", ""}) {
+  for (const char* bad :
+       {"{{ 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////",  // a cell short
+        "{{ 0 0 0 0 0}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0 0}}////",
+        "{{ 0 0 0 0 0}}{{ 0 x 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////", ""}) {
     EXPECT_FALSE(ParseKernelText(bad, k)) << bad;
     EXPECT_EQ(k, before);
   }
@@ -42,7 +45,8 @@ TEST(KernelText, MalformedTextLeavesTheKernel) {
 
 TEST(KernelText, OuterRingNeedsTheFullWindow) {
   FilterKernel k;
-  ASSERT_TRUE(ParseKernelText("{{ 0 0 0 0 1}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////", k));
+  ASSERT_TRUE(ParseKernelText(
+      "{{ 0 0 0 0 1}}{{ 0 1 2 1 0}}{{ 0 2 9 2 0}}{{ 0 1 2 1 0}}{{ 0 0 0 0 0}}////", k));
   EXPECT_FALSE(InnerRingIsZero(k));
 }
 
@@ -53,12 +57,12 @@ struct CorrectionCase {
 };
 
 TEST(StrengthCorrection, FollowsTheReduction) {
-  for (CorrectionCase c : {CorrectionCase{50, 40, 100, 100, 100, 100, 30},   // not reduced: 130 %
-                           {50, 40, 100, 100, 200, 200, 30},                 // enlarged counts as 1
-                           {50, 40, 1000000, 1000000, 1, 1, 70},             // reduced to a point
-                           {90, 50, 4000, 3000, 2000, 1500, 90},             // r = 0.5
-                           {90, 0, 4000, 3000, 100, 75, 90},                 // no correction
-                           {50, 40, 4000, 3000, 800, 600, 62}}) {            // r = 0.2: 62
+  for (CorrectionCase c : {CorrectionCase{50, 40, 100, 100, 100, 100, 30},  // not reduced: 130 %
+                           {50, 40, 100, 100, 200, 200, 30},                // enlarged counts as 1
+                           {50, 40, 1000000, 1000000, 1, 1, 70},            // reduced to a point
+                           {90, 50, 4000, 3000, 2000, 1500, 90},            // r = 0.5
+                           {90, 0, 4000, 3000, 100, 75, 90},                // no correction
+                           {50, 40, 4000, 3000, 800, 600, 62}}) {           // r = 0.2: 62
     EXPECT_EQ(StrengthCorrection(c.base, c.q, c.sw, c.sh, c.tw, c.th), c.expected)
         << c.base << " " << c.q << " " << c.tw;
   }
@@ -118,7 +122,8 @@ TEST(CustomFilters, StoredValuesAreReadWithinTheEditorsRanges) {
   for (int i = 0; i < 25; ++i) EXPECT_EQ(slots.slot1.f[size_t(F::kKernel + i)], 999);
   EXPECT_EQ(slots.slot1.f[F::kOwnDivisor], 1);
   EXPECT_EQ(slots.slot1.f[F::kDivisor], 9999);
-  for (int n : {F::kRedOffset, F::kGreenOffset, F::kBlueOffset}) EXPECT_EQ(slots.slot1.f[size_t(n)], 255);
+  for (int n : {F::kRedOffset, F::kGreenOffset, F::kBlueOffset})
+    EXPECT_EQ(slots.slot1.f[size_t(n)], 255);
   ASSERT_TRUE(LoadCustomFilter(store, "low", slots));
   EXPECT_EQ(slots.slot1.f[F::kMode], 0);
   EXPECT_EQ(slots.slot1.f[F::kFamily], 1);
@@ -155,12 +160,17 @@ TEST(CustomFilters, ExtremeStoredValuesRunThroughAResizeMode) {
       {"own divisor", {{F::kOwnDivisor, kMax}, {F::kDivisor, kMin}}},
       {"zero divisor", {{F::kOwnDivisor, 1}, {F::kDivisor, 0}}},
       {"threshold and offsets",
-       {{F::kThreshold, kMin}, {F::kRedOffset, kMax}, {F::kGreenOffset, kMin}, {F::kBlueOffset, kMax}}},
+       {{F::kThreshold, kMin},
+        {F::kRedOffset, kMax},
+        {F::kGreenOffset, kMin},
+        {F::kBlueOffset, kMax}}},
       {"switches", {{F::kMode, kMax}, {F::kFamily, kMin}}},
   };
   DibImage source;
   int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(source.header_slot(), source.pixels_slot(), 40, 30, &stride, nullptr), -1);
+  ASSERT_EQ(
+      CreateFullColorBitmap(source.header_slot(), source.pixels_slot(), 40, 30, &stride, nullptr),
+      -1);
   for (int32_t i = 0; i < stride * 30; ++i) source.pixels()[i] = uint8_t(i * 37);
   Sizes sizes;
   sizes.source_w = 40;

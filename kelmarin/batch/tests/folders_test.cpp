@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 #include "batch/debug_log.h"
-#include "batch/startup.h"
 #include "batch/settings.h"
+#include "batch/startup.h"
 #include "temp_folder.h"
 
 namespace kelmarin {
@@ -41,9 +41,10 @@ TEST(FindFolders, MakesMissingParentsOfTheDataFolder) {
   EXPECT_EQ(f.DataFolder, share + "/KESTRIN/Kelmarin/");
   ASSERT_TRUE(QFileInfo(f.DataFolder).isDir());
   for (const QString& made : {home.file(".local"), share, f.DataFolder})
-    EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                                QFile::WriteOther | QFile::ExeOther),
-              0)
+    EXPECT_EQ(
+        QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                         QFile::WriteOther | QFile::ExeOther),
+        0)
         << made.toStdString();
 }
 
@@ -58,11 +59,14 @@ TEST(FindFolders, FallsBackToAPrivateFolderNeverTheProgramFolder) {
   EXPECT_TRUE(QFileInfo(data.file("blocker")).isFile());  // the user's file stays
   for (const Folders* g : {&f, &none, &same}) {
     EXPECT_NE(g->DataFolder, app.path());
-    EXPECT_TRUE(g->DataFolder.startsWith(QDir::tempPath() + "/KESTRIN-")) << g->DataFolder.toStdString();
+    EXPECT_TRUE(g->DataFolder.startsWith(QDir::tempPath() + "/KESTRIN-"))
+        << g->DataFolder.toStdString();
     const QFileInfo info(g->DataFolder);
     EXPECT_TRUE(info.isDir());
     EXPECT_EQ(info.ownerId(), ::getuid());
-    EXPECT_EQ(info.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup), 0);
+    EXPECT_EQ(info.permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+              0);
   }
   EXPECT_EQ(f.Pictures, app.path());
   EXPECT_EQ(f.DefaultFolder, docs.path());  // pictures gave the program folder
@@ -73,7 +77,7 @@ TEST(ResolveStartFolders, KeepsOnlyExistingFolders) {
   TempFolder app, docs, kept;
   Folders f = FindFolders({app.path(), docs.path(), "", ""});
   ProgramSettings s;
-  s.last_open_folder = kept.path() + "gone";  // a deleted folder
+  s.last_open_folder = kept.path() + "gone";    // a deleted folder
   s.last_save_folder = kept.path().chopped(1);  // no trailing separator
   StartFolders sf = ResolveStartFolders(s, f);
   EXPECT_EQ(sf.open, f.DefaultFolder);

@@ -30,7 +30,8 @@ TEST(FormTexts, SizeLimitBox) {
   EXPECT_EQ(SizeLimitText(65536, false), "65536");
   EXPECT_EQ(SizeLimitFromText("0.5", true).bytes, 512);
   EXPECT_FALSE(SizeLimitFromText("0.4", true).bytes);  // 410 bytes
-  EXPECT_TRUE(SizeLimitFromText("0.4", true).message.startsWith("指定されたファイルサイズ小さすぎます。"));
+  EXPECT_TRUE(
+      SizeLimitFromText("0.4", true).message.startsWith("指定されたファイルサイズ小さすぎます。"));
   EXPECT_FALSE(SizeLimitFromText("48829", true).bytes);
   EXPECT_EQ(SizeLimitFromText("48828", true).bytes, 48828 * 1024);
   EXPECT_TRUE(SizeLimitFromText("abc", false).message.startsWith("ファイルサイズ上限設定入力欄"));
@@ -42,7 +43,8 @@ TEST(FormTexts, ResolutionBoxesAndPrintedSize) {
   EXPECT_EQ(CheckDpi("0", false).dpi, 0);
   EXPECT_EQ(CheckDpi("x", true).dpi, 0);
   EXPECT_FALSE(CheckDpi("65536", true).dpi);
-  EXPECT_TRUE(CheckDpi("65536", false).message.startsWith("縦解像度に指定可能な範囲を超えた数値が入力されました。"));
+  EXPECT_TRUE(CheckDpi("65536", false)
+                  .message.startsWith("縦解像度に指定可能な範囲を超えた数値が入力されました。"));
   EXPECT_EQ(PrintedSizeLine(3200, 300), "271mm／ 10.67インチ");
   EXPECT_EQ(PrintedSizeLine(3200, 0), "※解像度情報がありません");
 }
@@ -140,9 +142,10 @@ TEST(Destination, NewFolderThenChoose) {
   auto dest = ChooseDestination(d, "/start", store, nullptr);
   ASSERT_TRUE(dest);
   EXPECT_TRUE(QFileInfo(dir.file("made")).isDir());
-  EXPECT_EQ(d.shown, (QStringList{"folder /start", "new " + QFileInfo(dir.path().chopped(1)).fileName(),
-                                  "new " + QFileInfo(dir.path().chopped(1)).fileName() + " !",
-                                  "folder " + dir.path() + "made"}));
+  EXPECT_EQ(d.shown,
+            (QStringList{"folder /start", "new " + QFileInfo(dir.path().chopped(1)).fileName(),
+                         "new " + QFileInfo(dir.path().chopped(1)).fileName() + " !",
+                         "folder " + dir.path() + "made"}));
 }
 
 TEST(Destination, NewFolderOnAMissingFolderJustReopens) {
@@ -168,8 +171,8 @@ TEST(Destination, SameFolderWithANewFolder) {
   EXPECT_EQ(dest->new_folder_name, "small");
   EXPECT_EQ(store.Get("QVT", "SFS-Create", ""), "1");
   EXPECT_EQ(store.Get("QVT", "SFS-Name", ""), "small");
-  EXPECT_EQ(d.shown, (QStringList{"folder /start", "same 0 resize", "folder /start", "same 0 resize",
-                                  "same 1 a:b !"}));
+  EXPECT_EQ(d.shown, (QStringList{"folder /start", "same 0 resize", "folder /start",
+                                  "same 0 resize", "same 1 a:b !"}));
 }
 
 TEST(Destination, StartFolderByMode) {

@@ -28,8 +28,10 @@ TEST(OutputName, TextBeforeOrAfterTheBaseName) {
   EXPECT_EQ(OutputName("IMG_0001.JPG", OutputFormat::Bmp, after), "IMG_0001t_.bmp");
   EXPECT_EQ(OutputName("photo.old.jpg", OutputFormat::Jpeg, after), "photo.oldt_.jpg");
   EXPECT_EQ(OutputName("noext", OutputFormat::Jpeg, after), "noextt_.jpg");
-  EXPECT_EQ(OutputName("a.jpg", OutputFormat::Jpeg, after, SizeTextPlacement{"_80", true}), "a_80.jpg");
-  EXPECT_EQ(OutputName("a.jpg", OutputFormat::Jpeg, after, SizeTextPlacement{"s_", false}), "s_a.jpg");
+  EXPECT_EQ(OutputName("a.jpg", OutputFormat::Jpeg, after, SizeTextPlacement{"_80", true}),
+            "a_80.jpg");
+  EXPECT_EQ(OutputName("a.jpg", OutputFormat::Jpeg, after, SizeTextPlacement{"s_", false}),
+            "s_a.jpg");
   EXPECT_EQ(after.FNCount, 0);  // text rules consume no number
 }
 

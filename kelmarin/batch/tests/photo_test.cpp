@@ -6,13 +6,13 @@
 #include <lcms2.h>
 #include <sys/stat.h>
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -61,12 +61,16 @@ class TiffWriter {
  public:
   explicit TiffWriter(bool big) : big_(big) {}
   void U16(uint16_t v) {
-    if (big_) b_ += char(v >> 8), b_ += char(v & 0xFF);
-    else b_ += char(v & 0xFF), b_ += char(v >> 8);
+    if (big_)
+      b_ += char(v >> 8), b_ += char(v & 0xFF);
+    else
+      b_ += char(v & 0xFF), b_ += char(v >> 8);
   }
   void U32(uint32_t v) {
-    if (big_) U16(uint16_t(v >> 16)), U16(uint16_t(v));
-    else U16(uint16_t(v)), U16(uint16_t(v >> 16));
+    if (big_)
+      U16(uint16_t(v >> 16)), U16(uint16_t(v));
+    else
+      U16(uint16_t(v)), U16(uint16_t(v >> 16));
   }
   // An entry whose value fits its four bytes, left-aligned.
   void Entry(uint16_t tag, uint16_t type, uint32_t value, std::vector<int>* marks = nullptr) {
@@ -74,8 +78,10 @@ class TiffWriter {
     U16(type);
     U32(1);
     if (marks) marks->push_back(int(b_.size()));
-    if (type == 3) U16(uint16_t(value)), U16(0);
-    else U32(value);
+    if (type == 3)
+      U16(uint16_t(value)), U16(0);
+    else
+      U32(value);
   }
   void Pointer(uint16_t tag, uint16_t type, uint32_t count, uint32_t offset) {
     U16(tag);
@@ -166,7 +172,8 @@ std::optional<uint32_t> Tag(const QByteArray& block, int ifd, uint16_t tag) {
 DibImage NewPicture(int32_t w, int32_t h) {
   DibImage image;
   int32_t stride;
-  EXPECT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr), -1);
+  EXPECT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr),
+            -1);
   return image;
 }
 
@@ -193,12 +200,14 @@ int64_t SaveJpegFile(const QString& path, const DibImage& image, int32_t quality
     record.options.y_h = record.options.y_v = record.options.cb_h = record.options.cb_v =
         record.options.cr_h = record.options.cr_v = 1;
   return SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(),
-                  &record.options, 0, int32_t(exif.size()), exif.isEmpty() ? nullptr : exif.constData());
+                  &record.options, 0, int32_t(exif.size()),
+                  exif.isEmpty() ? nullptr : exif.constData());
 }
 
 DibImage Decode(const QString& path) {
   DibImage image;
-  EXPECT_EQ(LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0), -1)
+  EXPECT_EQ(LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0),
+            -1)
       << path.toStdString();
   return image;
 }
@@ -296,7 +305,8 @@ struct Photos : ::testing::Test {
   }
   RunResult Run(const std::vector<RunEntry>& entries, int workers = 0) {
     BatchRun run(settings, host);
-    run.set_clock([] { return QTime(12, 0, 0); });  // logs of two runs compare equal across a second
+    run.set_clock(
+        [] { return QTime(12, 0, 0); });  // logs of two runs compare equal across a second
     std::unique_ptr<Prefetcher> prefetch;
     if (workers > 0) {
       prefetch = std::make_unique<Prefetcher>(settings, entries, workers);
@@ -320,14 +330,22 @@ struct Photos : ::testing::Test {
 // from where the value puts the file's first row and column.
 std::pair<int32_t, int32_t> FileAt(int o, int32_t X, int32_t Y, int32_t W, int32_t H) {
   switch (o) {
-    case 1: return {X, Y};
-    case 2: return {W - 1 - X, Y};
-    case 3: return {W - 1 - X, H - 1 - Y};
-    case 4: return {X, H - 1 - Y};
-    case 5: return {Y, X};
-    case 6: return {Y, H - 1 - X};
-    case 7: return {W - 1 - Y, H - 1 - X};
-    default: return {W - 1 - Y, X};
+    case 1:
+      return {X, Y};
+    case 2:
+      return {W - 1 - X, Y};
+    case 3:
+      return {W - 1 - X, H - 1 - Y};
+    case 4:
+      return {X, H - 1 - Y};
+    case 5:
+      return {Y, X};
+    case 6:
+      return {Y, H - 1 - X};
+    case 7:
+      return {W - 1 - Y, H - 1 - X};
+    default:
+      return {W - 1 - Y, X};
   }
 }
 
@@ -369,8 +387,8 @@ int DifferenceFromUpright(const DibImage& p, int mark) {
       const int32_t ux = mark == 1 ? y : x, uy = mark == 1 ? h - 1 - x : y;
       if (ux >= w || uy >= h) return 999;
       const Rgb8 want = BlockColour(2 * ux, 2 * uy), got = At(p, x, y);
-      worst = std::max({worst, std::abs(want.r - got.r), std::abs(want.g - got.g),
-                        std::abs(want.b - got.b)});
+      worst = std::max(
+          {worst, std::abs(want.r - got.r), std::abs(want.g - got.g), std::abs(want.b - got.b)});
     }
   return worst;
 }
@@ -465,16 +483,15 @@ TEST_F(Photos, KeptExifPreviewOnlyWithTheWholeSourceScaled) {
     bool preview_kept;
     int rotation = 0;
   };
-  for (const Case& c : {Case{"percent", 0, 50, 50, 0, true},
-                        Case{"fit in", 5, 32, 32, 0, true},
-                        Case{"fit with margins", 6, 32, 32, 0, false},
-                        Case{"square cut", 9, 20, 20, 0, false},
-                        Case{"cut to size", 10, 30, 10, 0, false},
-                        Case{"cover, which cuts nothing", 11, 30, 10, 0, true},
-                        Case{"small, given margins", 1, 100, 100, 0, false},
-                        Case{"levels corrected", 0, 50, 50, 1, false},
-                        Case{"turned by the list's mark", 0, 50, 50, 0, false, 1},
-                        Case{"turned half round by the mark", 0, 50, 50, 0, false, 2}}) {
+  for (const Case& c :
+       {Case{"percent", 0, 50, 50, 0, true}, Case{"fit in", 5, 32, 32, 0, true},
+        Case{"fit with margins", 6, 32, 32, 0, false}, Case{"square cut", 9, 20, 20, 0, false},
+        Case{"cut to size", 10, 30, 10, 0, false},
+        Case{"cover, which cuts nothing", 11, 30, 10, 0, true},
+        Case{"small, given margins", 1, 100, 100, 0, false},
+        Case{"levels corrected", 0, 50, 50, 1, false},
+        Case{"turned by the list's mark", 0, 50, 50, 0, false, 1},
+        Case{"turned half round by the mark", 0, 50, 50, 0, false, 2}}) {
     SCOPED_TRACE(c.name);
     settings.rule = c.rule;
     settings.value1 = c.value1;
@@ -645,7 +662,8 @@ TEST_F(Photos, FastLoadWithTwoWorkersMakesWhatOneJobMakes) {
     QFile::remove(out.file(name));
   }
   ASSERT_EQ(Run(entries, 2).saved, 4);
-  for (const auto& [name, bytes] : one_job) EXPECT_TRUE(ReadAll(out.file(name)) == bytes) << name.toStdString();
+  for (const auto& [name, bytes] : one_job)
+    EXPECT_TRUE(ReadAll(out.file(name)) == bytes) << name.toStdString();
 }
 
 TEST(LoadUprightPicture, TurnsOnlyWhenAsked) {
@@ -752,8 +770,10 @@ TEST(ExifForOutput, NothingToChangeGivesTheBlockBackAndNoTiffGivesNothing) {
   EXPECT_EQ(ExifForOutput(block, {30, 20, false, false}), block);
   const QByteArray no_tags("Exif\0\0MM\0*\0\0\0\x08\0\0", 16);
   EXPECT_EQ(ExifForOutput(no_tags, {30, 20, true, false}), no_tags);
-  EXPECT_TRUE(ExifForOutput(QByteArray("Exif\0\0not a tiff at all", 23), {30, 20, false, false}).isEmpty());
-  EXPECT_TRUE(ExifForOutput(QByteArray("XMP stuff here, not Exif"), {30, 20, false, false}).isEmpty());
+  EXPECT_TRUE(
+      ExifForOutput(QByteArray("Exif\0\0not a tiff at all", 23), {30, 20, false, false}).isEmpty());
+  EXPECT_TRUE(
+      ExifForOutput(QByteArray("XMP stuff here, not Exif"), {30, 20, false, false}).isEmpty());
 }
 
 // Damaged blocks from a file are read without harm: every truncation and
@@ -778,7 +798,8 @@ TEST(ExifForOutput, DamagedBlocksAreHarmless) {
   std::mt19937 rng(7);
   for (int i = 0; i < 1000; ++i) {
     QByteArray b = block;
-    for (int k = 1 + int(rng() % 4); k > 0; --k) b[6 + qsizetype(rng() % uint32_t(b.size() - 6))] = char(rng());
+    for (int k = 1 + int(rng() % 4); k > 0; --k)
+      b[6 + qsizetype(rng() % uint32_t(b.size() - 6))] = char(rng());
     survive(b);
   }
 }
@@ -833,7 +854,9 @@ TEST_F(Profiles, ToSrgbGivesLittleCmsOwnConversion) {
   RunResult plain = Run({{source, 0, 0}});
   ASSERT_EQ(plain.saved, 1);
   DibImage unconverted = Decode(out.file("t_wide.bmp"));
-  ASSERT_EQ(std::memcmp(unconverted.pixels(), decoded.pixels(), size_t(decoded.stride()) * decoded.height()), 0)
+  ASSERT_EQ(std::memcmp(unconverted.pixels(), decoded.pixels(),
+                        size_t(decoded.stride()) * decoded.height()),
+            0)
       << "a 100 % run is expected to keep the pixels";
   QFile::remove(out.file("t_wide.bmp"));
 
@@ -918,7 +941,8 @@ TEST_F(Photos, KeepFileTimeGivesEveryOutputItsSourcesTime) {
   settings.value1 = 60;  // a shrinks; b lies within the rule and is copied
   RunResult r = Run({{a, 0, 0}, {b, 0, 0}});
   ASSERT_EQ(r.saved, 2);
-  for (const auto& [source, output] : {std::pair{a, out.file("t_a.jpg")}, {b, out.file("t_b.jpg")}}) {
+  for (const auto& [source, output] :
+       {std::pair{a, out.file("t_a.jpg")}, {b, out.file("t_b.jpg")}}) {
     EXPECT_EQ(Modified(output).tv_sec, Modified(source).tv_sec) << output.toStdString();
     EXPECT_EQ(Modified(output).tv_nsec, Modified(source).tv_nsec) << output.toStdString();
   }
@@ -941,7 +965,8 @@ TEST_F(Photos, SourceWithinTheRuleIsSavedAsItIsWithoutAQuestion) {
   EXPECT_TRUE(host.asked.isEmpty()) << host.asked.join("; ").toStdString();
   ASSERT_EQ(r.saved, 1);
   EXPECT_EQ(ReadAll(out.file("t_small.jpg")), ReadAll(small));
-  EXPECT_TRUE(r.log.contains("(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。"));
+  EXPECT_TRUE(r.log.contains(
+      "(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。"));
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_EQ(r.records[0].status, OutputRecord::Status::Copied);
   EXPECT_EQ(r.records[0].codes, std::vector<int>{21});
@@ -960,7 +985,8 @@ TEST_F(Photos, LargerOutputAtTheSameSizeGivesWayToItsSource) {
   RunResult r = Run({{lean, 0, 0}, {rich, 0, 0}});
   ASSERT_EQ(r.saved, 2);
   EXPECT_EQ(ReadAll(out.file("t_lean.jpg")), ReadAll(lean));
-  EXPECT_TRUE(r.log.contains("(!)変換後のファイルの方が元の画像より大きくなる為、元の画像をそのまま保存しました。"));
+  EXPECT_TRUE(r.log.contains(
+      "(!)変換後のファイルの方が元の画像より大きくなる為、元の画像をそのまま保存しました。"));
   // A source of a higher quality comes out smaller: the output stays.
   EXPECT_LT(QFileInfo(out.file("t_rich.jpg")).size(), QFileInfo(rich).size());
   ASSERT_EQ(r.records.size(), 2u);
@@ -1011,7 +1037,8 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
   } cases[] = {
       {"rotation mark", [](RunSettings&, RunEntry& e) { e.rotation = 1; }},
       {"level correction", [](RunSettings& s, RunEntry&) { s.auto_level = 2; }},
-      {"level and colour correction", [](RunSettings& s, RunEntry&) { s.auto_level = 1, s.auto_color = 1; }},
+      {"level and colour correction",
+       [](RunSettings& s, RunEntry&) { s.auto_level = 1, s.auto_color = 1; }},
       {"saturation boost", [](RunSettings& s, RunEntry&) { s.chroma = 3; }},
       {"converted to sRGB",
        [&profiled](RunSettings& s, RunEntry& e) { s.photo.to_srgb = true, e.path = profiled; }},
@@ -1019,7 +1046,8 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
       {"BMP output", [](RunSettings& s, RunEntry&) { s.format = OutputFormat::Bmp; }},
       {"source above the size limit",
        [](RunSettings& s, RunEntry&) { s.jpeg.size_limit_on = true, s.jpeg.size_limit = 1000; }},
-      {"exact size", [](RunSettings& s, RunEntry&) { s.jpeg.size_limit_on = s.jpeg.size_limit_exact = true; }},
+      {"exact size",
+       [](RunSettings& s, RunEntry&) { s.jpeg.size_limit_on = s.jpeg.size_limit_exact = true; }},
       {"SkipLarger off", [](RunSettings& s, RunEntry&) { s.photo.skip_larger = false; }},
   };
   for (const Case& c : cases) {
@@ -1030,7 +1058,8 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
     settings = saved;
     ASSERT_EQ(r.records.size(), 1u) << c.what;
     EXPECT_NE(r.records[0].status, OutputRecord::Status::Copied) << c.what;
-    for (const QString& name : QDir(out.path()).entryList(QDir::Files)) QFile::remove(out.file(name));
+    for (const QString& name : QDir(out.path()).entryList(QDir::Files))
+      QFile::remove(out.file(name));
   }
 }
 
@@ -1040,15 +1069,15 @@ TEST(WithinSizeRule, GrowsOnOneSideAndShrinksOnNoneOnItsOwnCanvas) {
     int32_t v1, v2, w, h;
     bool within;
   } cases[] = {
-      {1, 200, 0, 100, 80, true},     // wider than the picture
-      {1, 100, 0, 100, 80, false},    // the same size: made and compared instead
-      {1, 50, 0, 100, 80, false},     // shrinks
-      {3, 1600, 0, 1200, 900, true},  // long side
-      {0, 120, 0, 100, 80, true},     // percent
-      {7, 800, 600, 640, 900, false}, // wider, but lower
-      {6, 400, 400, 100, 80, false},  // margins around it
-      {9, 200, 0, 100, 150, false},   // cut to a square
-      {11, 200, 100, 100, 80, true},  // covers 200 x 100
+      {1, 200, 0, 100, 80, true},      // wider than the picture
+      {1, 100, 0, 100, 80, false},     // the same size: made and compared instead
+      {1, 50, 0, 100, 80, false},      // shrinks
+      {3, 1600, 0, 1200, 900, true},   // long side
+      {0, 120, 0, 100, 80, true},      // percent
+      {7, 800, 600, 640, 900, false},  // wider, but lower
+      {6, 400, 400, 100, 80, false},   // margins around it
+      {9, 200, 0, 100, 150, false},    // cut to a square
+      {11, 200, 100, 100, 80, true},   // covers 200 x 100
   };
   for (const Case& c : cases)
     EXPECT_EQ(WithinSizeRule({c.rule, c.v1, c.v2, std::nullopt}, c.w, c.h), c.within)
@@ -1060,8 +1089,8 @@ QJsonObject Parsed(const QByteArray& line);
 // ---- Records, and the same outputs with workers.
 
 TEST_F(Photos, RecordsAgreeWithTheLog) {
-  const QString good = src.file("good.jpg"), tiny = src.file("tiny.jpg"), broken = src.file("broken.jpg"),
-                taken = src.file("taken.jpg");
+  const QString good = src.file("good.jpg"), tiny = src.file("tiny.jpg"),
+                broken = src.file("broken.jpg"), taken = src.file("taken.jpg");
   ASSERT_GT(SaveJpegFile(good, Photo(120, 90, 1), 85), 0);
   ASSERT_GT(SaveJpegFile(tiny, Photo(30, 20, 2), 85), 0);
   ASSERT_GT(SaveJpegFile(taken, Photo(120, 90, 3), 85), 0);
@@ -1154,7 +1183,8 @@ TEST_F(Photos, WorkersMakeTheSameFilesAndRecords) {
   }
   RunResult helped = Run(entries, 2);
   std::map<QString, QByteArray> again;
-  for (const QString& name : QDir(out.path()).entryList(QDir::Files)) again[name] = ReadAll(out.file(name));
+  for (const QString& name : QDir(out.path()).entryList(QDir::Files))
+    again[name] = ReadAll(out.file(name));
   EXPECT_EQ(again, files);
   EXPECT_EQ(files.size(), 5u);
   ASSERT_EQ(helped.records.size(), alone.records.size());
@@ -1182,8 +1212,10 @@ QJsonObject Parsed(const QByteArray& line) {
 
 TEST(Report, NamesOfEveryKindMakeValidJsonThatReadsBack) {
   const QString names[] = {
-      QStringLiteral("/p/plain.jpg"), QStringLiteral("/p/写真\"quoted\"\\back.jpg"),
-      QStringLiteral("/p/line\nbreak\ttab\x01.jpg"), QString::fromUtf8("/p/emoji 📷.jpg"),
+      QStringLiteral("/p/plain.jpg"),
+      QStringLiteral("/p/写真\"quoted\"\\back.jpg"),
+      QStringLiteral("/p/line\nbreak\ttab\x01.jpg"),
+      QString::fromUtf8("/p/emoji 📷.jpg"),
       QString::fromUtf8("/p/\xff\xfe bytes.jpg"),  // not UTF-8: U+FFFD in their place
   };
   for (const QString& name : names) {
@@ -1262,8 +1294,8 @@ TEST(PhotoSettings, KeysTheirDefaultsAndTheRunSettings) {
   EXPECT_EQ(LoadPhotoSettings(store), PhotoSettings{});
   EXPECT_TRUE(PhotoSettings{}.auto_orient);
   EXPECT_TRUE(PhotoSettings{}.keep_profile);
-  EXPECT_FALSE(PhotoSettings{}.to_srgb || PhotoSettings{}.keep_file_time || PhotoSettings{}.skip_larger ||
-               PhotoSettings{}.FastJpegLoad);
+  EXPECT_FALSE(PhotoSettings{}.to_srgb || PhotoSettings{}.keep_file_time ||
+               PhotoSettings{}.skip_larger || PhotoSettings{}.FastJpegLoad);
 
   WriteText(store, "autoorient", "0");  // keys are read without regard to case
   WriteText(store, "ToSRGB", "True");

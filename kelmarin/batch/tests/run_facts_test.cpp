@@ -48,7 +48,9 @@ struct FactsHost : RunHost {
     events_at_abort = events;
     return AbortAnswer::No;
   }
-  void Preview(const DibImage& picture) override { previews.push_back({picture.width(), picture.height()}); }
+  void Preview(const DibImage& picture) override {
+    previews.push_back({picture.width(), picture.height()});
+  }
   void ProcessEvents() override { ++events; }
 };
 
@@ -100,14 +102,17 @@ TEST_F(RunFacts, SmallPicturesAndFailuresComeWithTheirFacts) {
 TEST(FailureMessage, OneTextPerStep) {
   EXPECT_EQ(FailureMessage(LogCode::LoadFailed, "/a.jpg"), u"/a.jpgの読込みに失敗しました。");
   EXPECT_EQ(FailureMessage(LogCode::ResizeFailed, "/a.jpg"), u"/a.jpgの縮小に失敗しました。");
-  EXPECT_EQ(FailureMessage(LogCode::SaveFailed, "/out/t_a.jpg"), u"/out/t_a.jpgの保存に失敗しました。");
-  EXPECT_EQ(FailureMessage(LogCode::OtherFailure, "/a.jpg"), u"連続縮小処理中に予期しないエラーが発生しました");
+  EXPECT_EQ(FailureMessage(LogCode::SaveFailed, "/out/t_a.jpg"),
+            u"/out/t_a.jpgの保存に失敗しました。");
+  EXPECT_EQ(FailureMessage(LogCode::OtherFailure, "/a.jpg"),
+            u"連続縮小処理中に予期しないエラーが発生しました");
 }
 
 TEST_F(RunFacts, PreparedPicturesBringTheMiddleOfTheirPicture) {
   settings.rule = 0;
   settings.value1 = 100;  // the picture as large as its source
-  std::vector<RunEntry> entries = {{Source("wide.jpg", 2100, 40), 0, 0}, {Source("b.jpg", 100, 80), 0, 0}};
+  std::vector<RunEntry> entries = {{Source("wide.jpg", 2100, 40), 0, 0},
+                                   {Source("b.jpg", 100, 80), 0, 0}};
   for (bool keep : {false, true}) {
     host.previews.clear();
     QDir(out.path()).removeRecursively();
@@ -124,7 +129,8 @@ TEST_F(RunFacts, PreparedPicturesBringTheMiddleOfTheirPicture) {
 }
 
 TEST_F(RunFacts, AnAbortAskedMeanwhileIsTakenUpBeforeTheNextLoad) {
-  const std::vector<RunEntry> entries = {{Source("a.jpg", 128, 96), 0, 0}, {Source("b.jpg", 128, 96), 0, 0}};
+  const std::vector<RunEntry> entries = {{Source("a.jpg", 128, 96), 0, 0},
+                                         {Source("b.jpg", 128, 96), 0, 0}};
   BatchRun run(settings, host);
   int64_t saved_while_running = -1;
   run.set_before_place([&](const QString&) {

@@ -21,7 +21,8 @@ TEST(RunLog, StartEntriesAndEnd) {
             "対象ファイル数 : 12\n"
             "保存先 : (元になる画像と同じフォルダ)/resize\n\n"
             "●対象ファイル : /p/a.jpg\n"
-            "(!)保存処理時に同名のファイルが存在していた為、[ t_a(2).jpg ] に名前を変更して保存されました。\n\n"
+            "(!)保存処理時に同名のファイルが存在していた為、[ t_a(2).jpg ] "
+            "に名前を変更して保存されました。\n\n"
             "●対象ファイル : /p/b.jpg\n"
             "(x)画像ファイルの読み込みに失敗した為、処理できませんでした。\n\n"
             "(!)連続縮小処理を中断しました。\n\n"
@@ -80,8 +81,8 @@ TEST(SizeTable, RoundTripAndFallbacks) {
   for (int i = 0; i < 8; ++i) text += i == 0 ? "1\n32737\n100.6\n_x\n" : "7\n640\n480\n_y\n";
   dir.Write("odd.dat", text);
   SizeTable odd = LoadSizeTable(dir.file("odd.dat"));
-  EXPECT_EQ(odd.text_position, 1);   // 2 counts as 1
-  EXPECT_EQ(odd.rows[0].width, 0);   // 32737 is outside 1..32736
+  EXPECT_EQ(odd.text_position, 1);  // 2 counts as 1
+  EXPECT_EQ(odd.rows[0].width, 0);  // 32737 is outside 1..32736
   EXPECT_EQ(odd.rows[0].height, 101);
   EXPECT_FALSE(odd.rows[1].ticked);  // 7 counts as 0
   dir.Write("short.dat", "MultiSizeSaveData v1.0\n0\n1\n_q\n1\n");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <sys/stat.h>
+#include <QFile>
 
 #include <QFileInfo>
 
@@ -95,7 +95,8 @@ TEST(SettingsStore, UnreadableStoreActsEmptyAndIsNotOverwritten) {
 
 TEST(SettingsStore, GarbageLinesAreIgnored) {
   TempFolder dir;
-  dir.Write("s.ini", QByteArray("\x00\xff\xfe garbage\n[QVT]\nno separator here\nQuality=90\n=\n", 49));
+  dir.Write("s.ini",
+            QByteArray("\x00\xff\xfe garbage\n[QVT]\nno separator here\nQuality=90\n=\n", 49));
   SettingsStore store(dir.file("s.ini"));
   EXPECT_EQ(store.Get("QVT", "Quality", "x"), "90");
   store.Set("QVT", "OptiCode", "0");
@@ -111,9 +112,9 @@ TEST(SettingsStore, OnlyRegularFilesAreRead) {
     QString path;
     const char* reason;
   };
-  for (const Case& c : {Case{"/dev/zero", "not a regular file"},
-                        Case{dir.file("fifo.ini"), "not a regular file"},
-                        Case{dir.file("folder.ini"), "folder"}}) {
+  for (const Case& c :
+       {Case{"/dev/zero", "not a regular file"}, Case{dir.file("fifo.ini"), "not a regular file"},
+        Case{dir.file("folder.ini"), "folder"}}) {
     SettingsStore store(c.path);  // neither reads forever nor waits for a writer
     EXPECT_FALSE(store.Reload()) << c.path.toStdString();
     EXPECT_TRUE(store.error().contains(c.reason)) << store.error().toStdString();
@@ -150,7 +151,8 @@ TEST(SettingsStore, FilesAboveTheSizeLimitAreRefused) {
 TEST(SettingsStore, FilesWithTooManySectionsAreRefused) {
   TempFolder dir;
   QByteArray at_limit("[QVT]\nQuality=90\n");
-  for (size_t i = 1; i < SettingsStore::kMaxSections; ++i) at_limit += "[S" + QByteArray::number(qulonglong(i)) + "]\n";
+  for (size_t i = 1; i < SettingsStore::kMaxSections; ++i)
+    at_limit += "[S" + QByteArray::number(qulonglong(i)) + "]\n";
   at_limit += "[qvt]\nQuality=91\n";  // the same section again: not a new one
   dir.Write("limit.ini", at_limit);
   SettingsStore fits(dir.file("limit.ini"));
@@ -173,7 +175,8 @@ TEST(SettingsStore, ManyKeysAreAllReadAndTheLastOfAKeyWins) {
   TempFolder dir;
   constexpr int kKeys = 40000;
   QByteArray text = "[QVT]\n";
-  for (int i = 0; i < kKeys; ++i) text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\n";
+  for (int i = 0; i < kKeys; ++i)
+    text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\n";
   text += "[CustomFilter]\nF=1\n[qvt]\nKEY5=again\n";
   dir.Write("s.ini", text);
   SettingsStore store(dir.file("s.ini"));
@@ -187,7 +190,8 @@ TEST(SettingsStore, ManyKeysAreAllReadAndTheLastOfAKeyWins) {
       ASSERT_EQ(value, QString::number(i * 7)) << i;
     }
   }
-  EXPECT_EQ(store.Get("Qvt", "key5", "x"), "again");  // same key, any case: one entry, the last value
+  EXPECT_EQ(store.Get("Qvt", "key5", "x"),
+            "again");  // same key, any case: one entry, the last value
   EXPECT_EQ(store.Get("CustomFilter", "f", "x"), "1");
   store.Remove("QVT", "Key0");
   EXPECT_EQ(store.Get("QVT", "Key39999", "x"), QString::number(39999 * 7));
@@ -196,8 +200,9 @@ TEST(SettingsStore, ManyKeysAreAllReadAndTheLastOfAKeyWins) {
 
 TEST(SettingsStore, SpacesAroundTheSeparatorAreNotPartOfKeyOrValue) {
   TempFolder dir;
-  dir.Write("s.ini", "  [QVT]  \nQuality = 70\n\tCMethod\t=\t3 \r\n  CommentStr =\n  ; a comment\n"
-                     "FnPreFix=\\ a b\\ \n");
+  dir.Write("s.ini",
+            "  [QVT]  \nQuality = 70\n\tCMethod\t=\t3 \r\n  CommentStr =\n  ; a comment\n"
+            "FnPreFix=\\ a b\\ \n");
   SettingsStore store(dir.file("s.ini"));
   EXPECT_EQ(store.Get("QVT", "Quality", "x"), "70");
   EXPECT_EQ(store.Get("QVT", "CMethod", "x"), "3");
@@ -216,7 +221,8 @@ TEST(SettingsStore, SpacesAtTheEndsAndCommentMarksRoundTrip) {
     ASSERT_TRUE(store.Flush());
   }
   SettingsStore store(dir.file("s.ini"));
-  for (const auto& [k, v] : pairs) EXPECT_EQ(store.Get("CustomFilter", k, "x"), v) << k.toStdString();
+  for (const auto& [k, v] : pairs)
+    EXPECT_EQ(store.Get("CustomFilter", k, "x"), v) << k.toStdString();
 }
 
 TEST(SettingsStore, FlushLeavesNoTemporaryFiles) {

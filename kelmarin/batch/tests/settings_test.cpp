@@ -56,7 +56,8 @@ TEST_P(BatchKeyRange, FallsBackAsTheKeyTableSays) {
                 : key == "B_Red"    ? b.margin_red
                 : key == "Quality"  ? b.jpeg.quality
                                     : -999;
-  EXPECT_EQ(got, GetParam().expected) << GetParam().key << "=" << (GetParam().stored ? GetParam().stored : "(absent)");
+  EXPECT_EQ(got, GetParam().expected)
+      << GetParam().key << "=" << (GetParam().stored ? GetParam().stored : "(absent)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,10 +136,10 @@ struct RuleValueCase {
 // The stored values come within the limits of the sliders whatever the store holds.
 TEST(LoadReg_Ren, RuleValuesKeepTheirLimits) {
   const RuleValueCase cases[] = {
-      {{{"CV1", "2000"}}, 1, 1600, 0},                         // MaxPixel absent: 1600
-      {{{"CV1", "2000"}, {"MaxPixel", "50"}}, 1, 1024, 0},     // MaxPixel out of range: 1024
+      {{{"CV1", "2000"}}, 1, 1600, 0},                      // MaxPixel absent: 1600
+      {{{"CV1", "2000"}, {"MaxPixel", "50"}}, 1, 1024, 0},  // MaxPixel out of range: 1024
       {{{"CV9", "1200"}, {"MaxPixel", "1000"}}, 9, 1000, 0},
-      {{{"CV3", "1000"}, {"MaxPixel", "1000"}}, 3, 1000, 0},   // at the limit stays
+      {{{"CV3", "1000"}, {"MaxPixel", "1000"}}, 3, 1000, 0},  // at the limit stays
       {{{"CV0", "300"}, {"MaxRate", "2"}}, 0, 200, 0},
       {{{"CV0", "300"}, {"MaxRate", "4"}}, 0, 300, 0},
       {{{"CV0", "0"}}, 0, 1, 0},
@@ -205,7 +206,8 @@ TEST(RunSettingsFrom, StoredKeysGiveTheRunsStartingPoint) {
 TEST(StartUp, PixelLimitFromTheSettingsGoesToTheLibrary) {
   TempFolder app, data;
   const FolderLookup lookup{app.path(), app.path(), app.path(), data.path()};
-  for (const auto& [stored, limit] : {std::pair{"5", 5}, {"0", 200}, {"10001", 200}, {"junk", 200}}) {
+  for (const auto& [stored, limit] :
+       {std::pair{"5", 5}, {"0", 200}, {"10001", 200}, {"junk", 200}}) {
     Stored s;
     s.Set("MaxMegaPixels", stored);
     EXPECT_EQ(LoadSettingsAtStartUp(s.store, lookup).settings.max_megapixels, limit) << stored;
@@ -269,7 +271,7 @@ TEST(ProgramSettings, ChangesMadeWhileTheCustomizerWasOpenAreKept) {
   ProgramSettings mine = before;  // the program went on meanwhile
   mine.last_save_folder = "/saved/here/";
   mine.save_format = 1;
-  mine.size_resume = true;  // Ctrl+I
+  mine.size_resume = true;            // Ctrl+I
   ProgramSettings reloaded = before;  // what the customizer saved
   reloaded.background_red = 10;
   reloaded.ask_apply_pending = 0;

@@ -68,7 +68,8 @@ class GatherTest : public ::testing::Test {
     const QString all = BuildPictureFilterTable({})[0].patterns;
     GatheredItems g;
     for (const QString& item : items)
-      GatherItem(item, [&](const QString& p) { return IsPicturePath(p, all); }, g);
+      GatherItem(
+          item, [&](const QString& p) { return IsPicturePath(p, all); }, g);
     return g;
   }
   QTemporaryDir dir_;
@@ -106,11 +107,13 @@ TEST_F(GatherTest, DecisionsByWhatWasGathered) {
 }
 
 TEST(PictureTypes, TableRowsAndExtensions) {
-  const auto table = BuildPictureFilterTable(
-      {{QStringLiteral("PPM"), QStringLiteral("*.ppm;*.PGM")}, {QStringLiteral("TIFF"), QStringLiteral("*.tif;*.PPM")}});
+  const auto table =
+      BuildPictureFilterTable({{QStringLiteral("PPM"), QStringLiteral("*.ppm;*.PGM")},
+                               {QStringLiteral("TIFF"), QStringLiteral("*.tif;*.PPM")}});
   ASSERT_EQ(table.size(), 7u);
   EXPECT_EQ(table[0].description, QStringLiteral("すべての画像ファイル"));
-  EXPECT_EQ(table[0].patterns, QStringLiteral("*.BMP;*.JPG;*.JPEG;*.GIF;*.PNG;*.ppm;*.PGM;*.tif;*.PPM"));
+  EXPECT_EQ(table[0].patterns,
+            QStringLiteral("*.BMP;*.JPG;*.JPEG;*.GIF;*.PNG;*.ppm;*.PGM;*.tif;*.PPM"));
   EXPECT_EQ(table[2].description, QStringLiteral("JPEG/JFIF (*.JPG;*.JPEG)"));
   EXPECT_EQ(table[6].description, QStringLiteral("TIFF"));
   EXPECT_EQ(BuildExtensionList(table[0].patterns),

@@ -27,18 +27,18 @@ struct StoredCase {
 
 TEST(StoredFilterFields, KeepTypedWholeNumbersAndSettleTheRest) {
   const StoredCase cases[] = {
-      {F::kStrength, "0150", "0150"},   // leading zeros as typed
-      {F::kStrength, "2000", "100"},    // out of range: the box's default
+      {F::kStrength, "0150", "0150"},  // leading zeros as typed
+      {F::kStrength, "2000", "100"},   // out of range: the box's default
       {F::kStrength, "", "100"},
       {F::kThreshold, "-5", "5"},
       {F::kCorrection, "abc", "50"},
-      {F::kKernel + 3, "12.5", "12"},   // rounded, halves to even
+      {F::kKernel + 3, "12.5", "12"},  // rounded, halves to even
       {F::kKernel + 3, "13.5", "14"},
       {F::kKernel + 3, "-999", "-999"},
       {F::kKernel + 3, "1000", "0"},
       {F::kKernel + 3, "-", "0"},
       {F::kOwnDivisor, "1", "1"},
-      {F::kOwnDivisor, "7", "0"},       // a switch is "1" or nothing
+      {F::kOwnDivisor, "7", "0"},  // a switch is "1" or nothing
       {F::kDivisor, "-9999", "-9999"},
       {F::kDivisor, "", "0"},
       {F::kBlueOffset, "256", "0"},
@@ -88,9 +88,9 @@ TEST(KernelGrid, PageKeysStepWithinNinetyNine) {
   const struct {
     const char* text;
     int step, expected;
-  } cases[] = {{"5", 1, 6},     {"98", 1, 99},  {"99", 1, 99},   {"150", 1, 150},
-               {"-150", 1, -149}, {"", 1, 1},   {"-", -1, -1},   {"-98", -1, -99},
-               {"-99", -1, -99}, {"150", -1, 149}, {"2.6", -1, 2}};
+  } cases[] = {{"5", 1, 6},       {"98", 1, 99},    {"99", 1, 99}, {"150", 1, 150},
+               {"-150", 1, -149}, {"", 1, 1},       {"-", -1, -1}, {"-98", -1, -99},
+               {"-99", -1, -99},  {"150", -1, 149}, {"2.6", -1, 2}};
   for (const auto& c : cases)
     EXPECT_EQ(StepKernelCell(QString::fromLatin1(c.text), c.step), c.expected)
         << c.text << " " << c.step;
@@ -99,11 +99,9 @@ TEST(KernelGrid, PageKeysStepWithinNinetyNine) {
 TEST(KernelGrid, AltArrowsMoveToTheNeighbourAndStopAtTheEdge) {
   const struct {
     int cell, dx, dy, expected;
-  } cases[] = {{12, 1, 0, 13}, {12, -1, 0, 11}, {12, 0, -1, 7}, {12, 0, 1, 17},
-               {4, 1, 0, 4},   {5, -1, 0, 5},   {2, 0, -1, 2},  {22, 0, 1, 22},
-               {9, 0, 1, 14},  {0, 1, 0, 1}};
-  for (const auto& c : cases)
-    EXPECT_EQ(NeighbourCell(c.cell, c.dx, c.dy), c.expected) << c.cell;
+  } cases[] = {{12, 1, 0, 13}, {12, -1, 0, 11}, {12, 0, -1, 7}, {12, 0, 1, 17}, {4, 1, 0, 4},
+               {5, -1, 0, 5},  {2, 0, -1, 2},   {22, 0, 1, 22}, {9, 0, 1, 14},  {0, 1, 0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(NeighbourCell(c.cell, c.dx, c.dy), c.expected) << c.cell;
 }
 
 }  // namespace

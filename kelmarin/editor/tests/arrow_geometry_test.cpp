@@ -8,8 +8,9 @@ namespace {
 TEST(ArrowGeometry, AHorizontalArrowPointingRight) {
   // Tip (100, 50), tail (20, 50): the tail lies left of the tip.
   const ArrowPolygon a = ArrowPolygonFor({{100, 50, 20, 50}, 24, 10}, 640, 480);
-  const std::array<QPoint, 7> expected = {QPoint(100, 50), QPoint(76, 26), QPoint(76, 40), QPoint(20, 40),
-                                          QPoint(20, 60),  QPoint(76, 60), QPoint(76, 74)};
+  const std::array<QPoint, 7> expected = {QPoint(100, 50), QPoint(76, 26), QPoint(76, 40),
+                                          QPoint(20, 40),  QPoint(20, 60), QPoint(76, 60),
+                                          QPoint(76, 74)};
   EXPECT_EQ(a.p, expected);
   EXPECT_EQ(a.left, 20);
   EXPECT_EQ(a.right, 100);

@@ -21,7 +21,9 @@ namespace {
 
 class ArrowTextScenario : public ToolPanelScenario {};
 
-QColor PixelColour(const DibImage& d, int x, int y) { return QColor(At(d, x, y, 2), At(d, x, y, 1), At(d, x, y, 0)); }
+QColor PixelColour(const DibImage& d, int x, int y) {
+  return QColor(At(d, x, y, 2), At(d, x, y, 1), At(d, x, y, 0));
+}
 
 TEST_F(ArrowTextScenario, AnArrowPlacedByItsBoxesIsDrawnIntoThePicture) {
   Start(300, 200);
@@ -45,9 +47,9 @@ TEST_F(ArrowTextScenario, AnArrowPlacedByItsBoxesIsDrawnIntoThePicture) {
   WaitForRecord();
   Find<QAbstractButton>(panel, "MakeButton")->click();
   const DibImage& drawn = editor_->picture();
-  EXPECT_EQ(PixelColour(drawn, 120, 100), QColor(255, 0, 0));     // the shaft: fill
-  EXPECT_EQ(PixelColour(drawn, 200, 100), QColor(255, 255, 255)); // the tip: edge
-  EXPECT_EQ(PixelColour(drawn, 185, 95), QColor(255, 0, 0));      // inside the head
+  EXPECT_EQ(PixelColour(drawn, 120, 100), QColor(255, 0, 0));      // the shaft: fill
+  EXPECT_EQ(PixelColour(drawn, 200, 100), QColor(255, 255, 255));  // the tip: edge
+  EXPECT_EQ(PixelColour(drawn, 185, 95), QColor(255, 0, 0));       // inside the head
   // Nothing changes outside the box from (40, 76) to (200, 124).
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 300; ++x)
@@ -176,10 +178,19 @@ struct PendingCase {
 const PendingCase kPendingCases[] = {
     {5, [](ToolPanel& p) { static_cast<RotatePanel&>(p).SetAngle(30000); }},
     {6, [](ToolPanel& p) { Type(Find<QLineEdit>(p, "Text1"), QStringLiteral("40")); }},
-    {7, [](ToolPanel& p) { static_cast<TrimPanel&>(p).SetRectangle({10, 10, 50, 40}); }},
+    {7,
+     [](ToolPanel& p) {
+       static_cast<TrimPanel&>(p).SetRectangle({10, 10, 50, 40});
+     }},
     {8, [](ToolPanel& p) { TypeText(Find<QPlainTextEdit>(p, "Text4"), QStringLiteral("字")); }},
-    {9, [](ToolPanel& p) { static_cast<ArrowPanel&>(p).SetArrow({60, 50, 10, 10}); }},
-    {10, [](ToolPanel& p) { static_cast<TrimPanel&>(p).SetRectangle({10, 10, 50, 40}); }},
+    {9,
+     [](ToolPanel& p) {
+       static_cast<ArrowPanel&>(p).SetArrow({60, 50, 10, 10});
+     }},
+    {10,
+     [](ToolPanel& p) {
+       static_cast<TrimPanel&>(p).SetRectangle({10, 10, 50, 40});
+     }},
     {12, [](ToolPanel& p) { static_cast<LevelsPanel&>(p).MoveMarker(0, kLowMarker, 60); }},
     {13, [](ToolPanel& p) { static_cast<LevelsPanel&>(p).MoveMarker(2, kHighMarker, 90); }},
 };
@@ -198,11 +209,13 @@ TEST_F(ArrowTextScenario, ChoosingAnotherToolAsksWhetherToApply) {
       EXPECT_EQ(SamePixels(editor_->picture(), opened), a == Answer::No) << c.tool;
       EXPECT_FALSE(editor_->picture_window()->preview_shown()) << c.tool;
       // Back to the opened picture for the next case.
-      while (window_->toolbar_button(1)->isEnabled() && !SamePixels(editor_->picture(), opened)) Undo();
+      while (window_->toolbar_button(1)->isEnabled() && !SamePixels(editor_->picture(), opened))
+        Undo();
       ASSERT_TRUE(SamePixels(editor_->picture(), opened)) << c.tool;
       // The text tool records its text at once, so undo may bring it back
       // pending: it is dropped on the way out.
-      if (editor_->tool_panel() && editor_->tool_panel()->MakeButtonEnabled()) script_.QueueAnswer(Answer::No);
+      if (editor_->tool_panel() && editor_->tool_panel()->MakeButtonEnabled())
+        script_.QueueAnswer(Answer::No);
       editor_->SelectTool(0);
     }
   }

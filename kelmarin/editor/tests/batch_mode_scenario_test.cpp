@@ -38,11 +38,11 @@
 #include "editor/file_list_window.h"
 #include "editor/main_window.h"
 #include "editor/run_progress.h"
+#include "test_paths.h"
 #include "testing/picture_files.h"
 #include "testing/window_driving.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.h"
-#include "test_paths.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -69,14 +69,15 @@ QByteArray Bytes(const QString& path) {
 
 // Every entry of a folder, hidden ones too: nothing may be left behind.
 QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Every folder below root.
 QStringList FoldersBelow(const QString& root) {
   QStringList folders;
-  QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) folders << it.next();
   folders.sort();
   return folders;
@@ -86,7 +87,8 @@ QStringList FoldersBelow(const QString& root) {
 QString WithoutClock(QString log) {
   static const QRegularExpression clock(QStringLiteral("\\( \\d+時 \\d+分 \\d+秒 \\)"));
   static const QRegularExpression took(QStringLiteral("実行時間\\([^)]*\\)"));
-  return log.replace(clock, QStringLiteral("( H時 M分 S秒 )")).replace(took, QStringLiteral("実行時間( T )"));
+  return log.replace(clock, QStringLiteral("( H時 M分 S秒 )"))
+      .replace(took, QStringLiteral("実行時間( T )"));
 }
 
 class BatchModeScenario : public ::testing::Test {
@@ -140,7 +142,9 @@ class BatchModeScenario : public ::testing::Test {
     window_->Tick();
   }
 
-  BatchProgressWindow* Progress() { return window_->findChild<BatchProgressWindow*>(QStringLiteral("PB_Form")); }
+  BatchProgressWindow* Progress() {
+    return window_->findChild<BatchProgressWindow*>(QStringLiteral("PB_Form"));
+  }
 
   // The size rule and its value in the batch form, as typed.
   void ChooseRule(BatchSettingsWindow& form, int rule, int value) {
@@ -187,9 +191,9 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   ASSERT_EQ(editor->file_list(), &list);
   QStringList listed;
   for (const ListedPicture& e : list.list().entries()) listed << e.path;
-  const QStringList expected_list = {Path("more/extra.jpg"), Path("pics/Alpha.jpg"), Path("pics/beta.jpg"),
-                                     Path("pics/delta.bmp"), Path("pics/gamma.png"), Path("pics/small.jpg"),
-                                     Path("pics/tiny.png")};
+  const QStringList expected_list = {
+      Path("more/extra.jpg"), Path("pics/Alpha.jpg"), Path("pics/beta.jpg"), Path("pics/delta.bmp"),
+      Path("pics/gamma.png"), Path("pics/small.jpg"), Path("pics/tiny.png")};
   ASSERT_EQ(listed, expected_list);
   EXPECT_EQ(window_->windowTitle(), u"ケルマリン - 縮小したい画像の一覧（ 7枚 ）");
 
@@ -232,15 +236,31 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("kelhome"));
   env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("kelhome"));
   kelbatch.setProcessEnvironment(env);
-  kelbatch.start(QStringLiteral(KELBATCH_PROGRAM),
-                 {QStringLiteral("--settings"), Path("kelbatch.ini"), QStringLiteral("--rule"), QStringLiteral("3"),
-                  QStringLiteral("--value"), QStringLiteral("96"), QStringLiteral("--mode"),
-                  QString::number(pending.mode), QStringLiteral("--quality"), QString::number(pending.jpeg.quality),
-                  QStringLiteral("--max-size"), QStringLiteral("1200"), QStringLiteral("--name-rule"),
-                  QString::number(pending.naming_rule), QStringLiteral("--name-text"), pending.added_text,
-                  QStringLiteral("--on-small"), QStringLiteral("margins"), QStringLiteral("--out"), Path("out"),
-                  QStringLiteral("--files-from"), Path("list.txt"), QStringLiteral("--log"), Path("kelbatch.log"),
-                  QStringLiteral("-q")});
+  kelbatch.start(QStringLiteral(KELBATCH_PROGRAM), {QStringLiteral("--settings"),
+                                                    Path("kelbatch.ini"),
+                                                    QStringLiteral("--rule"),
+                                                    QStringLiteral("3"),
+                                                    QStringLiteral("--value"),
+                                                    QStringLiteral("96"),
+                                                    QStringLiteral("--mode"),
+                                                    QString::number(pending.mode),
+                                                    QStringLiteral("--quality"),
+                                                    QString::number(pending.jpeg.quality),
+                                                    QStringLiteral("--max-size"),
+                                                    QStringLiteral("1200"),
+                                                    QStringLiteral("--name-rule"),
+                                                    QString::number(pending.naming_rule),
+                                                    QStringLiteral("--name-text"),
+                                                    pending.added_text,
+                                                    QStringLiteral("--on-small"),
+                                                    QStringLiteral("margins"),
+                                                    QStringLiteral("--out"),
+                                                    Path("out"),
+                                                    QStringLiteral("--files-from"),
+                                                    Path("list.txt"),
+                                                    QStringLiteral("--log"),
+                                                    Path("kelbatch.log"),
+                                                    QStringLiteral("-q")});
   ASSERT_TRUE(kelbatch.waitForFinished(60000));
   ASSERT_EQ(kelbatch.exitCode(), 0) << kelbatch.readAllStandardError().toStdString();
   ASSERT_TRUE(QDir(home_.path()).rename(QStringLiteral("out"), QStringLiteral("kel")));
@@ -280,7 +300,8 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   EXPECT_EQ(summary_, u"《連続縮小処理完了》\n6個の画像が保存されました。");
 
   // The same files, and the same bytes but for the picture turned here.
-  const QStringList names = {"t_Alpha.jpg", "t_beta.jpg", "t_extra.jpg", "t_gamma.jpg", "t_small.jpg", "t_tiny.jpg"};
+  const QStringList names = {"t_Alpha.jpg", "t_beta.jpg",  "t_extra.jpg",
+                             "t_gamma.jpg", "t_small.jpg", "t_tiny.jpg"};
   EXPECT_EQ(Entries(Path("out")), names);
   EXPECT_EQ(Entries(Path("kel")), names);
   for (const QString& name : names) {
@@ -297,7 +318,8 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   for (int y = 0; y < 96; ++y)
     for (int x = 0; x < 72; ++x) {
       const QColor a = turned.pixelColor(x, y), b = upright.pixelColor(x, y);
-      difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+      difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue());
     }
   EXPECT_LT(difference / (72 * 96 * 3), 6.0);
 
@@ -308,9 +330,11 @@ TEST_F(BatchModeScenario, ListMarksAndARunThatMakesWhatKelbatchMakes) {
   kelbatch_log.chop(1);
   EXPECT_TRUE(log_.contains(QStringLiteral("\n対象ファイル数 : 7\n")));
   ASSERT_TRUE(kelbatch_log.contains(QStringLiteral("\n対象ファイル数 : 6\n")));
-  kelbatch_log.replace(QStringLiteral("\n対象ファイル数 : 6\n"), QStringLiteral("\n対象ファイル数 : 7\n"));
+  kelbatch_log.replace(QStringLiteral("\n対象ファイル数 : 6\n"),
+                       QStringLiteral("\n対象ファイル数 : 7\n"));
   EXPECT_EQ(WithoutClock(log_), WithoutClock(kelbatch_log));
-  EXPECT_EQ(log_.count(QStringLiteral("(!)指定されたサイズより小さい為、余白が付けられました。")), 2);
+  EXPECT_EQ(log_.count(QStringLiteral("(!)指定されたサイズより小さい為、余白が付けられました。")),
+            2);
 
   // The list again, with its marks.
   EXPECT_EQ(window_->app_mode(), kBatchList);
@@ -324,7 +348,8 @@ TEST_F(BatchModeScenario, AbortAfterTwoPicturesTakesBackExactlyWhatTheRunMade) {
   Setting("PreSelOverWt", QStringLiteral("3"));  // an existing target is overwritten
   WriteJpeg(Path("pics/p1.jpg"), 200, 150, 1);
   WriteJpeg(Path("pics/p2.jpg"), 40, 30, 2);  // small: its question is where the user aborts
-  for (const char* name : {"pics/p3.jpg", "pics/p4.jpg", "pics/p5.jpg"}) WriteJpeg(Path(name), 200, 150, 3);
+  for (const char* name : {"pics/p3.jpg", "pics/p4.jpg", "pics/p5.jpg"})
+    WriteJpeg(Path(name), 200, 150, 3);
   WriteJpeg(Path("out/keep.jpg"), 50, 50, 7);
   WriteJpeg(Path("out/t_p1.jpg"), 50, 50, 8);
   const QByteArray keep = Bytes(Path("out/keep.jpg"));
@@ -355,7 +380,8 @@ TEST_F(BatchModeScenario, AbortAfterTwoPicturesTakesBackExactlyWhatTheRunMade) {
   EXPECT_EQ(FoldersBelow(Path("data")), data_folders);  // the work folders gone
   EXPECT_EQ(summary_, u"《処理を中断しました》\n0個の画像が保存されました。");
   EXPECT_TRUE(log_.contains(QStringLiteral("[ t_p1.jpg ] に上書きされました。")));
-  EXPECT_TRUE(log_.contains(QStringLiteral("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。")));
+  EXPECT_TRUE(log_.contains(
+      QStringLiteral("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。")));
   EXPECT_FALSE(log_.contains(Path("pics/p3.jpg")));
   ASSERT_EQ(script_.messages().size(), 1u);
   EXPECT_EQ(script_.messages()[0].buttons, MessageButtons::YesNoCancel);
@@ -402,11 +428,13 @@ TEST_F(BatchModeScenario, AVanishedFolderAndABrokenPictureEndInTheFailureDialogA
   });
   Button(*editor->batch_settings(), "Command1")->click();
 
-  EXPECT_EQ(failures, (QStringList{Path("more/broken.jpg") + QStringLiteral("の読込みに失敗しました。"),
-                                   Path("pics/a.jpg") + QStringLiteral("の読込みに失敗しました。")}));
+  EXPECT_EQ(failures,
+            (QStringList{Path("more/broken.jpg") + QStringLiteral("の読込みに失敗しました。"),
+                         Path("pics/a.jpg") + QStringLiteral("の読込みに失敗しました。")}));
   for (const char* gone : {"more/broken.jpg", "pics/a.jpg", "pics/b.jpg"})
-    EXPECT_TRUE(log_.contains(QStringLiteral("●対象ファイル : ") + Path(gone) +
-                              QStringLiteral("\n(x)画像ファイルの読み込みに失敗した為、処理できませんでした。")))
+    EXPECT_TRUE(log_.contains(
+        QStringLiteral("●対象ファイル : ") + Path(gone) +
+        QStringLiteral("\n(x)画像ファイルの読み込みに失敗した為、処理できませんでした。")))
         << gone;
   EXPECT_EQ(summary_, u"《連続縮小処理完了》\n1個の画像が保存されました。");
   EXPECT_EQ(Entries(Path("out")), (QStringList{"old.jpg", "t_c.jpg"}));
@@ -457,15 +485,19 @@ TEST_F(BatchModeScenario, ADestinationThatCannotBeMade) {
 
   EXPECT_EQ(make_dir_shown, 2);
   ASSERT_EQ(script_.messages().size(), 2u);
-  EXPECT_EQ(script_.messages()[0].text,
-            QStringLiteral("指定されたフォルダが作成できませんでした。\n指定したフォルダが既に存在していないか、\n"
-                           "ドライブにディスクがセットされているか確認して下さい。"));
+  EXPECT_EQ(
+      script_.messages()[0].text,
+      QStringLiteral(
+          "指定されたフォルダが作成できませんでした。\n指定したフォルダが既に存在していないか、\n"
+          "ドライブにディスクがセットされているか確認して下さい。"));
   EXPECT_EQ(script_.messages()[0].icon, MessageIcon::Exclamation);
-  EXPECT_EQ(failures, QStringList{QStringLiteral("ケルマリン[エラー] 連続縮小処理中に予期しないエラーが発生しました")});
+  EXPECT_EQ(failures, QStringList{QStringLiteral(
+                          "ケルマリン[エラー] 連続縮小処理中に予期しないエラーが発生しました")});
   EXPECT_EQ(script_.messages()[1].buttons, MessageButtons::YesNoCancel);  // the abort question
   EXPECT_EQ(summary_, u"《処理を中断しました》\n0個の画像が保存されました。");
-  EXPECT_TRUE(log_.contains(QStringLiteral("●対象ファイル : ") + Path("pics/a.jpg") +
-                            QStringLiteral("\n(x)予期せぬエラーが発生した為、処理できませんでした。")));
+  EXPECT_TRUE(
+      log_.contains(QStringLiteral("●対象ファイル : ") + Path("pics/a.jpg") +
+                    QStringLiteral("\n(x)予期せぬエラーが発生した為、処理できませんでした。")));
   EXPECT_TRUE(log_.contains(QStringLiteral("(!)連続縮小処理を中断しました。")));
   EXPECT_EQ(Bytes(Path("blocked")), "in the way");
   EXPECT_EQ(Bytes(Path("pics/resize")), "in the way");
@@ -509,8 +541,9 @@ TEST_F(BatchModeScenario, AFullDiskFailsTheSaveAndLosesNothingWritten) {
   signal(SIGXFSZ, signal_before);
 
   EXPECT_EQ(failures, QStringList{Path("out/t_c.jpg") + QStringLiteral("の保存に失敗しました。")});
-  EXPECT_TRUE(log_.contains(QStringLiteral("●対象ファイル : ") + Path("pics/c.jpg") +
-                            QStringLiteral("\n(x)画像の保存中にエラーが発生した為、処理できませんでした。")));
+  EXPECT_TRUE(log_.contains(
+      QStringLiteral("●対象ファイル : ") + Path("pics/c.jpg") +
+      QStringLiteral("\n(x)画像の保存中にエラーが発生した為、処理できませんでした。")));
   EXPECT_EQ(summary_, u"《連続縮小処理完了》\n2個の画像が保存されました。");
   EXPECT_EQ(Entries(Path("out")), (QStringList{"t_a.jpg", "t_b.jpg", "t_c.jpg"}));
   EXPECT_EQ(Bytes(Path("out/t_c.jpg")), old);
@@ -519,7 +552,6 @@ TEST_F(BatchModeScenario, AFullDiskFailsTheSaveAndLosesNothingWritten) {
     EXPECT_LT(QFileInfo(Path(saved)).size(), qint64(kRoom)) << saved;
   }
 }
-
 
 // ----- The list's menu and the form's settings -----
 
@@ -566,7 +598,8 @@ TEST_F(BatchModeScenario, TheFormsSettingsReachTheFileAsARunStartsAndAtExitWithT
     if (d.objectName() == u"RenLogForm") {
       // The progress window's frame shows the run's title.
       const QWidget* frame = Progress()->parentWidget();
-      EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("連続縮小処理中 - "))) << frame->windowTitle().toStdString();
+      EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("連続縮小処理中 - ")))
+          << frame->windowTitle().toStdString();
       EXPECT_FALSE(frame->windowFlags() & Qt::FramelessWindowHint);
       // Still in the run: the size values are on disk already.
       EXPECT_EQ(on_disk("CMethod"), 3);

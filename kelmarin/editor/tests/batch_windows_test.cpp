@@ -82,7 +82,8 @@ TEST(BatchProgressWindow, ButtonsSetTheRunsFlag) {
   pause->click();
   EXPECT_EQ(run.cancel_flag(), 2);
   EXPECT_EQ(pause->text(), u"再開");
-  EXPECT_EQ(note->text(), u"※縮小処理を一時停止しています。再開するには「再開」ボタンをクリックして下さい。");
+  EXPECT_EQ(note->text(),
+            u"※縮小処理を一時停止しています。再開するには「再開」ボタンをクリックして下さい。");
   EXPECT_EQ(titles.last()[0].toString(), u"[2/5]一時停止中　ケルマリン");
   pause->click();  // 再開
   EXPECT_EQ(run.cancel_flag(), 0);
@@ -135,7 +136,8 @@ class WindowRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* n : {"a", "b", "c"})
-      WriteJpeg(src_.filePath(QString::fromLatin1(n) + QStringLiteral(".jpg")), 200, 150, uint32_t(n[0]));
+      WriteJpeg(src_.filePath(QString::fromLatin1(n) + QStringLiteral(".jpg")), 200, 150,
+                uint32_t(n[0]));
     settings_.fixed_folder = out_.path() + u'/';
     settings_.data_folder = data_.path() + u'/';
     settings_.mode = 0;
@@ -151,7 +153,8 @@ class WindowRunTest : public ::testing::Test {
 
   std::vector<RunEntry> Entries() const {
     std::vector<RunEntry> e;
-    for (const char* n : {"a", "b", "c"}) e.push_back({src_.filePath(QString::fromLatin1(n) + ".jpg"), 0, 0});
+    for (const char* n : {"a", "b", "c"})
+      e.push_back({src_.filePath(QString::fromLatin1(n) + ".jpg"), 0, 0});
     return e;
   }
   WindowRunSetup Setup(int jobs) {
@@ -168,8 +171,9 @@ class WindowRunTest : public ::testing::Test {
   }
   // Clicks a button of the progress window from the run's thread, as the user would.
   void ClickOnWindowThread(const char* button) {
-    QMetaObject::invokeMethod(progress_, [this, button] { Button(*progress_, button)->click(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        progress_, [this, button] { Button(*progress_, button)->click(); },
+        Qt::BlockingQueuedConnection);
   }
 
   QTemporaryDir src_, out_, data_;
@@ -196,13 +200,15 @@ TEST_F(WindowRunTest, AnExistingTargetSavedUnderATypedName) {
     dialogs_.AnswerEveryDialog([&](QDialog& d) {
       shown_ << d.objectName();
       if (d.objectName() == u"OverWriteMsg") {
-        EXPECT_EQ(Find<QLabel>(d, "Label1")->text(), out_.filePath(QStringLiteral("t_b.jpg")) +
-                                                         QStringLiteral("は\n既に存在しています。"));
+        EXPECT_EQ(
+            Find<QLabel>(d, "Label1")->text(),
+            out_.filePath(QStringLiteral("t_b.jpg")) + QStringLiteral("は\n既に存在しています。"));
         EXPECT_EQ(Find<QLabel>(d, "Label4")->text(), u"ピクセル数：(64x48x24)");
         // The new picture's thumbnail: the picture just made, not an empty box.
         const QImage thumb = Find<QLabel>(d, "Picture2")->pixmap().toImage();
         EXPECT_NE(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2), QColor(Qt::white));
-        EXPECT_EQ(thumb.pixelColor(thumb.width() / 2, 2), QColor(Qt::white));  // 64 x 48 fitted: white above
+        EXPECT_EQ(thumb.pixelColor(thumb.width() / 2, 2),
+                  QColor(Qt::white));  // 64 x 48 fitted: white above
         Button(d, "RenameButton")->click();
       } else if (d.objectName() == u"RenLogForm") {
         summary = Find<QLabel>(d, "SummaryLabel")->text();
@@ -237,7 +243,8 @@ TEST_F(WindowRunTest, NumberedNamesAndTheSameBytesAsARunWithoutWindows) {
   WindowRun run(settings_, Entries(), setup);
   const RunResult r = run.Run();
   ASSERT_TRUE(r.completed);
-  EXPECT_EQ(Files(out_.path()), (QStringList{"t_a(1).jpg", "t_a(2).jpg", "t_a.jpg", "t_b.jpg", "t_c.jpg"}));
+  EXPECT_EQ(Files(out_.path()),
+            (QStringList{"t_a(1).jpg", "t_a(2).jpg", "t_a.jpg", "t_b.jpg", "t_c.jpg"}));
 
   // The same list with the engine alone, one picture at a time.
   QTemporaryDir plain;
@@ -247,8 +254,11 @@ TEST_F(WindowRunTest, NumberedNamesAndTheSameBytesAsARunWithoutWindows) {
   BatchRun direct(s, host);
   ASSERT_TRUE(direct.Run(Entries()).completed);
   for (const char* n : {"t_b.jpg", "t_c.jpg"})
-    EXPECT_EQ(Digest(out_.filePath(QString::fromLatin1(n))), Digest(plain.filePath(QString::fromLatin1(n)))) << n;
-  EXPECT_EQ(Digest(out_.filePath(QStringLiteral("t_a(2).jpg"))), Digest(plain.filePath(QStringLiteral("t_a.jpg"))));
+    EXPECT_EQ(Digest(out_.filePath(QString::fromLatin1(n))),
+              Digest(plain.filePath(QString::fromLatin1(n))))
+        << n;
+  EXPECT_EQ(Digest(out_.filePath(QStringLiteral("t_a(2).jpg"))),
+            Digest(plain.filePath(QStringLiteral("t_a.jpg"))));
 }
 
 TEST_F(WindowRunTest, AbortAfterTwoPicturesDeletesWhatTheRunMade) {
@@ -270,12 +280,14 @@ TEST_F(WindowRunTest, AbortAfterTwoPicturesDeletesWhatTheRunMade) {
   EXPECT_EQ(r.saved, 0);
   EXPECT_EQ(placed, 2);
   ASSERT_EQ(dialogs_.messages().size(), 1u);
-  EXPECT_EQ(dialogs_.messages()[0].text,
-            QStringLiteral("連続縮小処理を中断します。\n今回の処理で保存されたファイルを削除しますか？\n"
-                           "※「キャンセル」で縮小処理を再開します。"));
+  EXPECT_EQ(
+      dialogs_.messages()[0].text,
+      QStringLiteral("連続縮小処理を中断します。\n今回の処理で保存されたファイルを削除しますか？\n"
+                     "※「キャンセル」で縮小処理を再開します。"));
   EXPECT_EQ(dialogs_.messages()[0].buttons, MessageButtons::YesNoCancel);
   EXPECT_FALSE(QFileInfo::exists(src_.filePath(QStringLiteral("resize"))));
-  EXPECT_TRUE(r.log.contains(QStringLiteral("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。")));
+  EXPECT_TRUE(r.log.contains(
+      QStringLiteral("(!)処理が中断されるまでの間に作成されたファイルやフォルダを削除しました。")));
   EXPECT_EQ(shown_, QStringList{QStringLiteral("RenLogForm")});
   EXPECT_EQ(Files(src_.path()), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
 }
@@ -307,9 +319,7 @@ TEST_F(WindowRunTest, PauseHoldsTheRunUntilResumed) {
 }
 
 TEST_F(WindowRunTest, ExitDuringARunKeepsWhatWasSavedAndShowsNoLog) {
-  dialogs_.AnswerEveryDialog([&](QDialog& d) {
-    shown_ << d.objectName();
-  });
+  dialogs_.AnswerEveryDialog([&](QDialog& d) { shown_ << d.objectName(); });
   WindowRun run(settings_, Entries(), Setup(2));
   // Paused after the first picture: the exit comes while the run waits.
   int64_t saved_at_exit = -1;
@@ -366,12 +376,16 @@ TEST_F(WindowRunTest, SmallPicturesAndFailuresAreAskedThroughTheirDialog) {
   const RunResult r = run.Run();
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(shown_, (QStringList{QStringLiteral("CErrMsgForm ケルマリン [ 画像拡大の確認 ]"),
-                                 QStringLiteral("CErrMsgForm ケルマリン[エラー]"), QStringLiteral("RenLogForm ケルマリン")}));
+                                 QStringLiteral("CErrMsgForm ケルマリン[エラー]"),
+                                 QStringLiteral("RenLogForm ケルマリン")}));
   ASSERT_EQ(texts.size(), 2);
-  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("[ ") + src_.filePath(QStringLiteral("tiny.jpg")) + " ] は、"));
-  EXPECT_EQ(texts[1], src_.filePath(QStringLiteral("broken.jpg")) + QStringLiteral("の読込みに失敗しました。"));
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("[ ") + src_.filePath(QStringLiteral("tiny.jpg")) +
+                                  " ] は、"));
+  EXPECT_EQ(texts[1], src_.filePath(QStringLiteral("broken.jpg")) +
+                          QStringLiteral("の読込みに失敗しました。"));
   EXPECT_EQ(Files(out_.path()), (QStringList{"t_a.jpg", "t_tiny.jpg"}));
-  EXPECT_TRUE(r.log.contains(QStringLiteral("(!)指定されたサイズより小さい為、余白が付けられました。")));
+  EXPECT_TRUE(
+      r.log.contains(QStringLiteral("(!)指定されたサイズより小さい為、余白が付けられました。")));
 }
 
 // ----- CSettingForm -----
@@ -384,7 +398,9 @@ class BatchSettingsTest : public ::testing::Test {
     SetAppDialogs(&dialogs_);
   }
   void TearDown() override { SetAppDialogs(nullptr); }
-  void Write(const char* key, const QString& value) { WriteText(store_, QString::fromLatin1(key), value); }
+  void Write(const char* key, const QString& value) {
+    WriteText(store_, QString::fromLatin1(key), value);
+  }
 
   QTemporaryDir data_;
   SettingsStore store_{data_.filePath(QStringLiteral("KESTRIN.ini"))};
@@ -498,9 +514,7 @@ TEST_F(BatchSettingsTest, TheMultiSizeRuleComesOnlyWithItsTable) {
   QApplication::processEvents();
   const QRect swatch = place("Text3"), start = place("Command1");
   {
-    dialogs_.AnswerEveryDialog([](QDialog& d) {
-      Button(d, "CancelButton")->click();
-    });
+    dialogs_.AnswerEveryDialog([](QDialog& d) { Button(d, "CancelButton")->click(); });
     rules->setCurrentIndex(12);
     Q_EMIT rules->activated(12);
   }
@@ -537,7 +551,8 @@ TEST_F(BatchSettingsTest, NamesAndNumbersAreChecked) {
   Q_EMIT added->textEdited(added->text());
   EXPECT_EQ(added->text(), u"ok_");
   ASSERT_EQ(dialogs_.messages().size(), 1u);
-  EXPECT_EQ(dialogs_.messages()[0].text.section(u'\n', 0, 0), u"ファイル名に使えない文字が入力されました。");
+  EXPECT_EQ(dialogs_.messages()[0].text.section(u'\n', 0, 0),
+            u"ファイル名に使えない文字が入力されました。");
 
   auto* naming = Find<QComboBox>(w, "Combo4");
   auto* start = Find<QLineEdit>(w, "Text5");
@@ -550,7 +565,9 @@ TEST_F(BatchSettingsTest, NamesAndNumbersAreChecked) {
   QApplication::sendEvent(start, &out);
   EXPECT_EQ(start->text(), u"0");
   EXPECT_EQ(dialogs_.messages().back().text,
-            QStringLiteral("「開始番号(S)」に不正な数値が指定されました。\n0以上999999未満の整数値を指定して下さい。"));
+            QStringLiteral(
+                "「開始番号(S)"
+                "」に不正な数値が指定されました。\n0以上999999未満の整数値を指定して下さい。"));
   start->setText(QStringLiteral("12"));
   QApplication::sendEvent(start, &out);
   start->setText(QStringLiteral("x"));
@@ -608,7 +625,8 @@ TEST_F(BatchSettingsTest, StartChoosesTheDestinationAndHandsTheRunOn) {
   EXPECT_FALSE(started[0].same_folder);
   EXPECT_EQ(started[0].value1, 40);
   EXPECT_EQ(program_.last_save_folder, dest.path() + u'/');
-  EXPECT_EQ(ReadText(store_, QStringLiteral("CV0"), {}), u"40");  // the size values are saved at the start
+  EXPECT_EQ(ReadText(store_, QStringLiteral("CV0"), {}),
+            u"40");  // the size values are saved at the start
 }
 
 TEST_F(BatchSettingsTest, AMultiSizeRunWithoutADestinationDialog) {
@@ -621,9 +639,7 @@ TEST_F(BatchSettingsTest, AMultiSizeRunWithoutADestinationDialog) {
   w.set_on_start([&](const RunSettings& s) { started.push_back(s); });
   w.set_first_entry([] { return QStringLiteral("/photos/Trip/a.jpg"); });
   w.Open();
-  dialogs_.AnswerEveryDialog([](QDialog& d) {
-    Button(d, "OKButton")->click();
-  });
+  dialogs_.AnswerEveryDialog([](QDialog& d) { Button(d, "OKButton")->click(); });
   auto* rules = Find<QComboBox>(w, "Combo1");
   rules->setCurrentIndex(12);
   Q_EMIT rules->activated(12);
@@ -640,13 +656,14 @@ TEST_F(BatchSettingsTest, AMultiSizeRunWithoutADestinationDialog) {
 TEST(BatchWindowShots, OnePicturePerWindow) {
   QTemporaryDir dir;
   // KELBATCH_SHOTS keeps the pictures somewhere to look at.
-  const QString out = qEnvironmentVariableIsSet("KELBATCH_SHOTS") ? qEnvironmentVariable("KELBATCH_SHOTS")
-                                                                   : dir.path();
+  const QString out = qEnvironmentVariableIsSet("KELBATCH_SHOTS")
+                          ? qEnvironmentVariable("KELBATCH_SHOTS")
+                          : dir.path();
   ASSERT_TRUE(RenderBatchWindowShots(out));
-  for (const char* name : {"OverWriteMsg", "CErrMsgForm", "CErrMsgForm-small", "JPG_OptionForm", "BMP_OptionForm",
-                           "DensityForm_Ren", "DensityForm", "MultiSizeForm", "SFSForm", "RenLogForm", "PB_Form",
-                           "CSettingForm", "CSettingForm-BMP", "FListForm-hover", "PicInfoTip", "PVwaitForm",
-                           "PVwaitForm-listing"}) {
+  for (const char* name : {"OverWriteMsg", "CErrMsgForm", "CErrMsgForm-small", "JPG_OptionForm",
+                           "BMP_OptionForm", "DensityForm_Ren", "DensityForm", "MultiSizeForm",
+                           "SFSForm", "RenLogForm", "PB_Form", "CSettingForm", "CSettingForm-BMP",
+                           "FListForm-hover", "PicInfoTip", "PVwaitForm", "PVwaitForm-listing"}) {
     const QImage shot(out + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
     EXPECT_FALSE(shot.isNull()) << name;
   }

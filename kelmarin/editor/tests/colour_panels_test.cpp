@@ -36,18 +36,18 @@ TEST_F(ColourScenario, BrightnessAndContrastPreviewRunUndoRedo) {
   Start(320, 240);
   auto& panel = static_cast<ColourPanel&>(Choose(6));
   EXPECT_EQ(panel.objectName(), QStringLiteral("CCForm"));
-  Type(Find<QLineEdit>(panel, "Text1"), QStringLiteral("20"));     // brightness, all channels
+  Type(Find<QLineEdit>(panel, "Text1"), QStringLiteral("20"));  // brightness, all channels
   EXPECT_EQ(Find<QLineEdit>(panel, "Text3")->text(), QStringLiteral("20"));
-  Type(Find<QLineEdit>(panel, "Text4"), QStringLiteral("-40"));    // blue brightness
-  Find<QScrollBar>(panel, "HScroll7")->setValue(50);                 // green contrast
+  Type(Find<QLineEdit>(panel, "Text4"), QStringLiteral("-40"));  // blue brightness
+  Find<QScrollBar>(panel, "HScroll7")->setValue(50);             // green contrast
   EXPECT_EQ(Find<QLineEdit>(panel, "Text7")->text(), QStringLiteral("50"));
   EXPECT_TRUE(panel.MakeButtonEnabled());
 
   const DibImage opened = Copy(editor_->picture());
   DibImage expected = Copy(opened);
   // Offsets 30, 30, -60; contrasts 100, 250, 100 per cent.
-  ASSERT_EQ(ColorCtlClip(opened.header(), opened.pixels(), 30, 30, -60, 100, 250, 100, 0, 0, 320, 240,
-                         expected.pixels(), nullptr, 1, 0),
+  ASSERT_EQ(ColorCtlClip(opened.header(), opened.pixels(), 30, 30, -60, 100, 250, 100, 0, 0, 320,
+                         240, expected.pixels(), nullptr, 1, 0),
             -1);
   ExpectPreviewShows(expected);
   WaitForRecord();
@@ -76,8 +76,8 @@ TEST_F(ColourScenario, BelowHundredPercentThePreviewIsMadeAtTheShownSize) {
                        half.pixels_slot(), 320, 240, 160, 120, 0, 0),
             -1);
   DibImage expected = Copy(half);
-  ASSERT_EQ(ColorCtlClip(half.header(), half.pixels(), 0, 0, 0, 280, 280, 280, 0, 0, 160, 120, expected.pixels(),
-                         nullptr, 1, 0),
+  ASSERT_EQ(ColorCtlClip(half.header(), half.pixels(), 0, 0, 0, 280, 280, 280, 0, 0, 160, 120,
+                         expected.pixels(), nullptr, 1, 0),
             -1);
   const VisiblePreview& preview = editor_->picture_window()->visible_preview();
   ASSERT_EQ(preview.rect(), QRect(0, 0, 160, 120));
@@ -94,8 +94,8 @@ TEST_F(ColourScenario, LevelsOfAllChannelsWithTheKeys) {
   EXPECT_EQ(graph->height() - 16, 192);
   EXPECT_FALSE(panel.findChild<QWidget*>(QStringLiteral("Picture2")));
   graph->setFocus();
-  QTest::keyClick(graph, Qt::Key_Right, Qt::ShiftModifier);  // low 0 -> 8
-  QTest::keyClick(graph, Qt::Key_Right);                     // 9
+  QTest::keyClick(graph, Qt::Key_Right, Qt::ShiftModifier);    // low 0 -> 8
+  QTest::keyClick(graph, Qt::Key_Right);                       // 9
   QTest::keyClick(graph, Qt::Key_Right, Qt::ControlModifier);  // the mid
   QTest::keyClick(graph, Qt::Key_Left, Qt::ShiftModifier);     // 132 - 8
   const LevelTriple t = panel.state().channel[0];
@@ -105,8 +105,8 @@ TEST_F(ColourScenario, LevelsOfAllChannelsWithTheKeys) {
 
   const DibImage opened = Copy(editor_->picture());
   DibImage expected = Copy(opened);
-  ASSERT_EQ(LevelChangeBMP_Clip(opened.header(), opened.pixels(), 9, 124, 255, 9, 124, 255, 9, 124, 255, 0, 0, 256,
-                                200, expected.pixels()),
+  ASSERT_EQ(LevelChangeBMP_Clip(opened.header(), opened.pixels(), 9, 124, 255, 9, 124, 255, 9, 124,
+                                255, 0, 0, 256, 200, expected.pixels()),
             -1);
   ExpectPreviewShows(expected);
   WaitForRecord();
@@ -115,7 +115,8 @@ TEST_F(ColourScenario, LevelsOfAllChannelsWithTheKeys) {
   EXPECT_EQ(panel.state().channel[0].low, 0);
   Undo();
   EXPECT_TRUE(SamePixels(editor_->picture(), opened));
-  EXPECT_EQ(panel.StOpUndo(), (QStringList{"9", "124", "255", "0", "128", "255", "0", "128", "255"}));
+  EXPECT_EQ(panel.StOpUndo(),
+            (QStringList{"9", "124", "255", "0", "128", "255", "0", "128", "255"}));
   Redo();
   EXPECT_TRUE(SamePixels(editor_->picture(), expected));
 }
@@ -128,8 +129,8 @@ TEST_F(ColourScenario, LevelsPerChannelDraggedOnTheGreenHistogram) {
   EXPECT_EQ(green->height() - 16, 64);
   // The white point dragged from 255 to 200; the mid keeps its place.
   QTest::mousePress(green, Qt::LeftButton, {}, QPoint(254, 30));
-  QMouseEvent move(QEvent::MouseMove, QPointF(200, 30), green->mapToGlobal(QPointF(200, 30)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(200, 30), green->mapToGlobal(QPointF(200, 30)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(green, &move);
   QTest::mouseRelease(green, Qt::LeftButton, {}, QPoint(200, 30));
   EXPECT_EQ(panel.state().channel[1].high, 200);
@@ -139,8 +140,8 @@ TEST_F(ColourScenario, LevelsPerChannelDraggedOnTheGreenHistogram) {
 
   const DibImage opened = Copy(editor_->picture());
   DibImage expected = Copy(opened);
-  ASSERT_EQ(LevelChangeBMP_Clip(opened.header(), opened.pixels(), 0, 128, 255, 0, 100, 200, 0, 128, 255, 0, 0, 200,
-                                150, expected.pixels()),
+  ASSERT_EQ(LevelChangeBMP_Clip(opened.header(), opened.pixels(), 0, 128, 255, 0, 100, 200, 0, 128,
+                                255, 0, 0, 200, 150, expected.pixels()),
             -1);
   ExpectPreviewShows(expected);
   Find<QAbstractButton>(panel, "MakeButton")->click();

@@ -10,8 +10,9 @@ TEST(ColourAdjustState, BrightnessAndContrastForTheLibrary) {
     int brightness, contrast, offset, percent;
   };
   const Case cases[] = {
-      {100, 100, 150, 400}, {-100, -100, -150, 10}, {0, 0, 0, 100}, {1, -1, 2, 99},  // 1.5 and 99.1 round
-      {3, 50, 4, 250},      {-3, -50, -4, 55},      {5, -5, 8, 96},                   // 7.5 to even, 95.5 to even
+      {100, 100, 150, 400}, {-100, -100, -150, 10}, {0, 0, 0, 100},
+      {1, -1, 2, 99},                                                // 1.5 and 99.1 round
+      {3, 50, 4, 250},      {-3, -50, -4, 55},      {5, -5, 8, 96},  // 7.5 to even, 95.5 to even
   };
   for (const Case& c : cases) {
     const ChannelControl k = ControlFor(c.brightness, c.contrast);
@@ -48,9 +49,9 @@ TEST(LevelTriple, MarkersKeepTheirOrderAndTheMidItsPlace) {
     int low, mid, high;
   };
   const Case cases[] = {
-      {{}, kLowMarker, 300, 253, 254, 255},              // stops at high - 2, the mid follows
+      {{}, kLowMarker, 300, 253, 254, 255},  // stops at high - 2, the mid follows
       {{}, kLowMarker, -5, 0, 128, 255},
-      {{}, kLowMarker, 100, 100, 178, 255},              // 155 * 0.5 + 100 = 177.5 to even
+      {{}, kLowMarker, 100, 100, 178, 255},  // 155 * 0.5 + 100 = 177.5 to even
       {{}, kHighMarker, 100, 0, 50, 100},
       {{}, kHighMarker, 1, 0, 1, 2},
       {{10, 15, 20, 0.5}, kMidMarker, 10, 10, 11, 20},
@@ -79,9 +80,10 @@ TEST(LevelTriple, APressTakesTheNearestMarkerWithinEightPixels) {
     double x;
     int marker;
   };
-  const Case cases[] = {{9, kLowMarker},  {14, kLowMarker}, {15, kNoMarker},  // a tie between low and mid
-                        {16, kMidMarker}, {27.9, kMidMarker}, {33, kHighMarker}, {47.9, kHighMarker},
-                        {48, kNoMarker},  {-5, kNoMarker}};
+  const Case cases[] = {
+      {9, kLowMarker},     {14, kLowMarker},   {15, kNoMarker},  // a tie between low and mid
+      {16, kMidMarker},    {27.9, kMidMarker}, {33, kHighMarker},
+      {47.9, kHighMarker}, {48, kNoMarker},    {-5, kNoMarker}};
   for (const Case& c : cases) EXPECT_EQ(NearestMarker(c.x, t), c.marker) << c.x;
 }
 

@@ -38,7 +38,8 @@ int At(const DibImage& d, int x, int y, int c) {
 
 TEST(Effects, BlurStepAndCentreForEveryStrength) {
   const int step[] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4};
-  const int centre[] = {304, 156, 96, 44, 1, 112, 84, 56, 28, 1, 48, 36, 24, 12, 1, 32, 24, 16, 8, 1};
+  const int centre[] = {304, 156, 96, 44, 1, 112, 84, 56, 28, 1,
+                        48,  36,  24, 12, 1, 32,  24, 16, 8,  1};
   for (int s = 1; s <= 20; ++s) {
     const BlurKernel b = BlurKernelFor(s);
     EXPECT_EQ(b.step, step[s - 1]) << s;
@@ -99,7 +100,8 @@ TEST(Effects, NegativeOfARectanglePastTheRightEdgeStopsAtTheEdge) {
     for (int x = 0; x < 20; ++x)
       for (int c = 0; c < 3; ++c) {
         const bool inside = x >= 15 && y >= 2 && y < 7;
-        EXPECT_EQ(At(out, x, y, c), inside ? 255 - At(src, x, y, c) : At(src, x, y, c)) << x << "," << y;
+        EXPECT_EQ(At(out, x, y, c), inside ? 255 - At(src, x, y, c) : At(src, x, y, c))
+            << x << "," << y;
       }
 }
 
@@ -118,7 +120,8 @@ void ReferenceMosaic(const DibImage& src, DibImage& out, int b, int x, int y, in
         const int avg = (2 * sum + n) / (2 * n);
         for (int yy = t; yy < e; ++yy)
           for (int xx = left; xx < r; ++xx)
-            out.pixels()[size_t(out.height() - 1 - yy) * out.stride() + size_t(xx) * 3 + c] = uint8_t(avg);
+            out.pixels()[size_t(out.height() - 1 - yy) * out.stride() + size_t(xx) * 3 + c] =
+                uint8_t(avg);
       }
     }
     if (t == y) break;
@@ -142,7 +145,8 @@ TEST(Effects, SharpenMatchesTheDocumentedFormula) {
   const DibImage src = Random(16, 12, 4);
   for (int strength : {1, 10, 100}) {
     DibImage out = Copy(src);
-    ASSERT_TRUE(RunEffect({kSharpen, strength}, src.header(), src.pixels(), out.pixels(), 0, 0, 16, 12));
+    ASSERT_TRUE(
+        RunEffect({kSharpen, strength}, src.header(), src.pixels(), out.pixels(), 0, 0, 16, 12));
     const double s = (strength * 11 + 110) / 100.0;
     const int w[3][3] = {{1, 2, 1}, {2, 9, 2}, {1, 2, 1}};
     int worst = 0;
@@ -154,13 +158,15 @@ TEST(Effects, SharpenMatchesTheDocumentedFormula) {
           double sum = 0;
           for (int i = -1; i <= 1; ++i)
             for (int j = -1; j <= 1; ++j)
-              sum += w[i + 1][j + 1] * At(src, std::clamp(x + j, 0, 15), std::clamp(y + i, 0, 11), c);
+              sum +=
+                  w[i + 1][j + 1] * At(src, std::clamp(x + j, 0, 15), std::clamp(y + i, 0, 11), c);
           const double v = s * At(src, x, y, c) - (s - 1) * (sum / 21);
           fresh[c] = int(std::clamp(std::round(v), 0.0, 255.0));
           moved = moved || std::abs(fresh[c] - At(src, x, y, c)) >= 10;
         }
         for (int c = 0; c < 3; ++c)
-          worst = std::max(worst, std::abs(At(out, x, y, c) - (moved ? fresh[c] : At(src, x, y, c))));
+          worst =
+              std::max(worst, std::abs(At(out, x, y, c) - (moved ? fresh[c] : At(src, x, y, c))));
       }
     EXPECT_LE(worst, 1) << strength;
   }
@@ -168,18 +174,25 @@ TEST(Effects, SharpenMatchesTheDocumentedFormula) {
 
 TEST(Effects, APartGivesThePixelsOfTheWholeRun) {
   const DibImage src = Random(41, 37, 5);
-  const EffectParams cases[] = {{kMosaic, 4}, {kMosaic, 7}, {kBlur, 7}, {kSharpen, 30}, {kMedian, 3},
-                                {kNegative}, {kEmboss, 0, 2, 126, 126, 126}};
+  const EffectParams cases[] = {{kMosaic, 4},
+                                {kMosaic, 7},
+                                {kBlur, 7},
+                                {kSharpen, 30},
+                                {kMedian, 3},
+                                {kNegative},
+                                {kEmboss, 0, 2, 126, 126, 126}};
   const QRect rect(3, 5, 33, 29);
-  const QRect parts[] = {{0, 0, 41, 37}, {10, 11, 9, 6}, {0, 30, 41, 7}, {20, 0, 3, 37}, {34, 31, 20, 20}};
+  const QRect parts[] = {
+      {0, 0, 41, 37}, {10, 11, 9, 6}, {0, 30, 41, 7}, {20, 0, 3, 37}, {34, 31, 20, 20}};
   for (const EffectParams& p : cases) {
     DibImage whole = Copy(src);
-    ASSERT_TRUE(RunEffect(p, src.header(), src.pixels(), whole.pixels(), rect.x(), rect.y(), rect.width(),
-                          rect.height()));
+    ASSERT_TRUE(RunEffect(p, src.header(), src.pixels(), whole.pixels(), rect.x(), rect.y(),
+                          rect.width(), rect.height()));
     for (const QRect& part : parts) {
       DibImage out = Copy(src);
-      ASSERT_TRUE(RunEffectPart(p, src.header(), src.pixels(), out.pixels(), rect.x(), rect.y(), rect.width(),
-                                rect.height(), part.x(), part.y(), part.width(), part.height()));
+      ASSERT_TRUE(RunEffectPart(p, src.header(), src.pixels(), out.pixels(), rect.x(), rect.y(),
+                                rect.width(), rect.height(), part.x(), part.y(), part.width(),
+                                part.height()));
       const QRect check = part.intersected(rect);
       for (int y = check.top(); y <= check.bottom(); ++y)
         for (int x = check.left(); x <= check.right(); ++x)

@@ -31,7 +31,8 @@ namespace {
 class FileListScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* d : {"pics", "data", "docs", "empty"}) QDir(home_.path()).mkpath(QString::fromLatin1(d));
+    for (const char* d : {"pics", "data", "docs", "empty"})
+      QDir(home_.path()).mkpath(QString::fromLatin1(d));
     SetAppDialogs(&script_);
   }
   void TearDown() override { SetAppDialogs(nullptr); }
@@ -176,10 +177,12 @@ TEST_F(FileListScenario, TheInfoTipAndTheOverlayFollowTheMouse) {
   const auto* folder = tip->findChild<QLabel*>(QStringLiteral("Label1"));
   const QStringList lines = folder->text().split(u'\n');
   EXPECT_TRUE((Path("写真/夏休み/海") + u'/').startsWith(lines.join(QString())));
-  for (const QString& line : lines) EXPECT_LE(folder->fontMetrics().horizontalAdvance(line), folder->width());
+  for (const QString& line : lines)
+    EXPECT_LE(folder->fontMetrics().horizontalAdvance(line), folder->width());
   EXPECT_EQ(tip->width(), kInfoTipWidth);
   const QRect check(viewport->mapToGlobal(parts.check_box.topLeft()), parts.check_box.size());
-  EXPECT_EQ(tip->pos(), InfoTipPlace(check, tip->height(), list.screen()->availableGeometry().bottom()));
+  EXPECT_EQ(tip->pos(),
+            InfoTipPlace(check, tip->height(), list.screen()->availableGeometry().bottom()));
 
   // Onto the thumbnail of another entry: the tip goes, the overlay covers
   // the thumbnail and shows it.
@@ -263,7 +266,8 @@ TEST_F(FileListScenario, NoThumbnailIsMadeTwiceForAnUnchangedPath) {
   EXPECT_FALSE(list.Thumbnail(4).isNull());
   QMutexLocker hold(&lock);
   EXPECT_EQ(made.size(), 5);
-  for (auto it = made.cbegin(); it != made.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+  for (auto it = made.cbegin(); it != made.cend(); ++it)
+    EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
 }  // namespace

@@ -9,23 +9,23 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
-#include <functional>
-#include <optional>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
+#include <functional>
+#include <optional>
 
 #include "batch/colour_profile.h"
 #include "batch/debug_log.h"
@@ -34,21 +34,20 @@
 #include "batch/jpeg_output.h"
 #include "batch/settings_store.h"
 #include "editor/editor.h"
+#include "editor/jpeg_save_window.h"
+#include "editor/main_window.h"
+#include "editor/navigator_window.h"
 #include "editor/picture_window.h"
 #include "editor/questions.h"
-#include "editor/jpeg_save_window.h"
-#include "editor/navigator_window.h"
 #include "editor/quick_menu.h"
 #include "editor/resize_panel.h"
-#include "editor/main_window.h"
 #include "editor/status_line.h"
 #include "platform/block.h"
+#include "test_paths.h"
 #include "testing/picture_files.h"
-#include "testing/window_driving.h"
 #include "testing/window_driving.h"
 #include "widgets/scripted_dialogs.h"
 #include "zanto.hpp"
-#include "test_paths.h"
 
 namespace kelmarin {
 namespace {
@@ -236,7 +235,8 @@ TEST_F(MainWindowScenario, ADropTooLargeForTheBufferSaysHowManyWereLeftOut) {
   const auto drop = [&](int files) {
     QList<QUrl> urls;
     for (int i = 0; i < files; ++i)
-      urls << QUrl::fromLocalFile(Path("pics") + QStringLiteral("/holiday-photograph-%1.jpg").arg(i, 5, 10, QChar(u'0')));
+      urls << QUrl::fromLocalFile(
+          Path("pics") + QStringLiteral("/holiday-photograph-%1.jpg").arg(i, 5, 10, QChar(u'0')));
     QMimeData data;
     data.setUrls(urls);
     w->NoteDrop(data);
@@ -274,7 +274,8 @@ TEST_F(MainWindowScenario, ExitDuringARunAnsweredNoKeepsTheProgramOpen) {
   script_.QueueAnswer(Answer::No);
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(script_.asked().value(0), QStringLiteral("連続縮小処理の途中ですが、ケルマリンを終了しますか？"));
+  EXPECT_EQ(script_.asked().value(0),
+            QStringLiteral("連続縮小処理の途中ですが、ケルマリンを終了しますか？"));
   EXPECT_FALSE(seams_.stopped);
 
   script_.QueueAnswer(Answer::Yes);
@@ -298,7 +299,8 @@ TEST_F(MainWindowScenario, ExitStoresPlacementAndLeavesNoScratchBehind) {
   EXPECT_FALSE(QFile::exists(data + QStringLiteral("TEMP.JPG")));
   SettingsStore store(Path("settings.ini"));
   EXPECT_EQ(store.Get(QStringLiteral("QVT"), QStringLiteral("WndSt"), {}), QStringLiteral("0"));
-  EXPECT_EQ(store.Get(QStringLiteral("QVT"), QStringLiteral("WndWidth"), {}), QStringLiteral("13500"));
+  EXPECT_EQ(store.Get(QStringLiteral("QVT"), QStringLiteral("WndWidth"), {}),
+            QStringLiteral("13500"));
   EXPECT_EQ(store.Get(QStringLiteral("QVT"), QStringLiteral("WndPosY"), {}), QStringLiteral("600"));
 }
 
@@ -315,7 +317,8 @@ TEST_F(MainWindowScenario, BadCommandLinesEndInTheMessageOrTheEmptyState) {
     setup.dialogs = &script_;
     MainWindow w(setup);
     w.Start();
-    EXPECT_EQ(script_.messages().back().text, item + QStringLiteral("\r\n画像のオープンに失敗しました。"));
+    EXPECT_EQ(script_.messages().back().text,
+              item + QStringLiteral("\r\n画像のオープンに失敗しました。"));
     EXPECT_EQ(script_.messages().back().icon, MessageIcon::Exclamation);
     EXPECT_EQ(w.status_line().text(), StatusMessageOf(1000).text);
     EXPECT_EQ(w.app_mode(), kEditing);
@@ -330,8 +333,7 @@ TEST_F(MainWindowScenario, PluginsAddTheirTypesAndShowInTheVersionBox) {
   EXPECT_EQ(filters[5].patterns, QStringLiteral("*.ppm;*.pgm"));
   EXPECT_EQ(filters[0].patterns,
             QStringLiteral("*.BMP;*.JPG;*.JPEG;*.GIF;*.PNG;*.ppm;*.pgm;*.ppm;*.pgm"));
-  EXPECT_EQ(w->extension_list(),
-            (QStringList{"bmp", "jpg", "jpeg", "gif", "png", "ppm", "pgm"}));
+  EXPECT_EQ(w->extension_list(), (QStringList{"bmp", "jpg", "jpeg", "gif", "png", "ppm", "pgm"}));
   ASSERT_EQ(w->plugins().rows().size(), 2u);
   // The version box, from its toolbar button.
   QStringList texts;
@@ -433,7 +435,8 @@ TEST_F(MainWindowScenario, DebugLogFollowsTheStartUpSequence) {
   qsizetype at = 0;
   for (const QString& line : expected) {
     const qsizetype found = text.indexOf(line, at);
-    EXPECT_GE(found, 0) << "missing or out of order: " << line.toStdString() << "\n" << text.toStdString();
+    EXPECT_GE(found, 0) << "missing or out of order: " << line.toStdString() << "\n"
+                        << text.toStdString();
     if (found >= 0) at = found;
   }
   Dbg().Stop();
@@ -444,8 +447,9 @@ TEST_F(MainWindowScenario, MissingCustomizerIsReported) {
   auto w = Start({});
   QTest::mouseClick(w->toolbar_button(6), Qt::LeftButton);
   ASSERT_FALSE(script_.messages().empty());
-  EXPECT_EQ(script_.messages().back().text,
-            QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンカスタマイザが見つかりません。"));
+  EXPECT_EQ(
+      script_.messages().back().text,
+      QStringLiteral("ケルマリン本体と同じフォルダ内にケルマリンカスタマイザが見つかりません。"));
   // The settings were stored before the attempt.
   SettingsStore store(Path("settings.ini"));
   EXPECT_TRUE(store.Get(QStringLiteral("QVT"), QStringLiteral("AutoColorAdj")).has_value());
@@ -458,7 +462,8 @@ TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
   auto* editor = dynamic_cast<Editor*>(w->seams());
   ASSERT_TRUE(editor);
   EXPECT_TRUE(editor->picture_open());
-  EXPECT_EQ(w->windowTitle(), QStringLiteral("ケルマリン - ") + picture + QStringLiteral(" (64x48)"));
+  EXPECT_EQ(w->windowTitle(),
+            QStringLiteral("ケルマリン - ") + picture + QStringLiteral(" (64x48)"));
   EXPECT_TRUE(w->toolbar_button(3)->isEnabled());
   EXPECT_FALSE(w->toolbar_button(1)->isEnabled());
   EXPECT_EQ(w->settings().last_open_folder, home_.path() + u'/');
@@ -469,7 +474,8 @@ TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
   EXPECT_EQ(editor->picture_window()->layout().dw, 64);
   // A file that is not a picture: the message and the empty state.
   auto w2 = Start({Path("a.jpg")}, {}, true);
-  EXPECT_EQ(script_.messages().back().text, Path("a.jpg") + QStringLiteral("\r\n画像のオープンに失敗しました。"));
+  EXPECT_EQ(script_.messages().back().text,
+            Path("a.jpg") + QStringLiteral("\r\n画像のオープンに失敗しました。"));
   EXPECT_EQ(w2->windowTitle(), QStringLiteral("ケルマリン"));
   EXPECT_FALSE(dynamic_cast<Editor*>(w2->seams())->picture_open());
 }
@@ -513,7 +519,8 @@ TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
   script_.QueueAnswer(Answer::No);
   QTest::mouseClick(w->toolbar_button(3), Qt::LeftButton);
   EXPECT_EQ(script_.messages().back().text,
-            Path("out.bmp") + QStringLiteral("\r\nこのファイルは既に存在します。\r\n\r\n上書きしますか？"));
+            Path("out.bmp") +
+                QStringLiteral("\r\nこのファイルは既に存在します。\r\n\r\n上書きしますか？"));
   EXPECT_EQ(script_.messages().back().title, QStringLiteral("ファイル名を付けて保存"));
   EXPECT_EQ(script_.unexpected(), 0);
 }
@@ -542,8 +549,10 @@ struct ExifPhoto {
     auto u32 = [&](uint32_t v) { u16(int(v & 0xFFFF)), u16(int(v >> 16)); };
     auto entry = [&](int tag, int type, uint32_t value) {
       u16(tag), u16(type), u32(1);
-      if (type == 3) u16(int(value)), u16(0);
-      else u32(value);
+      if (type == 3)
+        u16(int(value)), u16(0);
+      else
+        u32(value);
     };
     u16(2);
     entry(0x0112, 3, 6);
@@ -557,12 +566,14 @@ struct ExifPhoto {
 
     DibImage image;
     int32_t stride = 0;
-    if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr) != zanto::kDone)
+    if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr) !=
+        zanto::kDone)
       return false;
     for (int32_t i = 0; i < stride * 48; ++i) image.pixels()[i] = uint8_t(i % 3 == 2 ? 230 : 20);
     const JpegRecord record = BuildOptionsRecord(JpegSettings{});
-    return SaveJPEGWithICC(path.toUtf8().constData(), (work + QStringLiteral("/t.jpg")).toUtf8().constData(),
-                           image.header(), image.pixels(), &record.options, 0, int32_t(exif.size()),
+    return SaveJPEGWithICC(path.toUtf8().constData(),
+                           (work + QStringLiteral("/t.jpg")).toUtf8().constData(), image.header(),
+                           image.pixels(), &record.options, 0, int32_t(exif.size()),
                            exif.constData(), int32_t(profile.size()), profile.constData()) > 0;
   }
 };
@@ -571,7 +582,9 @@ struct ExifPhoto {
 // little-endian block as ReadExifBlock gives it.
 uint32_t ExifTag(const QByteArray& block, bool exif_ifd, int tag) {
   const QByteArray t = block.mid(6);
-  auto u16 = [&](int at) { return at + 2 <= t.size() ? uint32_t(uint8_t(t[at]) | uint8_t(t[at + 1]) << 8) : 0u; };
+  auto u16 = [&](int at) {
+    return at + 2 <= t.size() ? uint32_t(uint8_t(t[at]) | uint8_t(t[at + 1]) << 8) : 0u;
+  };
   auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
   auto find = [&](uint32_t ifd, int wanted) -> std::optional<int> {
     for (uint32_t i = 0, n = u16(int(ifd)); i < n; ++i) {
@@ -652,7 +665,8 @@ TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {
   // An instant tool: a quarter turn right through the library.
   auto turn = [](DibImage& p) {
     DibImage turned;
-    if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != zanto::kDone)
+    if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) !=
+        zanto::kDone)
       return false;
     p = std::move(turned);
     return true;
@@ -703,7 +717,8 @@ TEST_F(MainWindowScenario, EditsAreNeverDroppedByASaveThatDidNotHappen) {
   script_.QueueAnswer(Answer::Yes);
   script_.QueueFile({1, Path("photo.bmp/x.bmp"), 1, false});  // cannot be written
   EXPECT_FALSE(w->close());
-  EXPECT_EQ(script_.messages().back().text, QStringLiteral("画像の保存処理中にエラーが発生しました。"));
+  EXPECT_EQ(script_.messages().back().text,
+            QStringLiteral("画像の保存処理中にエラーが発生しました。"));
   EXPECT_TRUE(editor->edited());
 
   script_.QueueAnswer(Answer::Yes);
@@ -773,7 +788,8 @@ TEST_F(MainWindowScenario, QuickShrinkThenUndo) {
   EXPECT_EQ(editor->picture().width(), 64);
   editor->navigator()->SetMagnifierOn(true);
   editor->picture_window()->MouseAt(QPointF(3, 4));
-  EXPECT_EQ(editor->navigator()->findChild<QLabel*>(QStringLiteral("numX"))->text(), QStringLiteral("3"));
+  EXPECT_EQ(editor->navigator()->findChild<QLabel*>(QStringLiteral("numX"))->text(),
+            QStringLiteral("3"));
   EXPECT_FALSE(editor->navigator()->magnifier().isNull());
 }
 
@@ -923,7 +939,9 @@ class PendingTool : public ToolWindow {
     value = state.value(0).toInt();
     pending = true;
   }
-  bool ChkOpUndo(const QStringList& state) const override { return state.value(0).toInt() != value; }
+  bool ChkOpUndo(const QStringList& state) const override {
+    return state.value(0).toInt() != value;
+  }
   void LdOpUndoCheck() override { ++checks; }
   bool pending = true;
   int value = 0;
@@ -996,7 +1014,9 @@ namespace {
 
 bool QuarterTurnRight(DibImage& p) {
   DibImage turned;
-  if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != zanto::kDone) return false;
+  if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) !=
+      zanto::kDone)
+    return false;
   p = std::move(turned);
   return true;
 }
@@ -1052,7 +1072,8 @@ TEST_F(MainWindowScenario, AClipboardPictureThatCannotBeReadKeepsThePictureAndIt
   script_.QueueAnswer(Answer::No);  // the edits need not be saved first
   editor->Paste();
   ASSERT_FALSE(script_.messages().empty());
-  EXPECT_EQ(script_.messages().back().text, QStringLiteral("クリップボードの画像を読み込めませんでした。"));
+  EXPECT_EQ(script_.messages().back().text,
+            QStringLiteral("クリップボードの画像を読み込めませんでした。"));
   EXPECT_NE(w->status_line().text(), StatusMessageOf(1012).text);
   EXPECT_EQ(editor->picture().width(), 2);
   EXPECT_TRUE(editor->edited());
@@ -1069,7 +1090,9 @@ TEST_F(MainWindowScenario, NoUndoLeadsToAStepWhoseSnapshotCouldNotBeWritten) {
   auto w = StartWithPicture(4, 2, editor);
   ASSERT_TRUE(editor);
   int asked = 0;
-  editor->set_drive_space_query([&](const QString&) { return asked++ == 0 ? DriveSpace{} : DriveSpace{0, 0, 0, 1}; });
+  editor->set_drive_space_query([&](const QString&) {
+    return asked++ == 0 ? DriveSpace{} : DriveSpace{0, 0, 0, 1};
+  });
   ASSERT_TRUE(editor->OpenPicture(Path("photo.bmp")));
   ASSERT_TRUE(editor->ApplyOperation(QuarterTurnRight));
   EXPECT_EQ(asked, 2);
@@ -1090,8 +1113,10 @@ TEST_F(MainWindowScenario, TheCaptionFollowsUndoAndRedo) {
   Editor* editor = nullptr;
   auto w = StartWithPicture(12, 9, editor);
   ASSERT_TRUE(editor);
-  const QString upright = QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (12x9)");
-  const QString turned = QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (9x12)");
+  const QString upright =
+      QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (12x9)");
+  const QString turned =
+      QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (9x12)");
   EXPECT_EQ(w->windowTitle(), upright);
   editor->SelectTool(1);  // a quarter turn left
   ASSERT_EQ(editor->picture().width(), 9);
@@ -1108,12 +1133,10 @@ TEST(JpegSaveWindow, ADragMovesThePreviewWindowAgainstTheMouse) {
   struct Case {
     int start, pressed, now, maximum, expected;
   } cases[] = {
-      {136, 64, 74, 272, 126},  // right by 10: the window goes left
-      {136, 64, 54, 272, 146},
-      {5, 10, 100, 272, 0},     // held at the start
-      {270, 100, 10, 272, 272},  // held at the end
-      {272, 0, -1, 272, 272},
-      {0, 50, 60, 0, 0},        // no bar: no move
+      {136, 64, 74, 272, 126},                         // right by 10: the window goes left
+      {136, 64, 54, 272, 146},  {5, 10, 100, 272, 0},  // held at the start
+      {270, 100, 10, 272, 272},                        // held at the end
+      {272, 0, -1, 272, 272},   {0, 50, 60, 0, 0},     // no bar: no move
   };
   for (const Case& c : cases)
     EXPECT_EQ(DraggedPreviewStart(c.start, c.pressed, c.now, c.maximum), c.expected)
@@ -1126,11 +1149,13 @@ TEST(JpegSaveWindow, PreviewBoxesDragAndTheSavesStatus) {
   QTemporaryDir dir;
   DibImage picture;
   int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(picture.header_slot(), picture.pixels_slot(), 400, 300, &stride, nullptr), -1);
+  ASSERT_EQ(CreateFullColorBitmap(picture.header_slot(), picture.pixels_slot(), 400, 300, &stride,
+                                  nullptr),
+            -1);
   SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
   ScriptedDialogs script;
-  JpegSaveWindow window(nullptr, picture, dir.filePath(QStringLiteral("out.jpg")), PictureOrigin{}, store, script,
-                        dir.path() + u'/');
+  JpegSaveWindow window(nullptr, picture, dir.filePath(QStringLiteral("out.jpg")), PictureOrigin{},
+                        store, script, dir.path() + u'/');
   window.show();
   auto* hbar = window.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
   auto* vbar = window.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
@@ -1143,9 +1168,11 @@ TEST(JpegSaveWindow, PreviewBoxesDragAndTheSavesStatus) {
     EXPECT_EQ(box->contentsRect().size(), QSize(128, 128)) << name;
     const QPoint from(64, 64), to(74, 59);
     const int h = hbar->value(), v = vbar->value();
-    QMouseEvent press(QEvent::MouseButtonPress, from, box->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent press(QEvent::MouseButtonPress, from, box->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, {});
     QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, to, box->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, to, box->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, {});
     QApplication::sendEvent(box, &press);
     QApplication::sendEvent(box, &move);
     QApplication::sendEvent(box, &release);

@@ -31,11 +31,10 @@ TEST(ResizePanelState, TypedScaleTable) {
   };
   // A 400 x 300 picture: 100 % is 400 wide.
   const Case cases[] = {
-      {"50", 50, 0, 1, 200, 0},
-      {"50.5", 50, 5, 1, 202, 0.5},      // 202 = round(50.5 % of 400)
-      {"50.55", 50, 5, 1, 202, 0.55},    // every digit counts, the tenths are the first
-      {"250", 250, 0, 3, 1000, 0},       // the range grows to fit
-      {"100.5", 100, 5, 2, 402, 0.5},    // just above 100 needs the next range
+      {"50", 50, 0, 1, 200, 0},       {"50.5", 50, 5, 1, 202, 0.5},  // 202 = round(50.5 % of 400)
+      {"50.55", 50, 5, 1, 202, 0.55},  // every digit counts, the tenths are the first
+      {"250", 250, 0, 3, 1000, 0},     // the range grows to fit
+      {"100.5", 100, 5, 2, 402, 0.5},  // just above 100 needs the next range
       {"1.5", 1, 5, 1, 6, 0.5},
   };
   for (const Case& c : cases) {

@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "batch/custom_filters.h"
+#include "batch/resize_modes.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
 #include "editor/editor.h"
@@ -25,8 +27,6 @@
 #include "editor/tool_selector.h"
 #include "editor/undo_store.h"
 #include "testing/window_driving.h"
-#include "batch/custom_filters.h"
-#include "batch/resize_modes.h"
 #include "widgets/colour_window.h"
 #include "widgets/filter_editor.h"
 #include "widgets/filter_name_dialog.h"
@@ -41,7 +41,8 @@ namespace {
 bool WritePattern(const QString& path, int w, int h) {
   DibImage image;
   int32_t stride = 0;
-  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) != zanto::kDone)
+  if (CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr) !=
+      zanto::kDone)
     return false;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -61,7 +62,8 @@ bool SamePixels(const DibImage& a, const DibImage& b) {
 class ResizePanelScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* d : {"pics", "data", "docs"}) QDir(home_.path()).mkpath(QString::fromLatin1(d));
+    for (const char* d : {"pics", "data", "docs"})
+      QDir(home_.path()).mkpath(QString::fromLatin1(d));
     SetAppDialogs(&script_);
   }
   void TearDown() override { SetAppDialogs(nullptr); }
@@ -112,7 +114,8 @@ class ResizePanelScenario : public ::testing::Test {
   DibImage Copy(const DibImage& d) {
     DibImage c;
     int32_t stride = 0;
-    CreateFullColorBitmap(c.header_slot(), c.pixels_slot(), d.width(), d.height(), &stride, d.header());
+    CreateFullColorBitmap(c.header_slot(), c.pixels_slot(), d.width(), d.height(), &stride,
+                          d.header());
     std::memcpy(c.pixels(), d.pixels(), size_t(stride) * d.height());
     return c;
   }
@@ -263,7 +266,9 @@ TEST_F(ResizePanelScenario, ANamedFilterJoinsTheListAndResizesItsOwnWay) {
   c.slots = &slots;
   c.kernel = &kernel;
   DibImage built_in;
-  ASSERT_EQ(ApplyResizeMode(c, 3, ResizeModeList(window_->store()), panel.state().Target(), opened, built_in), kModeDone);
+  ASSERT_EQ(ApplyResizeMode(c, 3, ResizeModeList(window_->store()), panel.state().Target(), opened,
+                            built_in),
+            kModeDone);
   EXPECT_FALSE(SamePixels(with_filter, built_in));
   Find<QAbstractButton>(panel, "MakeButton")->click();
   EXPECT_TRUE(SamePixels(editor->picture(), with_filter));
@@ -282,7 +287,8 @@ TEST_F(ResizePanelScenario, SelectorTurnsAndReturnsToThePanel) {
   EXPECT_FALSE(editor->origin().reshaped);  // turned, not reshaped
   EXPECT_TRUE(editor->origin().turned);
   EXPECT_EQ(list->currentIndex(), 0);
-  EXPECT_EQ(window_->windowTitle(), QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (48x64)"));
+  EXPECT_EQ(window_->windowTitle(),
+            QStringLiteral("ケルマリン - ") + Path("photo.bmp") + QStringLiteral(" (48x64)"));
   // The resolution dialog: the picture takes the dpi confirmed, the tool stays.
   {
     script_.AnswerEveryDialog([&](QDialog& d) {
@@ -392,11 +398,13 @@ TEST_F(ResizePanelScenario, AFailedFilterRunGivesThePanelBack) {
   ASSERT_GE(named, 0);
   panel.SelectMode(named);
   Type(Find<QLineEdit>(panel, "Text1"), QStringLiteral("50"));
-  window_->store().Set(kCustomFilterSection, QStringLiteral("くっきり"), QString());  // gone meanwhile
+  window_->store().Set(kCustomFilterSection, QStringLiteral("くっきり"),
+                       QString());  // gone meanwhile
   auto* make = Find<QAbstractButton>(panel, "MakeButton");
   make->click();
   ASSERT_FALSE(script_.messages().empty());
-  EXPECT_EQ(script_.messages().back().text, QStringLiteral("カスタム設定「くっきり」読み込み時にエラーが発生しました。"));
+  EXPECT_EQ(script_.messages().back().text,
+            QStringLiteral("カスタム設定「くっきり」読み込み時にエラーが発生しました。"));
   EXPECT_EQ(editor->picture().width(), 200);
   EXPECT_EQ(window_->status_line().text(), StatusMessageOf(0).text);
   EXPECT_TRUE(make->isEnabled());
@@ -414,7 +422,8 @@ TEST_F(ResizePanelScenario, UntickingSeparateModeGivesTheRoomBack) {
   auto* make = Find<QAbstractButton>(panel, "MakeButton");
   auto* modes = Find<QComboBox>(panel, "Combo1");
   const QRect frame_before = frame->geometry();
-  const QPoint make_before = make->mapTo(&panel, QPoint()), modes_before = modes->mapTo(&panel, QPoint());
+  const QPoint make_before = make->mapTo(&panel, QPoint()),
+               modes_before = modes->mapTo(&panel, QPoint());
   auto* separate = Find<QCheckBox>(panel, "Check2");
   separate->click();
   QApplication::processEvents();

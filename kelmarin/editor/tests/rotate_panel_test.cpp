@@ -39,18 +39,23 @@ TEST_F(RotateScenario, TypedAngleWithLivePreviewRunsAsTheLibraryTurns) {
   const DibImage opened = Copy(editor_->picture());
   DibImage expected;
   int32_t stride = 0;
-  ASSERT_EQ(CreateFullColorBitmap(expected.header_slot(), expected.pixels_slot(), w, h, &stride, opened.header()), -1);
+  ASSERT_EQ(CreateFullColorBitmap(expected.header_slot(), expected.pixels_slot(), w, h, &stride,
+                                  opened.header()),
+            -1);
   const ProgramSettings& s = window_->settings();
-  ASSERT_EQ(RotateBitsFree(opened.header(), opened.pixels(), -1250, 2, s.background_red, s.background_green, s.background_blue, 0, 0, w, h,
-                           expected.header(), expected.pixels(), nullptr, 1, 0),
+  ASSERT_EQ(RotateBitsFree(opened.header(), opened.pixels(), -1250, 2, s.background_red,
+                           s.background_green, s.background_blue, 0, 0, w, h, expected.header(),
+                           expected.pixels(), nullptr, 1, 0),
             -1);
   // At 100 % the preview shows the run's own pixels.
   const VisiblePreview& preview = view.visible_preview();
   const QRect r = preview.rect();
   for (int y = 0; y < r.height(); y += 9)
     for (int x = 0; x < r.width(); x += 7)
-      ASSERT_EQ(preview.buffer().pixels()[size_t(r.height() - 1 - y) * preview.buffer().stride() + size_t(x) * 3],
-                At(expected, x + r.x(), y + r.y(), 0))
+      ASSERT_EQ(
+          preview.buffer()
+              .pixels()[size_t(r.height() - 1 - y) * preview.buffer().stride() + size_t(x) * 3],
+          At(expected, x + r.x(), y + r.y(), 0))
           << x << "," << y;
 
   WaitForRecord();
@@ -131,7 +136,8 @@ TEST_F(RotateScenario, ATurnThatCutsTooMuchIsRefused) {
   script_.QueueAnswer(Answer::Ok);
   panel.MakeButton_Click();
   ASSERT_EQ(script_.messages().size(), 1u);
-  EXPECT_TRUE(script_.messages()[0].text.startsWith(QStringLiteral("回転後の画像サイズが小さくなりすぎる為")));
+  EXPECT_TRUE(script_.messages()[0].text.startsWith(
+      QStringLiteral("回転後の画像サイズが小さくなりすぎる為")));
   EXPECT_EQ(script_.messages()[0].icon, MessageIcon::Exclamation);
   EXPECT_TRUE(SamePixels(editor_->picture(), opened));
 }

@@ -11,12 +11,9 @@ TEST(RotateState, AngleShownInFourBoxes) {
     AngleTexts boxes;
   };
   const Case cases[] = {
-      {0, {"0", "0", "0", "0"}},
-      {1250, {"1", "2", "5", "0"}},
-      {-500, {"-0", "5", "0", "0"}},
-      {-1250, {"-1", "2", "5", "0"}},
-      {359999, {"359", "9", "9", "9"}},
-      {-7, {"-0", "0", "0", "7"}},
+      {0, {"0", "0", "0", "0"}},        {1250, {"1", "2", "5", "0"}},
+      {-500, {"-0", "5", "0", "0"}},    {-1250, {"-1", "2", "5", "0"}},
+      {359999, {"359", "9", "9", "9"}}, {-7, {"-0", "0", "0", "7"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AngleBoxTexts(c.angle), c.boxes) << c.angle;
@@ -27,7 +24,8 @@ TEST(RotateState, AngleShownInFourBoxes) {
 TEST(RotateState, BoxesThatHoldNoAngle) {
   const AngleTexts bad[] = {{"360", "0", "0", "0"}, {"1.5", "0", "0", "0"}, {"-", "0", "0", "0"},
                             {"1", "10", "0", "0"},  {"1", "", "0", "0"},    {"", "0", "0", "0"}};
-  for (const AngleTexts& b : bad) EXPECT_FALSE(AngleFromBoxes(b)) << b[0].toStdString() << " " << b[1].toStdString();
+  for (const AngleTexts& b : bad)
+    EXPECT_FALSE(AngleFromBoxes(b)) << b[0].toStdString() << " " << b[1].toStdString();
   EXPECT_EQ(AngleFromBoxes({"-360", "0", "0", "0"}), -360000);
 }
 
@@ -49,14 +47,11 @@ TEST(RotateState, StraighteningAngleFromALine) {
     int angle;
   };
   const Case cases[] = {
-      {10, 100, 110, 90, false, 5711},
-      {10, 100, 110, 90, true, -84289},
-      {50, 10, 50, 90, false, 90000},
-      {50, 10, 50, 90, true, 0},
-      {10, 40, 90, 40, false, 0},
-      {10, 40, 90, 40, true, 90000},
-      {0, 0, 100, 100, false, -45000},   // falling to the right: turn left
-      {100, 0, 110, 100, true, 5711},    // its top leaning left: turn right
+      {10, 100, 110, 90, false, 5711}, {10, 100, 110, 90, true, -84289},
+      {50, 10, 50, 90, false, 90000},  {50, 10, 50, 90, true, 0},
+      {10, 40, 90, 40, false, 0},      {10, 40, 90, 40, true, 90000},
+      {0, 0, 100, 100, false, -45000},  // falling to the right: turn left
+      {100, 0, 110, 100, true, 5711},   // its top leaning left: turn right
   };
   for (const Case& c : cases)
     EXPECT_EQ(StraighteningAngle(c.x1, c.y1, c.x2, c.y2, c.vertical), c.angle)

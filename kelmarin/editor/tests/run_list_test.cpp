@@ -22,7 +22,8 @@ QStringList Paths(const RunList& list) {
 TEST(RunList, FolderTwiceAndCaseAreOnePictureEach) {
   QTemporaryDir dir;
   // A batch run's output not yet in place is no picture of the folder.
-  for (const char* name : {"b.jpg", "A.JPG", "c.png", "note.txt", ".hidden.jpg", ".kelmarin-AbC123.jpg"})
+  for (const char* name :
+       {"b.jpg", "A.JPG", "c.png", "note.txt", ".hidden.jpg", ".kelmarin-AbC123.jpg"})
     QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
   QDir(dir.path()).mkdir(QStringLiteral("sub.jpg"));  // a folder is no picture
   const QString folder = dir.path() + u'/';
@@ -31,8 +32,9 @@ TEST(RunList, FolderTwiceAndCaseAreOnePictureEach) {
   list.ListFolder(folder, {QStringLiteral("JPG"), QStringLiteral("PNG")});
   list.Append(folder + QStringLiteral("B.JPG"));  // the same as b.jpg, but for case
   list.SortAndDedupe();
-  EXPECT_EQ(Paths(list), (QStringList{folder + QStringLiteral(".hidden.jpg"), folder + QStringLiteral("A.JPG"),
-                                      folder + QStringLiteral("b.jpg"), folder + QStringLiteral("c.png")}));
+  EXPECT_EQ(Paths(list),
+            (QStringList{folder + QStringLiteral(".hidden.jpg"), folder + QStringLiteral("A.JPG"),
+                         folder + QStringLiteral("b.jpg"), folder + QStringLiteral("c.png")}));
 }
 
 // Names that are not UTF-8 cannot be named to the loaders: they are counted
@@ -40,8 +42,9 @@ TEST(RunList, FolderTwiceAndCaseAreOnePictureEach) {
 TEST(RunList, NamesThatAreNotUtf8AreCountedNotLost) {
   QTemporaryDir dir;
   const QByteArray folder = QFile::encodeName(dir.path()) + '/';
-  for (const QByteArray& name : {QByteArray("a.jpg"), QByteArray("caf\xe9.jpg"), QByteArray("\xff\xfe.PNG"),
-                                 QByteArray("\xff.txt"), QByteArray("ok \xef\xbf\xbd.jpg")}) {
+  for (const QByteArray& name :
+       {QByteArray("a.jpg"), QByteArray("caf\xe9.jpg"), QByteArray("\xff\xfe.PNG"),
+        QByteArray("\xff.txt"), QByteArray("ok \xef\xbf\xbd.jpg")}) {
     const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
@@ -53,7 +56,8 @@ TEST(RunList, NamesThatAreNotUtf8AreCountedNotLost) {
   EXPECT_EQ(list.ListFolder(path, {QStringLiteral("JPG"), QStringLiteral("PNG")}, &unlisted), 2);
   EXPECT_EQ(unlisted, 2);
   list.SortAndDedupe();
-  EXPECT_EQ(Paths(list), (QStringList{path + "a.jpg", path + QString::fromUtf8("ok \xef\xbf\xbd.jpg")}));
+  EXPECT_EQ(Paths(list),
+            (QStringList{path + "a.jpg", path + QString::fromUtf8("ok \xef\xbf\xbd.jpg")}));
   EXPECT_TRUE(UnlistedNamesMessage(2).contains(u'2'));
 }
 
@@ -137,8 +141,8 @@ TEST(RunList, TheTipsTimerShowsAfterFourTicksOnOneEntry) {
   using Act = InfoTipTimer::Act;
   std::vector<Act> acts;
   for (int entry : {-1, 3, 3, 3, 3, 3, 3, 3, 5, 5}) acts.push_back(t.Tick(entry));
-  EXPECT_EQ(acts, (std::vector<Act>{Act::Wait, Act::Wait, Act::Wait, Act::Wait, Act::Wait, Act::Wait,
-                                    Act::Show, Act::Wait, Act::Hide, Act::Wait}));
+  EXPECT_EQ(acts, (std::vector<Act>{Act::Wait, Act::Wait, Act::Wait, Act::Wait, Act::Wait,
+                                    Act::Wait, Act::Show, Act::Wait, Act::Hide, Act::Wait}));
   // Hidden by a scroll while the mouse stays: counted again from the start.
   for (int i = 0; i < 5; ++i) t.Tick(5);
   t.Restart();
@@ -156,9 +160,12 @@ TEST(RunList, TheTipsTexts) {
   };
   EXPECT_EQ(WrapByCharacter(QStringLiteral("/home/pics/"), 35, 9, measure),
             (QStringList{"/ho", "me/", "pic", "s/"}));
-  EXPECT_EQ(WrapByCharacter(QStringLiteral("abWcd"), 35, 9, measure), (QStringList{"ab", "Wc", "d"}));
-  EXPECT_EQ(WrapByCharacter(QStringLiteral("abcdefgh"), 35, 2, measure), (QStringList{"abc", "def"}));
-  EXPECT_EQ(WrapByCharacter(QStringLiteral("W"), 5, 3, measure), QStringList{"W"});  // never an empty line
+  EXPECT_EQ(WrapByCharacter(QStringLiteral("abWcd"), 35, 9, measure),
+            (QStringList{"ab", "Wc", "d"}));
+  EXPECT_EQ(WrapByCharacter(QStringLiteral("abcdefgh"), 35, 2, measure),
+            (QStringList{"abc", "def"}));
+  EXPECT_EQ(WrapByCharacter(QStringLiteral("W"), 5, 3, measure),
+            QStringList{"W"});  // never an empty line
 
   QTemporaryDir dir;
   // A 1000 x 2 BMP of 24 bits: 54 bytes of headers and two rows of 3000.
@@ -168,7 +175,8 @@ TEST(RunList, TheTipsTexts) {
     for (int i = 0; i < n; ++i) bytes[at + i] = char((v >> (8 * i)) & 0xFF);
   };
   bytes[0] = 'B', bytes[1] = 'M';
-  put(2, uint32_t(bytes.size()), 4), put(10, 54, 4), put(14, 40, 4), put(18, 1000, 4), put(22, 2, 4);
+  put(2, uint32_t(bytes.size()), 4), put(10, 54, 4), put(14, 40, 4), put(18, 1000, 4),
+      put(22, 2, 4);
   put(26, 1, 2), put(28, 24, 2);
   QFile file(bmp);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -178,7 +186,8 @@ TEST(RunList, TheTipsTexts) {
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], u"(1000x2x24)");
   EXPECT_EQ(lines[1], QStringLiteral("6,054byte"));
-  EXPECT_EQ(lines[2], QFileInfo(bmp).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+  EXPECT_EQ(lines[2],
+            QFileInfo(bmp).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
   EXPECT_EQ(PictureInfoText(dir.filePath(QStringLiteral("gone.jpg"))),
             QStringLiteral("( --- x --- x -- )\n0byte\n0000/00/00 00:00:00"));
 }

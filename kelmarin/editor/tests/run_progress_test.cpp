@@ -43,19 +43,21 @@ TEST(RunProgress, LitCellsRoundHalvesToEven) {
     int64_t done, total;
     int lit;
   } cases[] = {
-      {20, 0, 1, 0},    // cell 0 is lit from the start
-      {20, 1, 8, 2},    // 2.5 goes down to 2
-      {20, 3, 8, 8},    // 7.5 goes up to 8
-      {20, 8, 8, 20},   // all lit at the end
-      {9, 1, 2, 4},     // 4.5 goes down to 4
-      {11, 1, 2, 6},    // 5.5 goes up to 6
+      {20, 0, 1, 0},   // cell 0 is lit from the start
+      {20, 1, 8, 2},   // 2.5 goes down to 2
+      {20, 3, 8, 8},   // 7.5 goes up to 8
+      {20, 8, 8, 20},  // all lit at the end
+      {9, 1, 2, 4},    // 4.5 goes down to 4
+      {11, 1, 2, 6},   // 5.5 goes up to 6
       {0, 5, 9, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(LastLitCell(c.last, c.done, c.total), c.lit) << c.last << ' ' << c.done;
+  for (const Case& c : cases)
+    EXPECT_EQ(LastLitCell(c.last, c.done, c.total), c.lit) << c.last << ' ' << c.done;
   for (int last = 0; last < 40; ++last)
     for (int64_t total = 1; total < 30; ++total)
       for (int64_t done = 0; done <= total; ++done)
-        ASSERT_EQ(LastLitCell(last, done, total), ReferenceLit(last, done, total)) << last << ' ' << done << '/' << total;
+        ASSERT_EQ(LastLitCell(last, done, total), ReferenceLit(last, done, total))
+            << last << ' ' << done << '/' << total;
 }
 
 TEST(RunProgress, Titles) {

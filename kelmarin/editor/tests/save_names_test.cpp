@@ -33,16 +33,15 @@ TEST_P(ExtensionRules, KeptOrAppended) {
   EXPECT_EQ(SavesAsJpeg(saved), c.jpeg);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ExtensionRules,
-    ::testing::Values(ExtensionCase{"/o/a.JPEG", 1, "/o/a.JPEG", true},
-                      ExtensionCase{"/o/a.jpeg", 1, "/o/a.jpeg", true},
-                      ExtensionCase{"/o/a.Jpg", 1, "/o/a.Jpg", true},
-                      ExtensionCase{"/o/a.bmp", 2, "/o/a.bmp", false},
-                      ExtensionCase{"/o/x.png", 2, "/o/x.png.jpg", true},
-                      ExtensionCase{"/o/x.png", 1, "/o/x.png.bmp", false},
-                      ExtensionCase{"/o/plain", 1, "/o/plain.bmp", false},
-                      ExtensionCase{"/o/plain", 2, "/o/plain.jpg", true}));
+INSTANTIATE_TEST_SUITE_P(Paths, ExtensionRules,
+                         ::testing::Values(ExtensionCase{"/o/a.JPEG", 1, "/o/a.JPEG", true},
+                                           ExtensionCase{"/o/a.jpeg", 1, "/o/a.jpeg", true},
+                                           ExtensionCase{"/o/a.Jpg", 1, "/o/a.Jpg", true},
+                                           ExtensionCase{"/o/a.bmp", 2, "/o/a.bmp", false},
+                                           ExtensionCase{"/o/x.png", 2, "/o/x.png.jpg", true},
+                                           ExtensionCase{"/o/x.png", 1, "/o/x.png.bmp", false},
+                                           ExtensionCase{"/o/plain", 1, "/o/plain.bmp", false},
+                                           ExtensionCase{"/o/plain", 2, "/o/plain.jpg", true}));
 
 }  // namespace
 }  // namespace kelmarin

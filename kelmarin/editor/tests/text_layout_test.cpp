@@ -82,7 +82,7 @@ TEST(TextLayout, ItalicWidensTheBox) {
 
 TEST(TextLayout, EdgeDistanceAndItsTwelvePlaces) {
   EXPECT_EQ(EdgeDistance(24, 4, 1), 1);  // 0.75
-  EXPECT_EQ(EdgeDistance(80, 8, 1), 4);   // 4.5 to even
+  EXPECT_EQ(EdgeDistance(80, 8, 1), 4);  // 4.5 to even
   EXPECT_EQ(EdgeDistance(80, 8, 0.5), 2);
   const auto places = EdgeOffsets(3);
   EXPECT_EQ(places.size(), 12u);

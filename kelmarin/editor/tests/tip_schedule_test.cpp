@@ -18,17 +18,22 @@ TEST(TipSchedule, TickSequences) {
     std::vector<int> items;
     std::vector<TipAct> acts;
   };
-  const std::vector<TipAct> ten_then_gone = {T::Show, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep,
-                                             T::Keep, T::Keep, T::Keep, T::Keep, T::Hide, T::Hide, T::Hide};
+  const std::vector<TipAct> ten_then_gone = {T::Show, T::Keep, T::Keep, T::Keep, T::Keep,
+                                             T::Keep, T::Keep, T::Keep, T::Keep, T::Keep,
+                                             T::Hide, T::Hide, T::Hide};
   const Case cases[] = {
       {"kept for ten ticks, then gone for good", std::vector<int>(13, 1), ten_then_gone},
       {"nothing under the mouse", {0, 0}, {T::Hide, T::Hide}},
-      {"another item shows at once", {1, 1, 2, 2, 1}, {T::Show, T::Keep, T::Show, T::Keep, T::Show}},
+      {"another item shows at once",
+       {1, 1, 2, 2, 1},
+       {T::Show, T::Keep, T::Show, T::Keep, T::Show}},
       {"leaving and coming back shows it again", {1, 0, 1}, {T::Show, T::Hide, T::Show}},
-      {"after its time, leaving brings it back", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1},
-       {T::Show, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Hide,
-        T::Hide, T::Show}},
-      {"hidden by the mouse on it: not back while on the item", {1, kGone, 1, 1, 0, 1},
+      {"after its time, leaving brings it back",
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1},
+       {T::Show, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep, T::Keep,
+        T::Hide, T::Hide, T::Show}},
+      {"hidden by the mouse on it: not back while on the item",
+       {1, kGone, 1, 1, 0, 1},
        {T::Show, T::Hide, T::Hide, T::Hide, T::Show}},
   };
   for (const Case& c : cases) {
@@ -39,7 +44,8 @@ TEST(TipSchedule, TickSequences) {
         schedule.Hidden();
         continue;
       }
-      got.push_back(schedule.Tick({std::uintptr_t(item), item ? QStringLiteral("tip") : QString()}));
+      got.push_back(
+          schedule.Tick({std::uintptr_t(item), item ? QStringLiteral("tip") : QString()}));
     }
     EXPECT_EQ(got, c.acts) << c.what;
   }

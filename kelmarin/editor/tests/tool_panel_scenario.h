@@ -47,7 +47,8 @@ inline DibImage Pattern(int w, int h) {
 inline DibImage Copy(const DibImage& d) {
   DibImage c;
   int32_t stride = 0;
-  CreateFullColorBitmap(c.header_slot(), c.pixels_slot(), d.width(), d.height(), &stride, d.header());
+  CreateFullColorBitmap(c.header_slot(), c.pixels_slot(), d.width(), d.height(), &stride,
+                        d.header());
   std::memcpy(c.pixels(), d.pixels(), size_t(stride) * d.height());
   return c;
 }
@@ -77,7 +78,8 @@ inline void TypeText(QWidget* w, const QString& text) {
 class ToolPanelScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* d : {"pics", "data", "docs"}) QDir(home_.path()).mkpath(QString::fromLatin1(d));
+    for (const char* d : {"pics", "data", "docs"})
+      QDir(home_.path()).mkpath(QString::fromLatin1(d));
     SetAppDialogs(&script_);
   }
   void TearDown() override {

@@ -65,9 +65,9 @@ TEST(ToolTable, EnabledButtonsFollowTheHistory) {
     for (int i = 0; i < kToolbarButtonCount; ++i) b |= on[size_t(i)] << i;
     return b;
   };
-  EXPECT_EQ(bits({}), 0b1111000001);                          // empty: open and the program buttons
-  EXPECT_EQ(bits({true}), 0b1111101001);                      // open: save, copy
-  EXPECT_EQ(bits({true, true}), 0b1111101011);                // an earlier record
+  EXPECT_EQ(bits({}), 0b1111000001);            // empty: open and the program buttons
+  EXPECT_EQ(bits({true}), 0b1111101001);        // open: save, copy
+  EXPECT_EQ(bits({true, true}), 0b1111101011);  // an earlier record
   EXPECT_EQ(bits({true, true, true, true}), 0b1111111111);
   EXPECT_EQ(bits({false, false, false, true}), 0b1111010001);  // paste without a picture
 }

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
-#include <QLabel>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QTest>
 #include <vector>
 
@@ -51,17 +51,14 @@ class ToolbarScenario : public ToolPanelScenario {
   QString Holder() const {
     QWidget* f = QApplication::focusWidget();
     if (!f) return {};
-    if (f->objectName() == QStringLiteral("PrevFocus") || f->objectName() == QStringLiteral("NextFocus"))
+    if (f->objectName() == QStringLiteral("PrevFocus") ||
+        f->objectName() == QStringLiteral("NextFocus"))
       return QStringLiteral("trap");
     const std::pair<QWidget*, const char*> windows[] = {
-        {Button(0)->parentWidget(), "toolbar"},
-        {editor_->selector(), "selector"},
-        {editor_->resize_panel(), "tool"},
-        {editor_->tool_panel(), "tool"},
-        {editor_->navigator(), "navigator"},
-        {editor_->picture_window(), "picture"},
-        {editor_->batch_settings(), "batch"},
-        {editor_->file_list(), "list"},
+        {Button(0)->parentWidget(), "toolbar"}, {editor_->selector(), "selector"},
+        {editor_->resize_panel(), "tool"},      {editor_->tool_panel(), "tool"},
+        {editor_->navigator(), "navigator"},    {editor_->picture_window(), "picture"},
+        {editor_->batch_settings(), "batch"},   {editor_->file_list(), "list"},
     };
     for (const auto& [w, name] : windows)
       if (w && w->isAncestorOf(f)) return QString::fromLatin1(name);
@@ -74,7 +71,8 @@ class ToolbarScenario : public ToolPanelScenario {
     QWidget* f = QApplication::focusWidget();
     EXPECT_TRUE(f);
     if (!f) return nullptr;
-    QTest::keyClick(f, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(f, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
     return QApplication::focusWidget();
   }
 
@@ -105,7 +103,8 @@ class ToolbarScenario : public ToolPanelScenario {
   void Turn() {
     ASSERT_TRUE(editor_->ApplyOperation([](DibImage& p) {
       DibImage turned;
-      if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != -1) return false;
+      if (RotateBits(p.header(), p.pixels(), 1, turned.header_slot(), turned.pixels_slot()) != -1)
+        return false;
       p = std::move(turned);
       return true;
     }));
@@ -149,7 +148,8 @@ TEST_F(ToolbarScenario, TabAndShiftTabGoRoundTheWindowsThroughTheirEntries) {
   magnifier->show();
 
   // The traps sit off the windows' left edges.
-  for (QWidget* w : {static_cast<QWidget*>(editor_->resize_panel()), static_cast<QWidget*>(editor_->navigator())}) {
+  for (QWidget* w : {static_cast<QWidget*>(editor_->resize_panel()),
+                     static_cast<QWidget*>(editor_->navigator())}) {
     auto* trap = w->findChild<QWidget*>(QStringLiteral("NextFocus"), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(trap);
     EXPECT_EQ(trap->x(), -trap->width());
@@ -288,7 +288,8 @@ TEST_F(ToolbarScenario, UndoAndRedoPartsGoAWholePictureInBothSizes) {
     EXPECT_EQ(Button(1)->size(), ToolbarButtonRect(mini, 1).size());
     // Two pictures (as opened and turned), each with a settings record.
     auto scale = [&](const char* percent) {
-      scenario::Type(scenario::Find<QLineEdit>(*editor->resize_panel(), "Text1"), QString::fromLatin1(percent));
+      scenario::Type(scenario::Find<QLineEdit>(*editor->resize_panel(), "Text1"),
+                     QString::fromLatin1(percent));
       editor->resize_panel()->FlushRecord();
     };
     scale("50");
@@ -322,7 +323,8 @@ TEST_F(ToolbarScenario, UndoAndRedoPartsGoAWholePictureInBothSizes) {
     EXPECT_NE(part, pressed);
     const QPoint far_corner(part.width() - 1, part.height() - 1);
     EXPECT_EQ(part.pixelColor(0, 0), pressed.pixelColor(0, 0)) << "dark top left edge, sunken";
-    EXPECT_NE(part.pixelColor(far_corner), pressed.pixelColor(far_corner)) << "the rest stays raised";
+    EXPECT_NE(part.pixelColor(far_corner), pressed.pixelColor(far_corner))
+        << "the rest stays raised";
   }
 }
 

@@ -5,11 +5,11 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "batch/effects.h"
 #include "editor/status_line.h"
 #include "editor/trim_panel.h"
 #include "editor/visible_preview.h"
 #include "tool_panel_scenario.h"
-#include "batch/effects.h"
 
 namespace kelmarin::scenario {
 namespace {
@@ -116,8 +116,9 @@ TEST_F(TrimScenario, LastTrimComesBackOnAPictureLargeEnough) {
 DibImage LibraryBlur(const DibImage& source, int strength, TrimRect r) {
   DibImage out = Copy(source);
   const BlurKernel b = BlurKernelFor(strength);
-  EXPECT_EQ(ApplyFilterEx(source.header(), source.pixels(), 0, b.kernel.k.data(), b.kernel.divisor, 100, 0, 0, 0, 0,
-                          r.x, source.height() - (r.y + r.h), r.w, r.h, out.pixels(), 2, b.step, nullptr, 1, 0),
+  EXPECT_EQ(ApplyFilterEx(source.header(), source.pixels(), 0, b.kernel.k.data(), b.kernel.divisor,
+                          100, 0, 0, 0, 0, r.x, source.height() - (r.y + r.h), r.w, r.h,
+                          out.pixels(), 2, b.step, nullptr, 1, 0),
             -1);
   return out;
 }
@@ -170,7 +171,8 @@ TEST_F(TrimScenario, EffectPreviewShowsTheRunsPixelsAndTheRunEqualsTheLibrary) {
   EXPECT_TRUE(SamePixels(editor_->picture(), expected));
   EXPECT_FALSE(view.preview_shown());
   EXPECT_FALSE(panel.OutlineShown());
-  EXPECT_EQ(window_->store().Get(QStringLiteral("QVT"), QStringLiteral("TriEno"), QString()), QStringLiteral("1"));
+  EXPECT_EQ(window_->store().Get(QStringLiteral("QVT"), QStringLiteral("TriEno"), QString()),
+            QStringLiteral("1"));
 
   // An effect changes part of the picture: a JPEG of it drops the file's
   // Exif preview.

@@ -34,7 +34,7 @@ TEST(TrimState, AspectLockFollowsTheBarThatMoved) {
       {true, true, false, 2, 2, 2},         // 1.5 rounds to even
       {true, true, false, 1, 1, 1},         // 0.75 rounds to 1
       {false, true, false, 200, 200, 300},
-      {true, true, true, 200, 200, 300},    // a drag sets both itself
+      {true, true, true, 200, 200, 300},  // a drag sets both itself
   };
   for (const Case& c : cases) {
     TrimState t = Panel(400, 300);
@@ -67,7 +67,8 @@ TEST(TrimState, LastTrimButtonAndWhatItSets) {
     bool usable;
   };
   const Case cases[] = {{400, 300, true}, {102, 52, true}, {101, 300, false}, {400, 51, false}};
-  for (const Case& c : cases) EXPECT_EQ(Panel(c.w, c.h).LastTrimUsable(last), c.usable) << c.w << "x" << c.h;
+  for (const Case& c : cases)
+    EXPECT_EQ(Panel(c.w, c.h).LastTrimUsable(last), c.usable) << c.w << "x" << c.h;
   EXPECT_FALSE(Panel(400, 300).LastTrimUsable({0, 0, 0, 10}));
   TrimState t = Panel(200, 150);
   t.ApplyLastTrim(last);

@@ -30,15 +30,14 @@ TEST_P(UndoNames, CarryAndBorrow) {
     EXPECT_EQ(PreviousUndoName(QString::fromLatin1(c.name)), QString::fromLatin1(c.previous));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, UndoNames,
-    ::testing::Values(NameCase{"-", "00000000", nullptr},
-                      NameCase{"00000000", "00000001", "ZZZZZZZZ"},
-                      NameCase{"0000000Z", "00000010", "0000000Y"},
-                      NameCase{"00000010", "00000011", "0000000Z"},
-                      NameCase{"0000ZZZZ", "00010000", "0000ZZZY"},
-                      NameCase{"000009ZZ", "00000A00", "000009ZY"},
-                      NameCase{"ZZZZZZZY", "ZZZZZZZZ", "ZZZZZZZX"}));
+INSTANTIATE_TEST_SUITE_P(Names, UndoNames,
+                         ::testing::Values(NameCase{"-", "00000000", nullptr},
+                                           NameCase{"00000000", "00000001", "ZZZZZZZZ"},
+                                           NameCase{"0000000Z", "00000010", "0000000Y"},
+                                           NameCase{"00000010", "00000011", "0000000Z"},
+                                           NameCase{"0000ZZZZ", "00010000", "0000ZZZY"},
+                                           NameCase{"000009ZZ", "00000A00", "000009ZY"},
+                                           NameCase{"ZZZZZZZY", "ZZZZZZZZ", "ZZZZZZZX"}));
 
 TEST(SnapshotFits, GigabyteOrMegabytesAboveTheNeed) {
   // 8000 x 6000: 1000 x 750 / 16384 = 45, x 9 + 5 = 410 MB needed.
@@ -52,7 +51,8 @@ TEST(SnapshotFits, GigabyteOrMegabytesAboveTheNeed) {
 DibImage Picture(uint8_t fill) {
   DibImage image;
   int32_t stride = 0;
-  EXPECT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 5, 3, &stride, nullptr), -1);
+  EXPECT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 5, 3, &stride, nullptr),
+            -1);
   std::memset(image.pixels(), fill, size_t(stride) * 3);
   return image;
 }
@@ -69,7 +69,9 @@ class PlainTool : public ToolWindow {
   void CancelButton_Click() override {}
   QStringList StOpUndo() const override { return {QString::number(value)}; }
   void LdOpUndo(const QStringList& state) override { value = state.value(0).toInt(); }
-  bool ChkOpUndo(const QStringList& state) const override { return state.value(0).toInt() != value; }
+  bool ChkOpUndo(const QStringList& state) const override {
+    return state.value(0).toInt() != value;
+  }
   bool make = false;
   int value = 0;
 };
@@ -146,7 +148,7 @@ TEST_F(History, ANewOperationAfterUndoCutsOffRedo) {
 TEST_F(History, RecordsOnlyWhenTheStateDiffers) {
   Open(10);
   EXPECT_FALSE(SaveOpRecord(store_, 0, tool_, false));  // nothing changed
-  tool_.make = true;                                      // a preview waits
+  tool_.make = true;                                    // a preview waits
   tool_.value = 7;
   EXPECT_TRUE(SaveOpRecord(store_, 0, tool_, false));
   EXPECT_FALSE(SaveOpRecord(store_, 0, tool_, false));  // the same pending state
@@ -163,16 +165,16 @@ TEST_F(History, RecordsOnlyWhenTheStateDiffers) {
 }
 
 TEST_F(History, UndoAndRedoByPicture) {
-  Open(1);                     // record 0: A
+  Open(1);  // record 0: A
   tool_.make = true;
   tool_.value = 1;
   SaveOpRecord(store_, 0, tool_, false);  // record 1: A, a setting changed
   tool_.make = false;
-  Apply(2);                    // record 2: B
+  Apply(2);  // record 2: B
   tool_.make = true;
   SaveOpRecord(store_, 0, tool_, false);  // record 3: B
   tool_.make = false;
-  Apply(3);                    // record 4: C
+  Apply(3);  // record 4: C
   Restore(store_.BackToPreviousPicture());
   EXPECT_EQ(store_.current_record(), QStringLiteral("00000002"));
   EXPECT_EQ(FirstByte(picture_), 2);
@@ -265,7 +267,9 @@ TEST(UndoStoreFolder, FolderThatIsALinkKeepsNoHistory) {
   EXPECT_FALSE(store.SaveSnapshot(Picture(1)));
   SaveOpRecord(store, 0, tool, false);
   EXPECT_FALSE(store.can_undo());
-  EXPECT_TRUE(QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_TRUE(QDir(other.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .isEmpty());
 }
 
 // What a killed copy or a planted link left goes at the next open; a link
@@ -284,7 +288,9 @@ TEST(UndoStoreFolder, ClearTakesEverythingLeftAndFollowsNoLink) {
   ASSERT_TRUE(QFile::link(victim, folder + "00000003.tmo"));
   UndoStore store(folder, true, Plenty);
   store.Clear();
-  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_TRUE(QDir(folder)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .isEmpty());
   EXPECT_TRUE(QFile::exists(victim));
 }
 
@@ -307,8 +313,9 @@ TEST(UndoStoreSpace, OldestSnapshotsGoFirstThenTheWholeHistory) {
   bool full = false;
   auto space = [&](const QString& f) -> DriveSpace {
     if (full) return {};
-    return QDir(f).entryList({QStringLiteral("*.tmp")}, QDir::Files).size() < 2 ? DriveSpace{0, 0, 0, 1}
-                                                                                  : DriveSpace{};
+    return QDir(f).entryList({QStringLiteral("*.tmp")}, QDir::Files).size() < 2
+               ? DriveSpace{0, 0, 0, 1}
+               : DriveSpace{};
   };
   UndoStore store(folder, true, space);
   store.Clear();
@@ -322,7 +329,9 @@ TEST(UndoStoreSpace, OldestSnapshotsGoFirstThenTheWholeHistory) {
   EXPECT_TRUE(QFile::exists(store.SnapshotPath(QStringLiteral("00000003"))));
   full = true;
   EXPECT_FALSE(store.SaveSnapshot(Picture(5)));
-  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.tmo")}, QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(folder)
+                  .entryList({QStringLiteral("*.tmp"), QStringLiteral("*.tmo")}, QDir::Files)
+                  .isEmpty());
   EXPECT_EQ(store.current_record(), kNoUndoName);
   EXPECT_EQ(store.current_snapshot(), kNoUndoName);
   EXPECT_FALSE(store.can_undo());

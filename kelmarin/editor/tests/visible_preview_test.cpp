@@ -33,7 +33,8 @@ TEST(VisiblePreview, ScrollDrawsOnlyTheExposedStrips) {
   const VisiblePreview::Render render = [&](DibImage& b, QPoint origin, QRect area) {
     drawn_pixels += area.width() * area.height();
     for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x) SetPixel(b, x, y, Pattern(origin.x() + x, origin.y() + y));
+      for (int x = area.left(); x <= area.right(); ++x)
+        SetPixel(b, x, y, Pattern(origin.x() + x, origin.y() + y));
   };
   EXPECT_EQ(preview.Show(QRect(0, 0, 50, 40), render), 1);
   EXPECT_EQ(preview.Show(QRect(0, 0, 50, 40), render), 0);
@@ -44,9 +45,10 @@ TEST(VisiblePreview, ScrollDrawsOnlyTheExposedStrips) {
   EXPECT_EQ(preview.Show(QRect(7, 5, 50, 40), render), 2);  // a diagonal move: two strips
   EXPECT_EQ(drawn_pixels, 3 * 35 + 50 * 5);
   EXPECT_EQ(preview.Show(QRect(500, 500, 50, 40), render), 1);  // nothing in common
-  preview.Show(QRect(480, 490, 60, 30), render);  // another size
+  preview.Show(QRect(480, 490, 60, 30), render);                // another size
   for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 60; ++x) ASSERT_EQ(Pixel(preview.buffer(), x, y), Pattern(480 + x, 490 + y)) << x << "," << y;
+    for (int x = 0; x < 60; ++x)
+      ASSERT_EQ(Pixel(preview.buffer(), x, y), Pattern(480 + x, 490 + y)) << x << "," << y;
   preview.Invalidate();
   EXPECT_EQ(preview.Show(QRect(480, 490, 60, 30), render), 1);
 }
@@ -72,7 +74,9 @@ TEST(VisiblePreview, ResizePreviewPlacesThePicture) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 30; ++x) ASSERT_EQ(Pixel(whole, x, y), expected(x, y)) << x << "," << y;
   VisiblePreview preview;
-  const auto render = [&](DibImage& b, QPoint o, QRect a) { DrawResizePreview(source, g, b, o, a); };
+  const auto render = [&](DibImage& b, QPoint o, QRect a) {
+    DrawResizePreview(source, g, b, o, a);
+  };
   for (QRect r : {QRect(0, 0, 12, 9), QRect(5, 3, 12, 9), QRect(18, 7, 12, 9)}) {
     preview.Show(r, render);
     for (int y = 0; y < r.height(); ++y)
@@ -90,9 +94,11 @@ TEST(VisiblePreview, HalfSizePreviewMatchesTheWholeView) {
   DibImage whole = Blank(20, 15);
   DrawResizePreview(source, g, whole, QPoint(0, 0), QRect(0, 0, 20, 15));
   VisiblePreview preview;
-  preview.Show(QRect(4, 3, 10, 8), [&](DibImage& b, QPoint o, QRect a) { DrawResizePreview(source, g, b, o, a); });
+  preview.Show(QRect(4, 3, 10, 8),
+               [&](DibImage& b, QPoint o, QRect a) { DrawResizePreview(source, g, b, o, a); });
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 10; ++x) ASSERT_EQ(Pixel(preview.buffer(), x, y), Pixel(whole, 4 + x, 3 + y));
+    for (int x = 0; x < 10; ++x)
+      ASSERT_EQ(Pixel(preview.buffer(), x, y), Pixel(whole, 4 + x, 3 + y));
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // kelbatch as a user runs it: a separate process with its own home folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <QDir>
-#include <QFile>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,8 +25,8 @@
 #include "batch/jpeg_output.h"
 #include "library_encoders.h"
 #include "terminal_host.h"
-#include "zanto.hpp"
 #include "test_paths.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -43,7 +43,9 @@ class Command : public ::testing::Test {
   void Picture(const QString& name, int32_t w, int32_t h) {
     DibImage image;
     int32_t stride;
-    ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr), -1);
+    ASSERT_EQ(
+        CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr),
+        -1);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         uint8_t* p = image.pixels() + size_t(y) * stride + 3 * x;
@@ -59,7 +61,9 @@ class Command : public ::testing::Test {
     } else {
       JpegRecord r = BuildOptionsRecord(JpegSettings{});
       r.options.merge_tables = 0;
-      ASSERT_GT(SaveJPEG(path.constData(), nullptr, image.header(), image.pixels(), &r.options, 0, 0, nullptr), 0);
+      ASSERT_GT(SaveJPEG(path.constData(), nullptr, image.header(), image.pixels(), &r.options, 0,
+                         0, nullptr),
+                0);
     }
   }
 
@@ -87,14 +91,16 @@ class Command : public ::testing::Test {
 TEST_F(Command, ShrinksAFolderAndPrintsTheLog) {
   Picture("a.jpg", 400, 300);
   Picture("b.bmp", 300, 400);
-  Outcome r = Run({"--out", out.path(), "--rule", "3", "--value", "200", "--quality", "85", src.path()});
+  Outcome r =
+      Run({"--out", out.path(), "--rule", "3", "--value", "200", "--quality", "85", src.path()});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_EQ(OutFiles(), (QStringList{"t_a.jpg", "t_b.jpg"}));
   EXPECT_TRUE(r.out.contains("連続縮小処理 =開始="));
   EXPECT_TRUE(r.err.contains("2個の画像が保存されました。"));
   DibImage image;
   ASSERT_EQ(LoadPicFile(QDir(out.path()).filePath("t_b.jpg").toUtf8().constData(), 0,
-                        image.header_slot(), image.pixels_slot(), 0), -1);
+                        image.header_slot(), image.pixels_slot(), 0),
+            -1);
   EXPECT_EQ(image.width(), 150);
   EXPECT_EQ(image.height(), 200);
 }
@@ -194,8 +200,8 @@ TEST_F(Command, FailedPictureGivesStatusOneAndTheLogFile) {
   broken.write("not a picture");
   broken.close();
   const QString log = out.filePath("run.txt");
-  Outcome r = Run({"--same-folder=small", "--rule", "0", "--value", "50", "--log", log, "--quiet",
-                   src.path()});
+  Outcome r = Run(
+      {"--same-folder=small", "--rule", "0", "--value", "50", "--log", log, "--quiet", src.path()});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(QFileInfo::exists(src.filePath("small/t_a.jpg")));
   QFile f(log);
@@ -220,7 +226,8 @@ TEST_F(Command, RunLengthBmpGoesThroughTheSystemLoader) {
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   DibImage image;
   ASSERT_EQ(LoadBMP(QDir(out.path()).filePath("t_rle.bmp").toUtf8().constData(), 0,
-                    image.header_slot(), image.pixels_slot(), 0), -1);
+                    image.header_slot(), image.pixels_slot(), 0),
+            -1);
   EXPECT_EQ(image.width(), 34);
   EXPECT_EQ(image.height(), 22);
 }
@@ -244,8 +251,9 @@ TEST_F(Command, FifoInTheInputFolderIsALoadFailure) {
   for (const char* jobs : {"1", "2"}) {
     QTemporaryDir dest;
     QProcess p;
-    StartKelbatch(p, home.path(), {"--out", dest.path(), "--rule", "1", "--value", "50", "--jobs",
-                                   jobs, src.path()});
+    StartKelbatch(
+        p, home.path(),
+        {"--out", dest.path(), "--rule", "1", "--value", "50", "--jobs", jobs, src.path()});
     if (!p.waitForFinished(30000)) {
       p.kill();
       p.waitForFinished();
@@ -253,7 +261,8 @@ TEST_F(Command, FifoInTheInputFolderIsALoadFailure) {
     }
     const QString log = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitCode(), 1) << jobs;
-    EXPECT_EQ(log.count("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"), 2) << jobs;
+    EXPECT_EQ(log.count("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"), 2)
+        << jobs;
     EXPECT_TRUE(QFileInfo::exists(QDir(dest.path()).filePath("t_a.jpg"))) << jobs;
   }
 }
@@ -263,9 +272,11 @@ TEST_F(Command, InterruptStopsARunWithTwoJobs) {
   Picture("p.jpg", 900, 700);
   constexpr int kPictures = 40;
   for (int i = 1; i < kPictures; ++i)
-    ASSERT_TRUE(QFile::copy(src.filePath("p.jpg"), src.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0')))));
+    ASSERT_TRUE(QFile::copy(src.filePath("p.jpg"),
+                            src.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0')))));
   QProcess p;
-  StartKelbatch(p, home.path(), {"--out", out.path(), "--rule", "1", "--value", "800", "--jobs", "2", src.path()});
+  StartKelbatch(p, home.path(),
+                {"--out", out.path(), "--rule", "1", "--value", "800", "--jobs", "2", src.path()});
   ASSERT_TRUE(p.waitForStarted());
   for (int i = 0; i < 600 && OutFiles().isEmpty(); ++i) p.waitForFinished(50);
   ASSERT_EQ(p.state(), QProcess::Running) << "the run ended before it could be interrupted";
@@ -276,7 +287,8 @@ TEST_F(Command, InterruptStopsARunWithTwoJobs) {
     FAIL() << "an interrupt does not stop the run";
   }
   EXPECT_EQ(p.exitCode(), 2);
-  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("(!)連続縮小処理を中断しました。"));
+  EXPECT_TRUE(
+      QString::fromUtf8(p.readAllStandardOutput()).contains("(!)連続縮小処理を中断しました。"));
   EXPECT_LT(OutFiles().size(), kPictures);
 }
 
@@ -290,7 +302,8 @@ TEST_F(Command, MultiSizeTextsThatLeaveTheDestinationAreRefused) {
     const char* folder_text;
     bool with_out;
   };
-  for (const Case& c : {Case{"../../", "0", "_a", true}, Case{"_80", "1", "../../../OUTSIDE_", false}}) {
+  for (const Case& c :
+       {Case{"../../", "0", "_a", true}, Case{"_80", "1", "../../../OUTSIDE_", false}}) {
     QString table = "MultiSizeSaveData v1.0\n1\n" + QString(c.omit) + "\n" + c.folder_text + "\n";
     table += "1\n40\n30\n" + QString(c.row_text) + "\n";
     for (int i = 1; i < 8; ++i) table += "0\n640\n480\n_x\n";
@@ -303,9 +316,11 @@ TEST_F(Command, MultiSizeTextsThatLeaveTheDestinationAreRefused) {
     if (c.with_out) args << "--out" << out.filePath("deep/deeper");
     Outcome r = Run(args << src.filePath("a.jpg"));
     EXPECT_EQ(r.status, 64) << c.row_text << c.folder_text;
-    EXPECT_TRUE(r.err.contains("ファイル名に使えない文字が入力されています。")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("ファイル名に使えない文字が入力されています。"))
+        << r.err.toStdString();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{});
-    EXPECT_EQ(QDir(src.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.jpg"});
+    EXPECT_EQ(QDir(src.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"a.jpg"});
   }
 }
 
@@ -313,16 +328,19 @@ TEST_F(Command, MultiSizeTextsThatLeaveTheDestinationAreRefused) {
 TEST_F(Command, FileAboveMaxSizeIsReported) {
   DibImage image;
   int32_t stride;
-  ASSERT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr), -1);
+  ASSERT_EQ(
+      CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), 64, 48, &stride, nullptr),
+      -1);
   JpegRecord record = BuildOptionsRecord(JpegSettings{});
   record.options.merge_tables = 0;
   const QByteArray exif = QByteArray("Exif\0\0MM\0*\0\0\0\x08", 14) + QByteArray(2000, 'e');
-  ASSERT_GT(SaveJPEG(src.filePath("e.jpg").toUtf8().constData(), nullptr, image.header(), image.pixels(),
-                     &record.options, 0, int32_t(exif.size()), exif.constData()), 0);
+  ASSERT_GT(SaveJPEG(src.filePath("e.jpg").toUtf8().constData(), nullptr, image.header(),
+                     image.pixels(), &record.options, 0, int32_t(exif.size()), exif.constData()),
+            0);
   for (const char* keep : {"--exif", "--no-exif"}) {
     QTemporaryDir dest;
-    Outcome r = Run({"--out", dest.path(), "--rule", "0", "--value", "50", "--max-size", "1000", keep,
-                     src.path()});
+    Outcome r = Run({"--out", dest.path(), "--rule", "0", "--value", "50", "--max-size", "1000",
+                     keep, src.path()});
     const qint64 size = QFileInfo(QDir(dest.path()).filePath("t_e.jpg")).size();
     if (QString(keep) == "--exif") {
       EXPECT_EQ(r.status, 1) << r.err.toStdString();
@@ -342,11 +360,13 @@ TEST_F(Command, ExactSizeFilesOnTheLimitAreWithinIt) {
   Picture("a.jpg", 320, 240);
   Picture("b.bmp", 300, 200);
   const QString report = home.filePath("report.jsonl");
-  Outcome r = Run({"--out", out.path(), "--rule", "0", "--value", "50", "--max-size", "4000", "--exact-size",
-                   "--report", report, "--log", home.filePath("run.log"), src.path()});
+  Outcome r =
+      Run({"--out", out.path(), "--rule", "0", "--value", "50", "--max-size", "4000",
+           "--exact-size", "--report", report, "--log", home.filePath("run.log"), src.path()});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   ASSERT_EQ(OutFiles(), (QStringList{"t_a.jpg", "t_b.jpg"}));
-  for (const QString& name : OutFiles()) EXPECT_EQ(QFileInfo(QDir(out.path()).filePath(name)).size(), 4000);
+  for (const QString& name : OutFiles())
+    EXPECT_EQ(QFileInfo(QDir(out.path()).filePath(name)).size(), 4000);
   QFile log(home.filePath("run.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
@@ -372,9 +392,11 @@ TEST_F(Command, TwoRunsIntoOneFolderLoseNothing) {
   constexpr int kPictures = 150;
   Picture("p.bmp", 24, 16);
   for (int i = 1; i < kPictures; ++i)
-    ASSERT_TRUE(QFile::copy(src.filePath("p.bmp"), src.filePath(QString("p%1.bmp").arg(i, 3, 10, QChar('0')))));
-  const QStringList args{"--out", out.path(), "--rule", "1", "--value", "16", "--format", "bmp",
-                         "--jobs", "1", "--on-exists", "rename", "--quiet", src.path()};
+    ASSERT_TRUE(QFile::copy(src.filePath("p.bmp"),
+                            src.filePath(QString("p%1.bmp").arg(i, 3, 10, QChar('0')))));
+  const QStringList args{"--out",       out.path(), "--rule",  "1",       "--value",
+                         "16",          "--format", "bmp",     "--jobs",  "1",
+                         "--on-exists", "rename",   "--quiet", src.path()};
   QProcess a, b;
   for (QProcess* p : {&a, &b}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -436,7 +458,8 @@ TEST_F(Command, SettingsFilesThatCannotBeUsedAreUsageErrorsNamingThem) {
   EXPECT_TRUE(OutFiles().isEmpty());
   // A stored value that is refused names the file it came from.
   const QString bad = WriteFile(home, "bad.ini", "[QVT]\nFnPreFix = a?b\n");
-  Outcome r = Run({"--settings", bad, "--out", out.path(), "--rule", "1", "--value", "20", src.path()});
+  Outcome r =
+      Run({"--settings", bad, "--out", out.path(), "--rule", "1", "--value", "20", src.path()});
   EXPECT_EQ(r.status, 64);
   EXPECT_TRUE(r.err.contains("FnPreFix in " + bad)) << r.err.toStdString();
 }
@@ -526,8 +549,8 @@ QByteArray OneBitBmp(int32_t w, int32_t h) {
 
 TEST_F(Command, PicturesAboveThePixelLimitFailToLoad) {
   WriteFile(src, "big.bmp", OneBitBmp(1200, 1000));
-  const QStringList run{"--out", out.path(), "--rule", "1", "--value", "60", "--format", "bmp",
-                        "--on-exists", "overwrite", src.path()};
+  const QStringList run{"--out",    out.path(), "--rule",      "1",         "--value", "60",
+                        "--format", "bmp",      "--on-exists", "overwrite", src.path()};
   Outcome over = Run(QStringList{"--max-pixels", "1"} + run);
   EXPECT_EQ(over.status, 1);
   EXPECT_TRUE(over.out.contains("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。"))
@@ -553,7 +576,8 @@ TEST_F(Command, PicturesGoInTheOrderGiven) {
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_EQ(OutFiles(), (QStringList{"t_0.bmp", "t_1.bmp", "t_2.bmp", "t_3.bmp"}));
   const int widths[] = {30, 10, 20, 40};  // c, then the folder sorted (a, B), then d
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(OutSize(out, QString("t_%1.bmp").arg(i)).width(), widths[i]) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(OutSize(out, QString("t_%1.bmp").arg(i)).width(), widths[i]) << i;
 }
 
 TEST_F(Command, NamesThatAreNotUtf8AreReportedAsNotProcessed) {
@@ -580,8 +604,11 @@ TEST_F(Command, NamesThatAreNotUtf8AreReportedAsNotProcessed) {
   env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
   env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
   p.setProcessEnvironment(env);
-  p.start("/bin/sh", {"-c", "exec \"$0\" --out \"$1\" --rule 1 --value 20 --on-exists overwrite \"$2\" \"$(printf \"$3\")\"",
-                      KELBATCH_PATH, out.path(), src.filePath("ok.bmp"), src.path() + "/bad\\377.bmp"});
+  p.start("/bin/sh",
+          {"-c",
+           "exec \"$0\" --out \"$1\" --rule 1 --value 20 --on-exists overwrite \"$2\" \"$(printf "
+           "\"$3\")\"",
+           KELBATCH_PATH, out.path(), src.filePath("ok.bmp"), src.path() + "/bad\\377.bmp"});
   p.closeWriteChannel();
   ASSERT_TRUE(p.waitForFinished(120000));
   EXPECT_EQ(p.exitCode(), 1);
@@ -591,7 +618,8 @@ TEST_F(Command, NamesThatAreNotUtf8AreReportedAsNotProcessed) {
 TEST_F(Command, DestinationThatCannotBeMadeHasItsOwnStatus) {
   Picture("a.bmp", 40, 30);
   WriteFile(home, "blocker", "a file where a folder should be");
-  Outcome r = Run({"--out", home.filePath("blocker/out"), "--rule", "1", "--value", "20", src.path()});
+  Outcome r =
+      Run({"--out", home.filePath("blocker/out"), "--rule", "1", "--value", "20", src.path()});
   EXPECT_EQ(r.status, 73);
   EXPECT_TRUE(r.err.contains(home.filePath("blocker/out"))) << r.err.toStdString();
   EXPECT_FALSE(r.err.contains("--help"));
@@ -608,7 +636,8 @@ TEST_F(Command, SizeTableFromTheStoreOrAFile) {
   QByteArray table = "MultiSizeSaveData v1.0\n1\n0\n_a\n1\n30\n20\n_s\n";
   for (int i = 2; i <= 8; ++i) table += "0\n640\n480\n_" + QByteArray::number(i) + "\n";
   const QString file = WriteFile(home, "table.dat", table);
-  Outcome r = Run({"--out", out.path(), "--rule", "12", "--sizes", file, "--format", "bmp", src.path()});
+  Outcome r =
+      Run({"--out", out.path(), "--rule", "12", "--sizes", file, "--format", "bmp", src.path()});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_EQ(OutFiles(), QStringList{"a_s.bmp"});
   EXPECT_EQ(OutSize(out, "a_s.bmp"), QSize(30, 20));
@@ -663,7 +692,8 @@ TEST_F(Command, ReportAndLogGoToStandardOutputAndFifos) {
   reader.start("cat", {fifo});
   ASSERT_TRUE(reader.waitForStarted());
   QTemporaryDir dest;
-  r = Run({"--out", dest.path(), "--rule", "1", "--value", "60", "--quiet", "--log", fifo, src.path()});
+  r = Run(
+      {"--out", dest.path(), "--rule", "1", "--value", "60", "--quiet", "--log", fifo, src.path()});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   if (!reader.waitForFinished(20000)) {
     reader.kill();
@@ -681,7 +711,8 @@ TEST_F(Command, LogOrReportThatCannotBeWrittenIsAUsageError) {
   Picture("a.jpg", 120, 90);
   for (const char* option : {"--log", "--report"})
     for (const QString& place : {home.path(), home.filePath("missing/x.txt")}) {
-      Outcome r = Run({"--out", out.path(), "--rule", "1", "--value", "60", option, place, src.path()});
+      Outcome r =
+          Run({"--out", out.path(), "--rule", "1", "--value", "60", option, place, src.path()});
       EXPECT_EQ(r.status, 64) << option << " " << place.toStdString();
       EXPECT_TRUE(r.err.contains(QString(option) + ": ")) << r.err.toStdString();
       EXPECT_TRUE(OutFiles().isEmpty());
@@ -702,8 +733,8 @@ TEST_F(Command, FileSizeLimitFailsTheSavesInsteadOfKilling) {
   // 16 blocks of 512 bytes (or of 1024): the log and the report fit, a
   // 200 x 150 BMP of 90 KB does not.
   p.start("sh", {"-c", "ulimit -f 16 && exec \"$0\" \"$@\"", KELBATCH_PATH, "--out", out.path(),
-                 "--rule", "0", "--value", "100", "--format", "bmp", "--on-small", "keep", "--quiet",
-                 "--log", log, "--report", report, src.path()});
+                 "--rule", "0", "--value", "100", "--format", "bmp", "--on-small", "keep",
+                 "--quiet", "--log", log, "--report", report, src.path()});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
@@ -724,15 +755,17 @@ TEST_F(Command, TerminationStopsTheRunAndTheReportTellsWhatWasDone) {
   Picture("p.jpg", 900, 700);
   constexpr int kPictures = 40;
   for (int i = 1; i < kPictures; ++i)
-    ASSERT_TRUE(QFile::copy(src.filePath("p.jpg"), src.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0')))));
+    ASSERT_TRUE(QFile::copy(src.filePath("p.jpg"),
+                            src.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0')))));
   for (int signal : {SIGTERM, SIGHUP, SIGKILL}) {
     QTemporaryDir dest;
     const QString report = home.filePath("r.jsonl"), log = home.filePath("log.txt");
     QFile::remove(report);
     QFile::remove(log);
     QProcess p;
-    StartKelbatch(p, home.path(), {"--out", dest.path(), "--rule", "1", "--value", "800", "--jobs",
-                                   "1", "--quiet", "--report", report, "--log", log, src.path()});
+    StartKelbatch(p, home.path(),
+                  {"--out", dest.path(), "--rule", "1", "--value", "800", "--jobs", "1", "--quiet",
+                   "--report", report, "--log", log, src.path()});
     ASSERT_TRUE(p.waitForStarted());
     auto done = [&] { return QDir(dest.path()).entryList({"t_*"}, QDir::Files).size(); };
     for (int i = 0; i < 1200 && done() < 3; ++i) p.waitForFinished(50);
@@ -759,7 +792,8 @@ TEST_F(Command, TerminationStopsTheRunAndTheReportTellsWhatWasDone) {
     ASSERT_FALSE(lines.isEmpty()) << signal;
     EXPECT_EQ(lines.back()["type"].toString(), "summary") << signal;
     EXPECT_EQ(lines.back()["status"].toString(), "stopped") << signal;
-    EXPECT_TRUE(QString::fromUtf8(ReadAll(log)).contains("(!)連続縮小処理を中断しました。")) << signal;
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(log)).contains("(!)連続縮小処理を中断しました。"))
+        << signal;
   }
 }
 
@@ -779,7 +813,8 @@ TEST(TerminalText, ControlCharactersAreShownNotSent) {
       {QString("csi") + QChar(0x9b) + "2J", "csi\\u009b2J"},
       {"写真 é", "写真 é"},
   };
-  for (const auto& [text, shown] : cases) EXPECT_EQ(TerminalText(text), shown) << shown.toStdString();
+  for (const auto& [text, shown] : cases)
+    EXPECT_EQ(TerminalText(text), shown) << shown.toStdString();
 }
 
 // A name that would colour the terminal is escaped there; the log file
@@ -835,8 +870,8 @@ TEST_F(Command, RecursiveRunRecreatesTheTreeUnderOut) {
   WriteFile(src, "Sub/notes.txt", "not a picture");
   ASSERT_TRUE(QFile::link(src.path(), src.filePath("Sub/deep/loop")));
   const QString report = home.filePath("report.json");
-  const QStringList common{"--recursive", "--out", out.path(), "--rule", "1", "--value", "50",
-                           "--quiet", "--report", report, src.path()};
+  const QStringList common{"--recursive", "--out",   out.path(), "--rule", "1",       "--value",
+                           "50",          "--quiet", "--report", report,   src.path()};
   Outcome r = Run(common);
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_EQ(TreeFiles(out.path()),
@@ -883,17 +918,21 @@ TEST_F(Command, RecursiveRunsTakeNoOutputsForSources) {
       {{"--same-folder=small"},
        {"small", "Sub/small"},
        {"Sub/a.jpg", "Sub/small/t_a.jpg", "a.jpg", "small/t_a.jpg"}},
-      {{"--out", src.filePath("web")}, {"web"}, {"Sub/a.jpg", "a.jpg", "web/Sub/t_a.jpg", "web/t_a.jpg"}},
+      {{"--out", src.filePath("web")},
+       {"web"},
+       {"Sub/a.jpg", "a.jpg", "web/Sub/t_a.jpg", "web/t_a.jpg"}},
   };
   for (const Case& c : cases) {
     const QString shown = c.destination.join(' ');
     // Plain --same-folder: the second run sees the first's outputs as pictures, as a flat run does.
     const int runs = c.made.isEmpty() ? 1 : 2;
     for (int run = 0; run < runs; ++run) {
-      Outcome r = Run(c.destination + QStringList{"--recursive", "--rule", "1", "--value", "50",
-                                                  "--quiet", "--on-exists", "overwrite", src.path()});
+      Outcome r =
+          Run(c.destination + QStringList{"--recursive", "--rule", "1", "--value", "50", "--quiet",
+                                          "--on-exists", "overwrite", src.path()});
       EXPECT_EQ(r.status, 0) << shown.toStdString() << r.err.toStdString();
-      EXPECT_TRUE(r.err.contains("2個の画像が保存されました。")) << shown.toStdString() << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains("2個の画像が保存されました。"))
+          << shown.toStdString() << r.err.toStdString();
     }
     EXPECT_EQ(TreeFiles(src.path()), c.files) << shown.toStdString();
     for (const QString& folder : c.made) QDir(src.filePath(folder)).removeRecursively();
@@ -942,8 +981,8 @@ TEST_F(Command, LinkInTheDestinationTreeLeadsNoOutputOut) {
   Picture("a.jpg", 120, 90);
   Picture("Sub/b.jpg", 120, 90);
   ASSERT_TRUE(QFile::link(elsewhere.path(), out.filePath("Sub")));
-  Outcome r = Run({"--recursive", "--out", out.path(), "--rule", "1", "--value", "50",
-                   "--on-error", "skip", src.path()});
+  Outcome r = Run({"--recursive", "--out", out.path(), "--rule", "1", "--value", "50", "--on-error",
+                   "skip", src.path()});
   EXPECT_EQ(r.status, 1) << r.err.toStdString();
   EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
   EXPECT_TRUE(QFileInfo::exists(out.filePath("t_a.jpg")));

@@ -15,8 +15,8 @@ namespace kelmarin {
 namespace {
 
 // ReadPathList on a file of these bytes.
-std::optional<QList<QByteArray>> ReadListOf(const QTemporaryDir& dir, const QByteArray& content, bool nul,
-                                            QString& error) {
+std::optional<QList<QByteArray>> ReadListOf(const QTemporaryDir& dir, const QByteArray& content,
+                                            bool nul, QString& error) {
   const QString file = dir.filePath("list");
   QFile f(file);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size()) {
@@ -35,12 +35,48 @@ std::optional<BatchOptions> Parse(const QStringList& args, QString* error = null
 }
 
 TEST(Options, EveryOptionLandsInItsField) {
-  auto o = Parse({"--settings", "s.ini", "--rule", "5", "--value", "640", "--value2=480", "--mode",
-                  "4", "--format", "bmp", "--quality", "70", "--max-size", "100000", "--exact-size",
-                  "--no-exif", "--same-folder=small", "--name-rule", "3", "--name-text", "web_",
-                  "--start", "7", "--on-small", "margins", "--on-exists", "rename", "--on-error",
-                  "defer", "--log", "run.txt", "--jobs", "2", "--max-pixels", "50", "--sizes",
-                  "t.dat", "--quiet", "--recursive", "a.jpg", "dir"});
+  auto o = Parse({"--settings",
+                  "s.ini",
+                  "--rule",
+                  "5",
+                  "--value",
+                  "640",
+                  "--value2=480",
+                  "--mode",
+                  "4",
+                  "--format",
+                  "bmp",
+                  "--quality",
+                  "70",
+                  "--max-size",
+                  "100000",
+                  "--exact-size",
+                  "--no-exif",
+                  "--same-folder=small",
+                  "--name-rule",
+                  "3",
+                  "--name-text",
+                  "web_",
+                  "--start",
+                  "7",
+                  "--on-small",
+                  "margins",
+                  "--on-exists",
+                  "rename",
+                  "--on-error",
+                  "defer",
+                  "--log",
+                  "run.txt",
+                  "--jobs",
+                  "2",
+                  "--max-pixels",
+                  "50",
+                  "--sizes",
+                  "t.dat",
+                  "--quiet",
+                  "--recursive",
+                  "a.jpg",
+                  "dir"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->settings_file, "s.ini");
   EXPECT_EQ(o->rule, 5);
@@ -74,11 +110,20 @@ TEST(Options, EveryOptionLandsInItsField) {
 }
 
 TEST(Options, Refusals) {
-  for (const QStringList& args :
-       {QStringList{"--rule", "13", "a"}, {"--quality", "0", "a"}, {"--quality", "x", "a"},
-        {"--on-small", "maybe", "a"}, {"--format", "png", "a"}, {"--out", "o", "--same-folder", "a"},
-        {"--exact-size", "a"}, {"--max-size", "10", "a"}, {"--bogus", "a"}, {"--value"}, {},
-        {"--max-pixels", "0", "a"}, {"--max-pixels", "10001", "a"}, {"--sizes"}}) {
+  for (const QStringList& args : {QStringList{"--rule", "13", "a"},
+                                  {"--quality", "0", "a"},
+                                  {"--quality", "x", "a"},
+                                  {"--on-small", "maybe", "a"},
+                                  {"--format", "png", "a"},
+                                  {"--out", "o", "--same-folder", "a"},
+                                  {"--exact-size", "a"},
+                                  {"--max-size", "10", "a"},
+                                  {"--bogus", "a"},
+                                  {"--value"},
+                                  {},
+                                  {"--max-pixels", "0", "a"},
+                                  {"--max-pixels", "10001", "a"},
+                                  {"--sizes"}}) {
     QString error;
     EXPECT_FALSE(Parse(args, &error)) << args.join(' ').toStdString();
     EXPECT_FALSE(error.isEmpty());
@@ -87,8 +132,9 @@ TEST(Options, Refusals) {
 }
 
 TEST(Options, PhotographAndPipelineOptions) {
-  auto o = Parse({"--no-auto-orient", "--to-srgb", "--keep-time", "--skip-larger", "--fast-load", "--report",
-                  "r.jsonl", "--files-from", "list", "-0", "--start", "4", "--last-number", "10"});
+  auto o = Parse({"--no-auto-orient", "--to-srgb", "--keep-time", "--skip-larger", "--fast-load",
+                  "--report", "r.jsonl", "--files-from", "list", "-0", "--start", "4",
+                  "--last-number", "10"});
   ASSERT_TRUE(o);  // a list is input enough
   EXPECT_EQ(o->auto_orient, false);
   EXPECT_EQ(o->icc, kToSrgb);
@@ -101,8 +147,8 @@ TEST(Options, PhotographAndPipelineOptions) {
   EXPECT_EQ(o->last_number, 10);
   EXPECT_TRUE(o->inputs.isEmpty());
   // The last of a pair counts; nothing given leaves the settings alone.
-  auto later = Parse({"--to-srgb", "--no-icc", "--skip-larger", "--no-skip-larger", "--no-keep-time",
-                      "--auto-orient", "--fast-load", "--no-fast-load", "a.jpg"});
+  auto later = Parse({"--to-srgb", "--no-icc", "--skip-larger", "--no-skip-larger",
+                      "--no-keep-time", "--auto-orient", "--fast-load", "--no-fast-load", "a.jpg"});
   ASSERT_TRUE(later);
   EXPECT_EQ(later->icc, kNoIcc);
   EXPECT_EQ(later->skip_larger, false);
@@ -112,9 +158,12 @@ TEST(Options, PhotographAndPipelineOptions) {
   auto none = Parse({"a.jpg"});
   EXPECT_FALSE(none->icc || none->auto_orient || none->keep_time || none->skip_larger ||
                none->fast_load);
-  for (const QStringList& args : {QStringList{"-0", "a.jpg"}, {"--last-number", "x", "a"},
-                                  {"--last-number", "-1", "a"}, {"--start", "5", "--last-number", "4", "a"},
-                                  {"--report"}, {"--files-from"}}) {
+  for (const QStringList& args : {QStringList{"-0", "a.jpg"},
+                                  {"--last-number", "x", "a"},
+                                  {"--last-number", "-1", "a"},
+                                  {"--start", "5", "--last-number", "4", "a"},
+                                  {"--report"},
+                                  {"--files-from"}}) {
     QString error;
     EXPECT_FALSE(Parse(args, &error)) << args.join(' ').toStdString();
     EXPECT_FALSE(error.isEmpty());
@@ -128,7 +177,9 @@ TEST(ReadPathList, LinesOrNulEndedPathsEmptyOnesPassedOver) {
     bool nul;
     QList<QByteArray> paths;
   } cases[] = {
-      {"a.jpg\nsub dir/b c.jpg\n\n/abs/\xff.jpg", false, {"a.jpg", "sub dir/b c.jpg", "/abs/\xff.jpg"}},
+      {"a.jpg\nsub dir/b c.jpg\n\n/abs/\xff.jpg",
+       false,
+       {"a.jpg", "sub dir/b c.jpg", "/abs/\xff.jpg"}},
       {QByteArray("line\nbreak.jpg\0\0x.jpg\0", 22), true, {"line\nbreak.jpg", "x.jpg"}},
       {"", false, {}},
   };
@@ -164,8 +215,10 @@ TEST(ReadPathList, LinesLongerThanAnyPathAreRefused) {
     QString error;
     const auto paths = ReadListOf(dir, c.content, c.nul, error);
     EXPECT_EQ(paths.has_value(), c.ok) << c.content.size();
-    if (c.ok) EXPECT_TRUE(paths->contains(longest));
-    else EXPECT_TRUE(error.contains("longer than the system allows")) << error.toStdString();
+    if (c.ok)
+      EXPECT_TRUE(paths->contains(longest));
+    else
+      EXPECT_TRUE(error.contains("longer than the system allows")) << error.toStdString();
   }
 }
 
@@ -184,7 +237,8 @@ TEST(GatherPictures, FoldersGiveTheirPicturesSortedOnce) {
   QDir(dir.path()).mkdir("sub.jpg");
   const GatheredPictures got =
       GatherPictures({dir.path(), dir.filePath("a.png"), dir.filePath("gone.jpg")});
-  EXPECT_EQ(Names(got.paths), (QStringList{".hidden.jpg", "a.png", "B.jpg", "b.JPG", "C.bmp", "d.gif"}));
+  EXPECT_EQ(Names(got.paths),
+            (QStringList{".hidden.jpg", "a.png", "B.jpg", "b.JPG", "C.bmp", "d.gif"}));
   EXPECT_EQ(got.missing, QStringList{dir.filePath("gone.jpg")});
   EXPECT_TRUE(got.undecodable.isEmpty());
 }
@@ -197,7 +251,8 @@ TEST(GatherPictures, PlugInExtensionsAreFolderPicturesToo) {
   EXPECT_EQ(Names(GatherPictures({dir.path()}).paths), QStringList{"c.jpg"});
   TreeScan with_webp;
   with_webp.plugin_suffixes = {"webp"};
-  EXPECT_EQ(Names(GatherPictures({dir.path()}, with_webp).paths), (QStringList{"a.webp", "B.WEBP", "c.jpg"}));
+  EXPECT_EQ(Names(GatherPictures({dir.path()}, with_webp).paths),
+            (QStringList{"a.webp", "B.WEBP", "c.jpg"}));
 }
 
 // Files keep the order they were given in; a folder's pictures come sorted
@@ -207,9 +262,9 @@ TEST(GatherPictures, InputsKeepTheirOrder) {
   QDir(dir.path()).mkdir("f");
   for (const char* name : {"z.jpg", "m.bmp", "f/y.png", "f/B.gif", "f/a.jpg"})
     QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
-  const GatheredPictures got = GatherPictures(
-      {dir.filePath("z.jpg"), dir.filePath("f"), dir.filePath("m.bmp"), dir.filePath("f/y.png"),
-       dir.filePath("z.jpg")});
+  const GatheredPictures got =
+      GatherPictures({dir.filePath("z.jpg"), dir.filePath("f"), dir.filePath("m.bmp"),
+                      dir.filePath("f/y.png"), dir.filePath("z.jpg")});
   EXPECT_EQ(Names(got.paths), (QStringList{"z.jpg", "a.jpg", "B.gif", "y.png", "m.bmp"}));
 }
 
@@ -228,7 +283,8 @@ TEST(GatherPictures, NamedSpecialFilesAreNotMissing) {
 TEST(GatherPictures, NamesThatAreNotUtf8AreReportedNotDropped) {
   QTemporaryDir dir;
   const QByteArray folder = QFile::encodeName(dir.path());
-  for (const QByteArray& name : {QByteArray("ok.jpg"), QByteArray("bad\xff.jpg"), QByteArray("bad\xfe.txt")}) {
+  for (const QByteArray& name :
+       {QByteArray("ok.jpg"), QByteArray("bad\xff.jpg"), QByteArray("bad\xfe.txt")}) {
     const int fd = ::open((folder + '/' + name).constData(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(fd, 0);
     ::close(fd);
@@ -253,13 +309,14 @@ QStringList Relative(const QTemporaryDir& dir, const QStringList& paths) {
 TEST(GatherPictures, TreeScanGoesDepthFirstEnteringEachFolderOnce) {
   QTemporaryDir dir;
   QDir top(dir.path());
-  for (const char* folder : {"Sub/deep", "alpha", "beta", ".kelmarin-AbC123", "out", "small", "Sub/small"})
+  for (const char* folder :
+       {"Sub/deep", "alpha", "beta", ".kelmarin-AbC123", "out", "small", "Sub/small"})
     ASSERT_TRUE(top.mkpath(folder));
-  for (const char* name : {"b.jpg", "a.PNG", "notes.txt", "Sub/a.png", "Sub/deep/c.gif", "alpha/a.png",
-                           "beta/z.bmp", ".kelmarin-AbC123/x.jpg", "out/t_a.jpg", "small/t_a.jpg",
-                           "Sub/small/t_a.jpg", "Sub/deep/readme"})
+  for (const char* name : {"b.jpg", "a.PNG", "notes.txt", "Sub/a.png", "Sub/deep/c.gif",
+                           "alpha/a.png", "beta/z.bmp", ".kelmarin-AbC123/x.jpg", "out/t_a.jpg",
+                           "small/t_a.jpg", "Sub/small/t_a.jpg", "Sub/deep/readme"})
     ASSERT_TRUE(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
-  ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("Sub/deep/loop")));  // back to the top
+  ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("Sub/deep/loop")));    // back to the top
   ASSERT_TRUE(QFile::link(dir.filePath("beta"), dir.filePath("Alias")));  // sorts before beta
   ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("Sub/dangling")));
 
@@ -268,14 +325,15 @@ TEST(GatherPictures, TreeScanGoesDepthFirstEnteringEachFolderOnce) {
   tree.skip_folders << QFileInfo(dir.filePath("out")).canonicalFilePath();
   tree.skip_name = "small";
   const GatheredPictures got = GatherPictures({dir.path()}, tree);
-  EXPECT_EQ(Relative(dir, got.paths),
-            (QStringList{"a.PNG", "b.jpg", "Alias/z.bmp", "alpha/a.png", "Sub/a.png", "Sub/deep/c.gif"}));
+  EXPECT_EQ(Relative(dir, got.paths), (QStringList{"a.PNG", "b.jpg", "Alias/z.bmp", "alpha/a.png",
+                                                   "Sub/a.png", "Sub/deep/c.gif"}));
   EXPECT_EQ(got.sub_folders, (QStringList{"", "", "Alias", "alpha", "Sub", "Sub/deep"}));
   EXPECT_TRUE(got.unreadable.isEmpty());
   EXPECT_TRUE(got.missing.isEmpty());
 
   // The destination given as the folder to shrink is shrunk.
-  EXPECT_EQ(Relative(dir, GatherPictures({dir.filePath("out")}, tree).paths), QStringList{"out/t_a.jpg"});
+  EXPECT_EQ(Relative(dir, GatherPictures({dir.filePath("out")}, tree).paths),
+            QStringList{"out/t_a.jpg"});
 
   // Without the tree scan, exactly the folder's own pictures.
   const GatheredPictures flat = GatherPictures({dir.path()});

@@ -16,7 +16,7 @@ namespace {
 
 struct PlaceCase {
   const char* name;
-  const char* path;  // relative ones are made in a fresh folder
+  const char* path;                       // relative ones are made in a fresh folder
   std::optional<OutputPlace::Kind> kind;  // none: refused with a reason
 };
 

@@ -18,8 +18,8 @@
 
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
-#include "zanto.hpp"
 #include "test_paths.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 namespace {
@@ -38,7 +38,9 @@ class Pipeline : public ::testing::Test {
                   const QByteArray& exif = {}) {
     DibImage image;
     int32_t stride;
-    EXPECT_EQ(CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr), -1);
+    EXPECT_EQ(
+        CreateFullColorBitmap(image.header_slot(), image.pixels_slot(), w, h, &stride, nullptr),
+        -1);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         uint8_t* p = image.pixels() + size_t(y) * stride + 3 * x;
@@ -50,9 +52,10 @@ class Pipeline : public ::testing::Test {
     r.options.merge_tables = 0;
     r.options.quality = quality;
     const QString path = src.filePath(name);
-    EXPECT_GT(SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(), &r.options,
-                       0, int32_t(exif.size()), exif.isEmpty() ? nullptr : exif.constData()),
-              0);
+    EXPECT_GT(
+        SaveJPEG(path.toUtf8().constData(), nullptr, image.header(), image.pixels(), &r.options, 0,
+                 int32_t(exif.size()), exif.isEmpty() ? nullptr : exif.constData()),
+        0);
     return path;
   }
 
@@ -114,22 +117,24 @@ TEST_F(Pipeline, TwoShardsMakeWhatOneRunMakes) {
   QStringList pictures;
   for (int i = 0; i < 11; ++i)
     pictures << Picture(QString("p%1.jpg").arg(i, 2, 10, QChar('0')), 90 + 7 * i, 60 + 3 * i);
-  const QStringList common{"--rule", "1", "--value", "40", "--name-rule", "3", "--name-text", "web_",
-                           "--quiet"};
+  const QStringList common{"--rule", "1",           "--value", "40",     "--name-rule",
+                           "3",      "--name-text", "web_",    "--quiet"};
   QTemporaryDir whole_out, shard_out;
   const QString whole_report = home.filePath("whole.jsonl");
-  Outcome whole = Run(QStringList{"--out", whole_out.path(), "--files-from", List("all.txt", pictures),
-                                  "--start", "0", "--report", whole_report} +
-                      common);
+  Outcome whole =
+      Run(QStringList{"--out", whole_out.path(), "--files-from", List("all.txt", pictures),
+                      "--start", "0", "--report", whole_report} +
+          common);
   ASSERT_EQ(whole.status, 0) << whole.err.toStdString();
 
   // Shards as a job runner gives them out: the start number is the place of
   // the shard's first picture, the last number the whole run's.
-  const QString first_report = home.filePath("first.jsonl"), second_report = home.filePath("second.jsonl");
-  Outcome first = Run(QStringList{"--out", shard_out.path(), "--files-from",
-                                  List("a.txt", pictures.mid(0, 4)), "--start", "0", "--last-number",
-                                  "10", "--report", first_report} +
-                      common);
+  const QString first_report = home.filePath("first.jsonl"),
+                second_report = home.filePath("second.jsonl");
+  Outcome first =
+      Run(QStringList{"--out", shard_out.path(), "--files-from", List("a.txt", pictures.mid(0, 4)),
+                      "--start", "0", "--last-number", "10", "--report", first_report} +
+          common);
   // The second shard's list NUL-separated and read from standard input.
   QByteArray nul_list;
   for (const QString& p : pictures.mid(4)) nul_list += p.toUtf8() + '\0';
@@ -171,7 +176,8 @@ TEST_F(Pipeline, ReportAgreesWithTheRunLog) {
   // A picture whose name is not UTF-8 is not processed, and the report names it exactly.
   const QByteArray odd_name = QFile::encodeName(src.path()) + "/odd\xff.jpg";
   ASSERT_TRUE(QFile::copy(good, QFile::decodeName(QFile::encodeName(src.path()) + "/tmp.jpg")));
-  ASSERT_EQ(::rename((QFile::encodeName(src.path()) + "/tmp.jpg").constData(), odd_name.constData()), 0);
+  ASSERT_EQ(
+      ::rename((QFile::encodeName(src.path()) + "/tmp.jpg").constData(), odd_name.constData()), 0);
 
   const QString report = home.filePath("r.jsonl"), log = home.filePath("log.txt");
   Outcome r = Run({"--out", out.path(), "--rule", "1", "--value", "60", "--on-exists", "rename",
@@ -243,7 +249,8 @@ QByteArray OrientationExif(uint16_t orientation) {
 
 QSize SizeOf(const QString& path) {
   DibImage image;
-  if (LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0) != zanto::kDone)
+  if (LoadPicFile(path.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0) !=
+      zanto::kDone)
     return {};
   return {image.width(), image.height()};
 }
@@ -264,9 +271,11 @@ TEST_F(Pipeline, PhotographOptionsReachTheRun) {
   };
   for (const Case& c : cases) {
     QTemporaryDir dest;
-    Outcome r = Run(QStringList{"--out", dest.path()} + base + c.options + QStringList{turned, small});
+    Outcome r =
+        Run(QStringList{"--out", dest.path()} + base + c.options + QStringList{turned, small});
     const QString options = c.options.join(' ');
-    EXPECT_EQ(SizeOf(QDir(dest.path()).filePath("t_turned.jpg")), c.turned_size) << options.toStdString();
+    EXPECT_EQ(SizeOf(QDir(dest.path()).filePath("t_turned.jpg")), c.turned_size)
+        << options.toStdString();
     const QString copy = QDir(dest.path()).filePath("t_small.jpg");
     EXPECT_EQ(QFileInfo::exists(copy), c.small_copied) << options.toStdString();
     if (c.small_copied) {
@@ -301,7 +310,8 @@ TEST_F(Pipeline, KeepTimeAndColourProfileOptions) {
 
   for (const char* choice : {"--keep-icc", "--no-icc"}) {
     QTemporaryDir dest;
-    Outcome r = Run({"--out", dest.path(), "--rule", "1", "--value", "40", "--keep-time", choice, source});
+    Outcome r =
+        Run({"--out", dest.path(), "--rule", "1", "--value", "40", "--keep-time", choice, source});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QString output = QDir(dest.path()).filePath("t_profiled.jpg");
     QFile o(output);

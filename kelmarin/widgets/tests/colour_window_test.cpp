@@ -9,9 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/colour_values.h"
 #include "test_pictures.h"
 #include "testing/window_driving.h"
-#include "common/colour_values.h"
 #include "widgets/colour_window.h"
 
 namespace kelmarin {
@@ -29,9 +29,10 @@ TEST(SwatchText, BlackOnLightWhiteOnDark) {
     Rgb back;
     bool black;
   } cases[] = {
-      {{128, 128, 128}, true},  {{127, 127, 127}, false}, {{255, 255, 255}, true}, {{0, 0, 0}, false},
-      {{255, 255, 0}, true},    {{0, 255, 0}, true},      {{255, 0, 0}, false},    {{0, 0, 255}, false},
-      {{129, 128, 127}, true},  {{127, 128, 129}, false},
+      {{128, 128, 128}, true},  {{127, 127, 127}, false}, {{255, 255, 255}, true},
+      {{0, 0, 0}, false},       {{255, 255, 0}, true},    {{0, 255, 0}, true},
+      {{255, 0, 0}, false},     {{0, 0, 255}, false},     {{129, 128, 127}, true},
+      {{127, 128, 129}, false},
   };
   for (const auto& c : cases) {
     const Rgb ink = SwatchTextColour(c.back);
@@ -80,7 +81,8 @@ TEST(ColourWindow, RowsFollowTheScrollPairAndOkHandsBackTheBars) {
   const QPalette notice = Find<QLabel>(window, "PickLabel")->palette();
   EXPECT_EQ(notice.color(QPalette::Window), QColor(10, 200, 99));
   EXPECT_EQ(notice.color(QPalette::WindowText), QColor(Qt::black));
-  EXPECT_EQ(Find<QLabel>(window, "ColorSample")->palette().color(QPalette::Window), QColor(10, 200, 99));
+  EXPECT_EQ(Find<QLabel>(window, "ColorSample")->palette().color(QPalette::Window),
+            QColor(10, 200, 99));
   EXPECT_EQ(Find<QLabel>(window, "PickLabel")->text(),
             QStringLiteral("画像上をクリックすると\n色を拾います。"));
 

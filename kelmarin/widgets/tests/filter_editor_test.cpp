@@ -71,7 +71,8 @@ TEST_F(FilterEditorTest, OpensOnTheWorkingFilterAndOkCopiesTheControlsIntoSlotZe
   EXPECT_EQ(Box(editor, QStringLiteral("StrengthText"))->text(), u"100");
   EXPECT_EQ(Box(editor, QStringLiteral("ThresholdText"))->text(), u"5");
   EXPECT_EQ(Box(editor, QStringLiteral("CorrectionText"))->text(), u"50");
-  const int kernel[25] = {0, 0, 0, 0, 0, 0, 1, 2, 1, 0, 0, 2, 8, 2, 0, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0};
+  const int kernel[25] = {0, 0, 0, 0, 0, 0, 1, 2, 1, 0, 0, 2, 8,
+                          2, 0, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0};
   for (int i = 0; i < 25; ++i) EXPECT_EQ(Cell(editor, i)->text(), QString::number(kernel[i])) << i;
   EXPECT_EQ(Cell(editor, 0)->alignment() & Qt::AlignRight, Qt::AlignRight);
   EXPECT_FALSE(Find<QCheckBox>(editor, QStringLiteral("WeightCheck"))->isChecked());
@@ -115,8 +116,9 @@ TEST_F(FilterEditorTest, SaveStoresTheTypedFieldsUnderTheNameAndSelectsIt) {
   Cell(editor, 12)->setText(QStringLiteral("12.5"));
   dialogs_.QueueDialog(TypeName(QStringLiteral("くっきり")));
   Click(editor, "SaveButton");
-  EXPECT_EQ(StoredValue(QStringLiteral("くっきり")),
-            QStringLiteral("1|1|0150|5|50|0|0|0|0|0|0|1|2|1|0|0|2|12|2|0|0|1|2|1|0|0|0|0|0|0|0|0|0|0|0"));
+  EXPECT_EQ(
+      StoredValue(QStringLiteral("くっきり")),
+      QStringLiteral("1|1|0150|5|50|0|0|0|0|0|0|1|2|1|0|0|2|12|2|0|0|1|2|1|0|0|0|0|0|0|0|0|0|0|0"));
   ASSERT_EQ(changed.size(), 1);
   EXPECT_EQ(changed[0][0].toInt(), 5);  // the list: five modes, the filter, the working filter
   EXPECT_EQ(slots_.slot0.f[F::kStrength], 150);
@@ -238,9 +240,9 @@ QImage Expected(const DibImage& resized, int x, int y, int32_t mode,
   for (int i = 0; i < 25; ++i)
     if ((i < 5 || i >= 20 || i % 5 == 0 || i % 5 == 4) && kernel[size_t(i)]) inner = false;
   DibImage out;
-  EXPECT_EQ(ApplyFilter(cut.header(), cut.pixels(), mode, kernel.data(), divisor, strength, threshold,
-                        0, 0, 0, 160, 160, out.header_slot(), out.pixels_slot(), inner ? 1 : 0,
-                        nullptr, 0, 0),
+  EXPECT_EQ(ApplyFilter(cut.header(), cut.pixels(), mode, kernel.data(), divisor, strength,
+                        threshold, 0, 0, 0, 160, 160, out.header_slot(), out.pixels_slot(),
+                        inner ? 1 : 0, nullptr, 0, 0),
             -1);
   return ImageOf(out);
 }
@@ -251,11 +253,12 @@ TEST_F(FilterEditorTest, ThePreviewIsTheLibraryFilterOnTheMiddleOfTheResizedPict
   ASSERT_EQ(DoZantoM2b(picture.header(), picture.pixels(), exact.header_slot(), exact.pixels_slot(),
                        400, 300, 300, 225, 300, 225, 0, 0, 0, 0, 0, nullptr, 0, 0),
             -1);
-  ASSERT_EQ(DoZantoM1a(picture.header(), picture.pixels(), average.header_slot(),
-                       average.pixels_slot(), 400, 300, 300, 225, 300, 225, 0, 0, 0, 0, 0, nullptr,
-                       0, 0),
-            -1);
-  std::array<int32_t, 25> kernel = {0, 0, 0, 0, 0, 0, 1, 2, 1, 0, 0, 2, 8, 2, 0, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(
+      DoZantoM1a(picture.header(), picture.pixels(), average.header_slot(), average.pixels_slot(),
+                 400, 300, 300, 225, 300, 225, 0, 0, 0, 0, 0, nullptr, 0, 0),
+      -1);
+  std::array<int32_t, 25> kernel = {0, 0, 0, 0, 0, 0, 1, 2, 1, 0, 0, 2, 8,
+                                    2, 0, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0};
   // Ratio 0.75: strength 100 + (100 - 100 * 50 / 100 * 2 * 0.25) = 175.
   const int32_t strength = 175;
 

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "batch/custom_filters.h"
 #include "batch/settings.h"
 #include "batch/settings_store.h"
-#include "batch/custom_filters.h"
 #include "widgets/filter_list_menu.h"
 #include "widgets/scripted_dialogs.h"
 
@@ -21,13 +21,16 @@ namespace {
 class FilterListMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteCustomFilter(store_, QStringLiteral("A"), {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("111")});
-    WriteCustomFilter(store_, QStringLiteral("B"), {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("222")});
+    WriteCustomFilter(store_, QStringLiteral("A"),
+                      {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("111")});
+    WriteCustomFilter(store_, QStringLiteral("B"),
+                      {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("222")});
     store_.Flush();
   }
   // Chooses the named entry of the menu.
   void Choose(const char* entry) {
-    dialogs_.QueueMenu([entry](QMenu& m) { return m.findChild<QAction*>(QString::fromLatin1(entry)); });
+    dialogs_.QueueMenu(
+        [entry](QMenu& m) { return m.findChild<QAction*>(QString::fromLatin1(entry)); });
   }
   QString Value(const QString& key) {
     SettingsStore fresh(store_.path());
@@ -51,7 +54,8 @@ TEST_F(FilterListMenuTest, EntriesAreEnabledOnlyOnANamedFilter) {
       texts << a->text();
       EXPECT_EQ(a->isEnabled(), selected == 5 || selected == 6) << selected;
     }
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("編集"), QStringLiteral("名前の変更"), QStringLiteral("削除")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("編集"), QStringLiteral("名前の変更"),
+                                  QStringLiteral("削除")}));
   }
   Choose("EditMenu");
   const FilterMenuResult edit = menu_.Run({}, modes, 6);

@@ -3,9 +3,9 @@
 // against the library's filter called directly.
 #include <gtest/gtest.h>
 
+#include "common/filter_fields.h"
 #include "platform/block.h"
 #include "test_pictures.h"
-#include "common/filter_fields.h"
 #include "widgets/filter_preview.h"
 
 namespace kelmarin {
@@ -17,13 +17,14 @@ TEST(FilterPreviewAxis, SmallSidesShowWholeAndCentredLongOnesScrollFromTheMiddle
   const struct {
     int side;
     FilterPreviewAxis expected;
-  } cases[] = {
-      {1, {1, 79, false, 0, 0}},       {100, {100, 30, false, 0, 0}},
-      {159, {159, 0, false, 0, 0}},    {160, {160, 0, false, 0, 0}},
-      {161, {160, 0, true, 1, 0}},     // half of 1 is 0.5: halves go to even
-      {163, {160, 0, true, 3, 2}},     {165, {160, 0, true, 5, 2}},
-      {480, {160, 0, true, 320, 160}},
-  };
+  } cases[] =
+      {
+          {1, {1, 79, false, 0, 0}},       {100, {100, 30, false, 0, 0}},
+          {159, {159, 0, false, 0, 0}},    {160, {160, 0, false, 0, 0}},
+          {161, {160, 0, true, 1, 0}},  // half of 1 is 0.5: halves go to even
+          {163, {160, 0, true, 3, 2}},     {165, {160, 0, true, 5, 2}},
+          {480, {160, 0, true, 320, 160}},
+      };
   for (const auto& c : cases) EXPECT_EQ(PlaceFilterPreviewAxis(c.side), c.expected) << c.side;
 }
 
@@ -66,14 +67,18 @@ TEST(PreviewFilterOf, OutOfRangeTextsCountAsTheirSubstitutes) {
       {"threshold beyond 1000 counts as 50",
        PreviewFilterOf(Typed({{F::kThreshold, "1200"}}), source, target),
        [](const PreviewFilter& p) { return p.threshold == 50; }},
-      {"an empty threshold counts as 50", PreviewFilterOf(Typed({{F::kThreshold, ""}}), source, target),
+      {"an empty threshold counts as 50",
+       PreviewFilterOf(Typed({{F::kThreshold, ""}}), source, target),
        [](const PreviewFilter& p) { return p.threshold == 50; }},
       {"offsets outside 0..255 count as 0",
-       PreviewFilterOf(Typed({{F::kRedOffset, "256"}, {F::kGreenOffset, "-3"}, {F::kBlueOffset, "7"}}),
-                       source, target),
+       PreviewFilterOf(
+           Typed({{F::kRedOffset, "256"}, {F::kGreenOffset, "-3"}, {F::kBlueOffset, "7"}}), source,
+           target),
        [](const PreviewFilter& p) { return p.red == 0 && p.green == 0 && p.blue == 7; }},
       {"kernel cells follow the entered values, unreadable ones count as 0",
-       PreviewFilterOf(Typed({{F::kKernel, "-999"}, {F::kKernel + 1, "1000"}, {F::kKernel + 2, "x"},
+       PreviewFilterOf(Typed({{F::kKernel, "-999"},
+                              {F::kKernel + 1, "1000"},
+                              {F::kKernel + 2, "x"},
                               {F::kKernel + 24, "150"}}),
                        source, target),
        [](const PreviewFilter& p) {
@@ -101,12 +106,11 @@ TEST(PreviewFilterOf, OutOfRangeTextsCountAsTheirSubstitutes) {
 // The window cut out by hand, filtered by the library.
 DibImage Expected(const DibImage& picture, QRect w, int32_t mode, const std::array<int32_t, 25>& k,
                   int32_t divisor, int32_t strength, int32_t threshold, int32_t inner3) {
-  const DibImage cut = MakePicture(w.width(), w.height(), [&](int x, int y) {
-    return PixelAt(picture, w.x() + x, w.y() + y);
-  });
+  const DibImage cut = MakePicture(
+      w.width(), w.height(), [&](int x, int y) { return PixelAt(picture, w.x() + x, w.y() + y); });
   DibImage out;
-  EXPECT_EQ(ApplyFilter(cut.header(), cut.pixels(), mode, k.data(), divisor, strength, threshold,
-                        3, 0, 9, w.width(), w.height(), out.header_slot(), out.pixels_slot(), inner3,
+  EXPECT_EQ(ApplyFilter(cut.header(), cut.pixels(), mode, k.data(), divisor, strength, threshold, 3,
+                        0, 9, w.width(), w.height(), out.header_slot(), out.pixels_slot(), inner3,
                         nullptr, 0, 0),
             -1);
   return out;
@@ -114,10 +118,10 @@ DibImage Expected(const DibImage& picture, QRect w, int32_t mode, const std::arr
 
 TEST(RenderFilterPreview, EqualsTheLibraryFilterOnTheCutWindow) {
   const DibImage picture = RandomPicture(300, 210, 11);
-  const std::array<int32_t, 25> outer = {1, 0, -2, 0, 1, 0, 0, 3, 0, 0, -1, 2, 9, 2, -1,
-                                         0, 0, 1, 0, 0, 2, 0, 0, 0, 1};
-  const std::array<int32_t, 25> inner = {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, 14, -1, 0,
-                                         0, -1, -1, -1, 0, 0, 0, 0, 0, 0};
+  const std::array<int32_t, 25> outer = {1, 0,  -2, 0, 1, 0, 0, 3, 0, 0, -1, 2, 9,
+                                         2, -1, 0,  0, 1, 0, 0, 2, 0, 0, 0,  1};
+  const std::array<int32_t, 25> inner = {0,  0, 0, 0,  0,  0,  -1, -1, -1, 0, 0, -1, 14,
+                                         -1, 0, 0, -1, -1, -1, 0,  0,  0,  0, 0, 0};
   const QRect windows[] = {QRect(70, 20, 160, 160), QRect(0, 0, 160, 160), QRect(140, 50, 160, 160),
                            QRect(5, 190, 40, 20)};
   for (const QRect& w : windows)
@@ -144,7 +148,8 @@ TEST(RenderFilterPreview, EqualsTheLibraryFilterOnTheCutWindow) {
 
 TEST(ResizeForFilterPreview, FamilyZeroRepeatsPixelsWhenGrowingFamilyOneInterpolates) {
   const QColor dark(10, 20, 30), light(240, 200, 160);
-  const DibImage checker = MakePicture(2, 2, [&](int x, int y) { return (x + y) % 2 ? light : dark; });
+  const DibImage checker =
+      MakePicture(2, 2, [&](int x, int y) { return (x + y) % 2 ? light : dark; });
   DibImage nearest, smooth;
   ASSERT_TRUE(ResizeForFilterPreview(checker, QSize(4, 4), 0, nearest));
   ASSERT_TRUE(ResizeForFilterPreview(checker, QSize(4, 4), 1, smooth));

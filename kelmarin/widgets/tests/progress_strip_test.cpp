@@ -13,7 +13,7 @@ namespace {
 
 TEST(ProgressCaption, NamesByNumberAndTheBareNoticeOtherwise) {
   const QString notice = QStringLiteral("処理中です。しばらくお待ち下さい…");
-  const char16_t* names[] = {u"※縮小／拡大", u"※回転",   u"※色調整",     u"※モザイク", u"※ぼかし",
+  const char16_t* names[] = {u"※縮小／拡大", u"※回転",       u"※色調整", u"※モザイク", u"※ぼかし",
                              u"※シャープ",   u"※ノイズ除去", u"※色反転", u"※エンボス"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(ProgressCaption(i), QString::fromUtf16(names[i]) + notice);
   for (int none : {int(kCaptionNone), 9, -5})
@@ -46,8 +46,8 @@ TEST(OperationProgress, ALibraryResizePaintsItsBandIntoTheStrip) {
     ProgressShown shown(strip, kCaptionResize);
     EXPECT_EQ(strip.band().pixel(200, 40), kBlack);  // a fresh band
     DibImage out;
-    ASSERT_TRUE(HighQualityResize(picture, s, Rgb{}, ResizeProgress{shown.surface(), filter_follows},
-                                  out));
+    ASSERT_TRUE(
+        HighQualityResize(picture, s, Rgb{}, ResizeProgress{shown.surface(), filter_follows}, out));
     const QImage& band = strip.band();
     EXPECT_EQ(band.pixel(5, 5), kBlack);
     EXPECT_EQ(band.pixel(12, 32), kDone);

@@ -24,11 +24,11 @@
 #include "widgets/bmp_options_dialog.h"
 #include "widgets/destination_windows.h"
 #include "widgets/jpeg_options_dialog.h"
+#include "widgets/modal_exec.h"
 #include "widgets/multi_size_dialog.h"
 #include "widgets/overwrite_dialog.h"
 #include "widgets/picture_problem_dialog.h"
 #include "widgets/picture_resolution_dialog.h"
-#include "widgets/modal_exec.h"
 #include "widgets/run_log_window.h"
 #include "widgets/same_folder_dialog.h"
 #include "widgets/scripted_dialogs.h"
@@ -39,10 +39,18 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace kelmarin {
 namespace {
 
-QPushButton* Button(QWidget& w, const char* name) { return Find<QPushButton>(w, QString::fromLatin1(name)); }
-QLineEdit* Box(QWidget& w, const char* name) { return Find<QLineEdit>(w, QString::fromLatin1(name)); }
-QCheckBox* Tick(QWidget& w, const char* name) { return Find<QCheckBox>(w, QString::fromLatin1(name)); }
-QRadioButton* Option(QWidget& w, const char* name) { return Find<QRadioButton>(w, QString::fromLatin1(name)); }
+QPushButton* Button(QWidget& w, const char* name) {
+  return Find<QPushButton>(w, QString::fromLatin1(name));
+}
+QLineEdit* Box(QWidget& w, const char* name) {
+  return Find<QLineEdit>(w, QString::fromLatin1(name));
+}
+QCheckBox* Tick(QWidget& w, const char* name) {
+  return Find<QCheckBox>(w, QString::fromLatin1(name));
+}
+QRadioButton* Option(QWidget& w, const char* name) {
+  return Find<QRadioButton>(w, QString::fromLatin1(name));
+}
 
 // Types into a box as the user does: the text, then the focus leaves it.
 void TypeAndLeave(QLineEdit* box, const QString& text) {
@@ -93,8 +101,10 @@ TEST(OverwriteDialog, TheNewNameIsAskedUntilItIsUsable) {
   EXPECT_EQ(dialog.windowTitle(), u"ファイルの上書きの確認");
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(Button(dialog, "RenameButton")->isDefault());
-  EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("Label1"))->text(), QStringLiteral("/out/t_a.jpgは\n既に存在しています。"));
-  EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("Label4"))->text(), QStringLiteral("ピクセル数：(640x480x24)"));
+  EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("Label1"))->text(),
+            QStringLiteral("/out/t_a.jpgは\n既に存在しています。"));
+  EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("Label4"))->text(),
+            QStringLiteral("ピクセル数：(640x480x24)"));
   dialog.show();
   dialog.reject();  // Esc: no way out but the buttons
   EXPECT_TRUE(dialog.isVisible());
@@ -113,9 +123,11 @@ TEST(OverwriteDialog, TheNewNameIsAskedUntilItIsUsable) {
   EXPECT_EQ(dialog.answer().button, OverwriteAnswer::Rename);
   EXPECT_EQ(dialog.answer().new_name, u"t_a_2.jpg");
   const QString prompt = QStringLiteral("input: 新しいファイル名(&N)");
-  EXPECT_EQ(dialogs.asked(),
-            (QStringList{prompt, prompt, prompt,
-                         QStringLiteral("ファイル名に使えない文字が含まれています。\n") + kForbidden, prompt}));
+  EXPECT_EQ(
+      dialogs.asked(),
+      (QStringList{prompt, prompt, prompt,
+                   QStringLiteral("ファイル名に使えない文字が含まれています。\n") + kForbidden,
+                   prompt}));
   EXPECT_EQ(dialogs.messages().back().icon, MessageIcon::Exclamation);
   EXPECT_EQ(dialogs.unexpected(), 0);
 }
@@ -145,9 +157,12 @@ TEST(PictureProblemDialog, SmallPictureButtonsGiveTheRunsAnswers) {
     const char* button;
     bool tick;
     SmallAnswer::Button answer;
-  } cases[] = {{"EnlargeButton", false, SmallAnswer::Enlarge}, {"EnlargeButton", true, SmallAnswer::Enlarge},
-               {"MarginButton", true, SmallAnswer::AddMargins}, {"KeepButton", false, SmallAnswer::KeepSize},
-               {"SkipButton", true, SmallAnswer::Skip},         {"SkipButton", false, SmallAnswer::Skip},
+  } cases[] = {{"EnlargeButton", false, SmallAnswer::Enlarge},
+               {"EnlargeButton", true, SmallAnswer::Enlarge},
+               {"MarginButton", true, SmallAnswer::AddMargins},
+               {"KeepButton", false, SmallAnswer::KeepSize},
+               {"SkipButton", true, SmallAnswer::Skip},
+               {"SkipButton", false, SmallAnswer::Skip},
                {"StopButton", false, SmallAnswer::Stop}};
   for (const auto& c : cases) {
     PictureProblemDialog dialog(SmallPictureFacts{QStringLiteral("/in/s.png"), 120, 90, 800, 600});
@@ -181,18 +196,22 @@ TEST(PictureProblemDialog, EachModeShowsItsOwnTextsAndButtons) {
   EXPECT_EQ(failure.objectName(), u"CErrMsgForm");
   EXPECT_EQ(failure.windowTitle(), u"ケルマリン[エラー]");
   EXPECT_FALSE(failure.windowFlags() & Qt::WindowCloseButtonHint);
-  EXPECT_EQ(Find<QLabel>(failure, QStringLiteral("Label1"))->text(), u"/in/a.jpgの読込みに失敗しました。");
+  EXPECT_EQ(Find<QLabel>(failure, QStringLiteral("Label1"))->text(),
+            u"/in/a.jpgの読込みに失敗しました。");
   EXPECT_EQ(Button(failure, "SkipButton")->text(), u"このファイルだけスキップ(&S)");
-  EXPECT_EQ(Button(failure, "SkipAllButton")->text(), u"以後エラーを起こすファイルは全てスキップ(A)");
+  EXPECT_EQ(Button(failure, "SkipAllButton")->text(),
+            u"以後エラーを起こすファイルは全てスキップ(A)");
   for (const char* none : {"EnlargeButton", "MarginButton", "KeepButton", "AllCheck"})
     EXPECT_EQ(failure.findChild<QWidget*>(QString::fromLatin1(none)), nullptr) << none;
 
   PictureProblemDialog small(SmallPictureFacts{QStringLiteral("/in/s.png"), 120, 90, 800, 600});
   EXPECT_EQ(small.windowTitle(), u"ケルマリン [ 画像拡大の確認 ]");
   EXPECT_EQ(Find<QLabel>(small, QStringLiteral("Label1"))->text(),
-            QStringLiteral("[ /in/s.png ] は、\n指定された縮小サイズ（寸法）より小さい画像ファイルです。\n"
-                           "この画像に適用するリサイズ方法を選択してください。"));
-  EXPECT_EQ(Find<QLabel>(small, QStringLiteral("Label2"))->text(), u"元の画像：120 x 90　指定サイズ：800 x 600");
+            QStringLiteral(
+                "[ /in/s.png ] は、\n指定された縮小サイズ（寸法）より小さい画像ファイルです。\n"
+                "この画像に適用するリサイズ方法を選択してください。"));
+  EXPECT_EQ(Find<QLabel>(small, QStringLiteral("Label2"))->text(),
+            u"元の画像：120 x 90　指定サイズ：800 x 600");
   EXPECT_EQ(Button(small, "SkipButton")->text(), u"保存しない（スキップ）(&S)");
   EXPECT_EQ(Tick(small, "AllCheck")->text(), u"この選択を小さい画像すべてに適用する(A)");
   EXPECT_EQ(small.findChild<QWidget*>(QStringLiteral("SkipAllButton")), nullptr);
@@ -240,7 +259,8 @@ TEST(JpegOptionsDialog, EveryControlReachesTheSettings) {
   dialog.show();
   Box(dialog, "Text1")->setText(QStringLiteral("37"));
   for (const char* t : {"Check1", "Check4", "Check5", "Check7"}) Tick(dialog, t)->setChecked(false);
-  for (const char* t : {"Check6", "Check8", "Check9", "Check10", "Check11"}) Tick(dialog, t)->setChecked(true);
+  for (const char* t : {"Check6", "Check8", "Check9", "Check10", "Check11"})
+    Tick(dialog, t)->setChecked(true);
   Box(dialog, "Text2")->setText(QStringLiteral("旅行"));
   Option(dialog, "Option2")->setChecked(true);
   EXPECT_EQ(Box(dialog, "Text3")->text(), u"65536");
@@ -256,7 +276,8 @@ TEST(JpegOptionsDialog, EveryControlReachesTheSettings) {
   });
   Button(dialog, "Command1")->click();
   EXPECT_EQ(dialogs.windows_run(), QStringList{QStringLiteral("DensityForm_Ren")});
-  EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("Label8"))->text(), u"全ての画像を350x200dpiで保存する");
+  EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("Label8"))->text(),
+            u"全ての画像を350x200dpiで保存する");
   Button(dialog, "OKButton")->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.options(), Unusual());
@@ -278,8 +299,8 @@ TEST(JpegOptionsDialog, TheLimitIsCheckedInItsUnit) {
   const struct {
     bool kb;
     const char* typed;
-    int32_t bytes;     // the limit afterwards
-    QString message;   // empty: accepted
+    int32_t bytes;    // the limit afterwards
+    QString message;  // empty: accepted
   } cases[] = {
       {true, "0.5", 512, {}},
       {true, "0.4", 65536, QStringLiteral("指定されたファイルサイズ小さすぎます。") + range},
@@ -287,7 +308,8 @@ TEST(JpegOptionsDialog, TheLimitIsCheckedInItsUnit) {
       {true, "48829", 65536, QStringLiteral("指定されたファイルサイズが大きすぎます。") + range},
       {false, "500", 500, {}},
       {false, "499", 65536, QStringLiteral("指定されたファイルサイズ小さすぎます。") + range},
-      {false, "50000001", 65536, QStringLiteral("指定されたファイルサイズが大きすぎます。") + range},
+      {false, "50000001", 65536,
+       QStringLiteral("指定されたファイルサイズが大きすぎます。") + range},
       {true, "abc", 65536,
        QStringLiteral("ファイルサイズ上限設定入力欄に数値以外の文字が入力されています。\n"
                       "正しいファイルサイズを入力しなおして下さい。")},
@@ -328,8 +350,8 @@ TEST(JpegOptionsDialog, UnitsAndSwitchesEnableEachOther) {
   QLineEdit* box = Box(dialog, "Text3");
   auto* unit = Find<QLabel>(dialog, QStringLiteral("Label6"));
   // The limit off: its controls disabled.
-  for (QWidget* w : std::initializer_list<QWidget*>{box, Option(dialog, "Option1"), Option(dialog, "Option2"),
-                                                   Tick(dialog, "Check11")})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           box, Option(dialog, "Option1"), Option(dialog, "Option2"), Tick(dialog, "Check11")})
     EXPECT_FALSE(w->isEnabled());
   Tick(dialog, "Check10")->setChecked(true);
   EXPECT_TRUE(box->isEnabled());
@@ -373,7 +395,8 @@ TEST(BatchResolutionDialog, BoxesFollowTheTickAndKeepTheirRange) {
   TypeAndLeave(x, QStringLiteral("65536"));
   ASSERT_EQ(dialogs.messages().size(), 1u);
   EXPECT_EQ(dialogs.messages()[0].text,
-            QStringLiteral("横解像度に指定可能な範囲を超えた数値が入力されました。\n0～65535までの数値を入力して下さい。"));
+            QStringLiteral("横解像度に指定可能な範囲を超えた数値が入力されました。\n0～65535までの"
+                           "数値を入力して下さい。"));
   EXPECT_EQ(x->text(), u"300");  // the last accepted value
   Tick(dialog, "Check1")->setChecked(false);
   TypeAndLeave(y, QStringLiteral("99999"));
@@ -457,7 +480,8 @@ TEST(MultiSizeDialog, LoadsChecksAndSavesTheTable) {
   EXPECT_FALSE(Box(dialog, "WidthText2")->isEnabled());
   EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("XLabel2"))->palette().color(QPalette::WindowText),
             QColor(192, 192, 192));
-  EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("XLabel3"))->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+  EXPECT_EQ(Find<QLabel>(dialog, QStringLiteral("XLabel3"))->palette().color(QPalette::WindowText),
+            QColor(0, 0, 0));
   EXPECT_FALSE(Box(dialog, "Text1")->isEnabled());
 
   // A size beyond 32737 is refused with the focus on it.
@@ -465,8 +489,9 @@ TEST(MultiSizeDialog, LoadsChecksAndSavesTheTable) {
   Button(dialog, "OKButton")->click();
   EXPECT_TRUE(dialog.isVisible());
   ASSERT_EQ(dialogs.messages().size(), 1u);
-  EXPECT_EQ(dialogs.messages()[0].text,
-            QStringLiteral("不正なサイズが入力されています。\nサイズは1～32737の範囲で指定して下さい。"));
+  EXPECT_EQ(
+      dialogs.messages()[0].text,
+      QStringLiteral("不正なサイズが入力されています。\nサイズは1～32737の範囲で指定して下さい。"));
   EXPECT_EQ(Box(dialog, "HeightText3")->selectedText(), u"32738");
   Box(dialog, "HeightText3")->setText(QStringLiteral("32737"));
   // The folder text is checked only with the omit tick.
@@ -475,7 +500,8 @@ TEST(MultiSizeDialog, LoadsChecksAndSavesTheTable) {
   EXPECT_TRUE(Box(dialog, "Text1")->isEnabled());
   Button(dialog, "OKButton")->click();
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("ファイル名に使えない文字が入力されています。\n") + kForbidden);
+  EXPECT_EQ(dialogs.messages().back().text,
+            QStringLiteral("ファイル名に使えない文字が入力されています。\n") + kForbidden);
   Box(dialog, "Text1")->setText(QStringLiteral("_s"));
   Option(dialog, "Option1")->setChecked(true);
   Tick(dialog, "Check8")->setChecked(true);
@@ -527,8 +553,8 @@ TEST(DestinationWindows, NewFolderThenSameFolderWithAName) {
   SettingsStore store(dir.filePath(QStringLiteral("KESTRIN.ini")));
   ScriptedDialogs dialogs;
   WindowDestinationDialogs windows(dialogs, nullptr);
-  dialogs.QueueFolder({100, base});              // the new-folder button
-  dialogs.QueueFolder({101, base + "/made"});    // then the same-folder button
+  dialogs.QueueFolder({100, base});            // the new-folder button
+  dialogs.QueueFolder({101, base + "/made"});  // then the same-folder button
   int sfs_shown = 0, make_dir_shown = 0;
   dialogs.AnswerEveryDialog([&](QDialog& d) {
     if (d.objectName() == u"MakeDirForm") {
@@ -563,8 +589,10 @@ TEST(DestinationWindows, NewFolderThenSameFolderWithAName) {
   EXPECT_TRUE(QFileInfo(base + "/made").isDir());
   EXPECT_EQ(sfs_shown, 1);
   EXPECT_EQ(make_dir_shown, 2);
-  const QString refused = QStringLiteral("フォルダ名に使えない文字が入力されました。\n") + kForbidden;
-  EXPECT_EQ(dialogs.asked(), (QStringList{QStringLiteral("folder"), refused, QStringLiteral("folder"), refused}));
+  const QString refused =
+      QStringLiteral("フォルダ名に使えない文字が入力されました。\n") + kForbidden;
+  EXPECT_EQ(dialogs.asked(),
+            (QStringList{QStringLiteral("folder"), refused, QStringLiteral("folder"), refused}));
   EXPECT_EQ(ReadText(store, QStringLiteral("SFS-Name"), {}), u"small");
   EXPECT_EQ(ReadText(store, QStringLiteral("SFS-Create"), {}), u"1");
 }
@@ -575,10 +603,12 @@ TEST(RunLogWindow, SavesTheLogAndSaysWhereOrThatItFailed) {
   QTemporaryDir dir;
   const QString log = QStringLiteral("( 1時 2分 3秒 ) 連続縮小処理 =開始=\n");
   ScriptedDialogs dialogs;
-  RunLogWindow window(QStringLiteral("《連続縮小処理完了》\n1個の画像が保存されました。"), log, dir.path(), dialogs);
+  RunLogWindow window(QStringLiteral("《連続縮小処理完了》\n1個の画像が保存されました。"), log,
+                      dir.path(), dialogs);
   EXPECT_EQ(window.objectName(), u"RenLogForm");
   EXPECT_EQ(window.windowTitle(), u"ケルマリン");
-  EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(window.windowFlags() &
+               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(Find<QPlainTextEdit>(window, QStringLiteral("LogText"))->isReadOnly());
   EXPECT_EQ(Find<QPlainTextEdit>(window, QStringLiteral("LogText"))->toPlainText(), log);
   EXPECT_TRUE(Button(window, "CloseButton")->isDefault());
@@ -591,7 +621,8 @@ TEST(RunLogWindow, SavesTheLogAndSaysWhereOrThatItFailed) {
   const FileDialogRequest& r = dialogs.file_requests()[0];
   EXPECT_EQ(r.file_name, u"KelmarinLog.txt");
   EXPECT_EQ(r.initial_folder, dir.path());
-  EXPECT_EQ(r.filter_descriptions, (QStringList{QStringLiteral("テキストファイル"), QStringLiteral("すべてのファイル")}));
+  EXPECT_EQ(r.filter_descriptions,
+            (QStringList{QStringLiteral("テキストファイル"), QStringLiteral("すべてのファイル")}));
   EXPECT_EQ(r.filter_patterns, (QStringList{QStringLiteral("*.TXT"), QStringLiteral("*.*")}));
   EXPECT_EQ(r.filter_index, 1);
   EXPECT_NE(r.mode, 0);  // a save dialog
@@ -599,7 +630,8 @@ TEST(RunLogWindow, SavesTheLogAndSaysWhereOrThatItFailed) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saved.readAll()), log + u'\n');
   saved.close();
-  EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("連続縮小ログを次のファイルへ保存しました。\n\n") + path);
+  EXPECT_EQ(dialogs.messages().back().text,
+            QStringLiteral("連続縮小ログを次のファイルへ保存しました。\n\n") + path);
   EXPECT_EQ(dialogs.messages().back().icon, MessageIcon::Information);
 
   // A file that cannot be written (a folder stands at its path): the

@@ -16,7 +16,8 @@ TEST(SharedWindowShots, OnePicturePerWindow) {
                           ? qEnvironmentVariable("KELWIDGETS_SHOTS")
                           : dir.path();
   ASSERT_TRUE(RenderSharedWindowShots(out));
-  for (const char* name : {"ColorForm", "ResizPBForm", "CFilterForm", "CFilterForm-named", "SaveFilterForm"}) {
+  for (const char* name :
+       {"ColorForm", "ResizPBForm", "CFilterForm", "CFilterForm-named", "SaveFilterForm"}) {
     const QImage shot(out + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
     EXPECT_FALSE(shot.isNull()) << name;
   }

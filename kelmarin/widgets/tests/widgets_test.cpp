@@ -6,25 +6,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QPushButton>
-#include <QProcess>
-#include <QStyle>
-#include <QTemporaryDir>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <memory>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
 
 #include "dialog_scenes.h"
+#include "test_paths.h"
 #include "widgets/app_frame.h"
 #include "widgets/dialogs.h"
-#include "widgets/visual_style.h"
 #include "widgets/numeric_boxes.h"
 #include "widgets/scripted_dialogs.h"
-#include "test_paths.h"
+#include "widgets/visual_style.h"
 
 namespace kelmarin {
 namespace {
@@ -143,13 +143,16 @@ TEST(NumericBox, ValidChangesReachThePreviewAndFocusLossRestoresTheDefault) {
 TEST(ScriptedDialogs, AnswersInOrderAndCountsSurprises) {
   ScriptedDialogs script;
   script.QueueAnswer(Answer::No);
-  EXPECT_EQ(script.Message(nullptr, {QStringLiteral("a"), MessageIcon::Question, MessageButtons::YesNo}),
-            Answer::No);
-  EXPECT_EQ(script.Message(nullptr, {QStringLiteral("b"), MessageIcon::Question, MessageButtons::YesNoCancel}),
+  EXPECT_EQ(
+      script.Message(nullptr, {QStringLiteral("a"), MessageIcon::Question, MessageButtons::YesNo}),
+      Answer::No);
+  EXPECT_EQ(script.Message(
+                nullptr, {QStringLiteral("b"), MessageIcon::Question, MessageButtons::YesNoCancel}),
             Answer::Cancel);
   EXPECT_EQ(script.unexpected(), 1);
   EXPECT_EQ(script.FileDialog(nullptr, {}).code, 0);
-  EXPECT_EQ(script.asked(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("file")}));
+  EXPECT_EQ(script.asked(),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("file")}));
   EXPECT_EQ(MessageText(QStringLiteral("x\r\ny\rz")), QStringLiteral("x\ny\nz"));
 }
 
@@ -199,7 +202,8 @@ TEST(ScriptedDialogs, ChoosesMenuItemsByText) {
   QAction* off = menu.addAction(QStringLiteral("一"));
   off->setEnabled(false);
   int triggered = 0;
-  QAction* inner = menu.addMenu(QStringLiteral("更に"))->addAction(QStringLiteral("二"), [&] { ++triggered; });
+  QAction* inner =
+      menu.addMenu(QStringLiteral("更に"))->addAction(QStringLiteral("二"), [&] { ++triggered; });
   script.QueueMenuItem(QStringLiteral("二"));
   script.QueueMenuItem(QStringLiteral("一"));
   script.QueueMenuItem(QStringLiteral("三"));
@@ -218,18 +222,20 @@ TEST(ScriptedDialogs, ChoosesMenuItemsByText) {
 // stays as written, escaped, and a message without such lines stays plain.
 TEST(MessageMarkup, ButtonLinesGoIntoATable) {
   EXPECT_TRUE(MessageMarkup(QStringLiteral("a <b>\r\n[not an answer]")).isEmpty());
-  const QString html = MessageMarkup(QStringLiteral(
-      "<x> を保存しますか？\r\n\r\n"
-      "[はい]      　保存します\r\n"
-      "[いいえ]    　保存しません\r\n"
-      "[キャンセル]　戻ります"));
-  EXPECT_EQ(html, QStringLiteral(
-      "&lt;x&gt; を保存しますか？<br>"
-      "<table cellspacing=\"0\" cellpadding=\"0\">"
-      "<tr><td style=\"white-space:pre\">[はい]</td><td style=\"white-space:pre\">　保存します</td></tr>"
-      "<tr><td style=\"white-space:pre\">[いいえ]</td><td style=\"white-space:pre\">　保存しません</td></tr>"
-      "<tr><td style=\"white-space:pre\">[キャンセル]</td><td style=\"white-space:pre\">　戻ります</td></tr>"
-      "</table>"));
+  const QString html =
+      MessageMarkup(QStringLiteral("<x> を保存しますか？\r\n\r\n"
+                                   "[はい]      　保存します\r\n"
+                                   "[いいえ]    　保存しません\r\n"
+                                   "[キャンセル]　戻ります"));
+  EXPECT_EQ(html, QStringLiteral("&lt;x&gt; を保存しますか？<br>"
+                                 "<table cellspacing=\"0\" cellpadding=\"0\">"
+                                 "<tr><td style=\"white-space:pre\">[はい]</td><td "
+                                 "style=\"white-space:pre\">　保存します</td></tr>"
+                                 "<tr><td style=\"white-space:pre\">[いいえ]</td><td "
+                                 "style=\"white-space:pre\">　保存しません</td></tr>"
+                                 "<tr><td style=\"white-space:pre\">[キャンセル]</td><td "
+                                 "style=\"white-space:pre\">　戻ります</td></tr>"
+                                 "</table>"));
 }
 
 }  // namespace

@@ -100,20 +100,28 @@ TEST(Flips, ReverseRowsOrColumnsAndUndoThemselves) {
   }
 }
 
-
 // The file pixel shown at upright picture point (X, Y), y from the top, for
 // each Exif orientation, written from the meaning of the values: where the
 // file's first row and first column end up.
-std::pair<int32_t, int32_t> FileAt(int32_t orientation, int32_t X, int32_t Y, int32_t W, int32_t H) {
+std::pair<int32_t, int32_t> FileAt(int32_t orientation, int32_t X, int32_t Y, int32_t W,
+                                   int32_t H) {
   switch (orientation) {
-    case 1: return {X, Y};
-    case 2: return {W - 1 - X, Y};
-    case 3: return {W - 1 - X, H - 1 - Y};
-    case 4: return {X, H - 1 - Y};
-    case 5: return {Y, X};
-    case 6: return {Y, H - 1 - X};
-    case 7: return {W - 1 - Y, H - 1 - X};
-    default: return {W - 1 - Y, X};
+    case 1:
+      return {X, Y};
+    case 2:
+      return {W - 1 - X, Y};
+    case 3:
+      return {W - 1 - X, H - 1 - Y};
+    case 4:
+      return {X, H - 1 - Y};
+    case 5:
+      return {Y, X};
+    case 6:
+      return {Y, H - 1 - X};
+    case 7:
+      return {W - 1 - Y, H - 1 - X};
+    default:
+      return {W - 1 - Y, X};
   }
 }
 
@@ -168,7 +176,8 @@ TEST(OrientBits, TransposingValuesExchangeTheResolutions) {
 TEST(OrientBits, RefusesUnknownValuesAndBadImages) {
   TestImage in = TestImage::Random(4, 3, 1);
   void *h = nullptr, *p = nullptr;
-  for (int32_t o : {0, 9, -1, 65535}) EXPECT_EQ(OrientBits(in.header(), in.pixels(), o, &h, &p), 0) << o;
+  for (int32_t o : {0, 9, -1, 65535})
+    EXPECT_EQ(OrientBits(in.header(), in.pixels(), o, &h, &p), 0) << o;
   uint8_t bad[40] = {};
   EXPECT_EQ(OrientBits(bad, in.pixels(), 6, &h, &p), 0);
   EXPECT_EQ(OrientBits(in.header(), nullptr, 6, &h, &p), 0);

@@ -138,8 +138,10 @@ TEST(LoadBMP, SixteenBitRowsOfOddWidthKeepTheirPlaces) {
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       // Stored bottom-up, as the loaded image is: row y is row y.
-      const uint16_t v = uint16_t(s.rows[size_t(y * stride + 2 * x)] | s.rows[size_t(y * stride + 2 * x + 1)] << 8);
-      const Bgr expect{uint8_t((v & 31) << 3), uint8_t(((v >> 5) & 31) << 3), uint8_t(((v >> 10) & 31) << 3)};
+      const uint16_t v = uint16_t(s.rows[size_t(y * stride + 2 * x)] |
+                                  s.rows[size_t(y * stride + 2 * x + 1)] << 8);
+      const Bgr expect{uint8_t((v & 31) << 3), uint8_t(((v >> 5) & 31) << 3),
+                       uint8_t(((v >> 10) & 31) << 3)};
       EXPECT_EQ(r.image.at(x, y), expect) << x << "," << y;
     }
 }

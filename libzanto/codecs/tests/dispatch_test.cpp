@@ -48,23 +48,17 @@ TEST_P(Classify, ByExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Classify,
-    ::testing::Values(ClassCase{"/p/a.bmp", PictureClass::kBmp},
-                      ClassCase{"/p/a.JPEG", PictureClass::kJpeg},
-                      ClassCase{"/p/a.jpg", PictureClass::kJpeg},
-                      ClassCase{"/p/a.Jpg", PictureClass::kJpeg},
-                      ClassCase{"/p/a.jpgx", PictureClass::kJpeg},
-                      ClassCase{"/p/a.jpe", PictureClass::kOther},
-                      ClassCase{"/p/a.jpex", PictureClass::kOther},
-                      ClassCase{"/p/a.gif", PictureClass::kGif},
-                      ClassCase{"/p/a.PNG", PictureClass::kPng},
-                      ClassCase{"/p/a.bmpx", PictureClass::kBmp},
-                      ClassCase{"/p/a.b.tiff", PictureClass::kOther},
-                      ClassCase{"/p/archive.tar.gz", PictureClass::kOther},
-                      ClassCase{"/p/a.lnk", PictureClass::kShortcut},
-                      ClassCase{"/p/a.b", PictureClass::kOther},
-                      ClassCase{"/p/abcdef", PictureClass::kNone},
-                      ClassCase{"/p.x/abcdef", PictureClass::kNone},
-                      ClassCase{"a.", PictureClass::kNone}, ClassCase{"", PictureClass::kNone}));
+    ::testing::Values(
+        ClassCase{"/p/a.bmp", PictureClass::kBmp}, ClassCase{"/p/a.JPEG", PictureClass::kJpeg},
+        ClassCase{"/p/a.jpg", PictureClass::kJpeg}, ClassCase{"/p/a.Jpg", PictureClass::kJpeg},
+        ClassCase{"/p/a.jpgx", PictureClass::kJpeg}, ClassCase{"/p/a.jpe", PictureClass::kOther},
+        ClassCase{"/p/a.jpex", PictureClass::kOther}, ClassCase{"/p/a.gif", PictureClass::kGif},
+        ClassCase{"/p/a.PNG", PictureClass::kPng}, ClassCase{"/p/a.bmpx", PictureClass::kBmp},
+        ClassCase{"/p/a.b.tiff", PictureClass::kOther},
+        ClassCase{"/p/archive.tar.gz", PictureClass::kOther},
+        ClassCase{"/p/a.lnk", PictureClass::kShortcut}, ClassCase{"/p/a.b", PictureClass::kOther},
+        ClassCase{"/p/abcdef", PictureClass::kNone}, ClassCase{"/p.x/abcdef", PictureClass::kNone},
+        ClassCase{"a.", PictureClass::kNone}, ClassCase{"", PictureClass::kNone}));
 
 // ---- LoadPicFile
 
@@ -199,8 +193,8 @@ TEST(GetPicXYD, LongJpegCommentIsCut) {
 }
 
 std::vector<uint8_t> GifWithComment(int table_bits, const std::string& comment) {
-  std::vector<uint8_t> f = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0,
-                            uint8_t(0xF0 | (table_bits - 1)), 0, 0};
+  std::vector<uint8_t> f = {
+      'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, uint8_t(0xF0 | (table_bits - 1)), 0, 0};
   f.resize(f.size() + 3 * (size_t{1} << table_bits));
   f.insert(f.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});  // a graphic control block first
   f.insert(f.end(), {0x21, 0xFE, uint8_t(comment.size())});

@@ -116,9 +116,9 @@ TEST(SaveJPEGWithICC, SplitsTheProfileIntoNumberedChunksAfterTheExifBlock) {
   TestImage image = zanto::testing::TestImage::Random(9, 7, 2);
   zanto_jpeg_options o{80, 1, 0, 0, 0, 2, 2, 1, 1, 1, 1, "note"};
   const std::string path = TempPath("with_icc.jpg");
-  const int32_t size = SaveJPEGWithICC(path.c_str(), nullptr, image.header(), image.pixels(), &o, 10,
-                                       int32_t(exif.size()), exif.data(), int32_t(profile.size()),
-                                       profile.data());
+  const int32_t size =
+      SaveJPEGWithICC(path.c_str(), nullptr, image.header(), image.pixels(), &o, 10,
+                      int32_t(exif.size()), exif.data(), int32_t(profile.size()), profile.data());
   ASSERT_GT(size, 150000);
   const std::vector<uint8_t> file = ReadBytes(path);
   EXPECT_EQ(size_t(size), file.size());
@@ -165,8 +165,8 @@ TEST(SaveJPEGWithICC, RefusesProfilesNoFileCanCarry) {
                               nullptr, length, &byte),
               0)
         << length;
-  EXPECT_EQ(SaveJPEGWithICC(path.c_str(), nullptr, image.header(), image.pixels(), &o, 0, 0, nullptr,
-                            5, nullptr),
+  EXPECT_EQ(SaveJPEGWithICC(path.c_str(), nullptr, image.header(), image.pixels(), &o, 0, 0,
+                            nullptr, 5, nullptr),
             0);
 }
 
@@ -175,8 +175,8 @@ TEST(GetICCProfile, JoinsJpegChunksByTheirNumbers) {
   std::vector<uint8_t> whole = first;
   whole.insert(whole.end(), second.begin(), second.end());
   // Stored out of order: the numbers decide.
-  const Found f = ProfileOf(WithSegmentsAfterSoi(PlainJpeg(), {Chunk(2, 2, second), Chunk(1, 2, first)}),
-                            "swapped.jpg");
+  const Found f = ProfileOf(
+      WithSegmentsAfterSoi(PlainJpeg(), {Chunk(2, 2, second), Chunk(1, 2, first)}), "swapped.jpg");
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.profile, whole);
 }
@@ -194,7 +194,8 @@ TEST(GetICCProfile, IncompleteOrAbsentProfilesAreNone) {
       {"twice the same", {Chunk(1, 2, part), Chunk(1, 2, part)}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ProfileOf(WithSegmentsAfterSoi(PlainJpeg(), c.segments), "case.jpg").code, 0) << c.name;
+    EXPECT_EQ(ProfileOf(WithSegmentsAfterSoi(PlainJpeg(), c.segments), "case.jpg").code, 0)
+        << c.name;
 }
 
 // A PNG of a random picture with profile in an iCCP chunk after IHDR.
@@ -208,7 +209,8 @@ std::vector<uint8_t> PngWithProfile(const std::vector<uint8_t>& profile) {
   EXPECT_EQ(compress2(packed.data(), &packed_size, profile.data(), uLong(profile.size()), 9), Z_OK);
   std::vector<uint8_t> data = {'i', 'C', 'C', 'P', 'w', 'i', 'd', 'e', 0, 0};
   data.insert(data.end(), packed.begin(), packed.begin() + long(packed_size));
-  const uint32_t length = uint32_t(data.size() - 4), crc = uint32_t(crc32(0, data.data(), uInt(data.size())));
+  const uint32_t length = uint32_t(data.size() - 4),
+                 crc = uint32_t(crc32(0, data.data(), uInt(data.size())));
   std::vector<uint8_t> chunk = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
                                 uint8_t(length)};
   chunk.insert(chunk.end(), data.begin(), data.end());
@@ -234,7 +236,8 @@ TEST(GetICCProfile, EveryTruncationIsSafe) {
   const std::vector<uint8_t> profile = SrgbProfile();
   std::vector<uint8_t> half(profile.begin(), profile.begin() + long(profile.size() / 2)),
       rest(profile.begin() + long(profile.size() / 2), profile.end());
-  const std::vector<uint8_t> jpeg = WithSegmentsAfterSoi(PlainJpeg(), {Chunk(1, 2, half), Chunk(2, 2, rest)});
+  const std::vector<uint8_t> jpeg =
+      WithSegmentsAfterSoi(PlainJpeg(), {Chunk(1, 2, half), Chunk(2, 2, rest)});
   ASSERT_EQ(ProfileOf(jpeg, "whole.jpg").profile, profile);
   const std::vector<uint8_t> png = PngWithProfile(profile);
   const std::string path = TempPath("cut.bin");

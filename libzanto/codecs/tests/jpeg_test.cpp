@@ -73,8 +73,8 @@ std::vector<uint8_t> Encode(const RawJpeg& r) {
   jpeg_set_quality(&c, 95, TRUE);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(r.samples.data()) +
-                   size_t(c.next_scanline) * r.width * r.components;
+    JSAMPROW row =
+        const_cast<JSAMPROW>(r.samples.data()) + size_t(c.next_scanline) * r.width * r.components;
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);
@@ -152,18 +152,16 @@ TEST_P(DecodesLikeDjpeg, ByteIdentical) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DecodesLikeDjpeg,
-    ::testing::Values(DjpegCase{"yuv420.jpg", "yuv420.ppm", 0},
-                      DjpegCase{"yuv422.jpg", "yuv422.ppm", 0},
-                      DjpegCase{"yuv444.jpg", "yuv444.ppm", 0},
-                      DjpegCase{"grey.jpg", "grey.pgm", 0},
-                      DjpegCase{"progressive.jpg", "progressive.ppm", 0},
-                      DjpegCase{"restart_markers.jpg", "restart_markers.ppm", 0},
-                      DjpegCase{"exif_thumbnail.jpg", "exif_thumbnail.ppm", 0},
-                      // 67 × 45: below 2p whole, below 4p half, below 8p a quarter.
-                      DjpegCase{"yuv420.jpg", "yuv420.ppm", 34},
-                      DjpegCase{"yuv420.jpg", "yuv420_1_2.ppm", 17},
-                      DjpegCase{"yuv420.jpg", "yuv420_1_4.ppm", 9},
-                      DjpegCase{"yuv420.jpg", "yuv420_1_8.ppm", 8}));
+    ::testing::Values(
+        DjpegCase{"yuv420.jpg", "yuv420.ppm", 0}, DjpegCase{"yuv422.jpg", "yuv422.ppm", 0},
+        DjpegCase{"yuv444.jpg", "yuv444.ppm", 0}, DjpegCase{"grey.jpg", "grey.pgm", 0},
+        DjpegCase{"progressive.jpg", "progressive.ppm", 0},
+        DjpegCase{"restart_markers.jpg", "restart_markers.ppm", 0},
+        DjpegCase{"exif_thumbnail.jpg", "exif_thumbnail.ppm", 0},
+        // 67 × 45: below 2p whole, below 4p half, below 8p a quarter.
+        DjpegCase{"yuv420.jpg", "yuv420.ppm", 34}, DjpegCase{"yuv420.jpg", "yuv420_1_2.ppm", 17},
+        DjpegCase{"yuv420.jpg", "yuv420_1_4.ppm", 9},
+        DjpegCase{"yuv420.jpg", "yuv420_1_8.ppm", 8}));
 
 TEST(LoadJPEG, PreviewScaleFollowsTheLongSide) {
   TestImage src(3000, 2000);
@@ -215,8 +213,8 @@ TEST(LoadJPEG, ResolutionFromDensity) {
   struct {
     int unit, x, y;
     int32_t ppm_x, ppm_y;
-  } cases[] = {{1, 72, 72, 2835, 2835}, {2, 28, 28, 2800, 2800}, {0, 1, 1, 0, 0},
-               {1, 300, 96, 11811, 3780}};
+  } cases[] = {
+      {1, 72, 72, 2835, 2835}, {2, 28, 28, 2800, 2800}, {0, 1, 1, 0, 0}, {1, 300, 96, 11811, 3780}};
   for (auto c : cases) {
     RawJpeg raw;
     raw.density_unit = c.unit;
@@ -305,7 +303,8 @@ TEST(SaveJPEG, WithoutExifWritesJfif102AndTheComment) {
   zanto_jpeg_options o = Options();
   o.comment = "hello";
   const std::string path = TempPath("jfif.jpg");
-  const int32_t size = SaveJPEG(path.c_str(), nullptr, src.header(), src.pixels(), &o, 0, 0, nullptr);
+  const int32_t size =
+      SaveJPEG(path.c_str(), nullptr, src.header(), src.pixels(), &o, 0, 0, nullptr);
   const std::vector<uint8_t> file = ReadBytes(path);
   EXPECT_EQ(size, static_cast<int32_t>(file.size()));
   const auto s = Segments(file);
@@ -315,8 +314,8 @@ TEST(SaveJPEG, WithoutExifWritesJfif102AndTheComment) {
   ASSERT_GE(jfif.size(), 12u);
   EXPECT_EQ(std::string(jfif.begin(), jfif.begin() + 5), std::string("JFIF\0", 5));
   EXPECT_EQ(jfif[5], 1);
-  EXPECT_EQ(jfif[6], 2);   // version 1.02
-  EXPECT_EQ(jfif[7], 1);   // dots per inch
+  EXPECT_EQ(jfif[6], 2);  // version 1.02
+  EXPECT_EQ(jfif[7], 1);  // dots per inch
   EXPECT_EQ(jfif[8] << 8 | jfif[9], 72);
   EXPECT_EQ(jfif[10] << 8 | jfif[11], 72);
   EXPECT_EQ(s[2].marker, 0xFE);
@@ -348,7 +347,8 @@ TEST(SaveJPEG, PaddingOutsideItsRangeAddsNothing) {
   zanto_jpeg_options o = Options();
   for (int32_t padding : {0, -5, 65534, 70000}) {
     const std::string path = TempPath("pad.jpg");
-    ASSERT_GT(SaveJPEG(path.c_str(), nullptr, src.header(), src.pixels(), &o, padding, 0, nullptr), 0);
+    ASSERT_GT(SaveJPEG(path.c_str(), nullptr, src.header(), src.pixels(), &o, padding, 0, nullptr),
+              0);
     const auto m = Markers(Segments(ReadBytes(path)));
     EXPECT_EQ(std::count(m.begin(), m.end(), 0xED), 0) << padding;
     EXPECT_EQ(std::count(m.begin(), m.end(), 0xFE), 0) << padding;
@@ -402,7 +402,8 @@ TEST(SaveJPEG, MergingNeedsNoWritableTemporaryPathAndLeavesNothingThere) {
   // An encoder error writes nothing: the last file stays.
   const std::vector<uint8_t> before = ReadBytes(merged);
   o.y_h = 5;
-  EXPECT_EQ(SaveJPEG(merged.c_str(), stale.c_str(), src.header(), src.pixels(), &o, 0, 0, nullptr), 0);
+  EXPECT_EQ(SaveJPEG(merged.c_str(), stale.c_str(), src.header(), src.pixels(), &o, 0, 0, nullptr),
+            0);
   EXPECT_EQ(ReadBytes(merged), before);
 }
 
@@ -479,7 +480,8 @@ TEST(SaveJPEG, FailureLeavesAnExistingFileAlone) {
   EXPECT_EQ(ReadBytes(path), old);
   // Nothing is left beside it either.
   size_t files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
     files += e.path().filename().string().find("keep.jpg") != std::string::npos;
   EXPECT_EQ(files, 1u);
 }

@@ -6,8 +6,8 @@
 
 #include "core/dib.h"
 #include "fixtures.h"
-#include "zanto.h"
 #include "test_paths.h"
+#include "zanto.h"
 
 namespace zanto::codecs::testing {
 namespace {
@@ -44,7 +44,8 @@ bool Mapped(const std::string& file) {
 }
 
 std::vector<uint8_t> Pnm(const char* magic, int w, int h, const std::vector<uint8_t>& data) {
-  std::string head = std::string(magic) + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  std::string head =
+      std::string(magic) + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
   std::vector<uint8_t> f(head.begin(), head.end());
   f.insert(f.end(), data.begin(), data.end());
   return f;

@@ -49,8 +49,9 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
 
 // An 8-bit RGB PNG of the given declared size whose image data inflates to
 // `raw_bytes` zero bytes, with extra chunks before the image data.
-std::vector<uint8_t> MakePng(uint32_t width, uint32_t height, size_t raw_bytes,
-                             const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra = {}) {
+std::vector<uint8_t> MakePng(
+    uint32_t width, uint32_t height, size_t raw_bytes,
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra = {}) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> ihdr;
   PutU32(ihdr, width);
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GifLikeImageMagick,
 
 std::vector<uint8_t> GifScreen(uint16_t w, uint16_t h) {
   return {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
-          0, 0, 0, ';'};
+          0,   0,   0,   ';'};
 }
 
 TEST(LoadGIF, FailureCodes) {
@@ -316,11 +317,13 @@ TEST_P(QuantizerMatchesReference, OnRandomPictures) {
     const int w = 5 + rng() % 40, h = 3 + rng() % 30;
     TestImage src(w, h);
     std::vector<Bgr> palette;
-    for (int i = 0; i < c.colours; ++i) palette.push_back({uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+    for (int i = 0; i < c.colours; ++i)
+      palette.push_back({uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
     std::vector<int> r(w * h), g(w * h), b(w * h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        Bgr p = c.colours ? palette[rng() % c.colours] : Bgr{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+        Bgr p = c.colours ? palette[rng() % c.colours]
+                          : Bgr{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
         src.set(x, h - 1 - y, p);
         r[y * w + x] = p.r;
         g[y * w + x] = p.g;

@@ -26,11 +26,16 @@ static int32_t Answer(const char* text, char* buffer, int32_t length) {
 
 EXPORT int32_t GetPluginInfo(int32_t info_no, char* buffer, int32_t length) {
   switch (info_no) {
-    case 0: return Answer(PLUGIN_VERSION, buffer, length);
-    case 1: return Answer("PPM test plug-in " PLUGIN_VERSION, buffer, length);
-    case 2: return Answer("*.ppm;*.pgm", buffer, length);
-    case 3: return Answer("Portable pixmap", buffer, length);
-    default: return 0;
+    case 0:
+      return Answer(PLUGIN_VERSION, buffer, length);
+    case 1:
+      return Answer("PPM test plug-in " PLUGIN_VERSION, buffer, length);
+    case 2:
+      return Answer("*.ppm;*.pgm", buffer, length);
+    case 3:
+      return Answer("Portable pixmap", buffer, length);
+    default:
+      return 0;
   }
 }
 
@@ -75,8 +80,8 @@ EXPORT int32_t GetPictureInfo(const char* name, int32_t offset, uint32_t flag,
 static void Put32(unsigned char* p, uint32_t v) { memcpy(p, &v, 4); }
 static void Put16(unsigned char* p, uint16_t v) { memcpy(p, &v, 2); }
 
-EXPORT int32_t GetPicture(const char* name, int32_t offset, uint32_t flag, void** info,
-                          void** bits, zanto_spi_progress progress, intptr_t user) {
+EXPORT int32_t GetPicture(const char* name, int32_t offset, uint32_t flag, void** info, void** bits,
+                          zanto_spi_progress progress, intptr_t user) {
   struct Header h;
   FILE* f = flag == 0 ? fopen(name, "rb") : NULL;
   if (!f || !ReadHeader(f, offset, &h)) {

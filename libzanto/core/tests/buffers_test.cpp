@@ -37,7 +37,7 @@ TEST(CopyBits, MatchesPictureCoordinateReference) {
     TestImage out = TestImage::Adopt(h, p);
     ASSERT_EQ(out.width(), r - l + 1);
     ASSERT_EQ(out.height(), b - t + 1);
-    for (int32_t k = 0; k < out.height(); ++k)     // k-th row from the top
+    for (int32_t k = 0; k < out.height(); ++k)  // k-th row from the top
       for (int32_t x = 0; x < out.width(); ++x)
         ASSERT_EQ(out.at(x, out.height() - 1 - k), src.at(l + x, hgt - 1 - (t + k)));
   }
@@ -50,8 +50,12 @@ TEST(CopyBits, KeepsResolutionAndRefusesRectanglesOutside) {
   TestImage out = TestImage::Adopt(h, p);
   EXPECT_EQ(ReadHeader(out.header()).biXPelsPerMeter, 3780);
   EXPECT_EQ(ReadHeader(out.header()).biYPelsPerMeter, 2835);
-  for (auto [l, t, r, b] : {std::tuple{0, 0, 4, 2}, {0, 0, 3, 3}, {-1, 0, 1, 1}, {0, -1, 1, 1},
-                            {2, 0, 1, 1}, {0, 2, 1, 1}})
+  for (auto [l, t, r, b] : {std::tuple{0, 0, 4, 2},
+                            {0, 0, 3, 3},
+                            {-1, 0, 1, 1},
+                            {0, -1, 1, 1},
+                            {2, 0, 1, 1},
+                            {0, 2, 1, 1}})
     EXPECT_EQ(CopyBits(src.header(), src.pixels(), l, t, r, b, &h, &p), 0);
 }
 
@@ -222,10 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"mask_10_bits_wide", Dib(2, 1, 32, 3, {0x3FF00000, 0xFF00, 0xFF}, Row32()), 0},
         PasteCase{"zero_mask", Dib(2, 1, 32, 3, {0, 0xFF00, 0xFF}, Row32()), 0},
         PasteCase{"five_bit_masks_on_32", Dib(2, 1, 32, 3, {0x7C00, 0x3E0, 0x1F}, Row32()), 1},
-        PasteCase{"size_image_mismatch", Dib(2, 1, 32, 3, {0xFF0000, 0xFF00, 0xFF}, Row32(), 0, 9), 1},
+        PasteCase{"size_image_mismatch", Dib(2, 1, 32, 3, {0xFF0000, 0xFF00, 0xFF}, Row32(), 0, 9),
+                  1},
         PasteCase{"bits_2", Dib(2, 1, 2, 0, {}, {0, 0, 0, 0}), 1},
         PasteCase{"rle", Dib(2, 1, 8, 1, {}, {0, 0, 0, 0}), 1},
-        PasteCase{"header_size_12", [] { auto d = Dib(1, 1, 24, 0, {}, {0, 0, 0, 0}); d[0] = 12; return d; }(), 1},
+        PasteCase{"header_size_12",
+                  [] {
+                    auto d = Dib(1, 1, 24, 0, {}, {0, 0, 0, 0});
+                    d[0] = 12;
+                    return d;
+                  }(),
+                  1},
         PasteCase{"short_header", std::vector<uint8_t>(20, 0), 0},
         PasteCase{"rows_missing", Dib(4, 4, 24, 0, {}, {1, 2, 3}), 0},
         PasteCase{"table_missing", Dib(4, 1, 8, 0, {}, {}), 0},
@@ -248,21 +259,23 @@ TEST(PicBox2BMP, ReadsRowsThroughTheSource) {
     int calls = 0;
     bool fail = false;
   } state;
-  zanto_dib_source src{&state, [](void* u, void* bitmap, int32_t first, int32_t rows, void* bits,
-                                  const void* info) -> int32_t {
-    auto* s = static_cast<Source*>(u);
-    ++s->calls;
-    if (s->fail) return 0;
-    BitmapInfoHeader h = ReadHeader(info);
-    EXPECT_EQ(h.biBitCount, 24);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(bitmap, reinterpret_cast<void*>(0x1234));
-    const int64_t stride = DibStride(h.biWidth);
-    for (int32_t y = 0; y < rows; ++y)
-      for (int32_t x = 0; x < h.biWidth; ++x)
-        static_cast<uint8_t*>(bits)[y * stride + 3 * x] = static_cast<uint8_t>(10 * y + x);
-    return rows;
-  }};
+  zanto_dib_source src{&state,
+                       [](void* u, void* bitmap, int32_t first, int32_t rows, void* bits,
+                          const void* info) -> int32_t {
+                         auto* s = static_cast<Source*>(u);
+                         ++s->calls;
+                         if (s->fail) return 0;
+                         BitmapInfoHeader h = ReadHeader(info);
+                         EXPECT_EQ(h.biBitCount, 24);
+                         EXPECT_EQ(first, 0);
+                         EXPECT_EQ(bitmap, reinterpret_cast<void*>(0x1234));
+                         const int64_t stride = DibStride(h.biWidth);
+                         for (int32_t y = 0; y < rows; ++y)
+                           for (int32_t x = 0; x < h.biWidth; ++x)
+                             static_cast<uint8_t*>(bits)[y * stride + 3 * x] =
+                                 static_cast<uint8_t>(10 * y + x);
+                         return rows;
+                       }};
   void *h, *p;
   ASSERT_EQ(PicBox2BMP(&src, reinterpret_cast<void*>(0x1234), 3, 2, &h, &p), -1);
   TestImage out = TestImage::Adopt(h, p);

@@ -58,8 +58,8 @@ TEST(CreateFullColorBitmap, RefusesDegenerateAndOverflowingSizes) {
   void* header = reinterpret_cast<void*>(1);
   void* pixels = header;
   int32_t stride;
-  for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-1, 5}, {65536, 65536}, {INT32_MAX, 1},
-                      {1, INT32_MAX}}) {
+  for (auto [w, h] :
+       {std::pair{0, 5}, {5, 0}, {-1, 5}, {65536, 65536}, {INT32_MAX, 1}, {1, INT32_MAX}}) {
     EXPECT_EQ(CreateFullColorBitmap(&header, &pixels, w, h, &stride, nullptr), 0) << w << "x" << h;
   }
 }
@@ -71,9 +71,9 @@ TEST(GetWinVer, VersionTable) {
     platform::OsVersion v;
     int32_t expected;
   };
-  for (const Case& c : {Case{{false, 2, 5, 1}, -1}, Case{{true, 1, 4, 0}, 1},   // 95
-                        Case{{true, 1, 4, 10}, 2}, Case{{true, 1, 4, 90}, 2},   // 98, Me
-                        Case{{true, 1, 5, 0}, 0}, Case{{true, 2, 5, 1}, 5},     // XP
+  for (const Case& c : {Case{{false, 2, 5, 1}, -1}, Case{{true, 1, 4, 0}, 1},  // 95
+                        Case{{true, 1, 4, 10}, 2}, Case{{true, 1, 4, 90}, 2},  // 98, Me
+                        Case{{true, 1, 5, 0}, 0}, Case{{true, 2, 5, 1}, 5},    // XP
                         Case{{true, 2, 6, 1}, 6}, Case{{true, 3, 10, 0}, 0}})
     EXPECT_EQ(WinVerOf(c.v), c.expected) << c.v.platform << " " << c.v.major << "." << c.v.minor;
 }
@@ -84,10 +84,10 @@ TEST(Progress, BandProportions) {
     uint32_t rgb;
   };
   std::vector<Rect> rects;
-  zanto_surface surface{&rects, [](void* u, int32_t l, int32_t t, int32_t r, int32_t b,
-                                   uint32_t rgb) {
-    static_cast<std::vector<Rect>*>(u)->push_back({l, t, r, b, rgb});
-  }};
+  zanto_surface surface{&rects,
+                        [](void* u, int32_t l, int32_t t, int32_t r, int32_t b, uint32_t rgb) {
+                          static_cast<std::vector<Rect>*>(u)->push_back({l, t, r, b, rgb});
+                        }};
   // Half of a two-stage run that started at 50: the second half of the band.
   PaintProgress(&surface, 2, 50, 50, 100);
   ASSERT_EQ(rects.size(), 2u);
@@ -104,9 +104,7 @@ TEST(Progress, BandProportions) {
 
 // ---- text conversions ----
 
-std::u16string Wide(const void* block) {
-  return reinterpret_cast<const char16_t*>(block);
-}
+std::u16string Wide(const void* block) { return reinterpret_cast<const char16_t*>(block); }
 
 TEST(TextConversion, EmptyNarrowGivesOneZeroUnit) {
   void* w = StrConvAtoW("", 0);
@@ -139,7 +137,10 @@ TEST(TextConversion, CountTooSmallFails) {
 }
 
 TEST(TextConversion, MalformedNarrowBecomesReplacement) {
-  void* w = StrConvAtoW("a\xff" "b\xe3\x81", 0);
+  void* w = StrConvAtoW(
+      "a\xff"
+      "b\xe3\x81",
+      0);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Wide(w), u"a\uFFFDb\uFFFD");
   BlockFree(w);

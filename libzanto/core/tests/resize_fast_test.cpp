@@ -119,10 +119,14 @@ TEST(DoReSizeM0, RowPaddingIsZero) {
 TEST(DoReSizeM0, RefusesBadArguments) {
   TestImage src(10, 10);
   void *h, *p;
-  for (auto [sw, sh, tw, th, mx, my] :
-       {std::tuple{10, 10, 0, 5, 0, 0}, {10, 10, 5, -1, 0, 0}, {10, 10, 5, 5, -1, 0},
-        {11, 10, 5, 5, 0, 0}, {10, 11, 5, 5, 0, 0}, {0, 10, 5, 5, 0, 0},
-        {10, 10, 70000, 70000, 0, 0}, {10, 10, 5, 5, INT32_MAX, 0}})
+  for (auto [sw, sh, tw, th, mx, my] : {std::tuple{10, 10, 0, 5, 0, 0},
+                                        {10, 10, 5, -1, 0, 0},
+                                        {10, 10, 5, 5, -1, 0},
+                                        {11, 10, 5, 5, 0, 0},
+                                        {10, 11, 5, 5, 0, 0},
+                                        {0, 10, 5, 5, 0, 0},
+                                        {10, 10, 70000, 70000, 0, 0},
+                                        {10, 10, 5, 5, INT32_MAX, 0}})
     EXPECT_EQ(DoReSizeM0(src.header(), src.pixels(), &h, &p, sw, sh, tw, th, mx, my), 0)
         << sw << " " << sh << " " << tw << " " << th << " " << mx << " " << my;
 }
@@ -142,10 +146,10 @@ struct View {
 const Bgr kBg{7, 8, 9};  // blue, green, red of the background
 
 void PV(const TestImage& src, TestImage& dst, const View& v, zanto_surface* progress = nullptr) {
-  ASSERT_EQ(DoReSizePV(src.header(), src.pixels(), dst.header(), dst.pixels(), v.sx, v.sy, v.vx,
-                       v.vy, v.ox, v.oy, kBg.r, kBg.g, kBg.b, v.left, v.bottom, v.aw, v.ah,
-                       progress, 1, 0),
-            -1);
+  ASSERT_EQ(
+      DoReSizePV(src.header(), src.pixels(), dst.header(), dst.pixels(), v.sx, v.sy, v.vx, v.vy,
+                 v.ox, v.oy, kBg.r, kBg.g, kBg.b, v.left, v.bottom, v.aw, v.ah, progress, 1, 0),
+      -1);
 }
 
 // Straight from the rule, with positions below 0 counted as outside.
@@ -253,8 +257,8 @@ TEST(DoReSizePV, DrawsOnlyTheGivenArea) {
 TEST(DoReSizePV, PaintsProgressPerDrawnRow) {
   std::vector<int32_t> fills;
   zanto_surface surface{&fills, [](void* u, int32_t, int32_t, int32_t r, int32_t, uint32_t rgb) {
-    if (rgb == 0xFFFFC0) static_cast<std::vector<int32_t>*>(u)->push_back(r);
-  }};
+                          if (rgb == 0xFFFFC0) static_cast<std::vector<int32_t>*>(u)->push_back(r);
+                        }};
   TestImage src(4, 4);
   TestImage dst(4, 4);
   PV(src, dst, {4, 4, 4, 4, 0, 0, 0, 0, 4, 4}, &surface);

@@ -46,7 +46,7 @@ typedef struct zanto_jpeg_options {
   int32_t y_h, y_v;     /* sampling factors of Y, Cb and Cr */
   int32_t cb_h, cb_v;
   int32_t cr_h, cr_v;
-  const char* comment;  /* NUL-terminated, may be empty or NULL */
+  const char* comment; /* NUL-terminated, may be empty or NULL */
 } zanto_jpeg_options;
 
 /* Encodes a 24-bit image as a JPEG file at path. The file holds, in order:
@@ -62,8 +62,8 @@ typedef struct zanto_jpeg_options {
  * block above 65,533 bytes, bad sampling factors, a file that cannot be
  * written); a failure leaves an existing file at path as it was. */
 ZANTO_API int32_t SaveJPEG(const char* path, const char* temp_path, const void* header,
-                           const void* pixels, const zanto_jpeg_options* options,
-                           int32_t padding, int32_t exif_length, const void* exif);
+                           const void* pixels, const zanto_jpeg_options* options, int32_t padding,
+                           int32_t exif_length, const void* exif);
 
 /* SaveJPEG with an ICC colour profile: icc_length bytes of icc go into APP2
  * "ICC_PROFILE" chunks of at most 65,519 bytes each, right after the Exif
@@ -99,8 +99,8 @@ ZANTO_API int32_t GetICCProfile(const void* path, int32_t path_mode, void** out_
  * 0.45455). `preview` is not used. Returns -1, or: 0 cannot open, 1 not a PNG
  * signature, 2 out of memory, unsupported layout or a picture above 2 GiB,
  * 3 decoding error. */
-ZANTO_API int32_t LoadPNG(const void* path, int32_t path_mode, void** out_header,
-                          void** out_pixels, int32_t preview, int32_t offset);
+ZANTO_API int32_t LoadPNG(const void* path, int32_t path_mode, void** out_header, void** out_pixels,
+                          int32_t preview, int32_t offset);
 
 /* Decodes a GIF file: every image is drawn over the logical screen (filled
  * with the background index) in file order, without transparency or disposal,
@@ -110,21 +110,21 @@ ZANTO_API int32_t LoadPNG(const void* path, int32_t path_mode, void** out_header
  * descriptor read error, 2 out of memory or a screen above 2 GiB, 3 an image
  * outside the logical screen, 4 line read error (bad LZW data), 5 extension
  * read error. */
-ZANTO_API int32_t LoadGIF(const void* path, int32_t path_mode, void** out_header,
-                          void** out_pixels, int32_t preview, int32_t offset);
+ZANTO_API int32_t LoadGIF(const void* path, int32_t path_mode, void** out_header, void** out_pixels,
+                          int32_t preview, int32_t offset);
 
 /* Writes a PNG file: truecolour (8 bits a channel) when bits >= 9, else a
  * palette file of that depth (1, 2, 4 or 8) made by the library's colour
  * quantiser with error diffusion strength `diffusion` (factor diffusion *
  * 0.005; <= 0 none). interlace == 1 writes Adam7. Returns -1, or 0. */
-ZANTO_API int32_t SavePNG(const char* path, const void* header, const void* pixels,
-                          int32_t bits, int32_t interlace, int32_t diffusion);
+ZANTO_API int32_t SavePNG(const char* path, const void* header, const void* pixels, int32_t bits,
+                          int32_t interlace, int32_t diffusion);
 
 /* Writes a GIF file with a global colour map of 2^bits entries (bits 1..8)
  * made by the library's colour quantiser, one image of the full size.
  * Returns -1, or 0 (also for pictures wider or taller than 65535). */
-ZANTO_API int32_t SaveGIF(const char* path, const void* header, const void* pixels,
-                          int32_t bits, int32_t diffusion);
+ZANTO_API int32_t SaveGIF(const char* path, const void* header, const void* pixels, int32_t bits,
+                          int32_t diffusion);
 
 /* ---- Any picture file ------------------------------------------------------- */
 
@@ -169,8 +169,8 @@ ZANTO_API int32_t LoadPicFileFor(const void* path, int32_t path_mode, void** out
  * format has room for one and there is none. *out_length gets the file size.
  * Returns 0 when described, -1 on failure (cannot open, empty file, no frame
  * header, unknown class, no plug-in answers). */
-ZANTO_API int32_t GetPicXYD(const void* path, int32_t path_mode, char* size_text,
-                            char* date_text, char* comment_text, int32_t* out_length);
+ZANTO_API int32_t GetPicXYD(const void* path, int32_t path_mode, char* size_text, char* date_text,
+                            char* comment_text, int32_t* out_length);
 
 /* ---- Picture plug-ins --------------------------------------------------------
  *
@@ -236,8 +236,7 @@ ZANTO_API int32_t LoadSusiePlugIn(const char* path, void** out_module, char* nam
 
 /* Reads the description and pattern of file type k (buffers of 256 bytes,
  * NUL-terminated). Returns -1, or 0 when either text is missing. */
-ZANTO_API int32_t GetSPIFilter(void* get_plugin_info, int32_t k, char* description,
-                               char* pattern);
+ZANTO_API int32_t GetSPIFilter(void* get_plugin_info, int32_t k, char* description, char* pattern);
 
 /* Makes the given tables (count entries each, in plug-in order; the
  * GetPictureInfo table may hold NULLs) the plug-ins that picture loads ask.

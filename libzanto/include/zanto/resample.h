@@ -45,10 +45,9 @@ extern "C" {
  * or high repeat a pixel, rows of cells that come out empty are black). */
 ZANTO_API int32_t DoZantoM1a(const void* src_header, const void* src_pixels, void** out_header,
                              void** out_pixels, int32_t src_w, int32_t src_h, int32_t scaled_w,
-                             int32_t scaled_h, int32_t canvas_w, int32_t canvas_h,
-                             int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
-                             int32_t bg_blue, zanto_surface* progress, int32_t stages,
-                             int32_t start);
+                             int32_t scaled_h, int32_t canvas_w, int32_t canvas_h, int32_t offset_x,
+                             int32_t offset_y, int32_t bg_red, int32_t bg_green, int32_t bg_blue,
+                             zanto_surface* progress, int32_t stages, int32_t start);
 
 /* High-quality shrink by exact area coverage: each canvas pixel is the
  * average of the source area its footprint covers, partly covered pixels
@@ -57,10 +56,9 @@ ZANTO_API int32_t DoZantoM1a(const void* src_header, const void* src_pixels, voi
  * (a footprint inside one source pixel takes that pixel). */
 ZANTO_API int32_t DoZantoM2b(const void* src_header, const void* src_pixels, void** out_header,
                              void** out_pixels, int32_t src_w, int32_t src_h, int32_t scaled_w,
-                             int32_t scaled_h, int32_t canvas_w, int32_t canvas_h,
-                             int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
-                             int32_t bg_blue, zanto_surface* progress, int32_t stages,
-                             int32_t start);
+                             int32_t scaled_h, int32_t canvas_w, int32_t canvas_h, int32_t offset_x,
+                             int32_t offset_y, int32_t bg_red, int32_t bg_green, int32_t bg_blue,
+                             zanto_surface* progress, int32_t stages, int32_t start);
 
 /* Bilinear enlargement: scaled pixel k samples the source at k * src/scaled
  * (grid aligned at the bottom-left corner) between the four nearest source
@@ -69,10 +67,9 @@ ZANTO_API int32_t DoZantoM2b(const void* src_header, const void* src_pixels, voi
  * samples the same way. */
 ZANTO_API int32_t DoKakuM2a(const void* src_header, const void* src_pixels, void** out_header,
                             void** out_pixels, int32_t src_w, int32_t src_h, int32_t scaled_w,
-                            int32_t scaled_h, int32_t canvas_w, int32_t canvas_h,
-                            int32_t offset_x, int32_t offset_y, int32_t bg_red, int32_t bg_green,
-                            int32_t bg_blue, zanto_surface* progress, int32_t stages,
-                            int32_t start);
+                            int32_t scaled_h, int32_t canvas_w, int32_t canvas_h, int32_t offset_x,
+                            int32_t offset_y, int32_t bg_red, int32_t bg_green, int32_t bg_blue,
+                            zanto_surface* progress, int32_t stages, int32_t start);
 
 #ifdef __cplusplus
 }

@@ -29,10 +29,12 @@ constexpr int kInfoTextMax = 4700;
 // A picture as it stands: the turn and mirroring the toolkit reads from its
 // Exif orientation, in the toolkit's own order (mirror, then a quarter turn).
 QImage Upright(QImage image, QImageIOHandler::Transformations t) {
-  if (t == QImageIOHandler::TransformationRotate270) return image.transformed(QTransform().rotate(270));
+  if (t == QImageIOHandler::TransformationRotate270)
+    return image.transformed(QTransform().rotate(270));
   image = image.mirrored(t.testFlag(QImageIOHandler::TransformationMirror),
                          t.testFlag(QImageIOHandler::TransformationFlip));
-  if (t.testFlag(QImageIOHandler::TransformationRotate90)) image = image.transformed(QTransform().rotate(90));
+  if (t.testFlag(QImageIOHandler::TransformationRotate90))
+    image = image.transformed(QTransform().rotate(90));
   return image;
 }
 
@@ -45,7 +47,8 @@ QString SidesExchanged(QString size_text) {
   static const QRegularExpression sides(QStringLiteral("(\\d+)x(\\d+)"));
   const QRegularExpressionMatch m = sides.match(size_text);
   if (!m.hasMatch()) return size_text;
-  return size_text.replace(m.capturedStart(), m.capturedLength(), m.captured(2) + u'x' + m.captured(1));
+  return size_text.replace(m.capturedStart(), m.capturedLength(),
+                           m.captured(2) + u'x' + m.captured(1));
 }
 
 QImage ToQImage(const void* header, const void* pixels) {
@@ -69,13 +72,16 @@ class JapaneseColumns : public QIdentityProxyModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-    if (role != Qt::DisplayRole || !files || index.column() == 0) return QIdentityProxyModel::data(index, role);
+    if (role != Qt::DisplayRole || !files || index.column() == 0)
+      return QIdentityProxyModel::data(index, role);
     const QModelIndex source = mapToSource(index);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     const bool folder = files->isDir(source);
     switch (index.column()) {
       case 1:
-        return folder ? QString() : japanese.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+        return folder ? QString()
+                      : japanese.formattedDataSize(files->size(source), 1,
+                                                   QLocale::DataSizeTraditionalFormat);
       case 2: {
         if (folder) return QStringLiteral("ファイル フォルダー");
         const QString suffix = files->fileInfo(source).suffix().toUpper();
@@ -125,7 +131,8 @@ bool CopyOut(const QString& text, char* buffer, int32_t capacity) {
   return true;
 }
 
-DialogLog::DialogLog(const char* path) : path_(path && *path ? QString::fromUtf8(path) : QString()) {}
+DialogLog::DialogLog(const char* path)
+    : path_(path && *path ? QString::fromUtf8(path) : QString()) {}
 
 void DialogLog::operator()(const QString& line) const {
   if (path_.isEmpty()) return;

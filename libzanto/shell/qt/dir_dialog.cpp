@@ -50,8 +50,8 @@ int32_t DirDialog(void* owner, char* path, const char* initial_folder, const cha
   };
   add(QStringLiteral("フォルダの新規作成(&M)"), QStringLiteral("NewFolderButton"), 1, 180);
   if (second_button == 1)
-    add(QStringLiteral("元になる画像と同じフォルダへ保存(&S)"), QStringLiteral("SameFolderButton"), 2,
-        240);
+    add(QStringLiteral("元になる画像と同じフォルダへ保存(&S)"), QStringLiteral("SameFolderButton"),
+        2, 240);
   row->addStretch(1);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(buttons, grid->rowCount(), 0, 1, grid->columnCount());

@@ -12,7 +12,6 @@ namespace zanto::shell {
 bool HasWindowApp();
 inline QWidget* AsWidget(void* handle) { return static_cast<QWidget*>(handle); }
 
-
 int32_t FileDialog(bool wide, void* owner, int32_t mode, char* file_name, int32_t capacity,
                    const char* filters, int32_t* filter_index, const char* initial_folder,
                    int32_t* preview, int32_t type, const char* log_path, int32_t centre);

@@ -33,15 +33,17 @@ TEST_P(DropTextTest, FillsQuotedItemsThatFit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, DropTextTest,
-    ::testing::Values(
-        DropCase{"three files", {"/a/1.jpg", "/b c/2.png", "/3.bmp"}, 100,
-                 "\"/a/1.jpg\" \"/b c/2.png\" \"/3.bmp\"", 3},
-        DropCase{"first does not fit", {"/long/path.jpg", "/a"}, 16, "", 0},
-        // 0 + 5 + 2 = 7 < 8 fits, taking 8 bytes with its space, whose place
-        // takes the terminator.
-        DropCase{"fills to the last byte", {"/a.jp", "/b"}, 8, "\"/a.jp\"", 1},
-        DropCase{"reaches the size", {"/a.jpg"}, 8, "", 0},
-        DropCase{"second stops the list", {"/a", "/bbbbbbbb"}, 12, "\"/a\"", 1}));
+    ::testing::Values(DropCase{"three files",
+                               {"/a/1.jpg", "/b c/2.png", "/3.bmp"},
+                               100,
+                               "\"/a/1.jpg\" \"/b c/2.png\" \"/3.bmp\"",
+                               3},
+                      DropCase{"first does not fit", {"/long/path.jpg", "/a"}, 16, "", 0},
+                      // 0 + 5 + 2 = 7 < 8 fits, taking 8 bytes with its space, whose place
+                      // takes the terminator.
+                      DropCase{"fills to the last byte", {"/a.jp", "/b"}, 8, "\"/a.jp\"", 1},
+                      DropCase{"reaches the size", {"/a.jpg"}, 8, "", 0},
+                      DropCase{"second stops the list", {"/a", "/bbbbbbbb"}, 12, "\"/a\"", 1}));
 
 TEST(CentreOver, KeepsTheWindowInsideTheDesktop) {
   const ShellRect desktop{0, 0, 1920, 1080};
@@ -96,8 +98,8 @@ TEST(ConvShortPathName, ThePathItselfWhenItExistsAndFits) {
 
   // Two folders of 43 three-byte characters: about 110 units, but over 260
   // bytes.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("shortpath-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("shortpath-" + std::to_string(getpid()));
   std::string name;
   for (int i = 0; i < 43; ++i) name += "\xe7\x94\xbb";  // 画
   std::filesystem::create_directories(dir / name / name);
@@ -115,8 +117,9 @@ TEST(FileDialogFor, ExtendedFromSixClassicWideFromThreeNarrowBelow) {
   const struct {
     int32_t version;
     FileDialogKind kind;
-  } cases[] = {{-1, FileDialogKind::Narrow}, {0, FileDialogKind::Narrow}, {2, FileDialogKind::Narrow},
-               {3, FileDialogKind::Wide},    {5, FileDialogKind::Wide},   {6, FileDialogKind::Extended},
+  } cases[] = {{-1, FileDialogKind::Narrow},  {0, FileDialogKind::Narrow},
+               {2, FileDialogKind::Narrow},   {3, FileDialogKind::Wide},
+               {5, FileDialogKind::Wide},     {6, FileDialogKind::Extended},
                {10, FileDialogKind::Extended}};
   for (const auto& c : cases) EXPECT_EQ(FileDialogFor(c.version), c.kind) << c.version;
   EXPECT_EQ(FileDialogFor(GetWinVer()), FileDialogKind::Extended);

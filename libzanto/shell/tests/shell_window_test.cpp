@@ -112,7 +112,8 @@ TEST_F(ShellWindows, TheFileListIsInJapaneseAndItsColumnsFit) {
         if (model->index(r, 0, details->rootIndex()).data().toString() == name) return r;
       return -1;
     };
-    while ((row_of(QStringLiteral("sub")) < 0 || row_of(QStringLiteral("wide.bmp")) < 0) && waited.elapsed() < 5000)
+    while ((row_of(QStringLiteral("sub")) < 0 || row_of(QStringLiteral("wide.bmp")) < 0) &&
+           waited.elapsed() < 5000)
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     QApplication::processEvents();
     for (int c = 0; c < 4; ++c) headers << model->headerData(c, Qt::Horizontal).toString();
@@ -131,7 +132,9 @@ TEST_F(ShellWindows, TheFileListIsInJapaneseAndItsColumnsFit) {
   EXPECT_EQ(folder_type, QStringLiteral("ファイル フォルダー"));
   EXPECT_EQ(file_type, QStringLiteral("BMP ファイル"));
   EXPECT_EQ(file_size, QStringLiteral("900.1 KB"));  // 640 x 480 x 3 + 54 bytes
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$")).match(file_date).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$"))
+                  .match(file_date)
+                  .hasMatch())
       << file_date.toStdString();
   EXPECT_TRUE(size_fits);
 }
@@ -181,7 +184,8 @@ TEST_F(ShellWindows, PreviewDescribesAndThumbnailsTheSelection) {
     d.reject();
   });
   Open(0, 0, 1);
-  EXPECT_TRUE(info_wide.startsWith(QStringLiteral("サイズ：( 640x480x24 )  921654 bytes\n更新日時：")))
+  EXPECT_TRUE(
+      info_wide.startsWith(QStringLiteral("サイズ：( 640x480x24 )  921654 bytes\n更新日時：")))
       << info_wide.toStdString();
   EXPECT_TRUE(info_noext.isEmpty());
   EXPECT_EQ(thumb_wide, QSize(160, 120));
@@ -207,7 +211,8 @@ TEST_F(ShellWindows, PreviewsStandPhotographsUprightWhenAsked) {
       d.reject();
     });
     Open(0, 0, 1);
-    EXPECT_TRUE(info.contains(upright ? QStringLiteral("48x64") : QStringLiteral("64x48"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(upright ? QStringLiteral("48x64") : QStringLiteral("64x48")))
+        << info.toStdString();
     EXPECT_EQ(thumb, upright ? QSize(120, 160) : QSize(160, 120));
   }
 }
@@ -219,20 +224,24 @@ TEST_F(ShellWindows, DirDialogButtons) {
     WhenDialogShows(act);
     return OpenDirDialog(nullptr, path, folder.constData(), "保存先", second);
   };
-  int32_t r = run([](QFileDialog& d) {
-    EXPECT_TRUE(d.findChild<QPushButton*>(QStringLiteral("NewFolderButton")));
-    EXPECT_FALSE(d.findChild<QPushButton*>(QStringLiteral("SameFolderButton")));
-    static_cast<QDialog&>(d).accept();
-  }, 0);
+  int32_t r = run(
+      [](QFileDialog& d) {
+        EXPECT_TRUE(d.findChild<QPushButton*>(QStringLiteral("NewFolderButton")));
+        EXPECT_FALSE(d.findChild<QPushButton*>(QStringLiteral("SameFolderButton")));
+        static_cast<QDialog&>(d).accept();
+      },
+      0);
   EXPECT_EQ(r, -1);
   EXPECT_EQ(QDir(QString::fromUtf8(path)), QDir(dir_.path()));
-  r = run([](QFileDialog& d) {
-    d.findChild<QPushButton*>(QStringLiteral("SameFolderButton"))->click();
-  }, 1);
+  r = run(
+      [](QFileDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("SameFolderButton"))->click();
+      },
+      1);
   EXPECT_EQ(r, 101);
-  r = run([](QFileDialog& d) {
-    d.findChild<QPushButton*>(QStringLiteral("NewFolderButton"))->click();
-  }, 1);
+  r = run(
+      [](QFileDialog& d) { d.findChild<QPushButton*>(QStringLiteral("NewFolderButton"))->click(); },
+      1);
   EXPECT_EQ(r, 100);
   r = run([](QFileDialog& d) { d.reject(); }, 1);
   EXPECT_EQ(r, 0);
@@ -317,7 +326,8 @@ TEST(SetFont, HandlesComeAndGo) {
 int main(int argc, char** argv) {
   char name[260] = "";
   int32_t index = 1, preview = 0, count = 0, pending = 0;
-  g_dialog_without_app = OpenFileDialogW(nullptr, 0, name, kFilters, &index, "", &preview, 0, "", 0);
+  g_dialog_without_app =
+      OpenFileDialogW(nullptr, 0, name, kFilters, &index, "", &preview, 0, "", 0);
   g_drop_without_app = FileDropON(nullptr, 0, &count, name, 260, &pending);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -35,8 +35,8 @@ TEST_P(AreaShrinkRandom, MatchesReferenceInAnyPlacement) {
   std::mt19937 rng(11);
   for (int run = 0; run < 24; ++run) {
     const Layout l = RandomLayout(s, rng);
-    SCOPED_TRACE(::testing::Message() << "canvas " << l.canvas_w << "x" << l.canvas_h
-                                      << " offset " << l.offset_x << "," << l.offset_y);
+    SCOPED_TRACE(::testing::Message() << "canvas " << l.canvas_w << "x" << l.canvas_h << " offset "
+                                      << l.offset_x << "," << l.offset_y);
     ExpectMatchesReference(src, s, l);
   }
 }
@@ -94,7 +94,7 @@ TEST_P(AreaShrinkFixture, GivesExpectedValues) {
     }
   const Bgr bg{200, 200, 200};  // grey, so that blends with it stay grey
   const TestImage got = Resample(DoZantoM1a, src, {f.name, w, h, f.scaled_w, f.scaled_h},
-                            {f.canvas_w, f.canvas_h, f.offset_x, f.offset_y, bg});
+                                 {f.canvas_w, f.canvas_h, f.offset_x, f.offset_y, bg});
   ASSERT_EQ(got.height(), int32_t(f.want.size()));
   for (int32_t y = 0; y < got.height(); ++y) {
     ASSERT_EQ(got.width(), int32_t(f.want[size_t(y)].size()));
@@ -123,9 +123,22 @@ INSTANTIATE_TEST_SUITE_P(
         // source column 5 (-3 × 2 + 0.5 loses its fraction toward zero).
         Fixture{"cut_left",
                 {{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130}},
-                7, 1, 4, 1, -3, 0, {{55, 75, 95, 115}}},
+                7,
+                1,
+                4,
+                1,
+                -3,
+                0,
+                {{55, 75, 95, 115}}},
         // Two margin rows below and above.
-        Fixture{"margin_rows", {{10, 20}, {30, 40}}, 1, 1, 2, 5, 1, 2,
+        Fixture{"margin_rows",
+                {{10, 20}, {30, 40}},
+                1,
+                1,
+                2,
+                5,
+                1,
+                2,
                 {{-1, -1}, {-1, -1}, {-1, 25}, {-1, -1}, {-1, -1}}},
         // Cut by one scaled row at ratio 2 the cells start at source row 1
         // and run on past the top: the last one averages background in.

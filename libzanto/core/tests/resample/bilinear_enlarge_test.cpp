@@ -25,8 +25,8 @@ TEST_P(BilinearRandom, MatchesReferenceInAnyPlacement) {
   std::mt19937 rng(19);
   for (int run = 0; run < 24; ++run) {
     const Layout l = RandomLayout(s, rng);
-    SCOPED_TRACE(::testing::Message() << "canvas " << l.canvas_w << "x" << l.canvas_h
-                                      << " offset " << l.offset_x << "," << l.offset_y);
+    SCOPED_TRACE(::testing::Message() << "canvas " << l.canvas_w << "x" << l.canvas_h << " offset "
+                                      << l.offset_x << "," << l.offset_y);
     ExpectMatchesReference(src, s, l);
   }
 }
@@ -34,10 +34,10 @@ TEST_P(BilinearRandom, MatchesReferenceInAnyPlacement) {
 INSTANTIATE_TEST_SUITE_P(
     Scales, BilinearRandom,
     ::testing::Values(Scale{"double", 160, 107, 320, 214},
-                      Scale{"just_above_one", 100, 76, 101, 77},
-                      Scale{"large_ratio", 3, 2, 97, 61}, Scale{"one_pixel_source", 1, 1, 9, 7},
-                      Scale{"one_row", 40, 1, 97, 3}, Scale{"equal", 33, 21, 33, 21},
-                      Scale{"one_axis", 50, 40, 50, 113}, Scale{"thirds", 60, 40, 90, 60},
+                      Scale{"just_above_one", 100, 76, 101, 77}, Scale{"large_ratio", 3, 2, 97, 61},
+                      Scale{"one_pixel_source", 1, 1, 9, 7}, Scale{"one_row", 40, 1, 97, 3},
+                      Scale{"equal", 33, 21, 33, 21}, Scale{"one_axis", 50, 40, 50, 113},
+                      Scale{"thirds", 60, 40, 90, 60},
                       // Below the source size the same sampling applies.
                       Scale{"shrink", 200, 100, 37, 23}),
     ScaleName);

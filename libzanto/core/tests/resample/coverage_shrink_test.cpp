@@ -81,8 +81,8 @@ TEST_P(CoverageShrinkRandom, MatchesReferenceInAnyPlacement) {
   std::mt19937 rng(13);
   for (int run = 0; run < 24; ++run) {
     const Layout l = RandomLayout(s, rng);
-    SCOPED_TRACE(::testing::Message() << "canvas " << l.canvas_w << "x" << l.canvas_h
-                                      << " offset " << l.offset_x << "," << l.offset_y);
+    SCOPED_TRACE(::testing::Message() << "canvas " << l.canvas_w << "x" << l.canvas_h << " offset "
+                                      << l.offset_x << "," << l.offset_y);
     ExpectMatchesReference(src, s, l);
   }
 }
@@ -109,8 +109,8 @@ TEST_P(CoverageEnlarge, IsExactCoverage) {
   std::mt19937 rng(17);
   for (int run = 0; run < 12; ++run) {
     const Layout l = run == 0 ? Fill(s) : RandomLayout(s, rng);
-    SCOPED_TRACE(::testing::Message() << "canvas " << l.canvas_w << "x" << l.canvas_h
-                                      << " offset " << l.offset_x << "," << l.offset_y);
+    SCOPED_TRACE(::testing::Message() << "canvas " << l.canvas_w << "x" << l.canvas_h << " offset "
+                                      << l.offset_x << "," << l.offset_y);
     ExpectExact(Resample(DoZantoM2b, src, s, l), ArgsFor(src, s, l), l.background);
   }
 }
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, CoverageEnlarge,
 
 TEST(CoverageShrinkLarge, DiffersFromReferenceOnlyAtTies) {
   int64_t ties = 0;
-  for (const Scale& s : {Scale{"3_75", 3000, 2000, 800, 533}, Scale{"thirds", 2400, 1500, 1600, 1000}}) {
+  for (const Scale& s :
+       {Scale{"3_75", 3000, 2000, 800, 533}, Scale{"thirds", 2400, 1500, 1600, 1000}}) {
     SCOPED_TRACE(s.name);
     const TestImage src = TestImage::Random(s.src_w, s.src_h, 3);
     ExpectMatchesReference(src, s, Fill(s), &ties);

@@ -41,8 +41,7 @@ TEST_P(Placement, MarginsTakeTheBackground) {
   const TestImage src = TestImage::Random(s.src_w, s.src_h, 1);
   const Bgr bg{1, 2, 3};
   // Three rows below and above, two columns left and three right.
-  const TestImage got =
-      Resample(o.op, src, s, {s.scaled_w + 5, s.scaled_h + 6, 2, 3, bg});
+  const TestImage got = Resample(o.op, src, s, {s.scaled_w + 5, s.scaled_h + 6, 2, 3, bg});
   for (int32_t y = 0; y < got.height(); ++y)
     for (int32_t x = 0; x < got.width(); ++x) {
       const bool margin = y < 3 || y >= s.scaled_h + 3 || x < 2 || x >= s.scaled_w + 2;
@@ -57,8 +56,13 @@ TEST_P(Placement, OffCanvasOffsetsLeaveOnlyBackground) {
   const Scale& s = o.scale;
   const TestImage src = TestImage::Random(s.src_w, s.src_h, 1);
   const Bgr bg{40, 50, 60};
-  for (auto [ox, oy] : {std::pair{INT32_MIN, 0}, {0, INT32_MIN}, {INT32_MAX, 0}, {0, INT32_MAX},
-                        {INT32_MIN, INT32_MAX}, {30, 0}, {-(s.scaled_w + 50), 0}}) {
+  for (auto [ox, oy] : {std::pair{INT32_MIN, 0},
+                        {0, INT32_MIN},
+                        {INT32_MAX, 0},
+                        {0, INT32_MAX},
+                        {INT32_MIN, INT32_MAX},
+                        {30, 0},
+                        {-(s.scaled_w + 50), 0}}) {
     SCOPED_TRACE(::testing::Message() << "offset " << ox << "," << oy);
     const TestImage got = Resample(o.op, src, s, {20, 15, ox, oy, bg});
     for (int32_t y = 0; y < got.height(); ++y)
@@ -199,22 +203,22 @@ TEST_P(Refuses, EveryOperation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Refuses,
-    ::testing::Values(
-        Refusal{"no_source_header", [](Call& c) { c.src_header = nullptr; }},
-        Refusal{"no_source_pixels", [](Call& c) { c.src_pixels = nullptr; }},
-        Refusal{"no_out_header", [](Call& c) { c.out_header = nullptr; }},
-        Refusal{"no_out_pixels", [](Call& c) { c.out_pixels = nullptr; }},
-        Refusal{"source_not_24_bit", [](Call& c) { c.eight_bit_header = true; }},
-        Refusal{"source_width_0", [](Call& c) { c.src_w = 0; }},
-        Refusal{"source_height_negative", [](Call& c) { c.src_h = -1; }},
-        Refusal{"source_wider_than_block", [](Call& c) { c.src_w = 11; }},
-        Refusal{"source_taller_than_block", [](Call& c) { c.src_h = 9; }},
-        Refusal{"source_huge", [](Call& c) { c.src_w = c.src_h = INT32_MAX; }},
-        Refusal{"scaled_width_0", [](Call& c) { c.scaled_w = 0; }},
-        Refusal{"scaled_height_negative", [](Call& c) { c.scaled_h = -3; }},
-        Refusal{"canvas_width_0", [](Call& c) { c.canvas_w = 0; }},
-        Refusal{"canvas_height_negative", [](Call& c) { c.canvas_h = -1; }},
-        Refusal{"canvas_over_2_gib", [](Call& c) { c.canvas_w = c.canvas_h = 65536; }}),
+    ::testing::Values(Refusal{"no_source_header", [](Call& c) { c.src_header = nullptr; }},
+                      Refusal{"no_source_pixels", [](Call& c) { c.src_pixels = nullptr; }},
+                      Refusal{"no_out_header", [](Call& c) { c.out_header = nullptr; }},
+                      Refusal{"no_out_pixels", [](Call& c) { c.out_pixels = nullptr; }},
+                      Refusal{"source_not_24_bit", [](Call& c) { c.eight_bit_header = true; }},
+                      Refusal{"source_width_0", [](Call& c) { c.src_w = 0; }},
+                      Refusal{"source_height_negative", [](Call& c) { c.src_h = -1; }},
+                      Refusal{"source_wider_than_block", [](Call& c) { c.src_w = 11; }},
+                      Refusal{"source_taller_than_block", [](Call& c) { c.src_h = 9; }},
+                      Refusal{"source_huge", [](Call& c) { c.src_w = c.src_h = INT32_MAX; }},
+                      Refusal{"scaled_width_0", [](Call& c) { c.scaled_w = 0; }},
+                      Refusal{"scaled_height_negative", [](Call& c) { c.scaled_h = -3; }},
+                      Refusal{"canvas_width_0", [](Call& c) { c.canvas_w = 0; }},
+                      Refusal{"canvas_height_negative", [](Call& c) { c.canvas_h = -1; }},
+                      Refusal{"canvas_over_2_gib",
+                              [](Call& c) { c.canvas_w = c.canvas_h = 65536; }}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

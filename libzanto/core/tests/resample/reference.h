@@ -54,8 +54,7 @@ inline void Background(const Args& a, uint8_t* out) {
 inline void FillBackground(const Args& a, Canvas& c, int64_t row_begin, int64_t row_end,
                            int64_t col_begin, int64_t col_end) {
   for (int64_t y = std::max<int64_t>(row_begin, 0); y < std::min<int64_t>(row_end, c.height); ++y)
-    for (int64_t x = std::max<int64_t>(col_begin, 0); x < std::min<int64_t>(col_end, c.width);
-         ++x)
+    for (int64_t x = std::max<int64_t>(col_begin, 0); x < std::min<int64_t>(col_end, c.width); ++x)
       Background(a, c.at(x, y));
 }
 

@@ -11,17 +11,24 @@ Layout RandomLayout(const Scale& s, std::mt19937& rng) {
   auto below = [&rng](int32_t n) { return int32_t(rng() % uint32_t(n)); };
   auto offset = [&](int32_t scaled) {
     switch (below(4)) {
-      case 0: return 0;
-      case 1: return 1 + below(5);
-      case 2: return -(1 + below(std::max(1, scaled / 2)));
-      default: return below(2 * scaled + 1) - scaled;
+      case 0:
+        return 0;
+      case 1:
+        return 1 + below(5);
+      case 2:
+        return -(1 + below(std::max(1, scaled / 2)));
+      default:
+        return below(2 * scaled + 1) - scaled;
     }
   };
   auto canvas = [&](int32_t scaled, int32_t off) {
     switch (below(3)) {
-      case 0: return scaled;
-      case 1: return 1 + below(scaled);
-      default: return scaled + std::abs(off) + below(6);
+      case 0:
+        return scaled;
+      case 1:
+        return 1 + below(scaled);
+      default:
+        return scaled + std::abs(off) + below(6);
     }
   };
   Layout l;
@@ -51,7 +58,7 @@ reference::Args ArgsFor(const TestImage& src, const Scale& s, const Layout& l) {
 }
 
 TestImage Resample(Resampler op, const TestImage& src, const Scale& s, const Layout& l,
-              zanto_surface* progress, int32_t stages, int32_t start) {
+                   zanto_surface* progress, int32_t stages, int32_t start) {
   void* header = nullptr;
   void* pixels = nullptr;
   if (op(src.header(), src.pixels(), &header, &pixels, s.src_w, s.src_h, s.scaled_w, s.scaled_h,

@@ -52,7 +52,7 @@ reference::Args ArgsFor(const TestImage& src, const Scale& s, const Layout& l);
 
 // Runs the operation; throws when it fails.
 TestImage Resample(Resampler op, const TestImage& src, const Scale& s, const Layout& l,
-              zanto_surface* progress = nullptr, int32_t stages = 1, int32_t start = 0);
+                   zanto_surface* progress = nullptr, int32_t stages = 1, int32_t start = 0);
 
 // Byte offsets (padding included) where the picture and the canvas differ.
 std::vector<size_t> Differences(const TestImage& image, const reference::Canvas& canvas);
@@ -74,8 +74,8 @@ struct PaintedRect {
 };
 struct ProgressRecorder {
   std::vector<PaintedRect> rects;
-  zanto_surface surface{this, [](void* user, int32_t l, int32_t t, int32_t r, int32_t b,
-                                 uint32_t rgb) {
+  zanto_surface surface{this,
+                        [](void* user, int32_t l, int32_t t, int32_t r, int32_t b, uint32_t rgb) {
                           static_cast<ProgressRecorder*>(user)->rects.push_back({l, t, r, b, rgb});
                         }};
 };

@@ -10,9 +10,7 @@
 namespace zanto::testing {
 namespace {
 
-uint64_t ExactRoundedMean(uint64_t sum, uint64_t count) {
-  return (2 * sum + count) / (2 * count);
-}
+uint64_t ExactRoundedMean(uint64_t sum, uint64_t count) { return (2 * sum + count) / (2 * count); }
 
 // Counts on both sides of the switch from the 64-bit product to the division,
 // with sums at the ends of their range and at ties.
@@ -24,7 +22,8 @@ TEST(RoundedMean, IsExactForEveryCountAndSum) {
   for (int k = 0; k < 200; ++k) counts.push_back(1 + rng() % (uint64_t{1} << 34));
   for (uint64_t count : counts) {
     const RoundedMean mean(count);
-    std::vector<uint64_t> sums = {0, 255 * count, count / 2, count / 2 + 1, 254 * count + count / 2};
+    std::vector<uint64_t> sums = {0, 255 * count, count / 2, count / 2 + 1,
+                                  254 * count + count / 2};
     for (uint64_t level = 0; level < 255; ++level) {
       sums.push_back(level * count + count / 2);  // at or next to a half
       sums.push_back(level * count + (count + 1) / 2);
