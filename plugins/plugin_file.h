@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <utility>
@@ -46,6 +47,15 @@ inline int32_t Answer(const char* text, char* buffer, int32_t length) {
   std::memcpy(buffer, text, static_cast<size_t>(n));
   if (n < length) buffer[n] = '\0';
   return n;
+}
+
+// GetPluginInfo of an import filter: its answers by information number
+// ("00IN", the description, then pattern and name of each picture type); 0
+// past the last one.
+inline int32_t AnswerInfo(int32_t info_no, std::initializer_list<const char*> answers, char* buffer,
+                          int32_t length) {
+  if (info_no < 0 || static_cast<size_t>(info_no) >= answers.size()) return 0;
+  return Answer(answers.begin()[info_no], buffer, length);
 }
 
 // The file from byte offset to its end; false when it cannot be read or

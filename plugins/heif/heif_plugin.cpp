@@ -11,23 +11,9 @@ constexpr size_t kMaxFileBytes = size_t{1} << 32;
 // Two picture types, so the open dialog offers HEIC and AVIF apart; either
 // pattern reaches the same decoder.
 PLUGIN_EXPORT int32_t GetPluginInfo(int32_t info_no, char* buffer, int32_t length) {
-  using plugins::Answer;
-  switch (info_no) {
-    case 0:
-      return Answer("00IN", buffer, length);
-    case 1:
-      return Answer("HEIF plug-in (libheif)", buffer, length);
-    case 2:
-      return Answer("*.heic;*.heif", buffer, length);
-    case 3:
-      return Answer("HEIF/HEIC", buffer, length);
-    case 4:
-      return Answer("*.avif", buffer, length);
-    case 5:
-      return Answer("AVIF", buffer, length);
-    default:
-      return 0;
-  }
+  return plugins::AnswerInfo(
+      info_no, {"00IN", "HEIF plug-in (libheif)", "*.heic;*.heif", "HEIF/HEIC", "*.avif", "AVIF"},
+      buffer, length);
 }
 
 PLUGIN_EXPORT int32_t IsSupported(const char*, const void* data) {

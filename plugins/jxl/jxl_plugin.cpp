@@ -8,19 +8,8 @@ constexpr size_t kMaxFileBytes = size_t{1} << 32;
 }  // namespace
 
 PLUGIN_EXPORT int32_t GetPluginInfo(int32_t info_no, char* buffer, int32_t length) {
-  using plugins::Answer;
-  switch (info_no) {
-    case 0:
-      return Answer("00IN", buffer, length);
-    case 1:
-      return Answer("JPEG XL plug-in (libjxl)", buffer, length);
-    case 2:
-      return Answer("*.jxl", buffer, length);
-    case 3:
-      return Answer("JPEG XL", buffer, length);
-    default:
-      return 0;
-  }
+  return plugins::AnswerInfo(info_no, {"00IN", "JPEG XL plug-in (libjxl)", "*.jxl", "JPEG XL"},
+                             buffer, length);
 }
 
 PLUGIN_EXPORT int32_t IsSupported(const char*, const void* data) {

@@ -8,19 +8,8 @@ constexpr size_t kMaxFileBytes = size_t{1} << 32;
 }  // namespace
 
 PLUGIN_EXPORT int32_t GetPluginInfo(int32_t info_no, char* buffer, int32_t length) {
-  using plugins::Answer;
-  switch (info_no) {
-    case 0:
-      return Answer("00IN", buffer, length);
-    case 1:
-      return Answer("TIFF plug-in (libtiff)", buffer, length);
-    case 2:
-      return Answer("*.tif;*.tiff", buffer, length);
-    case 3:
-      return Answer("TIFF", buffer, length);
-    default:
-      return 0;
-  }
+  return plugins::AnswerInfo(info_no, {"00IN", "TIFF plug-in (libtiff)", "*.tif;*.tiff", "TIFF"},
+                             buffer, length);
 }
 
 PLUGIN_EXPORT int32_t IsSupported(const char*, const void* data) {
