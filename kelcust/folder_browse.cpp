@@ -15,8 +15,8 @@ std::optional<QString> BrowseUserFolder(
   QString from = start;
   for (;;) {
     const FolderDialogResult answer = ask(from);
-    if (answer.code == -1) return PutEnPath(UpToNul(answer.path));
-    if (answer.code != 100) return std::nullopt;
+    if (answer.code == kFolderChosen) return PutEnPath(UpToNul(answer.path));
+    if (answer.code != kFolderNewButton) return std::nullopt;
     const QString shown = UpToNul(answer.path);
     const QString made = make_folder(shown);
     from = made.isEmpty() ? shown : made;

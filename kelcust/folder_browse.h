@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "widgets/dialogs.h"
+#include "batch/chooser_answers.h"
 
 namespace kelmarin {
 

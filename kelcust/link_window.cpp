@@ -226,7 +226,7 @@ void ClipboardLinkWindow::ChooseProgram() {
                                  QStringLiteral("すべてのファイル(*.*)")};
   request.filter_patterns = {QStringLiteral("*.exe"), QStringLiteral("*")};
   const FileDialogResult result = AppDialogs().FileDialog(this, request);
-  if (result.code == 0 || result.code == 100) return;
+  if (result.code == kFileCancelled || result.code == kFileFolderButton) return;
   const QString chosen = UpToNul(result.path);
   if (!chosen.isEmpty()) path_->setText(chosen);
 }

@@ -463,7 +463,8 @@ void MultiSizeWindow::ChoosePicture() {
             result.preview ? QStringLiteral("1") : QStringLiteral("0"));
   store_->Flush();
   // Only a picture can be opened here, never a folder.
-  if (result.code == 0 || result.code == 100 || result.path.isEmpty()) return;
+  if (result.code == kFileCancelled || result.code == kFileFolderButton || result.path.isEmpty())
+    return;
   OpenPicture(result.path);
 }
 
@@ -471,11 +472,11 @@ void MultiSizeWindow::BrowseFolder() {
   QString from = StripSeparator(destination_box_->text());
   for (;;) {
     const FolderDialogResult answer = dialogs_.FolderDialog(this, from, kFolderPrompt, false);
-    if (answer.code == -1) {
+    if (answer.code == kFolderChosen) {
       destination_box_->setText(PutEnPath(answer.path));
       return;
     }
-    if (answer.code != 100) return;
+    if (answer.code != kFolderNewButton) return;
     // The new-folder button: make one in the folder shown, then show the
     // dialog again there (or at the new folder).
     NewFolderDialog make(answer.path, false, this);

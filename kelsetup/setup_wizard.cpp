@@ -73,7 +73,7 @@ class SetupWizard::FolderPage : public QWizardPage {
     connect(browse, &QPushButton::clicked, this, [this] {
       const auto r =
           wizard_->dialogs_.FolderDialog(this, edit_->text(), QStringLiteral("参照"), false);
-      if (r.code == -1 && !r.path.isEmpty()) edit_->setText(r.path);
+      if (r.code == kelmarin::kFolderChosen && !r.path.isEmpty()) edit_->setText(r.path);
     });
   }
 

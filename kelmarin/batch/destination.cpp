@@ -64,14 +64,14 @@ std::optional<Destination> ChooseDestination(DestinationDialogs& dialogs, const 
   for (;;) {
     Dbg().Line(QStringLiteral("「フォルダの参照」ダイアログ呼び出し　初期フォルダ：") + from);
     const DestinationDialogs::FolderAnswer a = dialogs.FolderDialog(from, kPrompt);
-    if (a.result == -1) {
+    if (a.result == kFolderChosen) {
       QString folder = a.folder;
       folder.truncate(folder.indexOf(QChar(0)) < 0 ? folder.size() : folder.indexOf(QChar(0)));
       folder = PutEnPath(folder);
       if (last_save_folder) *last_save_folder = folder;
       return Destination{false, {}, folder};
     }
-    if (a.result == 100) {
+    if (a.result == kFolderNewButton) {
       const QString current = a.folder;
       from = current;
       if (!current.isEmpty() && FolderExists(current)) {
@@ -89,7 +89,7 @@ std::optional<Destination> ChooseDestination(DestinationDialogs& dialogs, const 
       }
       continue;
     }
-    if (a.result == 101) {
+    if (a.result == kFolderSameButton) {
       bool create =
           ReadText(store, QStringLiteral("SFS-Create"), QStringLiteral("0")) != QStringLiteral("0");
       QString name = ReadText(store, QStringLiteral("SFS-Name"), QStringLiteral("resize"));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "chooser_answers.h"
+
 namespace kelmarin {
 
 class SettingsStore;
@@ -25,8 +27,8 @@ class DestinationDialogs {
  public:
   virtual ~DestinationDialogs() = default;
   struct FolderAnswer {
-    int result = 0;  // -1 chosen, 100 new folder, 101 same folder, anything else cancelled
-    QString folder;  // chosen, or shown when a button was pressed
+    int result = kFolderCancelled;  // or kFolderChosen, kFolderNewButton, kFolderSameButton
+    QString folder;                 // chosen, or shown when a button was pressed
   };
   // OpenDirDialog with the prompt and its two extra buttons.
   virtual FolderAnswer FolderDialog(const QString& start, const QString& prompt) = 0;

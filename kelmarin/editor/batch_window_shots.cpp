@@ -146,8 +146,8 @@ bool RenderBatchWindowShots(const QString& dir) {
   list.ListFolder(trip, false);
   list.Refresh();
   list.WaitForThumbnails();
-  list.CatalogueCommand(1, 1);  // a quarter turn right
-  list.Toggle(2);               // left out
+  list.CatalogueCommand(FileListWindow::CatalogueItem::TurnRight, 1);
+  list.Toggle(2);  // left out
   list.SetCurrent(3);
   QApplication::processEvents();
   QWidget* viewport = list.view()->viewport();

@@ -42,7 +42,11 @@ class SettingsStore;
 class ToolSelector;
 struct ProgramSettings;
 
-class Editor : public EditorSeams, public SessionView, public ToolHost {
+class Editor : public EditorSeams,
+               public SessionView,
+               public ToolHost,
+               public PictureWindowAccess,
+               public ResizeAccess {
  public:
   Editor(MainWindow& window, Dialogs& dialogs);
   ~Editor() override;
@@ -141,7 +145,9 @@ class Editor : public EditorSeams, public SessionView, public ToolHost {
   // A settled change of the tool's settings: a record when the state differs.
   void RecordToolState() override;
 
-  // What the tool panels ask of the editor (ToolHost).
+  // What the tool panels ask of the editor (ToolHost and its two faces).
+  PictureWindowAccess& picture_view() override { return *this; }
+  ResizeAccess& resize_access() override { return *this; }
   void ShowPreview(QSize size, PreviewDraw draw) override;
   void DropPreview() override;
   void ClearPreview() override;

@@ -561,10 +561,13 @@ void FileListWindow::ShowCatalogueMenu(int i, QPoint at) {
                                        "すべての画像のチェックを反転する(&V)",
                                        "一覧の取り消し(&N)"};
   std::vector<QAction*> actions;
-  for (int k = 0; k < 11; ++k) {
-    if (k == 4 || k == 7 || k == 10) menu.addSeparator();
+  for (int k = 0; k <= int(CatalogueItem::CloseList); ++k) {
+    const auto item = CatalogueItem(k);
+    if (item == CatalogueItem::ClearTurns || item == CatalogueItem::SelectAll ||
+        item == CatalogueItem::CloseList)
+      menu.addSeparator();
     QAction* a = menu.addAction(QString::fromUtf8(kItems[k]));
-    if (k < 4) {
+    if (item <= CatalogueItem::TurnLeft) {
       a->setCheckable(true);
       a->setEnabled(i >= 0);
       a->setChecked(i >= 0 && list_.entries()[size_t(i)].rotation == k);
@@ -575,40 +578,42 @@ void FileListWindow::ShowCatalogueMenu(int i, QPoint at) {
   HideTip();
   QAction* chosen = dialogs_.RunMenu(menu, at);
   HideTip();
-  for (int k = 0; k < 11; ++k)
-    if (chosen && chosen == actions[size_t(k)]) CatalogueCommand(k, i);
+  for (size_t k = 0; k < actions.size(); ++k)
+    if (chosen && chosen == actions[k]) CatalogueCommand(CatalogueItem(k), i);
 }
 
-void FileListWindow::CatalogueCommand(int item, int entry) {
-  if (item < 4) {
+void FileListWindow::CatalogueCommand(CatalogueItem item, int entry) {
+  if (item <= CatalogueItem::TurnLeft) {
     if (entry < 0 || entry >= list_.size()) return;
-    list_.entries()[size_t(entry)].rotation = item;
+    list_.entries()[size_t(entry)].rotation = int(item);
     model_->Changed(entry);
     if (overlay_->isVisible()) overlay_->update();
     return;
   }
   switch (item) {
-    case 4:
+    case CatalogueItem::ClearTurns:
       list_.ClearRotations();
       break;
-    case 5:
+    case CatalogueItem::AllRight:
       list_.RotateAllRight();
       break;
-    case 6:
+    case CatalogueItem::AllLeft:
       list_.RotateAllLeft();
       break;
-    case 7:
+    case CatalogueItem::SelectAll:
       list_.SelectAll(true);
       break;
-    case 8:
+    case CatalogueItem::SelectNone:
       list_.SelectAll(false);
       break;
-    case 9:
+    case CatalogueItem::InvertSelection:
       list_.InvertSelection();
       break;
-    case 10:
+    case CatalogueItem::CloseList:
       Q_EMIT CloseRequested();
       return;
+    default:
+      break;
   }
   model_->ChangedAll();
   if (overlay_->isVisible()) overlay_->update();

@@ -66,10 +66,24 @@ class FileListWindow : public QWidget {
   void ShowWaitForm(WaitState state);
   QWidget* wait_form() const { return wait_; }
 
-  // The "カタログ" menu for entry i (-1: the background) at a screen point.
+  // The "カタログ" menu's items from the top; the first four are the
+  // entry's turn in quarter turns right.
+  enum class CatalogueItem : int {
+    NoTurn,
+    TurnRight,
+    TurnDown,
+    TurnLeft,
+    ClearTurns,
+    AllRight,
+    AllLeft,
+    SelectAll,
+    SelectNone,
+    InvertSelection,
+    CloseList,
+  };
+  // The menu for entry i (-1: the background) at a screen point.
   void ShowCatalogueMenu(int i, QPoint at);
-  // What the menu's items do, by number from the top (0 to 10).
-  void CatalogueCommand(int item, int entry);
+  void CatalogueCommand(CatalogueItem item, int entry);
   // Type-ahead from entry `from`; the entry now current, or -1.
   int TypeAhead(QChar c);
   int current() const;

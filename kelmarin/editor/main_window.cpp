@@ -42,8 +42,6 @@ namespace kelmarin {
 namespace {
 
 const QString kVersionLine = QStringLiteral("ケルマリン Ver3.72");
-// The open dialog's answer when its folder button chose a whole folder.
-constexpr int kFolderChosen = 100;
 
 }  // namespace
 
@@ -347,7 +345,7 @@ void MainWindow::OpenPictureDialog() {
   Dbg().In(QStringLiteral("ComDlg_OpenFile2"));
   const FileDialogResult result = dialogs_->FileDialog(this, request);
   settings_.file_dialog_preview = result.preview ? 1 : 0;
-  if (result.code == 0) {
+  if (result.code == kFileCancelled) {
     Dbg().Out(QStringLiteral("ComDlg_OpenFile"), QStringLiteral("cancel"));
     Dbg().Out(QStringLiteral("QVT_Step1"), QStringLiteral("cancel"));
     return;
@@ -355,14 +353,14 @@ void MainWindow::OpenPictureDialog() {
   selected_filter_ = result.filter_index;
   if (add) {
     GatheredItems more;
-    (result.code == kFolderChosen ? more.folders : more.files) << result.path;
+    (result.code == kFileFolderButton ? more.folders : more.files) << result.path;
     seams_->AddToBatchList(more);
     Dbg().Out(QStringLiteral("QVT_Step1"));
     return;
   }
   current_path_ = result.path;
   Log(current_path_ + QStringLiteral("パス文字列NULLカット処理完了"));
-  const bool folder = result.code == kFolderChosen;
+  const bool folder = result.code == kFileFolderButton;
   if (folder) {
     app_mode_ = kBatchList;
     current_path_ = WithSeparator(current_path_);

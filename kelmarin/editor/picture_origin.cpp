@@ -2,6 +2,7 @@
 
 #include "batch/colour_profile.h"
 #include "batch/source_facts.h"
+#include "zanto.hpp"
 
 namespace kelmarin {
 
@@ -9,7 +10,7 @@ int32_t OpenOriginal(const QString& path, const PhotoSettings& photo,
                      const SystemLoader& system_loader, DibImage& picture, PictureOrigin& origin) {
   DibImage loaded;
   const int32_t code = LoadPicture(path, 0, system_loader, loaded);
-  if (code != -1) return code;
+  if (code != zanto::kDone) return code;
   PictureOrigin opened;
   opened.path = path;
   if (photo.auto_orient) {

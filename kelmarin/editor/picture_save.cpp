@@ -30,7 +30,7 @@ QString AskSavePath(const PictureSave& save) {
   r.log_path = Dbg().path();
   r.centre = s.centre_file_dialog != 0;
   const FileDialogResult result = save.dialogs->FileDialog(save.parent, r);
-  if (result.code == 0 || result.path.isEmpty()) {
+  if (result.code == kFileCancelled || result.path.isEmpty()) {
     Dbg().Out(QStringLiteral("ShowSaveComDlg"), QStringLiteral("cancel"));
     return {};
   }

@@ -317,7 +317,7 @@ void ResizePanel::Build() {
     if (suppress_) return;
     state_.SetSeparate(on);
     Show();
-    host_.SetPictureCursor(on ? Qt::SizeAllCursor : Qt::ArrowCursor);
+    host_.picture_view().SetPictureCursor(on ? Qt::SizeAllCursor : Qt::ArrowCursor);
     if (state_.Changed() || preview_) Changed();
   });
   connect(margin_button_, &QPushButton::clicked, this, [this] {
@@ -396,7 +396,7 @@ void ResizePanel::Show() {
     }
     layout()->invalidate();
     layout()->activate();
-    host_.LayOutWindows();
+    host_.picture_view().LayOutWindows();
   }
   ShowColourIn(margin_swatch_, state_.margin);
   if (state_.mode >= 0 && state_.mode < modes_->count()) modes_->setCurrentIndex(state_.mode);
@@ -454,7 +454,7 @@ void ResizePanel::SelectMode(int index) {
 
 void ResizePanel::SetMargin(Rgb colour) {
   state_.margin = colour;
-  ProgramSettings& s = host_.mutable_settings();
+  ProgramSettings& s = host_.resize_access().mutable_settings();
   s.background_red = colour.red;
   s.background_green = colour.green;
   s.background_blue = colour.blue;
@@ -518,13 +518,13 @@ void ResizePanel::MakeButton_Click() {
   cancel_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   host_.ShowStatus(Status::Resizing);
-  state_.Remember(host_.mutable_settings());
+  state_.Remember(host_.resize_access().mutable_settings());
   DropPreview();
   const QStringList modes = ResizeModeList(host_.store());
   ResizeModeContext context;
   context.store = &host_.store();
-  context.slots = &host_.filter_slots();
-  context.kernel = &host_.filter_kernel();
+  context.slots = &host_.resize_access().filter_slots();
+  context.kernel = &host_.resize_access().filter_kernel();
   context.margin = state_.margin;
   DibImage result;
   int outcome = kModeResizeFailed;

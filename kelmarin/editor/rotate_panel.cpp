@@ -276,7 +276,7 @@ bool RotatePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QPointF RotatePanel::PicturePoint(QPointF at) const {
-  const ViewLayout& v = host_.view_layout();
+  const ViewLayout& v = host_.picture_view().view_layout();
   return {at.x() / v.zoom + v.hx, at.y() / v.zoom + v.vy};
 }
 
@@ -288,7 +288,7 @@ void RotatePanel::StartLine(bool vertical) {
   line_ = LineMode::Start;
   // The toolbar waits until the line is drawn or given up.
   host_.LockToolbar(true);
-  box_ = host_.picture_box();
+  box_ = host_.picture_view().picture_box();
   if (box_) {
     box_->installEventFilter(this);
     box_->setCursor(Qt::CrossCursor);
@@ -415,7 +415,7 @@ void RotatePanel::LdOpUndo(const QStringList& lines) {
                               read.margin.blue != state_.margin.blue;
   state_ = read;
   // The margin is the main window's, shared with the resize panel.
-  if (margin_differs) host_.SetMarginColour(state_.margin);
+  if (margin_differs) host_.resize_access().SetMarginColour(state_.margin);
   Show();
   SetRunButtons(state_.angle != 0);
   ShowPreview();
@@ -433,7 +433,7 @@ void RotatePanel::IniScrollBar(int32_t, int32_t) {
 
 void RotatePanel::ColourChosen(int red, int green, int blue) {
   state_.margin = {red, green, blue};
-  host_.SetMarginColour(state_.margin);
+  host_.resize_access().SetMarginColour(state_.margin);
   Show();
   if (preview_shown()) ShowPreview();
   RecordNow();

@@ -45,7 +45,7 @@ TextPanel::TextPanel(ToolHost& host) : EditToolPanel(host, QStringLiteral("InTex
   Build();
   Show();
   // A click or a drag on the picture places the text.
-  box_ = host_.picture_box();
+  box_ = host_.picture_view().picture_box();
   if (box_) box_->installEventFilter(this);
 }
 
@@ -264,7 +264,7 @@ void TextPanel::PlaceAt(int x, int y) {
 }
 
 QPointF TextPanel::PicturePoint(QPointF at) const {
-  const ViewLayout& v = host_.view_layout();
+  const ViewLayout& v = host_.picture_view().view_layout();
   return {at.x() / v.zoom + v.hx, at.y() / v.zoom + v.vy};
 }
 
@@ -293,7 +293,7 @@ bool TextPanel::eventFilter(QObject* watched, QEvent* event) {
       dragging_ = true;
       drag_start_ = QPoint(rec_.x, rec_.y);
     } else {
-      const QPoint p = PicturePixel(at.x(), at.y(), host_.view_layout());
+      const QPoint p = PicturePixel(at.x(), at.y(), host_.picture_view().view_layout());
       PlaceAt(std::clamp(p.x(), x_.bar->minimum(), x_.bar->maximum()),
               std::clamp(p.y(), y_.bar->minimum(), y_.bar->maximum()));
     }
@@ -301,8 +301,8 @@ bool TextPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type == QEvent::MouseMove) {
     if (dragging_ && (m->buttons() & Qt::LeftButton)) {
-      const QPoint d =
-          DragDistance(at.x(), at.y(), press_.x(), press_.y(), host_.view_layout().zoom);
+      const QPoint d = DragDistance(at.x(), at.y(), press_.x(), press_.y(),
+                                    host_.picture_view().view_layout().zoom);
       PlaceAt(std::clamp(drag_start_.x() + d.x(), x_.bar->minimum(), x_.bar->maximum()),
               std::clamp(drag_start_.y() + d.y(), y_.bar->minimum(), y_.bar->maximum()));
     } else if (!m->buttons() && !picking) {

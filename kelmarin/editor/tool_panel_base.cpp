@@ -110,9 +110,9 @@ bool EditToolPanel::RunWholePicture(const WholePictureRun& run) {
   return true;
 }
 
-void EditToolPanel::ShowPictureSize() { host_.ShowPictureSize(); }
+void EditToolPanel::ShowPictureSize() { host_.picture_view().ShowPictureSize(); }
 
-void EditToolPanel::RepaintViews() { host_.RepaintViews(); }
+void EditToolPanel::RepaintViews() { host_.picture_view().RepaintViews(); }
 
 QHBoxLayout* EditToolPanel::RunButtons(std::initializer_list<QWidget*> before) {
   auto* row = new QHBoxLayout;

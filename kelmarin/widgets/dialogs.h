@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "batch/chooser_answers.h"
+
 class QAction;
 class QDialog;
 class QMenu;
@@ -47,17 +49,10 @@ struct FileDialogRequest {
   bool centre = false;
 };
 struct FileDialogResult {
-  int code = 0;  // 0 cancelled, 100 the folder button, other: a file
+  int code = kFileCancelled;  // or kFileFolderButton; other: a file
   QString path;
   int filter_index = 1;
   bool preview = false;
-};
-
-// The library's folder chooser: code -1 OK, 100 the new-folder button, 101
-// the same-folder button, 0 cancelled.
-struct FolderDialogResult {
-  int code = 0;
-  QString path;
 };
 
 class Dialogs {

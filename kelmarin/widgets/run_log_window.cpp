@@ -86,7 +86,7 @@ bool RunLogWindow::SaveLog() {
   r.filter_index = 1;
   r.initial_folder = save_folder_;
   const FileDialogResult chosen = dialogs_.FileDialog(this, r);
-  if (chosen.code == 0 || chosen.path.isEmpty()) return false;
+  if (chosen.code == kFileCancelled || chosen.path.isEmpty()) return false;
   const SavedLog saved = SaveRunLog(chosen.path, log_);
   dialogs_.Message(this,
                    {saved.message, saved.ok ? MessageIcon::Information : MessageIcon::Critical,

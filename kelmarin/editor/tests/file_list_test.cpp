@@ -101,10 +101,10 @@ TEST_F(FileListScenario, AFolderBecomesAListWithThumbnailsAndMarks) {
   EXPECT_EQ(title, QStringLiteral("カタログ"));
   EXPECT_EQ(checked, QStringList{QStringLiteral("(↑)回転しない(&U)")});
   EXPECT_EQ(list->list().entries()[2].rotation, 1);
-  list->CatalogueCommand(6, -1);  // all a quarter turn left
+  list->CatalogueCommand(FileListWindow::CatalogueItem::AllLeft, -1);
   EXPECT_EQ(list->list().entries()[2].rotation, 0);
   EXPECT_EQ(list->list().entries()[0].rotation, 3);
-  list->CatalogueCommand(8, -1);  // none selected
+  list->CatalogueCommand(FileListWindow::CatalogueItem::SelectNone, -1);
   EXPECT_EQ(list->list().entries()[1].excluded, 1);
 
   // Type-ahead: the next picture whose name starts with the letter.
@@ -122,7 +122,7 @@ TEST_F(FileListScenario, AFolderBecomesAListWithThumbnailsAndMarks) {
   EXPECT_EQ(list->list().entries()[0].rotation, 3);  // marks stay with their pictures
 
   // "一覧の取り消し(&N)" ends the list, once back in the event loop.
-  list->CatalogueCommand(10, -1);
+  list->CatalogueCommand(FileListWindow::CatalogueItem::CloseList, -1);
   QApplication::processEvents();
   EXPECT_EQ(editor->file_list(), nullptr);
   EXPECT_EQ(window_->app_mode(), kEditing);
