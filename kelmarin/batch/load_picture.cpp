@@ -36,15 +36,12 @@ bool OpenRegularFile(const QString& path, QFile& file) {
 int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
                     DibImage& out) {
   if (!IsRegularFile(path)) return kNotARegularFile;
-  const QByteArray native = path.toUtf8();
-  DibImage image;
-  const int32_t code =
-      LoadPicFile(native.constData(), 0, image.header_slot(), image.pixels_slot(), preview);
-  if (code == zanto::kDone) {
-    out = std::move(image);
+  int32_t code = zanto::kDone;
+  if (std::optional<DibImage> image = zanto::Loaded(path.toUtf8().constData(), 0, preview, &code)) {
+    out = std::move(*image);
     return zanto::kDone;
   }
-  if (code == 5 && system_loader && system_loader(path, out) && out) return zanto::kDone;
+  if (code == kRleBitmap && system_loader && system_loader(path, out) && out) return zanto::kDone;
   return code;
 }
 
@@ -64,7 +61,7 @@ int32_t LoadPictureFor(const QString& path, const ShrinkLoad& how,
     out = std::move(image);
     return zanto::kDone;
   }
-  if (code == 5 && system_loader && system_loader(path, out) && out) return zanto::kDone;
+  if (code == kRleBitmap && system_loader && system_loader(path, out) && out) return zanto::kDone;
   return code;
 }
 

@@ -24,11 +24,13 @@ bool OpenRegularFile(const QString& path, QFile& file);
 
 using SystemLoader = std::function<bool(const QString& path, DibImage& out)>;
 
-// LoadPicFile (preview > 0 asks for a reduced picture); its result 5 goes to
-// system_loader when one is given. Returns -1 with the picture in out, or
-// the reason it cannot be had: the library's code (5 when the system's loader
-// failed too), or kNotARegularFile; only regular files are opened as pictures.
+// LoadPicFile (preview > 0 asks for a reduced picture); a run-length-coded
+// bitmap goes to system_loader when one is given. Returns -1 with the picture
+// in out, or the reason it cannot be had: the library's code (kRleBitmap when
+// the system's loader failed too), or kNotARegularFile; only regular files
+// are opened as pictures.
 inline constexpr int32_t kNotARegularFile = 0;  // the loaders' "cannot open"
+inline constexpr int32_t kRleBitmap = 5;        // LoadBMP: run-length coded, left to the system
 int32_t LoadPicture(const QString& path, int32_t preview, const SystemLoader& system_loader,
                     DibImage& out);
 

@@ -57,6 +57,7 @@ MainWindow::MainWindow(MainWindowSetup setup)
     // Tab and Shift+Tab go round the editor's own windows.
     auto editor = std::make_unique<Editor>(*this, *dialogs_);
     focus_cycle_ = MakeEditorFocusCycle(*editor);
+    editor_ = editor.get();
     own_seams_ = std::move(editor);
   }
   seams_ = setup_.seams ? setup_.seams : own_seams_.get();

@@ -32,6 +32,7 @@ namespace kelmarin {
 
 class CustomizerWatch;
 class Dialogs;
+class Editor;
 class FocusCycle;
 class SelectorTip;
 class ToolbarFace;
@@ -91,6 +92,8 @@ class MainWindow : public QMainWindow {
   ProgramSettings& mutable_settings() { return settings_; }
   QMdiArea* mdi_area() const { return mdi_; }
   EditorSeams* seams() const { return seams_; }
+  // The window's own editor; null when the setup gave other seams.
+  Editor* editor() const { return editor_; }
   SettingsStore& store() { return store_; }
   Dialogs& dialogs() { return *dialogs_; }
   const std::vector<PictureFilter>& picture_filters() const { return filters_; }
@@ -130,6 +133,7 @@ class MainWindow : public QMainWindow {
 
   MainWindowSetup setup_;
   std::unique_ptr<EditorSeams> own_seams_;
+  Editor* editor_ = nullptr;
   // Tab and Shift+Tab round the editor's windows (the editor's own seams).
   std::unique_ptr<FocusCycle> focus_cycle_;
   EditorSeams* seams_;

@@ -132,7 +132,7 @@ int Run(const QString& out) {
   editing.resize(1000, 700);
   QApplication::processEvents();
   failures += Save(editing, folder, QStringLiteral("MDIForm1-picture")) ? 0 : 1;
-  if (auto* editor = dynamic_cast<Editor*>(editing.seams())) {
+  if (auto* editor = editing.editor()) {
     editor->navigator()->SelectZoomStep(6);
     failures += Save(*editor->picture_window(), folder, QStringLiteral("Form2-50")) ? 0 : 1;
     editor->navigator()->SelectZoomStep(12);
@@ -190,7 +190,7 @@ int Run(const QString& out) {
     buttons.Start();
     buttons.resize(1000, 700);
     QApplication::processEvents();
-    if (auto* editor = dynamic_cast<Editor*>(buttons.seams())) {
+    if (auto* editor = buttons.editor()) {
       failures += Save(*editor->selector(), folder, QStringLiteral("SelectorForm-buttons")) ? 0 : 1;
       failures += Save(*buttons.toolbar_button(ToolbarButton::Open)->parentWidget(), folder,
                        QStringLiteral("Picture1-small"))
@@ -216,7 +216,7 @@ int Run(const QString& out) {
     MainWindow listing(batch);
     listing.Start();
     listing.resize(1100, 700);
-    if (auto* editor = dynamic_cast<Editor*>(listing.seams()); editor && editor->file_list()) {
+    if (auto* editor = listing.editor(); editor && editor->file_list()) {
       editor->file_list()->WaitForThumbnails();
       editor->file_list()->list().entries()[1].rotation = 1;
       editor->file_list()->list().entries()[2].excluded = 1;

@@ -80,7 +80,7 @@ int Run(const QString& out) {
   window.Start();
   window.resize(1100, 760);
   QApplication::processEvents();
-  auto* editor = dynamic_cast<Editor*>(window.seams());
+  auto* editor = window.editor();
   if (!editor || !editor->picture_open()) return 1;
   int failures = 0;
   // Each panel is left with its preview pending; "いいえ" drops it.

@@ -59,7 +59,7 @@ bool SaveToolbarSheets(const QString& folder) {
 bool SaveTipShots(MainWindow& window, const QString& folder) {
   bool ok = SaveTip(window.selector_tip(), window.toolbar_button(ToolbarButton::Open),
                     folder + QStringLiteral("/SelectorTip.png"));
-  auto* editor = dynamic_cast<Editor*>(window.seams());
+  auto* editor = window.editor();
   QWidget* last = editor && editor->selector()
                       ? editor->selector()->findChild<QWidget*>(QStringLiteral("Picture1_13"))
                       : nullptr;

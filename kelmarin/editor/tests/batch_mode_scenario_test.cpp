@@ -122,7 +122,7 @@ class BatchModeScenario : public ::testing::Test {
     window_ = std::make_unique<MainWindow>(setup);
     window_->resize(1000, 700);
     window_->Start();
-    auto* editor = dynamic_cast<Editor*>(window_->seams());
+    auto* editor = window_->editor();
     if (editor && editor->file_list()) {
       editor->file_list()->WaitForThumbnails();
       QApplication::processEvents();  // the list lays its cells out
@@ -577,7 +577,7 @@ TEST_F(BatchModeScenario, TheListsOwnMenuClosesItOnceTheMenuHasReturned) {
     list->ShowCatalogueMenu(entry, QPoint(10, 10));
     EXPECT_FALSE(tip_over_menu);
     QApplication::processEvents();
-    editor = dynamic_cast<Editor*>(window_->seams());
+    editor = window_->editor();
     EXPECT_EQ(editor->file_list(), nullptr);
     EXPECT_EQ(window_->app_mode(), kEditing);
   }

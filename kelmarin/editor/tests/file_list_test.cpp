@@ -56,7 +56,7 @@ class FileListScenario : public ::testing::Test {
     window_ = std::make_unique<MainWindow>(setup);
     window_->resize(900, 600);
     window_->Start();
-    return dynamic_cast<Editor*>(window_->seams());
+    return window_->editor();
   }
 
   QTemporaryDir home_;

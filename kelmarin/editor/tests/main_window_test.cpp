@@ -113,7 +113,7 @@ class MainWindowScenario : public ::testing::Test {
     const QString picture = Path("photo.bmp");
     EXPECT_TRUE(WriteBmp(picture, w, h));
     auto window = Start({picture}, {}, true);
-    editor = dynamic_cast<Editor*>(window->seams());
+    editor = window->editor();
     if (editor && !editor->picture_open()) editor = nullptr;
     return window;
   }
@@ -459,7 +459,7 @@ TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
   const QString picture = Path("photo.bmp");
   ASSERT_TRUE(WriteBmp(picture, 64, 48));
   auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  auto* editor = w->editor();
   ASSERT_TRUE(editor);
   EXPECT_TRUE(editor->picture_open());
   EXPECT_EQ(w->windowTitle(),
@@ -477,7 +477,7 @@ TEST_F(MainWindowScenario, APictureFromTheCommandLineOpensInTheEditor) {
   EXPECT_EQ(script_.messages().back().text,
             Path("a.jpg") + QStringLiteral("\r\n画像のオープンに失敗しました。"));
   EXPECT_EQ(w2->windowTitle(), QStringLiteral("ケルマリン"));
-  EXPECT_FALSE(dynamic_cast<Editor*>(w2->seams())->picture_open());
+  EXPECT_FALSE(w2->editor()->picture_open());
 }
 
 TEST_F(MainWindowScenario, SavesAsBmpAndAsJpegThatOtherToolsRead) {
@@ -625,7 +625,7 @@ TEST_F(MainWindowScenario, PhotosOpenUprightAndTheirJpegsSayWhatTheyAre) {
     Store(QStringLiteral("AutoOrient"), QString::fromLatin1(c.auto_orient));
     Store(QStringLiteral("ToSRGB"), QString::fromLatin1(c.to_srgb));
     auto w = Start({Path("photo.jpg")}, {}, true);
-    auto* editor = dynamic_cast<Editor*>(w->seams());
+    auto* editor = w->editor();
     ASSERT_TRUE(editor && editor->picture_open());
     EXPECT_EQ(QSize(editor->picture().width(), editor->picture().height()), c.opened);
     for (int b = 0; b < 3; ++b) first_pixel[i][b] = editor->picture().pixels()[b];
@@ -660,7 +660,7 @@ TEST_F(MainWindowScenario, TurnUndoRedoCopyAndPaste) {
   const QString picture = Path("photo.bmp");
   ASSERT_TRUE(WriteBmp(picture, 4, 2, 200));  // the bottom-left pixel's blue
   auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  auto* editor = w->editor();
   ASSERT_TRUE(editor && editor->picture_open());
   // An instant tool: a quarter turn right through the library.
   auto turn = [](DibImage& p) {
@@ -702,7 +702,7 @@ TEST_F(MainWindowScenario, EditsAreNeverDroppedByASaveThatDidNotHappen) {
   const QString picture = Path("photo.bmp");
   ASSERT_TRUE(WriteBmp(picture, 4, 2));
   auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  auto* editor = w->editor();
   ASSERT_TRUE(editor && editor->picture_open());
   ASSERT_TRUE(editor->ApplyOperation([](DibImage&) { return true; }));
   ASSERT_TRUE(editor->edited());
@@ -779,7 +779,7 @@ TEST_F(MainWindowScenario, QuickShrinkThenUndo) {
   const QString picture = Path("photo.bmp");
   ASSERT_TRUE(WriteBmp(picture, 64, 48));
   auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  auto* editor = w->editor();
   ASSERT_TRUE(editor->QuickResize(50));
   EXPECT_EQ(editor->picture().width(), 32);
   EXPECT_EQ(editor->picture().height(), 24);
@@ -951,7 +951,7 @@ class PendingTool : public ToolWindow {
 TEST_F(MainWindowScenario, PendingResultIsAppliedDiscardedOrKept) {
   Store(QStringLiteral("AODialog"), QStringLiteral("0"));
   auto w = Start({}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  auto* editor = w->editor();
   PendingTool tool;
   editor->SetCurrentTool(0, &tool);
   script_.QueueAnswer(Answer::Cancel);
@@ -975,7 +975,7 @@ TEST_F(MainWindowScenario, UndoRestoresTheToolsSettings) {
   const QString picture = Path("photo.bmp");
   ASSERT_TRUE(WriteBmp(picture, 8, 8));
   auto w = Start({picture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  auto* editor = w->editor();
   PendingTool tool;
   editor->SetCurrentTool(0, &tool);
   tool.value = 5;
@@ -1000,7 +1000,7 @@ TEST_F(MainWindowScenario, RunLengthBmpOpensThroughTheToolkit) {
   const QString fixture = QStringLiteral(ZANTO_TEST_DATA "/rle8_17x11.bmp");
   ASSERT_TRUE(QFile::exists(fixture));
   auto w = Start({fixture}, {}, true);
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  auto* editor = w->editor();
   ASSERT_TRUE(editor->picture_open());
   EXPECT_EQ(editor->picture().width(), 17);
   EXPECT_EQ(editor->picture().height(), 11);
@@ -1196,7 +1196,7 @@ TEST_F(MainWindowScenario, TheMagnifierKeepsTheNavigatorsWidth) {
   auto w = Start({picture}, {}, true);
   w->resize(1000, 700);
   QApplication::processEvents();
-  auto* editor = dynamic_cast<Editor*>(w->seams());
+  auto* editor = w->editor();
   ASSERT_TRUE(editor);
   NavigatorWindow* navigator = editor->navigator();
   QWidget* frame = navigator->parentWidget();

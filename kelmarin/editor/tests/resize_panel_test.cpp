@@ -90,7 +90,7 @@ class ResizePanelScenario : public ::testing::Test {
     window_ = std::make_unique<MainWindow>(setup);
     window_->resize(1000, 700);
     window_->Start();
-    auto* editor = dynamic_cast<Editor*>(window_->seams());
+    auto* editor = window_->editor();
     EXPECT_TRUE(editor && editor->picture_open());
     return editor;
   }

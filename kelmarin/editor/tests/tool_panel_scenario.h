@@ -113,7 +113,7 @@ class ToolPanelScenario : public ::testing::Test {
     // After the start, which places the window where it was last.
     window_->resize(1100, 760);
     QApplication::processEvents();
-    editor_ = dynamic_cast<Editor*>(window_->seams());
+    editor_ = window_->editor();
     EXPECT_TRUE(editor_ && editor_->picture_open());
     return editor_;
   }

@@ -208,7 +208,7 @@ TEST_F(ToolbarScenario, BatchModeGoesFromTheToolbarToTheBatchFormAndTheList) {
   window_->show();
   window_->Start();
   window_->resize(1100, 760);
-  editor_ = dynamic_cast<Editor*>(window_->seams());
+  editor_ = window_->editor();
   ASSERT_TRUE(editor_ && editor_->file_list() && editor_->batch_settings());
   editor_->file_list()->WaitForThumbnails();
   // The thumbnails' wait window goes once they are in.
