@@ -89,7 +89,7 @@ class RealCustomizer : public ::testing::Test {
     // Leak reports of the system's libraries are not this test's concern.
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     process_.setProcessEnvironment(env);
-    process_.setProgram(QStringLiteral(KELCUST_BINARY));
+    process_.setProgram(QString::fromUtf8(KELCUST_BINARY));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   }
   void TearDown() override {

@@ -327,7 +327,7 @@ TEST_F(MainWindowScenario, BadCommandLinesEndInTheMessageOrTheEmptyState) {
 
 TEST_F(MainWindowScenario, PluginsAddTheirTypesAndShowInTheVersionBox) {
   Store(QStringLiteral("AODialog"), QStringLiteral("0"));
-  auto w = Start({}, QStringLiteral(TEST_PLUGINS));
+  auto w = Start({}, QString::fromUtf8(TEST_PLUGINS));
   const auto& filters = w->picture_filters();
   ASSERT_EQ(filters.size(), 7u);  // two import filters; the other two refused
   EXPECT_EQ(filters[5].patterns, QStringLiteral("*.ppm;*.pgm"));
@@ -997,7 +997,7 @@ TEST_F(MainWindowScenario, UndoRestoresTheToolsSettings) {
 }
 
 TEST_F(MainWindowScenario, RunLengthBmpOpensThroughTheToolkit) {
-  const QString fixture = QStringLiteral(ZANTO_TEST_DATA "/rle8_17x11.bmp");
+  const QString fixture = QString::fromUtf8(ZANTO_TEST_DATA) + QStringLiteral("/rle8_17x11.bmp");
   ASSERT_TRUE(QFile::exists(fixture));
   auto w = Start({fixture}, {}, true);
   auto* editor = w->editor();

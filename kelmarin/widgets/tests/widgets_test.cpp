@@ -71,7 +71,7 @@ TEST(ManifestStyle, ActiveFileGivesFusionOtherwiseClassic) {
 TEST(ManifestStyle, AProgramStartsInTheStyleOfItsFolder) {
   QTemporaryDir folder;
   const QString program = folder.filePath(QStringLiteral("kelcust"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(STYLE_PROBE_PATH), program));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(STYLE_PROBE_PATH), program));
   const auto started_style = [&] {
     QProcess run;
     run.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
