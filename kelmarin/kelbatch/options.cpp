@@ -42,6 +42,17 @@ void SortNames(QStringList& names) {
   });
 }
 
+}  // namespace
+
+bool IsPictureName(const QString& name, const QStringList& plugin_suffixes) {
+  const qsizetype dot = name.lastIndexOf(u'.');
+  if (dot < 0) return false;
+  const QString suffix = name.mid(dot + 1).toLower();
+  return kPictureSuffixes.contains(suffix) || plugin_suffixes.contains(suffix);
+}
+
+namespace {
+
 struct FolderListing {
   bool readable = false;
   QStringList pictures;     // paths
@@ -66,10 +77,7 @@ FolderListing ListFolder(const QString& folder, bool want_folders,
     const QByteArray name(e->d_name);
     if (name == "." || name == ".." || IsOwnTemporaryName(QFile::decodeName(name))) continue;
     const QString path = prefix + QString::fromUtf8(name);
-    const qsizetype dot = name.lastIndexOf('.');
-    const QString suffix = dot >= 0 ? QString::fromLatin1(name.mid(dot + 1)).toLower() : QString();
-    const bool picture_name =
-        dot >= 0 && (kPictureSuffixes.contains(suffix) || plugin_suffixes.contains(suffix));
+    const bool picture_name = IsPictureName(QString::fromUtf8(name), plugin_suffixes);
     if (!picture_name && !want_folders) continue;
     struct stat st;
     const bool is_dir =

@@ -80,6 +80,10 @@ struct TreeScan {
   QStringList plugin_suffixes;
 };
 
+// Whether a file name is a picture's by its extension: the library's
+// formats and those of the loaded plug-ins (lower case, no dot).
+bool IsPictureName(const QString& name, const QStringList& plugin_suffixes);
+
 // The longest path the system takes, without its ending NUL.
 inline constexpr qsizetype kMaxPathBytes = PATH_MAX - 1;
 
