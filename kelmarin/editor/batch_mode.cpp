@@ -113,7 +113,7 @@ void BatchMode::Run(const RunSettings& settings) {
   if (!list_ || run_) return;
   std::vector<RunEntry> entries;
   for (const ListedPicture& p : list_->list().entries())
-    entries.push_back({p.path, p.excluded, p.rotation});
+    entries.push_back({p.path, p.excluded, p.rotation, list_->list().SubFolderOf(p.path)});
   if (!run_progress_) {
     run_progress_ = new BatchProgressWindow;
     // A title bar without buttons: its title names the folders of the run.

@@ -448,6 +448,28 @@ bool FileListWindow::AddGathered(const GatheredItems& items) {
   return true;
 }
 
+bool FileListWindow::AddTree(const QString& folder) {
+  int added = 0, unlisted = 0;
+  QStringList unreadable;
+  {
+    ListingScope listing(*this);
+    added = list_.ListTree(WithSeparator(folder), extensions_, &unlisted, &unreadable);
+  }
+  if (unlisted > 0)
+    dialogs_.Message(
+        this, {UnlistedNamesMessage(unlisted), MessageIcon::Exclamation, MessageButtons::Ok});
+  if (!unreadable.isEmpty())
+    dialogs_.Message(this, {UnreadableFoldersMessage(int(unreadable.size())),
+                            MessageIcon::Exclamation, MessageButtons::Ok});
+  if (added == 0) {
+    dialogs_.Message(this, {FolderWithoutPicturesMessage(WithSeparator(folder)),
+                            MessageIcon::Exclamation, MessageButtons::Ok});
+    return false;
+  }
+  Refresh();
+  return true;
+}
+
 void FileListWindow::Refresh() {
   const int before = list_.size();
   list_.SortAndDedupe();
@@ -559,12 +581,13 @@ void FileListWindow::ShowCatalogueMenu(int i, QPoint at) {
                                        "すべての画像を選択(&A)",
                                        "すべての画像を非選択(&K)",
                                        "すべての画像のチェックを反転する(&V)",
+                                       "フォルダをサブフォルダごと追加(&F)...",
                                        "一覧の取り消し(&N)"};
   std::vector<QAction*> actions;
   for (int k = 0; k <= int(CatalogueItem::CloseList); ++k) {
     const auto item = CatalogueItem(k);
     if (item == CatalogueItem::ClearTurns || item == CatalogueItem::SelectAll ||
-        item == CatalogueItem::CloseList)
+        item == CatalogueItem::AddTree || item == CatalogueItem::CloseList)
       menu.addSeparator();
     QAction* a = menu.addAction(QString::fromUtf8(kItems[k]));
     if (item <= CatalogueItem::TurnLeft) {
@@ -609,6 +632,15 @@ void FileListWindow::CatalogueCommand(CatalogueItem item, int entry) {
     case CatalogueItem::InvertSelection:
       list_.InvertSelection();
       break;
+    case CatalogueItem::AddTree: {
+      const QString start = list_.size() > 0
+                                ? QFileInfo(list_.entries()[size_t(std::max(entry, 0))].path).path()
+                                : QDir::homePath();
+      const FolderDialogResult chosen = dialogs_.FolderDialog(
+          this, start, QStringLiteral("サブフォルダごと追加するフォルダを選択して下さい。"), false);
+      if (chosen.code == kFolderChosen && !chosen.path.isEmpty()) AddTree(chosen.path);
+      return;
+    }
     case CatalogueItem::CloseList:
       Q_EMIT CloseRequested();
       return;

@@ -47,6 +47,10 @@ class FileListWindow : public QWidget {
   // Lists a folder (ending in a separator) as a new list or in addition;
   // false, after the message, when it holds no picture.
   bool ListFolder(const QString& folder, bool add);
+  // Adds a folder with every folder below it, each picture keeping its
+  // folder below the one given so that the run recreates the tree; false,
+  // after the message, when the tree holds no picture.
+  bool AddTree(const QString& folder);
   // Sorts without duplicates and makes the missing thumbnails.
   void Refresh();
 
@@ -79,6 +83,7 @@ class FileListWindow : public QWidget {
     SelectAll,
     SelectNone,
     InvertSelection,
+    AddTree,  // a folder chosen in the folder dialog, with its sub-folders
     CloseList,
   };
   // The menu for entry i (-1: the background) at a screen point.

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
+#include <set>
 
 #include "batch/exif.h"
 #include "batch/paths.h"
@@ -55,6 +56,43 @@ int RunList::ListFolder(const QString& folder, const QStringList& extensions, in
       Append(folder + name);
       ++added;
     }
+  }
+  return added;
+}
+
+int RunList::ListTree(const QString& folder, const QStringList& extensions, int* unlisted,
+                      QStringList* unreadable) {
+  struct Pending {
+    QString folder, sub_folder;
+  };
+  // An explicit stack: a deep tree cannot exhaust the call stack.
+  std::vector<Pending> stack{{folder, QString()}};
+  std::set<std::pair<dev_t, ino_t>> entered;
+  int added = 0;
+  while (!stack.empty()) {
+    const Pending at = std::move(stack.back());
+    stack.pop_back();
+    struct stat st;
+    if (::stat(QFile::encodeName(at.folder).constData(), &st) != 0 ||
+        !entered.insert({st.st_dev, st.st_ino}).second)
+      continue;
+    const QDir dir(at.folder);
+    if (!dir.isReadable()) {
+      if (unreadable) *unreadable << at.folder;
+      continue;
+    }
+    const int before = size();
+    added += ListFolder(at.folder, extensions, unlisted);
+    if (!at.sub_folder.isEmpty())
+      for (int i = before; i < size(); ++i)
+        sub_folders_.insert(entries_[size_t(i)].path, at.sub_folder);
+    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+      return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    for (auto it = names.crbegin(); it != names.crend(); ++it)
+      stack.push_back(
+          {at.folder + *it + u'/', at.sub_folder.isEmpty() ? *it : at.sub_folder + u'/' + *it});
   }
   return added;
 }
@@ -129,6 +167,11 @@ QString RunListCaption(int count) {
 QString UnlistedNamesMessage(int count) {
   return QStringLiteral(
              "ファイル名がUTF-8ではない画像ファイル %1個 は、\r\n一覧に追加できませんでした。")
+      .arg(count);
+}
+
+QString UnreadableFoldersMessage(int count) {
+  return QStringLiteral("読み取れないフォルダ %1個 は、\r\n一覧に追加できませんでした。")
       .arg(count);
 }
 

@@ -4,6 +4,7 @@
 // layout arithmetic.
 #pragma once
 
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -27,7 +28,10 @@ class RunList {
   const std::vector<ListedPicture>& entries() const { return entries_; }
   std::vector<ListedPicture>& entries() { return entries_; }
   int size() const { return int(entries_.size()); }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    sub_folders_.clear();
+  }
 
   void Append(const QString& path) { entries_.push_back({path}); }
   // Every file of folder (ending in a separator) matching each extension in
@@ -36,6 +40,15 @@ class RunList {
   // folder listing passes them over): unlisted, when given, grows by their
   // number, for a notice.
   int ListFolder(const QString& folder, const QStringList& extensions, int* unlisted = nullptr);
+  // ListFolder for folder (ending in a separator) and, depth-first, every
+  // folder below it (links followed; a folder reached again is passed over,
+  // one that cannot be read goes to unreadable). Each picture remembers its
+  // folder below `folder`, so a run can recreate the tree.
+  int ListTree(const QString& folder, const QStringList& extensions, int* unlisted = nullptr,
+               QStringList* unreadable = nullptr);
+  // The folder below the chosen one of a picture listed with its tree
+  // (names joined by "/"); empty for every other picture.
+  QString SubFolderOf(const QString& path) const { return sub_folders_.value(path); }
 
   // Paths sorted ignoring letter case; paths that compare equal kept once.
   // Only the paths move: marks and thumbnails stay at their places until
@@ -65,6 +78,7 @@ class RunList {
 
  private:
   std::vector<ListedPicture> entries_;
+  QHash<QString, QString> sub_folders_;
 };
 
 // The main window's caption while the list shows N pictures.
@@ -72,6 +86,8 @@ QString RunListCaption(int count);
 QString FolderWithoutPicturesMessage(const QString& folder);
 // The notice for pictures left out of the list for their names.
 QString UnlistedNamesMessage(int count);
+// Folders of a tree that could not be read.
+QString UnreadableFoldersMessage(int count);
 
 // The catalogue: cells of 1700 twips (113 pixels).
 struct CatalogueLayout {

@@ -583,6 +583,42 @@ TEST_F(BatchModeScenario, TheListsOwnMenuClosesItOnceTheMenuHasReturned) {
   }
 }
 
+TEST_F(BatchModeScenario, AFolderAddedWithItsSubFoldersIsRecreatedUnderTheDestination) {
+  WriteJpeg(Path("pics/a.jpg"), 200, 150, 1);
+  QDir(home_.path()).mkpath("trip/day1");
+  QDir(home_.path()).mkpath("trip/day2/deep");
+  WriteJpeg(Path("trip/top.jpg"), 200, 150, 2);
+  WriteJpeg(Path("trip/day1/same.jpg"), 200, 150, 3);
+  WriteJpeg(Path("trip/day2/same.jpg"), 200, 150, 4);
+  WriteJpeg(Path("trip/day2/deep/d.jpg"), 200, 150, 5);
+  Editor* editor = Start({Path("pics")});
+  ASSERT_TRUE(editor && editor->file_list());
+  FileListWindow* list = editor->file_list();
+  script_.QueueMenu([&](QMenu& menu) -> QAction* {
+    for (QAction* a : menu.actions())
+      if (a->text() == u"フォルダをサブフォルダごと追加(&F)...") return a;
+    return nullptr;
+  });
+  script_.QueueFolder({kFolderChosen, Path("trip")});
+  list->ShowCatalogueMenu(-1, QPoint(10, 10));
+  ASSERT_EQ(list->list().size(), 5);
+  list->WaitForThumbnails();
+
+  ChooseRule(*editor->batch_settings(), 3, 64);
+  script_.QueueFolder({kFolderChosen, Path("out")});
+  script_.AnswerEveryDialog([&](QDialog& d) {
+    if (d.objectName() == u"RenLogForm") Button(d, "CloseButton")->click();
+  });
+  Button(*editor->batch_settings(), "Command1")->click();
+  QStringList made;
+  QDirIterator it(Path("out"), {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) made << it.next().mid(Path("out").size() + 1);
+  made.sort();
+  EXPECT_EQ(made, (QStringList{"day1/t_same.jpg", "day2/deep/t_d.jpg", "day2/t_same.jpg", "t_a.jpg",
+                               "t_top.jpg"}));
+  EXPECT_EQ(QImage(Path("out/day2/deep/t_d.jpg")).size(), QSize(64, 48));
+}
+
 TEST_F(BatchModeScenario, TheFormsSettingsReachTheFileAsARunStartsAndAtExitWithTheListShown) {
   WriteJpeg(Path("pics/a.jpg"), 200, 150, 1);
   Editor* editor = Start({Path("pics")});

@@ -63,6 +63,50 @@ TEST(RunList, NamesThatAreNotUtf8AreCountedNotLost) {
 
 // Thumbnails made for the first list follow their pictures when more are
 // added before them; a picture new to the list needs one.
+TEST(RunList, ATreeListsEveryFolderOnceWithItsFolderBelowTheTop) {
+  QTemporaryDir dir;
+  const QString top = dir.path() + u'/';
+  for (const char* folder : {"day1", "day2/deep", "Day0"})
+    QDir(top).mkpath(QString::fromLatin1(folder));
+  for (const char* name : {"a.jpg", "day1/b.jpg", "day2/b.jpg", "day2/deep/c.png", "Day0/n.txt"})
+    QFile(top + QString::fromLatin1(name)).open(QIODevice::WriteOnly);
+  // A link back to the top: the tree is still listed once.
+  ASSERT_EQ(::symlink(QFile::encodeName(dir.path()).constData(),
+                      QFile::encodeName(top + "day2/deep/up").constData()),
+            0);
+  RunList list;
+  list.Append(top + "elsewhere.jpg");
+  QStringList unreadable;
+  EXPECT_EQ(
+      list.ListTree(top, {QStringLiteral("JPG"), QStringLiteral("PNG")}, nullptr, &unreadable), 4);
+  EXPECT_TRUE(unreadable.isEmpty());
+  list.SortAndDedupe();
+  EXPECT_EQ(Paths(list), (QStringList{top + "a.jpg", top + "day1/b.jpg", top + "day2/b.jpg",
+                                      top + "day2/deep/c.png", top + "elsewhere.jpg"}));
+  EXPECT_EQ(list.SubFolderOf(top + "a.jpg"), "");
+  EXPECT_EQ(list.SubFolderOf(top + "day1/b.jpg"), "day1");
+  EXPECT_EQ(list.SubFolderOf(top + "day2/deep/c.png"), "day2/deep");
+  EXPECT_EQ(list.SubFolderOf(top + "elsewhere.jpg"), "");
+  list.Clear();
+  EXPECT_EQ(list.SubFolderOf(top + "day1/b.jpg"), "");
+}
+
+TEST(RunList, AnUnreadableFolderOfATreeIsNamedAndPassedOver) {
+  if (::geteuid() == 0) GTEST_SKIP() << "every folder is readable to root";
+  QTemporaryDir dir;
+  const QString top = dir.path() + u'/';
+  QDir(top).mkpath("locked");
+  QFile(top + "locked/x.jpg").open(QIODevice::WriteOnly);
+  QFile(top + "a.jpg").open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::setPermissions(top + "locked", QFileDevice::WriteOwner));
+  RunList list;
+  QStringList unreadable;
+  EXPECT_EQ(list.ListTree(top, {QStringLiteral("JPG")}, nullptr, &unreadable), 1);
+  EXPECT_EQ(unreadable, QStringList{top + "locked/"});
+  QFile::setPermissions(top + "locked",
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST(RunList, ThumbnailsFollowTheirPicturesAfterASort) {
   RunList list;
   for (const char* p : {"/p/c", "/p/e"}) list.Append(QString::fromLatin1(p));
