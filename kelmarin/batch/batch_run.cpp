@@ -268,6 +268,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
     host_.StepLabel(QStringLiteral("画像を保存中… ") + *folder + name);
     if (Save(entry, *folder, name, output, s_.rule == kMultiSizeRule) == Flow::Stop)
       return Flow::Stop;
+    if (current_.saved && facts_.frames > 1) log_.AnimationFlattened(entry.path, facts_.frames);
   }
   return Flow::Next;
 }
@@ -292,6 +293,7 @@ void BatchRun::CloseRecord() {
       const int code = static_cast<int>(entries[i].code);
       r.codes.push_back(code);
       failed |= code >= 11 && code <= 15;
+      if (entries[i].code == LogCode::AnimationFlattened) r.frames = int32_t(entries[i].number);
     }
   if (!current_.saved) {
     // Nothing written and nothing logged: deferred to the second pass, or

@@ -80,6 +80,10 @@ void RunLog::AboveSizeLimit(const QString& path, const QString& name, int64_t si
   entries_.push_back({LogCode::AboveSizeLimit, path, name, size, {}, {}, {}, 0});
 }
 
+void RunLog::AnimationFlattened(const QString& path, int64_t frames) {
+  entries_.push_back({LogCode::AnimationFlattened, path, {}, frames, {}, {}, {}, 0});
+}
+
 void RunLog::Aborted() {
   LogEntry e;
   e.code = LogCode::Aborted;
@@ -143,6 +147,13 @@ QString EntryText(const LogEntry& e) {
     case LogCode::AboveSizeLimit:
       return QStringLiteral("●対象ファイル : ") + e.path + kBreak +
              AboveSizeLimitText(e.new_name, e.number) + kBreak + kBreak;
+    case LogCode::AnimationFlattened:
+      return QStringLiteral("●対象ファイル : ") + e.path + kBreak +
+             QStringLiteral(
+                 "(!)アニメーションGIFの為、%1 枚のフレームを重ねた1枚の静止画として"
+                 "縮小しました。アニメーションは保存されません。")
+                 .arg(e.number) +
+             kBreak + kBreak;
     default:
       return QStringLiteral("●対象ファイル : ") + e.path + kBreak + ReasonText(e.code, e.new_name) +
              kBreak + kBreak;

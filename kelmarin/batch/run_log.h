@@ -30,6 +30,10 @@ enum class LogCode {
   // size, or because the source already lies within the size rule.
   CopiedLarger = 20,
   CopiedWithin = 21,
+  // Nor this: an animated GIF, whose frames the loader draws over each
+  // other into one still picture; the animation is not kept (number: its
+  // frames). A note, not a problem.
+  AnimationFlattened = 22,
   Aborted = 16,
   Deleted = 17,
   End = 18,
@@ -41,7 +45,7 @@ struct LogEntry {
   LogCode code = LogCode::Start;
   QString path;         // the picture (codes 1 to 15 and 19)
   QString new_name;     // codes 5, 6 and 19
-  int64_t number = 0;   // code 0: run-list entries; 18: pictures saved; 19: bytes
+  int64_t number = 0;   // code 0: run-list entries; 18: pictures saved; 19: bytes; 22: frames
   QString destination;  // code 0
   QTime time;           // codes 0 and 18
   QTime start;          // code 18
@@ -57,6 +61,7 @@ class RunLog {
   void Entry(LogCode code, const QString& path, const QString& new_name = {}, int32_t reason = 0);
   // The file name saved above the limit and its size in bytes.
   void AboveSizeLimit(const QString& path, const QString& name, int64_t size);
+  void AnimationFlattened(const QString& path, int64_t frames);
   void Aborted();
   void Deleted();
   // Code 18; the run time is taken modulo one day.

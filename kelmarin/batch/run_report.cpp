@@ -118,6 +118,7 @@ QByteArray ReportLine(const OutputRecord& r) {
   line.Size("source_bytes", r.source_bytes).Size("bytes", r.output.isEmpty() ? -1 : r.bytes);
   line.Add("quality", r.quality > 0 ? QByteArray::number(r.quality) : QByteArray("null"));
   line.Add("seconds", Seconds(r.seconds));
+  if (r.frames > 1) line.Add("frames", r.frames);
   return line.Done();
 }
 

@@ -23,6 +23,7 @@ struct OutputRecord {
   int64_t source_bytes = -1, bytes = -1;        // -1: unknown or no file
   int32_t quality = 0;                          // the JPEG quality chosen; 0: none
   double seconds = 0;                           // the work on it, its picture's decoding included
+  int32_t frames = 0;  // an animated GIF's frames, drawn into one still picture; 0 otherwise
 };
 
 // A JSON string: the text's characters as UTF-8, quotes, backslashes and

@@ -6,6 +6,7 @@
 #include "colour_profile.h"
 #include "exif.h"
 #include "exif_tags.h"
+#include "gif_frames.h"
 #include "load_picture.h"
 
 namespace kelmarin {
@@ -45,6 +46,7 @@ SourceFacts ReadSourceFacts(const QString& path, const FactsWanted& wanted) {
     f.carries_icc = !icc.isEmpty();
   }
   if (wanted.stand_in) f.jpeg = jpeg_name && StartsLikeJpeg(path);
+  if (path.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive)) f.frames = GifFrameCount(path);
   return f;
 }
 

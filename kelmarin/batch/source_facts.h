@@ -20,6 +20,7 @@ struct SourceFacts {
   bool carries_exif = false, carries_icc = false;
   // The picture as the size rules see it: upright. Set once it is loaded.
   int32_t width = 0, height = 0;
+  int frames = 0;  // the frames of a GIF file (drawn into one picture); 0 for other files
 };
 
 // What the settings ask for: the orientation with auto_orient, the Exif block

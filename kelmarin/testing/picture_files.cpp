@@ -1,10 +1,13 @@
 #include "picture_files.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "batch/jpeg_output.h"
 #include "zanto.hpp"
@@ -50,6 +53,29 @@ bool WriteBmp(const QString& path, int32_t w, int32_t h, uint8_t first_byte) {
     return false;
   image.pixels()[0] = first_byte;
   return SaveBMP(path.toUtf8().constData(), image.header(), image.pixels()) == zanto::kDone;
+}
+
+bool WriteAnimatedGif(const QString& path, int32_t w, int32_t h, int frames) {
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
+  if (!gif) return false;
+  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  bool ok = EGifPutScreenDesc(gif, w, h, 2, 0, map) == GIF_OK;
+  std::vector<GifByteType> row(static_cast<size_t>(w));
+  for (int f = 0; f < frames && ok; ++f) {
+    if (f > 0) {
+      GifByteType delay[4] = {0, 10, 0, 0};
+      ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, delay) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
+    std::fill(row.begin(), row.end(), GifByteType(f % 4));
+    for (int32_t y = 0; y < h && ok; ++y) ok = EGifPutLine(gif, row.data(), w) == GIF_OK;
+  }
+  ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+  GifFreeMapObject(map);
+  return ok;
 }
 
 }  // namespace kelmarin

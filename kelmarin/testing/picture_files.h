@@ -19,4 +19,8 @@ void WriteJpeg(const QString& path, int32_t w, int32_t h, uint32_t seed = 1, int
 // A black w x h BMP; first_byte sets the bottom-left pixel's blue.
 bool WriteBmp(const QString& path, int32_t w, int32_t h, uint8_t first_byte = 0);
 
+// A w x h GIF of `frames` full-size frames, each a block of its own colour,
+// with a delay before each frame after the first (giflib's own writer).
+bool WriteAnimatedGif(const QString& path, int32_t w, int32_t h, int frames);
+
 }  // namespace kelmarin

@@ -147,6 +147,24 @@ TEST_F(BatchRunTest, SavesEveryPictureWithItsNameAndSize) {
   EXPECT_TRUE(host.asked.isEmpty());
 }
 
+// An animated GIF comes out as one still picture, and the log and the
+// report say so; a still GIF and a JPEG say nothing of frames.
+TEST_F(BatchRunTest, AnAnimatedGifIsShrunkAsOneStillAndSaysSo) {
+  ASSERT_TRUE(WriteAnimatedGif(src.file("anim.gif"), 160, 120, 3));
+  ASSERT_TRUE(WriteAnimatedGif(src.file("still.gif"), 160, 120, 1));
+  RunResult r = RunList(
+      {{src.file("anim.gif"), 0, 0}, {src.file("still.gif"), 0, 0}, {Source("c.jpg"), 0, 0}});
+  ASSERT_EQ(r.saved, 3);
+  EXPECT_EQ(r.problems, 0);
+  ASSERT_EQ(r.records.size(), 3u);
+  EXPECT_EQ(r.records[0].frames, 3);
+  EXPECT_EQ(r.records[0].codes, std::vector<int>{22});
+  EXPECT_EQ(r.records[1].frames, 0);
+  EXPECT_EQ(r.records[2].frames, 0);
+  EXPECT_EQ(Probe(out.file("t_anim.jpg")).width, 64);
+  EXPECT_EQ(r.log.count(QStringLiteral("アニメーションGIF")), 1);
+}
+
 // Files go in place under a temporary name, yet get the mode of any new file.
 TEST_F(BatchRunTest, OutputsHaveTheModeOfANewFile) {
   const mode_t mask = ::umask(022);
