@@ -30,6 +30,9 @@ enum class LogCode {
   // size, or because the source already lies within the size rule.
   CopiedLarger = 20,
   CopiedWithin = 21,
+  // Nor this: an earlier run made the picture's outputs with the same
+  // settings and they are still there, so it was passed over.
+  SkippedDone = 22,
   Aborted = 16,
   Deleted = 17,
   End = 18,

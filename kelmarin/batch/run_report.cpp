@@ -18,6 +18,8 @@ const char* StatusWord(OutputRecord::Status s) {
       return "failed";
     case OutputRecord::Status::Deleted:
       return "deleted";
+    case OutputRecord::Status::Done:
+      return "skipped (done)";
   }
   return "skipped";
 }
@@ -118,6 +120,8 @@ QByteArray ReportLine(const OutputRecord& r) {
   line.Size("source_bytes", r.source_bytes).Size("bytes", r.output.isEmpty() ? -1 : r.bytes);
   line.Add("quality", r.quality > 0 ? QByteArray::number(r.quality) : QByteArray("null"));
   line.Add("seconds", Seconds(r.seconds));
+  if (r.source_mtime_ns >= 0) line.Add("source_mtime_ns", r.source_mtime_ns);
+  if (!r.settings.isEmpty()) line.Add("settings", JsonString(QString::fromLatin1(r.settings)));
   return line.Done();
 }
 

@@ -13,11 +13,14 @@
 #include "batch/batch_run.h"
 #include "batch/custom_filters.h"
 #include "batch/debug_log.h"
+#include "batch/done_outputs.h"
 #include "batch/folders.h"
 #include "batch/form_texts.h"
 #include "batch/multi_size.h"
 #include "batch/paths.h"
 #include "batch/prefetch.h"
+#include "batch/presets.h"
+#include "batch/run_fingerprint.h"
 #include "batch/run_report.h"
 #include "batch/run_settings.h"
 #include "batch/settings.h"
@@ -103,6 +106,11 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     std::fputs(UsageText(SizeTablePath(WithSeparator(data))).toUtf8().constData(), stdout);
     return kExitDone;
   }
+  if (o.list_presets) {
+    for (const QString& name : ListPresets())
+      std::fputs((TerminalText(name) + u'\n').toUtf8().constData(), stdout);
+    if (o.inputs.isEmpty() && o.files_from.isEmpty() && o.save_preset.isEmpty()) return kExitDone;
+  }
   // A path whose bytes are not UTF-8 cannot be given to the library as it is.
   for (const auto& [option, value] : {std::pair{"--settings", std::optional(o.settings_file)},
                                       {"--out", o.out},
@@ -111,7 +119,9 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
                                       {"--report", std::optional(o.report_file)},
                                       {"--files-from", std::optional(o.files_from)},
                                       {"--name-text", o.name_text},
-                                      {"--same-folder", o.same_folder}})
+                                      {"--same-folder", o.same_folder},
+                                      {"--preset", std::optional(o.preset)},
+                                      {"--save-preset", std::optional(o.save_preset)}})
     if (value && undecodable.contains(*value))
       return Fail(QString::fromLatin1(option) + QStringLiteral(": not valid UTF-8: ") + *value);
   if (o.sizes_file && o.rule != kMultiSizeRule)
@@ -131,7 +141,15 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     const QString problem = SettingsFileProblem(o.settings_file);
     if (!problem.isEmpty()) return Fail(QStringLiteral("--settings: ") + problem);
   }
-  SettingsStore store(o.settings_file.isEmpty() ? SettingsStore::DefaultPath() : o.settings_file);
+  QString settings_path =
+      o.settings_file.isEmpty() ? SettingsStore::DefaultPath() : o.settings_file;
+  if (!o.preset.isEmpty()) {
+    settings_path = PresetPath(o.preset);
+    if (!QFileInfo(settings_path).isFile())
+      return Fail(QStringLiteral("--preset: no preset named ") + o.preset +
+                  QStringLiteral(" (--list-presets names them)"));
+  }
+  SettingsStore store(settings_path);
   if (!store.error().isEmpty())
     return Fail(QStringLiteral("the settings file ") + store.path() + u' ' + store.error());
   const StartUpState startup = LoadSettingsAtStartUp(store, SystemFolderLookup());
@@ -192,6 +210,12 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
       if (!problem.isEmpty()) return Fail(QStringLiteral("--sizes: ") + problem);
     }
     s.sizes = LoadSizeTable(o.sizes_file.value_or(SizeTablePath(s.data_folder)));
+  }
+  if (!o.save_preset.isEmpty()) {
+    QString problem;
+    if (!SavePreset(o.save_preset, s, batch.max_pixels, batch.max_rate, problem))
+      return Fail(QStringLiteral("--save-preset: ") + problem);
+    if (o.inputs.isEmpty() && o.files_from.isEmpty()) return kExitDone;
   }
   SetMaxPixels(o.max_pixels.value_or(program.max_megapixels));
   // The plug-ins of the program folder read what the library does not, as
@@ -309,9 +333,29 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     return kExitNoDestination;
   }
 
+  // Every report line carries what a later --skip-done compares: the
+  // source as it was before the run and the settings' fingerprint.
+  const QByteArray fingerprint = RunFingerprint(s, pictures.size());
+  QHash<QString, SourceStamp> stamps;
+  stamps.reserve(pictures.size());
+  for (const QString& picture : pictures) stamps.insert(picture, StampOf(picture));
+  DoneOutputs done;
+  if (o.skip_done) {
+    QString problem;
+    if (!done.Read(o.report_file, problem)) return Fail(QStringLiteral("--skip-done: ") + problem);
+  }
+  const size_t outputs_each = OutputTargets(s).size();
+  int64_t done_count = 0;
   std::vector<RunEntry> entries;
-  for (qsizetype i = 0; i < pictures.size(); ++i)
+  entries.reserve(size_t(pictures.size()));
+  for (qsizetype i = 0; i < pictures.size(); ++i) {
     entries.push_back({pictures[i], 0, 0, o.recursive ? gathered.sub_folders[i] : QString()});
+    if (done.size() > 0) {
+      entries.back().done =
+          done.Find(pictures[i], stamps.value(pictures[i]), fingerprint, outputs_each);
+      done_count += !entries.back().done.empty();
+    }
+  }
 
   const bool interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   TerminalHost host(interactive, !o.quiet && isatty(STDERR_FILENO));
@@ -328,7 +372,14 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     // The workers stop with the run: at an interrupt and while an abort waits.
     prefetch->set_stop_check([&run] { return InterruptPending() || run.cancel_flag() == 1; });
   }
-  run.set_on_record([&](const OutputRecord& record) { report_line(ReportLine(record)); });
+  run.set_on_record([&](const OutputRecord& record) {
+    OutputRecord stamped = record;
+    if (const auto it = stamps.constFind(record.source); it != stamps.cend() && it->mtime_ns >= 0) {
+      stamped.source_mtime_ns = it->mtime_ns;
+      stamped.settings = fingerprint;
+    }
+    report_line(ReportLine(stamped));
+  });
   start_report();
   const RunResult result = run.Run(entries);
   prefetch.reset();
@@ -338,6 +389,9 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   // The log file keeps the names as they are; the terminal gets them escaped.
   if (!o.quiet) std::fputs(TerminalText(result.log).toUtf8().constData(), stdout);
   Err(result.summary);
+  if (done_count > 0)
+    Err(QStringLiteral("kelbatch: %1 pictures skipped (done) as the earlier report says")
+            .arg(done_count));
   int status = !result.completed                     ? kExitStopped
                : (result.problems > 0 || !all_given) ? kExitSomeNotDone
                                                      : kExitDone;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch/paths.h"
+#include "batch/presets.h"
 
 namespace kelmarin {
 namespace {
@@ -143,6 +144,16 @@ QString UsageText(const QString& size_table) {
              "                        --same-folder=NAME; one that cannot be read is\n"
              "                        named and passed over (report status unreadable)\n"
              "  --format jpeg|bmp     output format (default jpeg)\n"
+             "  --preset NAME         read the run settings from the preset NAME instead\n"
+             "                        of the store (%2NAME.ini)\n"
+             "  --save-preset NAME    keep the settings of this command line (the store\n"
+             "                        or --settings or --preset, with every option\n"
+             "                        given) as the preset NAME, replacing one of that\n"
+             "                        name; without pictures nothing else is done.\n"
+             "                        Not kept: the destination, --format, --start,\n"
+             "                        --last-number and rule 12. NAME is one file name:\n"
+             "                        no / or \\, no leading dot, no control characters\n"
+             "  --list-presets        print the names of the presets, one a line\n"
              "\n"
              "Size:\n"
              "  --rule N              size rule 0..12:\n"
@@ -233,6 +244,14 @@ QString UsageText(const QString& size_table) {
              "                        \"source\" and its exact bytes in \"source_base64\".\n"
              "                        Lines are written as each picture ends; a file\n"
              "                        deleted at a stop gets a second line, \"deleted\"\n"
+             "  --skip-done           read the report FILE of --report as an earlier run\n"
+             "                        left it, and pass over every picture it saved whose\n"
+             "                        source (path, size, modification time) and output\n"
+             "                        settings are unchanged and whose outputs are still\n"
+             "                        there with the sizes recorded: the log and the new\n"
+             "                        report say \"skipped (done)\" and the numbers of\n"
+             "                        numbered names stay theirs. A run over an unchanged\n"
+             "                        tree writes nothing but the report\n"
              "\n"
              "Other:\n"
              "  --max-pixels N        largest picture to load, in megapixels (1..10000;\n"
@@ -272,7 +291,7 @@ QString UsageText(const QString& size_table) {
              "  2   the run was stopped\n"
              "  64  a usage error: nothing was done\n"
              "  73  the destination folder cannot be made: nothing was done\n")
-      .arg(size_table);
+      .arg(size_table, PresetFolder());
 }
 
 std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error) {
@@ -406,6 +425,18 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       o.quiet = true;
     else if (arg == QStringLiteral("--recursive") || arg == QStringLiteral("-r"))
       o.recursive = true;
+    else if (arg == QStringLiteral("--skip-done"))
+      o.skip_done = true;
+    else if (arg == QStringLiteral("--preset") || arg == QStringLiteral("--save-preset")) {
+      QString& name = arg == QStringLiteral("--preset") ? o.preset : o.save_preset;
+      if (!take(name, next())) return std::nullopt;
+      // The name becomes part of a path: it must stay one file name.
+      if (const QString problem = PresetNameProblem(name); !problem.isEmpty()) {
+        error = arg + QStringLiteral(": ") + problem;
+        return std::nullopt;
+      }
+    } else if (arg == QStringLiteral("--list-presets"))
+      o.list_presets = true;
     else if (arg == QStringLiteral("--")) {
       o.inputs += args.mid(i + 1);
       break;
@@ -424,6 +455,10 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
     error = QStringLiteral("--exact-size needs --max-size");
     return std::nullopt;
   }
+  if (o.skip_done && (o.report_file.isEmpty() || o.report_file == QStringLiteral("-"))) {
+    error = QStringLiteral("--skip-done reads and rewrites the report file of --report FILE");
+    return std::nullopt;
+  }
   if (o.null_separated && o.files_from.isEmpty()) {
     error = QStringLiteral("-0 is for the list of --files-from");
     return std::nullopt;
@@ -432,7 +467,12 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
     error = QStringLiteral("--last-number is below --start");
     return std::nullopt;
   }
-  if (!o.help && o.inputs.isEmpty() && o.files_from.isEmpty()) {
+  if (!o.preset.isEmpty() && !o.settings_file.isEmpty()) {
+    error = QStringLiteral("--preset and --settings exclude each other");
+    return std::nullopt;
+  }
+  if (!o.help && !o.list_presets && o.save_preset.isEmpty() && o.inputs.isEmpty() &&
+      o.files_from.isEmpty()) {
     error = QStringLiteral("no pictures given");
     return std::nullopt;
   }

@@ -32,6 +32,10 @@ struct BatchOptions {
   int jobs = 0;  // 0: as many as the machine has cores, at most two
   bool quiet = false;
   bool recursive = false;  // folders with their sub-folders, the tree recreated under --out
+  bool skip_done = false;
+  QString preset;             // read the run settings from this preset instead of the store
+  QString save_preset;        // keep this command line's settings as a preset
+  bool list_presets = false;  // pass over what the earlier report of --report says is done
   bool help = false;
   QStringList inputs;
 };

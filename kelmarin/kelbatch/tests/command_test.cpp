@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <csignal>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,10 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
 
 #include <tiffio.h>
 #include <webp/encode.h>
@@ -86,6 +89,17 @@ class Command : public ::testing::Test {
   }
 
   QStringList OutFiles() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
+
+  // Root reads every folder: a test of an unreadable one then runs the
+  // command as "nobody", through this wrapper, with its folders open to it.
+  // Nothing when that cannot be done.
+  std::optional<QStringList> UnprivilegedWrapper() {
+    if (::getuid() != 0) return QStringList{};
+    if (QStandardPaths::findExecutable("setpriv").isEmpty()) return std::nullopt;
+    for (const QTemporaryDir* dir : {&home, &src, &out})
+      if (::chmod(QFile::encodeName(dir->path()).constData(), 0777) != 0) return std::nullopt;
+    return QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
 };
 
 TEST_F(Command, ShrinksAFolderAndPrintsTheLog) {
@@ -948,19 +962,14 @@ TEST_F(Command, UnreadableFolderIsReportedAndPassedOver) {
   Picture("a.jpg", 120, 90);
   Picture("locked/x.jpg", 120, 90);
   Picture("open/y.jpg", 120, 90);
-  QStringList wrapper;
-  if (::getuid() == 0) {
-    if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "no setpriv";
-    wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    for (const QTemporaryDir* dir : {&home, &src, &out})
-      ASSERT_EQ(::chmod(QFile::encodeName(dir->path()).constData(), 0777), 0);
-  }
+  const std::optional<QStringList> wrapper = UnprivilegedWrapper();
+  if (!wrapper) GTEST_SKIP() << "no setpriv";
   const QByteArray locked = QFile::encodeName(src.filePath("locked"));
   ASSERT_EQ(::chmod(locked.constData(), 0), 0);
   const QString report = home.filePath("report.json");
   Outcome r = Run({"--recursive", "--out", out.path(), "--rule", "1", "--value", "50", "--quiet",
                    "--report", report, src.path()},
-                  wrapper);
+                  *wrapper);
   ::chmod(locked.constData(), 0755);
   EXPECT_EQ(r.status, 1) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("cannot read the folder, passed over: " + src.filePath("locked")))
@@ -986,6 +995,119 @@ TEST_F(Command, LinkInTheDestinationTreeLeadsNoOutputOut) {
   EXPECT_EQ(r.status, 1) << r.err.toStdString();
   EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
   EXPECT_TRUE(QFileInfo::exists(out.filePath("t_a.jpg")));
+}
+
+// Each file below a folder with its size and modification time: equal
+// listings mean nothing was written.
+QStringList FilesWithTimes(const QString& folder) {
+  QStringList files;
+  for (const QString& name : TreeFiles(folder)) {
+    struct stat st;
+    EXPECT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st), 0);
+    files << QString("%1 %2 %3.%4")
+                 .arg(name)
+                 .arg(qint64(st.st_size))
+                 .arg(qint64(st.st_mtim.tv_sec))
+                 .arg(qint64(st.st_mtim.tv_nsec));
+  }
+  return files;
+}
+
+// The statuses of the report's pictures by source, relative to from.
+QStringList SourceStatuses(const QByteArray& report, const QString& from) {
+  QStringList statuses;
+  for (const QJsonObject& line : JsonLines(report))
+    if (line["type"].toString() == "picture")
+      statuses << QDir(from).relativeFilePath(line["source"].toString()) + " " +
+                      line["status"].toString();
+  return statuses;
+}
+
+// A re-run with --skip-done over a tree (nested folders, one name in two of
+// them, a link back up, a non-picture, and once a folder it cannot read)
+// writes nothing and reports every picture "skipped (done)"; a touched source
+// is done again alone, keeping the other pictures' numbers; another quality
+// does them all again.
+TEST_F(Command, SkipDoneRedoesOnlyWhatChanged) {
+  ASSERT_TRUE(QDir(src.path()).mkpath("Sub/deep"));
+  Picture("a.jpg", 120, 90);
+  Picture("b.bmp", 90, 120);
+  Picture("Sub/a.jpg", 160, 80);
+  Picture("Sub/deep/c.jpg", 100, 100);
+  WriteFile(src, "Sub/notes.txt", "not a picture");
+  ASSERT_TRUE(QFile::link(src.path(), src.filePath("Sub/deep/loop")));
+  const QStringList pictures{"a.jpg", "b.bmp", "Sub/a.jpg", "Sub/deep/c.jpg"};
+  auto with = [&](const QStringList& statuses) {
+    QStringList lines;
+    for (qsizetype i = 0; i < pictures.size(); ++i) lines << pictures[i] + " " + statuses[i];
+    return lines;
+  };
+  const QString report = home.filePath("report.json");
+  for (const bool unreadable : {false, true}) {
+    SCOPED_TRACE(unreadable ? "with a folder it cannot read" : "every folder readable");
+    QStringList wrapper;
+    QByteArray locked;
+    if (unreadable) {
+      const std::optional<QStringList> unprivileged = UnprivilegedWrapper();
+      if (!unprivileged) GTEST_SKIP() << "no setpriv";
+      wrapper = *unprivileged;
+      ASSERT_TRUE(QDir(src.path()).mkdir("locked"));
+      Picture("locked/x.jpg", 120, 90);
+      locked = QFile::encodeName(src.filePath("locked"));
+      ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    }
+    const int status = unreadable ? 1 : 0;  // the folder passed over is a problem of every run
+    for (const QString& name : QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      ASSERT_TRUE(QDir(out.filePath(name)).removeRecursively());
+    QFile::remove(report);
+    auto run = [&](const QString& quality) {
+      return Run({"--recursive", "--out", out.path(), "--rule", "1", "--value", "50", "--quiet",
+                  "--name-rule", "3", "--quality", quality, "--on-exists", "overwrite",
+                  "--skip-done", "--report", report, src.path()},
+                 wrapper);
+    };
+    Outcome r = run("80");
+    EXPECT_EQ(r.status, status) << r.err.toStdString();
+    const QStringList made = TreeFiles(out.path());
+    EXPECT_EQ(made.size(), 4) << made.join(' ').toStdString();
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()).filter(" saved"),
+              with({"saved", "saved", "saved", "saved"}));
+
+    QStringList before = FilesWithTimes(out.path());
+    r = run("80");
+    EXPECT_EQ(r.status, status) << r.err.toStdString();
+    EXPECT_EQ(FilesWithTimes(out.path()), before);
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()).filter(" skipped (done)"),
+              with({"skipped (done)", "skipped (done)", "skipped (done)", "skipped (done)"}));
+    EXPECT_TRUE(r.err.contains("4 pictures skipped (done)")) << r.err.toStdString();
+    EXPECT_EQ(JsonLines(ReadAll(report)).back()["saved"].toInt(), 0);
+
+    // A later time on one source, its bytes unchanged: that one alone is
+    // made again, under the number it had.
+    QFile touched(src.filePath("Sub/a.jpg"));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                    QFileDevice::FileModificationTime));
+    touched.close();
+    before = FilesWithTimes(out.path());
+    r = run("80");
+    EXPECT_EQ(r.status, status) << r.err.toStdString();
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()).filter(QRegularExpression(" s")),
+              with({"skipped (done)", "skipped (done)", "saved", "skipped (done)"}));
+    EXPECT_EQ(TreeFiles(out.path()), made);
+    const QStringList after = FilesWithTimes(out.path());
+    QStringList changed;
+    for (qsizetype i = 0; i < after.size(); ++i)
+      if (after[i] != before.value(i)) changed << after[i].section(' ', 0, 0);
+    EXPECT_EQ(changed, QStringList{"Sub/t_2.jpg"});
+
+    r = run("70");
+    EXPECT_EQ(r.status, status) << r.err.toStdString();
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()).filter(QRegularExpression(" s")),
+              with({"saved", "saved", "saved", "saved"}));
+    EXPECT_EQ(TreeFiles(out.path()), made);
+    if (unreadable) ::chmod(locked.constData(), 0755);
+  }
 }
 
 }  // namespace
