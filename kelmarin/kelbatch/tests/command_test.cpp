@@ -1110,5 +1110,48 @@ TEST_F(Command, SkipDoneRedoesOnlyWhatChanged) {
   }
 }
 
+// A preset saved from a command line gives, used again with nothing else,
+// the same bytes; its name never leads out of the presets' folder.
+TEST_F(Command, PresetSavedFromACommandLineGivesTheSameFiles) {
+  Picture("a.jpg", 400, 300);
+  Picture("b.png", 120, 90);  // below the target: the margins of the preset
+  QTemporaryDir again;
+  Outcome r =
+      Run({"--save-preset",    "web small", "--rule",      "5",        "--value",    "200",
+           "--value2",         "150",       "--quality",   "61",       "--mode",     "1",
+           "--name-rule",      "1",         "--name-text", "_w",       "--on-small", "margins",
+           "--no-auto-orient", "--to-srgb", "--out",       out.path(), "--quiet",    src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), (QStringList{"a_w.jpg", "b_w.jpg"}));
+  r = Run({"--preset", "web small", "--out", again.path(), "--quiet", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  for (const QString& name : OutFiles())
+    EXPECT_EQ(ReadAll(again.filePath(name)), ReadAll(out.filePath(name))) << name.toStdString();
+  EXPECT_EQ(QDir(again.path()).entryList(QDir::Files, QDir::Name), OutFiles());
+  EXPECT_TRUE(QFileInfo(home.filePath(".config/KESTRIN/presets/web small.ini")).isFile());
+
+  // Saving alone needs no pictures; the list names each preset once.
+  r = Run({"--save-preset", "Archive", "--quality", "95"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  r = Run({"--list-presets"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, "Archive\nweb small\n");
+
+  for (const QString& name :
+       {QString("../escape"), QString("a/b"), QString("a\\b"), QString(".hidden"), QString(".."),
+        QString("tab\there"), QString("bell\x07"), QString()}) {
+    for (const char* option : {"--save-preset", "--preset"}) {
+      r = Run({option, name, "--out", out.path(), src.path()});
+      EXPECT_EQ(r.status, 64) << option << ' ' << name.toStdString();
+    }
+  }
+  EXPECT_EQ(QDir(home.filePath(".config/KESTRIN/presets")).entryList(QDir::Files, QDir::Name),
+            (QStringList{"Archive.ini", "web small.ini"}));
+  EXPECT_FALSE(QFileInfo::exists(home.filePath(".config/KESTRIN/escape.ini")));
+  r = Run({"--preset", "missing", "--out", out.path(), src.path()});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_TRUE(r.err.contains("no preset named missing")) << r.err.toStdString();
+}
+
 }  // namespace
 }  // namespace kelmarin
