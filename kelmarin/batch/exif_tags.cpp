@@ -65,6 +65,41 @@ bool SetNumber(Exiv2::ExifData& data, const char* key, uint32_t value) {
   return true;
 }
 
+// The private tags, as exiv2 names them, outside the GPS group and the
+// maker notes, which go whole.
+constexpr const char* kPrivateKeys[] = {
+    "Exif.Image.GPSTag",           "Exif.Image.Artist",
+    "Exif.Image.XPAuthor",         "Exif.Image.CameraSerialNumber",
+    "Exif.Image.XMLPacket",        "Exif.Photo.CameraOwnerName",
+    "Exif.Photo.BodySerialNumber", "Exif.Photo.LensSerialNumber",
+    "Exif.Photo.MakerNote",        "Exif.Image.ImageHistory",
+};
+
+bool IsPrivate(const Exiv2::Exifdatum& d) {
+  // The maker notes come decoded into groups of their own, with the
+  // "MakerNote" group saying where they lay.
+  const std::string group = d.groupName();
+  if (group == "GPSInfo" || group == "MakerNote" || Exiv2::ExifTags::isMakerGroup(group))
+    return true;
+  for (const char* key : kPrivateKeys)
+    if (d.key() == key) return true;
+  return false;
+}
+
+// Drops the private tags; whether any was there.
+bool DropPrivate(Exiv2::ExifData& data) {
+  bool dropped = false;
+  for (auto it = data.begin(); it != data.end();) {
+    if (IsPrivate(*it)) {
+      it = data.erase(it);
+      dropped = true;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
 }  // namespace
 
 int ExifOrientation(const QByteArray& block) {
@@ -92,6 +127,7 @@ QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output) {
     changed |= SetNumber(data, "Exif.Photo.PixelXDimension", static_cast<uint32_t>(output.width));
     changed |= SetNumber(data, "Exif.Photo.PixelYDimension", static_cast<uint32_t>(output.height));
     if (output.srgb) changed |= SetNumber(data, "Exif.Photo.ColorSpace", 1);
+    if (output.drop_private) changed |= DropPrivate(data);
     if ((output.turned || output.reshaped) && HasPreview(data)) {
       Exiv2::ExifThumb(data).erase();
       changed = true;

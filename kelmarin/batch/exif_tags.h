@@ -26,6 +26,10 @@ struct OutputExif {
   // Not the whole source scaled (cut, margins, corrections): the preview
   // picture would show what the output leaves out.
   bool reshaped = false;
+  // The tags that tell where, who, and which camera or lens by serial number
+  // are dropped, with the maker notes and the embedded XMP packet; the date,
+  // the camera model and the exposure stay.
+  bool drop_private = false;
 };
 
 // The block for an output: the orientation 1 (the pixels are written as they

@@ -33,7 +33,7 @@ QByteArray RunFingerprint(const RunSettings& s, int64_t entries) {
   }
   const PhotoSettings& p = s.photo;
   out << p.auto_orient << p.keep_profile << p.to_srgb << p.keep_file_time << p.skip_larger
-      << p.FastJpegLoad;
+      << p.FastJpegLoad << p.metadata;
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).left(16).toHex();
 }
 

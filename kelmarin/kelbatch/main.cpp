@@ -192,6 +192,10 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     s.jpeg.size_limit_exact = o.exact_size;
   }
   if (o.exif) s.jpeg.keep_exif = *o.exif;
+  if (o.metadata) {
+    s.photo.metadata = *o.metadata;
+    s.jpeg.keep_exif = *o.metadata != kMetadataStrip;
+  }
   if (o.last_number) s.last_number = *o.last_number;
   if (o.auto_orient) s.photo.auto_orient = *o.auto_orient;
   if (o.icc) {

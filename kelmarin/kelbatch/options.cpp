@@ -31,6 +31,7 @@ const std::map<QString, int> kSmall = {{"ask", 0},  {"enlarge", 1}, {"margins", 
 const std::map<QString, int> kExists = {
     {"ask", 0}, {"rename", 1}, {"skip", 2}, {"overwrite", 3}, {"defer", 4}};
 const std::map<QString, int> kError = {{"ask", 0}, {"skip", 1}, {"defer", 2}};
+const std::map<QString, int> kMetadata = {{"keep", 0}, {"private", 1}, {"strip", 2}};
 
 const QStringList kPictureSuffixes = {"bmp", "jpg", "jpeg", "png", "gif"};
 
@@ -181,6 +182,14 @@ QString UsageText(const QString& size_table) {
              "                        and in the log, and the exit status is 1\n"
              "  --exact-size          make every file exactly --max-size bytes\n"
              "  --exif, --no-exif     carry the source's Exif block over, or not\n"
+             "  --metadata keep|private|strip\n"
+             "                        keep: as --exif; private: as --exif without the GPS\n"
+             "                        tags, camera and lens serial numbers, owner and\n"
+             "                        artist names, maker notes and the embedded XMP\n"
+             "                        packet (the date, camera model and exposure stay);\n"
+             "                        strip: as --no-exif, no Exif block at all\n"
+             "                        (MetadataPolicy, default keep). The colour profile\n"
+             "                        and the orientation applied to the pixels stay\n"
              "\n"
              "Names:\n"
              "  --name-rule N         0 text before the name, 1 text after it,\n"
@@ -415,6 +424,8 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       if (!take(o.on_small, choice(kSmall))) return std::nullopt;
     } else if (arg == QStringLiteral("--on-exists")) {
       if (!take(o.on_exists, choice(kExists))) return std::nullopt;
+    } else if (arg == QStringLiteral("--metadata")) {
+      if (!take(o.metadata, choice(kMetadata))) return std::nullopt;
     } else if (arg == QStringLiteral("--on-error")) {
       if (!take(o.on_error, choice(kError))) return std::nullopt;
     } else if (arg == QStringLiteral("--log")) {
@@ -449,6 +460,10 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
   }
   if (o.out && o.same_folder) {
     error = QStringLiteral("--out and --same-folder exclude each other");
+    return std::nullopt;
+  }
+  if (o.metadata && o.exif) {
+    error = QStringLiteral("--metadata and --exif or --no-exif exclude each other");
     return std::nullopt;
   }
   if (o.exact_size && !o.max_size) {

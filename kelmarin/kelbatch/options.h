@@ -17,6 +17,7 @@ struct BatchOptions {
   std::optional<int> max_pixels;  // megapixels
   bool exact_size = false;
   std::optional<bool> exif;
+  std::optional<int> metadata;  // MetadataPolicy
   std::optional<bool> bmp;  // --format
   std::optional<QString> out;
   std::optional<QString> same_folder;  // set: same folder; the text names a new subfolder

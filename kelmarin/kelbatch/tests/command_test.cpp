@@ -23,6 +23,7 @@
 
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <exiv2/exiv2.hpp>
 
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
@@ -1151,6 +1152,112 @@ TEST_F(Command, PresetSavedFromACommandLineGivesTheSameFiles) {
   r = Run({"--preset", "missing", "--out", out.path(), src.path()});
   EXPECT_EQ(r.status, 64);
   EXPECT_TRUE(r.err.contains("no preset named missing")) << r.err.toStdString();
+}
+
+// The markers of a JPEG file's header, up to the scan: "APP1 Exif", "APP1
+// XMP", "APP2 ICC" and the like, one for each segment.
+QStringList HeaderSegments(const QByteArray& file) {
+  QStringList segments;
+  qsizetype at = 2;
+  while (at + 4 <= file.size() && uint8_t(file[at]) == 0xFF) {
+    const int marker = uint8_t(file[at + 1]);
+    if (marker == 0xDA) break;
+    const int length = uint8_t(file[at + 2]) << 8 | uint8_t(file[at + 3]);
+    const QByteArray payload = file.mid(at + 4, length - 2);
+    if (marker == 0xE1)
+      segments << (payload.startsWith("Exif") ? "APP1 Exif" : "APP1 XMP");
+    else if (marker == 0xE2 && payload.startsWith("ICC_PROFILE"))
+      segments << "APP2 ICC";
+    at += 2 + length;
+  }
+  return segments;
+}
+
+// The keys exiv2's own reader finds in a file, Exif and XMP together.
+QStringList MetadataKeys(const QString& path) {
+  QStringList keys;
+  auto image = Exiv2::ImageFactory::open(path.toStdString());
+  image->readMetadata();
+  for (const Exiv2::Exifdatum& d : image->exifData()) keys << QString::fromStdString(d.key());
+  for (const Exiv2::Xmpdatum& d : image->xmpData()) keys << QString::fromStdString(d.key());
+  return keys;
+}
+
+// A photograph with everything that tells where, who and which camera, as
+// exiv2 writes it: "private" takes those away and leaves the date, the model
+// and the exposure; "strip" leaves no Exif block; the profile stays.
+TEST_F(Command, MetadataPolicyKeepsWhatItPromises) {
+  Picture("a.jpg", 400, 300);
+  {
+    auto image = Exiv2::ImageFactory::open(src.filePath("a.jpg").toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    exif["Exif.Image.Make"] = "Kestrel";
+    exif["Exif.Image.Model"] = "K-7 Mark II";
+    exif["Exif.Image.Artist"] = "Aiko Artist";
+    exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:20:30";
+    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+    exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+    exif["Exif.Photo.CameraOwnerName"] = "Owen Owner";
+    exif["Exif.Photo.BodySerialNumber"] = "BODY-1234";
+    exif["Exif.Photo.LensSerialNumber"] = "LENS-5678";
+    exif["Exif.GPSInfo.GPSVersionID"] = "2 3 0 0";
+    exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+    Exiv2::URationalValue latitude;
+    latitude.read("35/1 40/1 30/1");
+    exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude"), &latitude);
+    Exiv2::DataValue maker_note(Exiv2::undefined);
+    maker_note.read("65 66 67 68 0 1 2 3");
+    exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &maker_note);
+    image->xmpData()["Xmp.exif.GPSLatitude"] = "35,40.5N";
+    image->xmpData()["Xmp.dc.creator"] = "Aiko Artist";
+    std::vector<uint8_t> profile = plugins::testing::WideGamutProfile();
+    ASSERT_FALSE(profile.empty());
+    Exiv2::DataBuf icc(profile.data(), long(profile.size()));
+    image->setIccProfile(icc, true);
+    image->writeMetadata();
+  }
+  const QStringList source = MetadataKeys(src.filePath("a.jpg"));
+  const QStringList private_keys{"Exif.GPSInfo.GPSLatitude",    "Exif.Photo.BodySerialNumber",
+                                 "Exif.Photo.LensSerialNumber", "Exif.Photo.CameraOwnerName",
+                                 "Exif.Image.Artist",           "Exif.Photo.MakerNote"};
+  for (const QString& key : private_keys) ASSERT_TRUE(source.contains(key)) << key.toStdString();
+
+  const struct {
+    const char* policy;
+    QStringList segments;
+    bool private_kept;
+  } cases[] = {
+      {"keep", {"APP1 Exif", "APP2 ICC"}, true},
+      {"private", {"APP1 Exif", "APP2 ICC"}, false},
+      {"strip", {"APP2 ICC"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.policy);
+    const QString folder = out.filePath(c.policy);
+    Outcome r = Run({"--metadata", c.policy, "--out", folder, "--rule", "1", "--value", "200",
+                     "--quiet", src.filePath("a.jpg")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString output = QDir(folder).filePath("t_a.jpg");
+    EXPECT_EQ(HeaderSegments(ReadAll(output)), c.segments);
+    const QStringList keys = MetadataKeys(output);
+    for (const QString& key : keys) {
+      if (c.private_kept) break;
+      EXPECT_FALSE(key.contains("GPS") || key.contains("Serial") || key.contains("Owner") ||
+                   key.contains("Artist") || key.contains("creator") || key.contains("MakerNote"))
+          << key.toStdString();
+    }
+    for (const QString& key : private_keys)
+      EXPECT_EQ(keys.contains(key), c.private_kept) << key.toStdString();
+    const bool has_exif = c.segments.contains("APP1 Exif");
+    for (const char* kept : {"Exif.Photo.DateTimeOriginal", "Exif.Image.Model",
+                             "Exif.Photo.ExposureTime", "Exif.Photo.FNumber"})
+      EXPECT_EQ(keys.contains(kept), has_exif) << kept;
+  }
+  Outcome r = Run({"--metadata", "private", "--exif", "--out", out.path(), src.path()});
+  EXPECT_EQ(r.status, 64);
+  r = Run({"--metadata", "secret", "--out", out.path(), src.path()});
+  EXPECT_EQ(r.status, 64);
 }
 
 }  // namespace
