@@ -100,6 +100,23 @@ bool DropPrivate(Exiv2::ExifData& data) {
   return dropped;
 }
 
+// XMP and IPTC keys that tell where, who or which serial, by the words in
+// their names.
+bool IsPrivateName(const std::string& key) {
+  static const char* const kWords[] = {"GPS",      "Location", "City",   "State",  "Country",
+                                       "Province", "History",  "Serial", "Owner",  "creator",
+                                       "Creator",  "Artist",   "Author", "Byline", "Contact"};
+  for (const char* word : kWords)
+    if (key.find(word) != std::string::npos) return true;
+  return false;
+}
+
+template <typename Data>
+void DropPrivateNames(Data& data) {
+  for (auto it = data.begin(); it != data.end();)
+    it = IsPrivateName(it->key()) ? data.erase(it) : std::next(it);
+}
+
 }  // namespace
 
 int ExifOrientation(const QByteArray& block) {
@@ -144,6 +161,43 @@ QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output) {
                     static_cast<qsizetype>(rebuilt.size()));
     if (result.size() <= kMarkSize || result.size() > kMaxSegmentPayload) return {};
     return result;
+  } catch (...) {
+    return {};
+  }
+}
+
+QByteArray JpegWithMetadataPolicy(const QByteArray& jpeg, int policy) {
+  if (jpeg.size() < 4 || uint8_t(jpeg[0]) != 0xFF || uint8_t(jpeg[1]) != 0xD8) return {};
+  QuietLibrary();
+  try {
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                           long(jpeg.size()));
+    if (!image.get() || image->imageType() != Exiv2::ImageType::jpeg) return {};
+    image->readMetadata();
+    if (policy == 1) {
+      DropPrivate(image->exifData());
+      DropPrivateNames(image->xmpData());
+      DropPrivateNames(image->iptcData());
+    } else if (policy == 2) {
+      const std::optional<int64_t> orientation =
+          Number(image->exifData(), "Exif.Image.Orientation");
+      image->clearExifData();
+      image->clearXmpData();
+      image->clearXmpPacket();
+      image->clearIptcData();
+      // The pixels are not turned here: the tag is what stands them upright.
+      if (orientation && *orientation >= 2 && *orientation <= 8)
+        image->exifData()["Exif.Image.Orientation"] = static_cast<uint16_t>(*orientation);
+    }
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    const Exiv2::DataBuf bytes = io.read(long(io.size()));
+#if EXIV2_TEST_VERSION(0, 28, 0)
+    return QByteArray(reinterpret_cast<const char*>(bytes.c_data()), qsizetype(bytes.size()));
+#else
+    return QByteArray(reinterpret_cast<const char*>(bytes.pData_), qsizetype(bytes.size_));
+#endif
   } catch (...) {
     return {};
   }

@@ -42,4 +42,13 @@ struct OutputExif {
 // may turn the picture again.
 QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output);
 
+// A JPEG file with its metadata rewritten by policy (MetadataPolicy) and its
+// compressed pixels, colour profile and comment as they were. Private drops
+// from Exif what drop_private drops, and from XMP and IPTC the location,
+// the history, serial numbers and the names of owner, creator and artist;
+// strip drops Exif, XMP and IPTC whole, but a picture whose orientation tag
+// stands it upright keeps a block with that one tag. Empty when the file is
+// no JPEG or its metadata cannot be read.
+QByteArray JpegWithMetadataPolicy(const QByteArray& jpeg, int policy);
+
 }  // namespace kelmarin

@@ -29,6 +29,7 @@
 #include "batch/startup.h"
 #include "common/picture_types.h"
 #include "common/plugin_table.h"
+#include "metadata_pass.h"
 #include "options.h"
 #include "output_place.h"
 #include "terminal_host.h"
@@ -361,6 +362,19 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     }
   }
 
+  if (o.metadata_only) {
+    start_report();
+    const MetadataPassResult pass = RunMetadataPass(
+        s, entries, [&](const OutputRecord& record) { report_line(ReportLine(record)); });
+    for (const QString& message : pass.messages) Err(QStringLiteral("kelbatch: ") + message);
+    Err(QString::number(pass.saved) + QStringLiteral("個の画像が保存されました。"));
+    RunResult summary;
+    summary.completed = true;
+    summary.saved = pass.saved;
+    summary.problems = pass.problems;
+    const bool report_whole = end_report(summary);
+    return pass.problems > 0 || !all_given || !report_whole ? kExitSomeNotDone : kExitDone;
+  }
   const bool interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   TerminalHost host(interactive, !o.quiet && isatty(STDERR_FILENO));
   InstallInterruptHandler();

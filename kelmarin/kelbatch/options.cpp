@@ -190,6 +190,12 @@ QString UsageText(const QString& size_table) {
              "                        strip: as --no-exif, no Exif block at all\n"
              "                        (MetadataPolicy, default keep). The colour profile\n"
              "                        and the orientation applied to the pixels stay\n"
+             "  --metadata-only       write copies of JPEG pictures with only their\n"
+             "                        metadata changed by --metadata, the compressed\n"
+             "                        pixels as they are (no size rule, no new quality);\n"
+             "                        names and folders as a run's. Other files are\n"
+             "                        reported as failed; under strip a picture whose\n"
+             "                        orientation tag stands it upright keeps that tag\n"
              "\n"
              "Names:\n"
              "  --name-rule N         0 text before the name, 1 text after it,\n"
@@ -426,6 +432,8 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       if (!take(o.on_exists, choice(kExists))) return std::nullopt;
     } else if (arg == QStringLiteral("--metadata")) {
       if (!take(o.metadata, choice(kMetadata))) return std::nullopt;
+    } else if (arg == QStringLiteral("--metadata-only")) {
+      o.metadata_only = true;
     } else if (arg == QStringLiteral("--on-error")) {
       if (!take(o.on_error, choice(kError))) return std::nullopt;
     } else if (arg == QStringLiteral("--log")) {
@@ -464,6 +472,10 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
   }
   if (o.metadata && o.exif) {
     error = QStringLiteral("--metadata and --exif or --no-exif exclude each other");
+    return std::nullopt;
+  }
+  if (o.metadata_only && !o.metadata) {
+    error = QStringLiteral("--metadata-only needs --metadata keep|private|strip");
     return std::nullopt;
   }
   if (o.exact_size && !o.max_size) {

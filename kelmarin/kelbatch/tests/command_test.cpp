@@ -1183,40 +1183,44 @@ QStringList MetadataKeys(const QString& path) {
   return keys;
 }
 
+// Writes into a JPEG file, as exiv2 does, everything that tells where, who
+// and which camera, beside the date, model and exposure, and a profile.
+void TagPhotograph(const QString& path) {
+  auto image = Exiv2::ImageFactory::open(path.toStdString());
+  image->readMetadata();
+  Exiv2::ExifData& exif = image->exifData();
+  exif["Exif.Image.Make"] = "Kestrel";
+  exif["Exif.Image.Model"] = "K-7 Mark II";
+  exif["Exif.Image.Artist"] = "Aiko Artist";
+  exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:20:30";
+  exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+  exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+  exif["Exif.Photo.CameraOwnerName"] = "Owen Owner";
+  exif["Exif.Photo.BodySerialNumber"] = "BODY-1234";
+  exif["Exif.Photo.LensSerialNumber"] = "LENS-5678";
+  exif["Exif.GPSInfo.GPSVersionID"] = "2 3 0 0";
+  exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+  Exiv2::URationalValue latitude;
+  latitude.read("35/1 40/1 30/1");
+  exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude"), &latitude);
+  Exiv2::DataValue maker_note(Exiv2::undefined);
+  maker_note.read("65 66 67 68 0 1 2 3");
+  exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &maker_note);
+  image->xmpData()["Xmp.exif.GPSLatitude"] = "35,40.5N";
+  image->xmpData()["Xmp.dc.creator"] = "Aiko Artist";
+  std::vector<uint8_t> profile = plugins::testing::WideGamutProfile();
+  EXPECT_FALSE(profile.empty());
+  Exiv2::DataBuf icc(profile.data(), long(profile.size()));
+  image->setIccProfile(icc, true);
+  image->writeMetadata();
+}
+
 // A photograph with everything that tells where, who and which camera, as
 // exiv2 writes it: "private" takes those away and leaves the date, the model
 // and the exposure; "strip" leaves no Exif block; the profile stays.
 TEST_F(Command, MetadataPolicyKeepsWhatItPromises) {
   Picture("a.jpg", 400, 300);
-  {
-    auto image = Exiv2::ImageFactory::open(src.filePath("a.jpg").toStdString());
-    image->readMetadata();
-    Exiv2::ExifData& exif = image->exifData();
-    exif["Exif.Image.Make"] = "Kestrel";
-    exif["Exif.Image.Model"] = "K-7 Mark II";
-    exif["Exif.Image.Artist"] = "Aiko Artist";
-    exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:20:30";
-    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
-    exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
-    exif["Exif.Photo.CameraOwnerName"] = "Owen Owner";
-    exif["Exif.Photo.BodySerialNumber"] = "BODY-1234";
-    exif["Exif.Photo.LensSerialNumber"] = "LENS-5678";
-    exif["Exif.GPSInfo.GPSVersionID"] = "2 3 0 0";
-    exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
-    Exiv2::URationalValue latitude;
-    latitude.read("35/1 40/1 30/1");
-    exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude"), &latitude);
-    Exiv2::DataValue maker_note(Exiv2::undefined);
-    maker_note.read("65 66 67 68 0 1 2 3");
-    exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &maker_note);
-    image->xmpData()["Xmp.exif.GPSLatitude"] = "35,40.5N";
-    image->xmpData()["Xmp.dc.creator"] = "Aiko Artist";
-    std::vector<uint8_t> profile = plugins::testing::WideGamutProfile();
-    ASSERT_FALSE(profile.empty());
-    Exiv2::DataBuf icc(profile.data(), long(profile.size()));
-    image->setIccProfile(icc, true);
-    image->writeMetadata();
-  }
+  TagPhotograph(src.filePath("a.jpg"));
   const QStringList source = MetadataKeys(src.filePath("a.jpg"));
   const QStringList private_keys{"Exif.GPSInfo.GPSLatitude",    "Exif.Photo.BodySerialNumber",
                                  "Exif.Photo.LensSerialNumber", "Exif.Photo.CameraOwnerName",
@@ -1258,6 +1262,52 @@ TEST_F(Command, MetadataPolicyKeepsWhatItPromises) {
   EXPECT_EQ(r.status, 64);
   r = Run({"--metadata", "secret", "--out", out.path(), src.path()});
   EXPECT_EQ(r.status, 64);
+}
+
+// Everything after the header: the compressed pixels.
+QByteArray ScanData(const QByteArray& file) {
+  for (qsizetype at = 2; at + 4 <= file.size();) {
+    if (uint8_t(file[at]) != 0xFF) return {};
+    if (uint8_t(file[at + 1]) == 0xDA) return file.mid(at);
+    at += 2 + (uint8_t(file[at + 2]) << 8 | uint8_t(file[at + 3]));
+  }
+  return {};
+}
+
+// --metadata-only writes copies whose compressed pixels are the source's own,
+// with the metadata the policy leaves; other files fail and say so.
+TEST_F(Command, MetadataOnlyRewritesCopiesWithoutReencoding) {
+  Picture("a.jpg", 400, 300);
+  Picture("b.png", 40, 30);
+  TagPhotograph(src.filePath("a.jpg"));
+  const QByteArray source = ReadAll(src.filePath("a.jpg"));
+  ASSERT_FALSE(ScanData(source).isEmpty());
+  for (const char* policy : {"private", "strip"}) {
+    SCOPED_TRACE(policy);
+    const QString folder = out.filePath(policy);
+    const QString report = home.filePath(QString(policy) + ".json");
+    Outcome r = Run({"--metadata-only", "--metadata", policy, "--out", folder, "--quiet",
+                     "--report", report, src.path()});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();  // the PNG
+    EXPECT_TRUE(r.err.contains("b.png: not a JPEG")) << r.err.toStdString();
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()),
+              (QStringList{"a.jpg saved", "b.png failed"}));
+    const QByteArray copy = ReadAll(QDir(folder).filePath("t_a.jpg"));
+    EXPECT_EQ(ScanData(copy), ScanData(source));
+    const QStringList keys = MetadataKeys(QDir(folder).filePath("t_a.jpg"));
+    for (const QString& key : keys)
+      EXPECT_FALSE(key.contains("GPS") || key.contains("Serial") || key.contains("Owner") ||
+                   key.contains("Artist") || key.contains("creator"))
+          << key.toStdString();
+    const bool strip = QByteArray(policy) == "strip";
+    EXPECT_EQ(keys.contains("Exif.Image.Model"), !strip);
+    EXPECT_EQ(keys.contains("Exif.Photo.DateTimeOriginal"), !strip);
+    const QStringList segments =
+        strip ? QStringList{"APP2 ICC"} : QStringList{"APP1 Exif", "APP2 ICC"};
+    EXPECT_EQ(HeaderSegments(copy), segments);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"t_a.jpg"});
+  }
+  EXPECT_EQ(Run({"--metadata-only", "--out", out.path(), src.path()}).status, 64);
 }
 
 }  // namespace
