@@ -57,8 +57,19 @@ class Line {
 
 QByteArray JsonString(const QString& text) {
   QByteArray out = "\"";
+  out.reserve(text.size() + 2);
+  // Characters that need no escape go over in runs, not one at a time.
+  qsizetype plain = 0;
+  auto flush = [&](qsizetype upto) {
+    if (upto > plain) out += QStringView(text).mid(plain, upto - plain).toUtf8();
+  };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t u = text[i].unicode();
+    const bool needs_care =
+        u < 0x20 || u == 0x7F || u == u'"' || u == u'\\' || QChar::isSurrogate(u);
+    if (!needs_care) continue;
+    flush(i);
+    plain = i + 1;
     switch (u) {
       case u'"':
         out += "\\\"";
@@ -87,12 +98,12 @@ QByteArray JsonString(const QString& text) {
     } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
       out += text.mid(i, 2).toUtf8();
       ++i;
-    } else if (QChar::isSurrogate(u)) {
-      out += "\\ufffd";  // half a pair is no character: JSON readers may refuse it
+      plain = i + 1;
     } else {
-      out += QString(QChar(u)).toUtf8();
+      out += "\\ufffd";  // half a pair is no character: JSON readers may refuse it
     }
   }
+  flush(text.size());
   return out + "\"";
 }
 

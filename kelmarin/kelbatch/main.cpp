@@ -278,8 +278,24 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   // that is killed still tells which pictures were done.
   OutputStream report_stream;
   bool report_ok = true;
+  // Lines of pictures passed over as done wait in memory for the next
+  // other line, the summary, or a piece's worth: a re-run of a large tree
+  // is not one write each. A kill loses at most those, and with them only
+  // the re-run's knowledge that their pictures are done.
+  QByteArray waiting;
+  auto write_waiting = [&] {
+    if (!waiting.isEmpty()) report_ok = report_stream.Write(waiting) && report_ok;
+    waiting.clear();
+  };
   auto report_line = [&](const QByteArray& line) {
-    if (report_place) report_ok = report_stream.Write(line + '\n') && report_ok;
+    if (!report_place) return;
+    write_waiting();
+    report_ok = report_stream.Write(line + '\n') && report_ok;
+  };
+  auto report_done_line = [&](const QByteArray& line) {
+    if (!report_place) return;
+    waiting += line + '\n';
+    if (waiting.size() >= (1 << 16)) write_waiting();
   };
   auto start_report = [&] {
     if (!report_place) return;
@@ -396,7 +412,10 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
       stamped.source_mtime_ns = it->mtime_ns;
       stamped.settings = fingerprint;
     }
-    report_line(ReportLine(stamped));
+    if (record.status == OutputRecord::Status::Done)
+      report_done_line(ReportLine(stamped));
+    else
+      report_line(ReportLine(stamped));
   });
   start_report();
   const RunResult result = run.Run(entries);

@@ -73,9 +73,14 @@ FolderListing ListFolder(const QString& folder, bool want_folders,
     const bool picture_name =
         dot >= 0 && (kPictureSuffixes.contains(suffix) || plugin_suffixes.contains(suffix));
     if (!picture_name && !want_folders) continue;
-    struct stat st;
-    const bool is_dir =
-        ::stat((QFile::encodeName(prefix) + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The entry's own type saves a look-up for each file of a large tree;
+    // links, and file systems that do not tell, are looked up.
+    bool is_dir = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      is_dir =
+          ::stat((QFile::encodeName(prefix) + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
     if (!picture_name && !is_dir) continue;
     if (!IsValidUtf8(name)) {
       odd_text << path;
