@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+
+#include "report_fields.h"
 
 namespace kelmarin {
 namespace {
@@ -16,9 +16,6 @@ std::optional<OutputRecord::Status> DoneStatus(const QString& word) {
   if (word == QLatin1String("skipped (done)")) return OutputRecord::Status::Done;
   return std::nullopt;
 }
-
-// Exact for nanosecond times too, which a double would round.
-int64_t Whole(const QJsonValue& v, int64_t fallback = -1) { return v.toInteger(fallback); }
 
 // The size of a regular file at path; -1 for anything else.
 int64_t FileBytes(const QString& path) {
@@ -43,33 +40,32 @@ bool DoneOutputs::Read(const QString& path, QString& problem) {
     problem = QStringLiteral("cannot read the earlier report ") + path;
     return false;
   }
-  while (!file.atEnd()) {
-    const QByteArray line = file.readLine();
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) continue;
-    const QJsonObject o = doc.object();
-    if (o.value(QLatin1String("type")).toString() != QLatin1String("picture")) continue;
-    const std::optional<OutputRecord::Status> status =
-        DoneStatus(o.value(QLatin1String("status")).toString());
-    const QString output = o.value(QLatin1String("output")).toString();
+  // Read whole: a report is a few hundred bytes a picture.
+  const QByteArray all = file.readAll();
+  for (qsizetype at = 0; at < all.size();) {
+    qsizetype next = all.indexOf('\n', at);
+    if (next < 0) next = all.size();
+    const std::optional<ReportFields> f = ReadReportFields(all.mid(at, next - at));
+    at = next + 1;
+    if (!f || f->type != QLatin1String("picture")) continue;
+    const std::optional<OutputRecord::Status> status = DoneStatus(f->status);
     // A name that was not UTF-8 cannot be compared by its text.
-    if (!status || output.isEmpty() || o.contains(QLatin1String("source_base64"))) continue;
+    if (!status || f->output.isEmpty() || f->has_source_base64) continue;
+    if (!f->bytes || !f->source_bytes || !f->source_mtime_ns || f->settings.isEmpty()) continue;
     OutputRecord r;
-    r.source = o.value(QLatin1String("source")).toString();
-    r.output = output;
+    r.source = f->source;
+    r.output = f->output;
     r.status = *status;
-    r.source_width = int32_t(Whole(o.value(QLatin1String("source_width")), 0));
-    r.source_height = int32_t(Whole(o.value(QLatin1String("source_height")), 0));
-    r.width = int32_t(Whole(o.value(QLatin1String("width")), 0));
-    r.height = int32_t(Whole(o.value(QLatin1String("height")), 0));
-    r.source_bytes = Whole(o.value(QLatin1String("source_bytes")));
-    r.bytes = Whole(o.value(QLatin1String("bytes")));
-    r.quality = int32_t(Whole(o.value(QLatin1String("quality")), 0));
-    r.source_mtime_ns = Whole(o.value(QLatin1String("source_mtime_ns")));
-    r.settings = o.value(QLatin1String("settings")).toString().toLatin1();
-    if (r.bytes < 0 || r.source_bytes < 0 || r.source_mtime_ns < 0 || r.settings.isEmpty())
-      continue;
+    r.source_width = int32_t(f->source_width.value_or(0));
+    r.source_height = int32_t(f->source_height.value_or(0));
+    r.width = int32_t(f->width.value_or(0));
+    r.height = int32_t(f->height.value_or(0));
+    r.source_bytes = *f->source_bytes;
+    r.bytes = *f->bytes;
+    r.quality = int32_t(f->quality.value_or(0));
+    r.source_mtime_ns = *f->source_mtime_ns;
+    r.settings = f->settings.toLatin1();
+    if (r.bytes < 0 || r.source_bytes < 0 || r.source_mtime_ns < 0) continue;
     by_source_[r.source].push_back(std::move(r));
   }
   return true;

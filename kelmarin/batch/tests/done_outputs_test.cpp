@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "batch/done_outputs.h"
+#include "batch/report_fields.h"
 #include "batch/run_fingerprint.h"
 
 namespace kelmarin {
@@ -155,6 +158,71 @@ TEST_F(DoneOutputsTest, NoReportIsAFirstRunAndAFolderIsNoReport) {
   EXPECT_EQ(done.size(), 0u);
   EXPECT_FALSE(done.Read(dir.path(), problem));
   EXPECT_FALSE(problem.isEmpty());
+}
+
+// The report's own lines are read directly; whatever the names hold, the
+// fields are those the full JSON reader finds. Other lines go to that reader.
+TEST(ReportFields, OwnLinesReadAsTheJsonReaderReadsThem) {
+  const QString names[] = {
+      QStringLiteral("/p/plain.jpg"),
+      QStringLiteral("/p/\"quoted\" back\\slash/a.jpg"),
+      QStringLiteral("/p/tab\there\nline\x01\x7f.jpg"),
+      QStringLiteral("/写真/旅行 2024/猫.jpg"),
+      QStringLiteral("/p/") + QString::fromUcs4(U"\U0001F431") + QStringLiteral(".jpg"),
+  };
+  for (const QString& name : names) {
+    OutputRecord r;
+    r.source = name;
+    r.output = name + QStringLiteral(".out.jpg");
+    r.status = OutputRecord::Status::Done;
+    r.codes = {5, 22};
+    r.source_width = 4000;
+    r.source_height = 3000;
+    r.width = 400;
+    r.height = 300;
+    r.source_bytes = 5'000'000'000;
+    r.bytes = 12345;
+    r.quality = 85;
+    r.seconds = 0.25;
+    r.source_mtime_ns = 1797300339021282486;  // beyond a double's exact whole numbers
+    r.settings = "0123456789abcdef0123456789abcdef";
+    const QByteArray line = ReportLine(r);
+    const std::optional<ReportFields> f = ReadReportFields(line);
+    ASSERT_TRUE(f) << line.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(line).object();
+    EXPECT_EQ(f->source, o["source"].toString());
+    EXPECT_EQ(f->source, name);
+    EXPECT_EQ(f->output, r.output);
+    EXPECT_EQ(f->status, QStringLiteral("skipped (done)"));
+    EXPECT_EQ(f->type, QStringLiteral("picture"));
+    EXPECT_EQ(f->settings, QString::fromLatin1(r.settings));
+    EXPECT_EQ(f->source_bytes, r.source_bytes);
+    EXPECT_EQ(f->bytes, r.bytes);
+    EXPECT_EQ(f->width, 400);
+    EXPECT_EQ(f->quality, 85);
+    EXPECT_EQ(f->source_mtime_ns, r.source_mtime_ns);
+    EXPECT_FALSE(f->has_source_base64);
+  }
+
+  // Another writer's spacing, and escapes the report never writes.
+  const std::optional<ReportFields> spaced = ReadReportFields(
+      "  { \"type\" : \"picture\", \"source\" : \"\\/a\\u00e9\\ud83d\\udc31\", "
+      "\"bytes\" : 12, \"quality\" : null, \"width\" : 1.5 }\n");
+  ASSERT_TRUE(spaced);
+  EXPECT_EQ(spaced->source, QStringLiteral("/aé") + QString::fromUcs4(U"\U0001F431"));
+  EXPECT_EQ(spaced->bytes, 12);
+  EXPECT_FALSE(spaced->quality);
+  EXPECT_FALSE(spaced->width);
+  // Half a surrogate pair: the full reader's answer.
+  const std::optional<ReportFields> half = ReadReportFields("{\"source\":\"a\\ud800b\"}");
+  ASSERT_TRUE(half);
+  EXPECT_EQ(half->source,
+            QJsonDocument::fromJson("{\"source\":\"a\\ud800b\"}").object()["source"].toString());
+
+  for (const char* broken :
+       {"", "[1,2]", "{\"type\":\"picture\",\"source\":\"/a.jpg", "{\"type\":\"picture\",",
+        "{\"a\":1} trailing", "{\"a\":{\"nested\":1}", "not json", "{\"a\":tru}"})
+    EXPECT_FALSE(ReadReportFields(broken)) << broken;
 }
 
 }  // namespace
