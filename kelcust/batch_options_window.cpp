@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "entry_checks.h"
 #include "option_lists.h"
@@ -119,6 +121,22 @@ BatchOptionsWindow::BatchOptionsWindow(SettingsCopies& copies, QWidget* parent)
   bound("Check6",
         QStringLiteral("大きく縮小するJPEGは縮小して読み込み高速化する(画質がわずかに変わる)(&F)"),
         &S::FastJpegLoad);
+  // What a kept Exif block keeps; the profile and orientation have their own boxes.
+  auto* metadata_row = new QHBoxLayout;
+  auto* metadata_label = new QLabel(QStringLiteral("Exif情報の扱い(&E)"), photo);
+  auto* metadata = new QComboBox(photo);
+  metadata->setObjectName(QStringLiteral("Combo4"));
+  metadata->addItems({QStringLiteral("そのまま残す"),
+                      QStringLiteral("位置情報・シリアル番号・所有者名を除く"),
+                      QStringLiteral("すべて除く")});
+  metadata->setCurrentIndex(std::clamp(working().metadata_policy, 0, 2));
+  connect(metadata, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i >= 0) working().metadata_policy = i;
+  });
+  metadata_label->setBuddy(metadata);
+  metadata_row->addWidget(metadata_label);
+  metadata_row->addWidget(metadata, 1);
+  photo_column->addLayout(metadata_row);
   // A converted picture carries no profile.
   auto follow = [keep_icc](bool converting) { keep_icc->setEnabled(!converting); };
   follow(to_srgb->isChecked());

@@ -81,6 +81,7 @@ const Key kKeys[] = {
     Flag(u"KeepFileTime", &S::keep_file_time),
     Flag(u"SkipLarger", &S::skip_larger),
     Flag(u"FastJpegLoad", &S::FastJpegLoad),
+    Number(u"MetadataPolicy", &S::metadata_policy),
 };
 
 // An empty value counts as absent, as a missing key does.
@@ -126,6 +127,9 @@ CustomizerSettings LoadCustomizerSettings(const SettingsStore& store,
   if (s.open_folder_mode < 0 || s.open_folder_mode > 4) s.open_folder_mode = 1;
   if (s.save_folder_mode < 0 || s.save_folder_mode > 4) s.save_folder_mode = 1;
   if (s.prefix_after_name != 1) s.prefix_after_name = 0;
+  const SettingKey& metadata = SettingKeyOf(u"MetadataPolicy");
+  if (s.metadata_policy < metadata.lo || s.metadata_policy > metadata.hi)
+    s.metadata_policy = metadata.customizer_fallback;
   s.open_user_folder = LoadFolder(store, QStringLiteral("UserFolder"), default_folder);
   s.save_user_folder = LoadFolder(store, QStringLiteral("SUserFolder"), default_folder);
   return s;

@@ -57,6 +57,7 @@ struct CustomizerSettings {
   // editor, the batch and the multi-size program read them too.
   bool auto_orient = true, keep_profile = true, to_srgb = false;
   bool keep_file_time = false, skip_larger = false, FastJpegLoad = false;
+  int32_t metadata_policy = 0;  // MetadataPolicy: 0 keep, 1 private, 2 strip
   // Not edited; kept so that saving writes it back as it was.
   int32_t list_mode = 0;
 

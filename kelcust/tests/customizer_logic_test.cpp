@@ -81,6 +81,7 @@ const Pairs kSavedDefaults = {
     {"KeepFileTime", "False"},
     {"SkipLarger", "False"},
     {"FastJpegLoad", "False"},
+    {"MetadataPolicy", "0"},
 };
 
 class CustomizerLogic : public ::testing::Test {

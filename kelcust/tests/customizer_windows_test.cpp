@@ -143,6 +143,11 @@ TEST_F(CustomizerScenario, OneChangeInEachWindowSavesExactlyThoseKeys) {
     Click(d, "Check3");
     EXPECT_FALSE(Find<QCheckBox>(d, "Check2")->isEnabled());
     Click(d, "Check3");
+    // The metadata policy sits in the photographs' frame.
+    auto* metadata = Find<QComboBox>(d, "Combo4");
+    EXPECT_EQ(metadata->parentWidget()->objectName(), "Frame2");
+    EXPECT_EQ(metadata->currentIndex(), 0);
+    metadata->setCurrentIndex(2);  // すべて除く
     Click(d, "OKButton");
   });
   InWindow(*w, "Command6", "Form5", [](QDialog& d) {
@@ -165,6 +170,7 @@ TEST_F(CustomizerScenario, OneChangeInEachWindowSavesExactlyThoseKeys) {
   want["Quality"] = "65";
   want["PreSelOverWt"] = "3";
   want["KeepFileTime"] = "True";
+  want["MetadataPolicy"] = "2";
   want["EUndo"] = "0";
   EXPECT_EQ(Section(kMainSection), want);
   EXPECT_EQ(Section(kCustomFilterSection), filters_before);
@@ -227,7 +233,7 @@ TEST_F(CustomizerScenario, ResetRestoresEveryDefault) {
   // Saving now writes every key with its default.
   Click(*w, "Command8");
   const SettingsStore after(Settings());
-  EXPECT_EQ(after.Section(kMainSection)->size(), 56u);
+  EXPECT_EQ(after.Section(kMainSection)->size(), 57u);
   EXPECT_EQ(LoadCustomizerSettings(after, DefaultFolder()), Defaults(DefaultFolder()));
   EXPECT_EQ(after.Get(kMainSection, "Quality", "x"), "80");
 }

@@ -59,6 +59,7 @@ CustomizerSettings Unusual(const QString& folder) {
   c.link_hides_batch_form = true;
   c.auto_orient = c.keep_profile = false;
   c.to_srgb = c.keep_file_time = c.skip_larger = c.FastJpegLoad = true;
+  c.metadata_policy = kMetadataPrivate;
   return c;
 }
 
@@ -146,6 +147,7 @@ TEST_F(SharedSettings, WhatTheCustomizerWritesTheProgramsReadBack) {
       {"KeepFileTime", c.keep_file_time, p.photo.keep_file_time},
       {"SkipLarger", c.skip_larger, p.photo.skip_larger},
       {"FastJpegLoad", c.FastJpegLoad, p.photo.FastJpegLoad},
+      {"MetadataPolicy", c.metadata_policy, p.photo.metadata},
   };
   for (const Pair& pair : pairs) EXPECT_EQ(pair.program, pair.customizer) << pair.key;
   EXPECT_EQ(p.open_user_folder, c.open_user_folder);

@@ -81,7 +81,9 @@ RunResult BatchRun::Run(const std::vector<RunEntry>& entries) {
   bool stopped = false;
   for (int64_t i = 0; i < n && !stopped; ++i) {
     const RunEntry& entry = entries[size_t(i)];
-    if (entry.excluded != 1) {
+    if (!entry.done.empty()) {
+      SkipDone(entry);
+    } else if (entry.excluded != 1) {
       const std::shared_ptr<const PreparedEntry> prepared =
           prepared_ ? prepared_(size_t(i)) : nullptr;
       stopped = ProcessEntry(entry, prepared.get()) == Flow::Stop;
@@ -271,6 +273,21 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
     if (current_.saved && facts_.frames > 1) log_.AnimationFlattened(entry.path, facts_.frames);
   }
   return Flow::Next;
+}
+
+void BatchRun::SkipDone(const RunEntry& entry) {
+  // The numbers it had are taken again, so that the pictures after it keep
+  // theirs and their names stay those of the earlier run.
+  for (const OutputTarget& target : OutputTargets(s_))
+    (void)OutputName(FileNamePart(entry.path), s_.format, naming_, target.size_text);
+  log_.Entry(LogCode::SkippedDone, entry.path);
+  for (OutputRecord record : entry.done) {
+    record.status = OutputRecord::Status::Done;
+    record.codes = {static_cast<int>(LogCode::SkippedDone)};
+    record.seconds = 0;
+    records_.push_back(std::move(record));
+    if (on_record_) on_record_(records_.back());
+  }
 }
 
 void BatchRun::OpenRecord(const RunEntry& entry) {

@@ -44,7 +44,14 @@ struct RunEntry {
   // joined by "/", recreated under the fixed destination. Empty: the
   // destination itself. Not used when writing beside the source.
   QString sub_folder{};
+  // Outputs an earlier run made of it with the same settings, still in
+  // place: the picture is passed over, keeping its numbers, and its records
+  // name them again. Empty: the picture is done.
+  std::vector<OutputRecord> done{};
 };
+
+// Whether the run passes over an entry without working on it.
+inline bool PassedOver(const RunEntry& entry) { return entry.excluded == 1 || !entry.done.empty(); }
 
 // Policy values as stored (PreSelOverSiz, PreSelOverWt, PreSelErr).
 enum SmallPolicyValue {
@@ -305,6 +312,8 @@ class BatchRun {
   };
 
   Flow ProcessEntry(const RunEntry& entry, const PreparedEntry* prepared);
+  // An entry an earlier run did: logged and recorded, its numbers taken.
+  void SkipDone(const RunEntry& entry);
   bool CheckPoint();  // false: the run ends
   // The abort question; true when the run stops (Yes or No), false on Cancel.
   bool AbortQuestion();

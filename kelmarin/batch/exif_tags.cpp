@@ -65,6 +65,58 @@ bool SetNumber(Exiv2::ExifData& data, const char* key, uint32_t value) {
   return true;
 }
 
+// The private tags, as exiv2 names them, outside the GPS group and the
+// maker notes, which go whole.
+constexpr const char* kPrivateKeys[] = {
+    "Exif.Image.GPSTag",           "Exif.Image.Artist",
+    "Exif.Image.XPAuthor",         "Exif.Image.CameraSerialNumber",
+    "Exif.Image.XMLPacket",        "Exif.Photo.CameraOwnerName",
+    "Exif.Photo.BodySerialNumber", "Exif.Photo.LensSerialNumber",
+    "Exif.Photo.MakerNote",        "Exif.Image.ImageHistory",
+};
+
+bool IsPrivate(const Exiv2::Exifdatum& d) {
+  // The maker notes come decoded into groups of their own, with the
+  // "MakerNote" group saying where they lay.
+  const std::string group = d.groupName();
+  if (group == "GPSInfo" || group == "MakerNote" || Exiv2::ExifTags::isMakerGroup(group))
+    return true;
+  for (const char* key : kPrivateKeys)
+    if (d.key() == key) return true;
+  return false;
+}
+
+// Drops the private tags; whether any was there.
+bool DropPrivate(Exiv2::ExifData& data) {
+  bool dropped = false;
+  for (auto it = data.begin(); it != data.end();) {
+    if (IsPrivate(*it)) {
+      it = data.erase(it);
+      dropped = true;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+// XMP and IPTC keys that tell where, who or which serial, by the words in
+// their names.
+bool IsPrivateName(const std::string& key) {
+  static const char* const kWords[] = {"GPS",      "Location", "City",   "State",  "Country",
+                                       "Province", "History",  "Serial", "Owner",  "creator",
+                                       "Creator",  "Artist",   "Author", "Byline", "Contact"};
+  for (const char* word : kWords)
+    if (key.find(word) != std::string::npos) return true;
+  return false;
+}
+
+template <typename Data>
+void DropPrivateNames(Data& data) {
+  for (auto it = data.begin(); it != data.end();)
+    it = IsPrivateName(it->key()) ? data.erase(it) : std::next(it);
+}
+
 }  // namespace
 
 int ExifOrientation(const QByteArray& block) {
@@ -92,6 +144,7 @@ QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output) {
     changed |= SetNumber(data, "Exif.Photo.PixelXDimension", static_cast<uint32_t>(output.width));
     changed |= SetNumber(data, "Exif.Photo.PixelYDimension", static_cast<uint32_t>(output.height));
     if (output.srgb) changed |= SetNumber(data, "Exif.Photo.ColorSpace", 1);
+    if (output.drop_private) changed |= DropPrivate(data);
     if ((output.turned || output.reshaped) && HasPreview(data)) {
       Exiv2::ExifThumb(data).erase();
       changed = true;
@@ -108,6 +161,43 @@ QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output) {
                     static_cast<qsizetype>(rebuilt.size()));
     if (result.size() <= kMarkSize || result.size() > kMaxSegmentPayload) return {};
     return result;
+  } catch (...) {
+    return {};
+  }
+}
+
+QByteArray JpegWithMetadataPolicy(const QByteArray& jpeg, int policy) {
+  if (jpeg.size() < 4 || uint8_t(jpeg[0]) != 0xFF || uint8_t(jpeg[1]) != 0xD8) return {};
+  QuietLibrary();
+  try {
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                           long(jpeg.size()));
+    if (!image.get() || image->imageType() != Exiv2::ImageType::jpeg) return {};
+    image->readMetadata();
+    if (policy == 1) {
+      DropPrivate(image->exifData());
+      DropPrivateNames(image->xmpData());
+      DropPrivateNames(image->iptcData());
+    } else if (policy == 2) {
+      const std::optional<int64_t> orientation =
+          Number(image->exifData(), "Exif.Image.Orientation");
+      image->clearExifData();
+      image->clearXmpData();
+      image->clearXmpPacket();
+      image->clearIptcData();
+      // The pixels are not turned here: the tag is what stands them upright.
+      if (orientation && *orientation >= 2 && *orientation <= 8)
+        image->exifData()["Exif.Image.Orientation"] = static_cast<uint16_t>(*orientation);
+    }
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    const Exiv2::DataBuf bytes = io.read(long(io.size()));
+#if EXIV2_TEST_VERSION(0, 28, 0)
+    return QByteArray(reinterpret_cast<const char*>(bytes.c_data()), qsizetype(bytes.size()));
+#else
+    return QByteArray(reinterpret_cast<const char*>(bytes.pData_), qsizetype(bytes.size_));
+#endif
   } catch (...) {
     return {};
   }

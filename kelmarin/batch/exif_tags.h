@@ -26,6 +26,10 @@ struct OutputExif {
   // Not the whole source scaled (cut, margins, corrections): the preview
   // picture would show what the output leaves out.
   bool reshaped = false;
+  // The tags that tell where, who, and which camera or lens by serial number
+  // are dropped, with the maker notes and the embedded XMP packet; the date,
+  // the camera model and the exposure stay.
+  bool drop_private = false;
 };
 
 // The block for an output: the orientation 1 (the pixels are written as they
@@ -37,5 +41,14 @@ struct OutputExif {
 // result would not fit one APP1 segment: no block is better than one that
 // may turn the picture again.
 QByteArray ExifForOutput(const QByteArray& block, const OutputExif& output);
+
+// A JPEG file with its metadata rewritten by policy (MetadataPolicy) and its
+// compressed pixels, colour profile and comment as they were. Private drops
+// from Exif what drop_private drops, and from XMP and IPTC the location,
+// the history, serial numbers and the names of owner, creator and artist;
+// strip drops Exif, XMP and IPTC whole, but a picture whose orientation tag
+// stands it upright keeps a block with that one tag. Empty when the file is
+// no JPEG or its metadata cannot be read.
+QByteArray JpegWithMetadataPolicy(const QByteArray& jpeg, int policy);
 
 }  // namespace kelmarin

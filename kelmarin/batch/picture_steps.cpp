@@ -25,7 +25,7 @@ FactsWanted WantedFacts(const RunSettings& s) {
   const bool jpeg = s.format == OutputFormat::Jpeg;
   FactsWanted w;
   w.orientation = s.photo.auto_orient;
-  w.exif = jpeg && s.jpeg.keep_exif;
+  w.exif = jpeg && s.jpeg.keep_exif && s.photo.metadata != kMetadataStrip;
   w.icc = s.photo.to_srgb || (jpeg && s.photo.keep_profile);
   w.stand_in = jpeg && s.photo.skip_larger;
   return w;
@@ -41,7 +41,8 @@ bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunE
       s.jpeg.size_limit_on && (s.jpeg.size_limit_exact || facts.bytes > s.jpeg.size_limit);
   // A copy carries the source's Exif block (GPS position and all) and
   // profile: only for a run that keeps them.
-  const bool drops_exif = facts.carries_exif && !s.jpeg.keep_exif;
+  const bool drops_exif =
+      facts.carries_exif && (!s.jpeg.keep_exif || s.photo.metadata != kMetadataKeep);
   const bool drops_icc = facts.carries_icc && (!s.photo.keep_profile || s.photo.to_srgb);
   return entry.rotation == 0 && !corrected && !converted && s.jpeg.grayscale != 1 && !over_limit &&
          !drops_exif && !drops_icc;
@@ -195,9 +196,10 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   // Scratch files live only in a folder the run made for itself.
   if (work_folder.isEmpty()) return false;
   QByteArray exif;
-  if (s.jpeg.keep_exif && !facts.exif.isEmpty())
+  if (s.jpeg.keep_exif && s.photo.metadata != kMetadataStrip && !facts.exif.isEmpty())
     exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted,
-                                      !s.photo.auto_orient && !notes.turned, notes.reshaped});
+                                      !s.photo.auto_orient && !notes.turned, notes.reshaped,
+                                      s.photo.metadata == kMetadataPrivate});
   const QByteArray icc = KeptProfile(s, facts);
   const JpegRecord record = BuildOptionsRecord(s.jpeg);
   bool probe_failed = false;

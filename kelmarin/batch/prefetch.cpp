@@ -67,7 +67,7 @@ void Prefetcher::set_stop_check(std::function<bool()> check) {
 bool Prefetcher::StopAsked() const { return stop_check_ && stop_check_(); }
 
 std::shared_ptr<const PreparedEntry> Prefetcher::Take(size_t index) {
-  if (index >= slots_.size() || entries_[index].excluded == 1) return nullptr;
+  if (index >= slots_.size() || PassedOver(entries_[index])) return nullptr;
   std::unique_lock lock(mutex_);
   position_ = index;
   changed_.notify_all();
@@ -86,7 +86,7 @@ void Prefetcher::Work(int id) {
     {
       std::unique_lock lock(mutex_);
       for (;;) {
-        while (next_ < entries_.size() && entries_[next_].excluded == 1) ++next_;
+        while (next_ < entries_.size() && PassedOver(entries_[next_])) ++next_;
         if (stop_ || next_ >= entries_.size()) return;
         if (next_ < position_ + window_ && !StopAsked()) break;
         changed_.wait_for(lock, std::chrono::milliseconds(20));

@@ -36,6 +36,8 @@ QString ReasonText(LogCode code, const QString& new_name) {
     case LogCode::CopiedWithin:
       return QStringLiteral(
           "(!)元の画像が指定されたサイズに収まっている為、元の画像をそのまま保存しました。");
+    case LogCode::SkippedDone:
+      return QStringLiteral("(-)skipped (done)");
     case LogCode::LoadFailed:
       return QStringLiteral("(x)画像ファイルの読み込みに失敗した為、処理できませんでした。");
     case LogCode::ResizeFailed:

@@ -30,10 +30,13 @@ enum class LogCode {
   // size, or because the source already lies within the size rule.
   CopiedLarger = 20,
   CopiedWithin = 21,
+  // Nor this: an earlier run made the picture's outputs with the same
+  // settings and they are still there, so it was passed over.
+  SkippedDone = 22,
   // Nor this: an animated GIF, whose frames the loader draws over each
   // other into one still picture; the animation is not kept (number: its
   // frames). A note, not a problem.
-  AnimationFlattened = 22,
+  AnimationFlattened = 23,
   Aborted = 16,
   Deleted = 17,
   End = 18,

@@ -18,6 +18,8 @@ const char* StatusWord(OutputRecord::Status s) {
       return "failed";
     case OutputRecord::Status::Deleted:
       return "deleted";
+    case OutputRecord::Status::Done:
+      return "skipped (done)";
   }
   return "skipped";
 }
@@ -55,8 +57,19 @@ class Line {
 
 QByteArray JsonString(const QString& text) {
   QByteArray out = "\"";
+  out.reserve(text.size() + 2);
+  // Characters that need no escape go over in runs, not one at a time.
+  qsizetype plain = 0;
+  auto flush = [&](qsizetype upto) {
+    if (upto > plain) out += QStringView(text).mid(plain, upto - plain).toUtf8();
+  };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t u = text[i].unicode();
+    const bool needs_care =
+        u < 0x20 || u == 0x7F || u == u'"' || u == u'\\' || QChar::isSurrogate(u);
+    if (!needs_care) continue;
+    flush(i);
+    plain = i + 1;
     switch (u) {
       case u'"':
         out += "\\\"";
@@ -85,12 +98,12 @@ QByteArray JsonString(const QString& text) {
     } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
       out += text.mid(i, 2).toUtf8();
       ++i;
-    } else if (QChar::isSurrogate(u)) {
-      out += "\\ufffd";  // half a pair is no character: JSON readers may refuse it
+      plain = i + 1;
     } else {
-      out += QString(QChar(u)).toUtf8();
+      out += "\\ufffd";  // half a pair is no character: JSON readers may refuse it
     }
   }
+  flush(text.size());
   return out + "\"";
 }
 
@@ -118,6 +131,8 @@ QByteArray ReportLine(const OutputRecord& r) {
   line.Size("source_bytes", r.source_bytes).Size("bytes", r.output.isEmpty() ? -1 : r.bytes);
   line.Add("quality", r.quality > 0 ? QByteArray::number(r.quality) : QByteArray("null"));
   line.Add("seconds", Seconds(r.seconds));
+  if (r.source_mtime_ns >= 0) line.Add("source_mtime_ns", r.source_mtime_ns);
+  if (!r.settings.isEmpty()) line.Add("settings", JsonString(QString::fromLatin1(r.settings)));
   if (r.frames > 1) line.Add("frames", r.frames);
   return line.Done();
 }

@@ -12,8 +12,10 @@ namespace kelmarin {
 // What became of one output of one picture, as the run saw it.
 struct OutputRecord {
   // Deleted: saved, then removed again when the run was stopped and the
-  // user chose to delete what it had made.
-  enum class Status { Saved, Copied, Skipped, Failed, Deleted };
+  // user chose to delete what it had made. Done: passed over, because an
+  // earlier run made its outputs with the same settings and they are still
+  // there (the record then names them).
+  enum class Status { Saved, Copied, Skipped, Failed, Deleted, Done };
   QString source;
   QString output;  // the file written; empty when none was
   Status status = Status::Skipped;
@@ -23,6 +25,11 @@ struct OutputRecord {
   int64_t source_bytes = -1, bytes = -1;        // -1: unknown or no file
   int32_t quality = 0;                          // the JPEG quality chosen; 0: none
   double seconds = 0;                           // the work on it, its picture's decoding included
+  // What a later run compares to tell whether the picture is done: the
+  // source's modification time and the run's settings fingerprint. Written
+  // only when known.
+  int64_t source_mtime_ns = -1;
+  QByteArray settings;
   int32_t frames = 0;  // an animated GIF's frames, drawn into one still picture; 0 otherwise
 };
 

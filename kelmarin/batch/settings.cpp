@@ -225,11 +225,13 @@ void SaveJpegSettings(SettingsStore& store, const JpegSettings& j, const QString
 PhotoSettings LoadPhotoSettings(const SettingsStore& store) {
   PhotoSettings p;
   LoadBools(store, p, kPhotoBools);
+  p.metadata = LoadInt(store, u"MetadataPolicy");
   return p;
 }
 
 void SavePhotoSettings(SettingsStore& store, const PhotoSettings& p) {
   SaveBools(store, p, kPhotoBools);
+  WriteInt(store, SettingKeyOf(u"MetadataPolicy").Name(), p.metadata);
 }
 
 int32_t ReadMaxPixel(const SettingsStore& store) {

@@ -65,6 +65,14 @@ void SaveJpegSettings(SettingsStore& store, const JpegSettings& jpeg, const QStr
 // what its outputs keep of its file. Program-wide, so the editor, the batch
 // and the multi-size program agree; the batch JPEG options and the
 // customizer write them.
+// What an output keeps of its source's metadata (MetadataPolicy). Keep: the
+// Exif block as the JPEG options keep it; private: that block without the
+// tags that tell where, who and which camera or lens by serial number, nor
+// the maker notes and the embedded XMP packet; strip: no Exif block at all.
+// The colour profile and the orientation already applied to the pixels are
+// not metadata here: their own settings decide them.
+enum MetadataPolicy : int32_t { kMetadataKeep = 0, kMetadataPrivate = 1, kMetadataStrip = 2 };
+
 struct PhotoSettings {
   bool auto_orient = true;      // stand pictures upright by their Exif orientation when loading
   bool keep_profile = true;     // JPEG outputs keep the source's colour profile
@@ -72,6 +80,7 @@ struct PhotoSettings {
   bool keep_file_time = false;  // outputs get their source's modification time
   bool skip_larger = false;     // a JPEG source stands in for an output that would not be smaller
   bool FastJpegLoad = false;    // JPEG pictures shrunk a lot are decoded reduced (1/2 to 1/8) first
+  int32_t metadata = kMetadataKeep;  // MetadataPolicy
 
   bool operator==(const PhotoSettings&) const = default;
 };

@@ -91,6 +91,8 @@ constexpr SettingKey kKeys[] = {
     Key(u"KeepFileTime", F::kBoolean, 0),
     Key(u"SkipLarger", F::kBoolean, 0),
     Key(u"FastJpegLoad", F::kBoolean, 0),
+    // What a kept Exif block keeps: MetadataPolicy.
+    Key(u"MetadataPolicy", F::kInteger, 0, 0, 2),
     // JPEG options; the batch form's last-used set has "2" after each name.
     Key(u"Quality", F::kInteger, 80, 1, 100),
     Key(u"OptiCode", F::kSwitch, 1, 0, 1),

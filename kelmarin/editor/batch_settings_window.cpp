@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include "batch/form_texts.h"
 #include "batch/multi_size.h"
 #include "batch/paths.h"
+#include "batch/presets.h"
 #include "batch/run_settings.h"
 #include "batch/settings_store.h"
 #include "batch/size_rules.h"
@@ -86,7 +89,14 @@ void BatchSettingsWindow::Build() {
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
-  column->addWidget(title);
+  // The presets sit beside the title: they fill every control below.
+  preset_button_ = new QPushButton(QStringLiteral("プリセット(&R)"));
+  preset_button_->setObjectName(QStringLiteral("PresetButton"));
+  preset_button_->setAutoDefault(false);
+  auto* title_row = new QHBoxLayout;
+  title_row->addWidget(title, 1);
+  title_row->addWidget(preset_button_);
+  column->addLayout(title_row);
 
   // The size rule and its values.
   auto* size_frame = new QGroupBox;
@@ -218,6 +228,7 @@ void BatchSettingsWindow::Build() {
   connect(added_, &QLineEdit::textEdited, this, &BatchSettingsWindow::AddedTextEdited);
   start_->installEventFilter(this);
   connect(start_button_, &QPushButton::clicked, this, &BatchSettingsWindow::Start);
+  connect(preset_button_, &QPushButton::clicked, this, &BatchSettingsWindow::ShowPresetMenu);
 }
 
 void BatchSettingsWindow::Open(std::optional<int> editor_mode) {
@@ -486,6 +497,108 @@ void BatchSettingsWindow::Start() {
   }
   ShowStatus(Status::BatchHint);
   if (on_drops_) on_drops_(true);
+}
+
+void BatchSettingsWindow::ShowPresetMenu() {
+  const QStringList names = ListPresets();
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("PresetMenu"));
+  QMenu* load = menu.addMenu(QStringLiteral("読み込み(&L)"));
+  QAction* save = menu.addAction(QStringLiteral("名前を付けて保存(&A)..."));
+  QMenu* remove = menu.addMenu(QStringLiteral("削除(&D)"));
+  for (const QString& name : names) {
+    // A name with "&" would otherwise underline the letter after it.
+    QString shown = name;
+    shown.replace(u'&', QStringLiteral("&&"));
+    load->addAction(shown)->setData(name);
+    remove->addAction(shown)->setData(name);
+  }
+  load->setEnabled(!names.isEmpty());
+  remove->setEnabled(!names.isEmpty());
+  QAction* chosen =
+      dialogs_.RunMenu(menu, preset_button_->mapToGlobal(QPoint(0, preset_button_->height())));
+  if (!chosen) return;
+  if (chosen == save) {
+    SavePresetAs();
+  } else if (chosen->parent() == load) {
+    LoadPreset(chosen->data().toString());
+  } else if (chosen->parent() == remove) {
+    DeletePresetAsked(chosen->data().toString());
+  }
+}
+
+bool BatchSettingsWindow::LoadPreset(const QString& name) {
+  SettingsStore preset(PresetPath(name));
+  if (!PresetNameProblem(name).isEmpty() || !preset.error().isEmpty() ||
+      !QFileInfo(preset.path()).isFile()) {
+    dialogs_.Message(
+        this, {QStringLiteral("プリセット「") + name + QStringLiteral("」を読み込めませんでした。"),
+               MessageIcon::Exclamation, MessageButtons::Ok});
+    return false;
+  }
+  // The preset keeps its own added text and its last-used JPEG set.
+  const BatchSettings b = LoadReg_Ren(preset, program_.name_prefix, 1);
+  // The value controls read the rule's values from the store, as the form keeps them.
+  SaveRuleValues(store_, b);
+  filling_ = true;
+  jpeg_ = b.jpeg;
+  resolution_ = {b.fix_density, b.dpi_x, b.dpi_y};
+  margin_ = {b.margin_red, b.margin_green, b.margin_blue};
+  rule_ = b.size_rule;
+  rules_->setCurrentIndex(rule_);
+  format_ = OutputFormat::Jpeg;
+  naming_->setCurrentIndex(std::clamp(b.naming_rule, 0, 3));
+  added_text_ = b.added_text;
+  added_->setText(added_text_);
+  filling_ = false;
+  RefreshModes(b.resize_mode);
+  SetUpValues();
+  ShowNaming();
+  ShowFormat();
+  ShowColourIn(swatch_, margin_);
+  return true;
+}
+
+void BatchSettingsWindow::SavePresetAs() {
+  if (rule_ == kMultiSizeRule) {
+    dialogs_.Message(this, {QStringLiteral("複数サイズの指定はプリセットに保存できません。"),
+                            MessageIcon::Exclamation, MessageButtons::Ok});
+    return;
+  }
+  const std::optional<QString> typed =
+      dialogs_.InputText(this, QStringLiteral("プリセットの名前を入力してください。"),
+                         QStringLiteral("プリセットの保存"), QString());
+  if (!typed) return;
+  const QString name = typed->trimmed();
+  if (!PresetNameProblem(name).isEmpty()) {
+    dialogs_.Message(this,
+                     {QStringLiteral("プリセットの名前に使えない文字が入力されました。\n"
+                                     "（空の名前、/ と \\、先頭のピリオド、制御文字は使えません）"),
+                      MessageIcon::Exclamation, MessageButtons::Ok});
+    return;
+  }
+  if (ListPresets().contains(name) &&
+      dialogs_.Message(this, {QStringLiteral("プリセット「") + name +
+                                  QStringLiteral("」は既にあります。上書きしますか？"),
+                              MessageIcon::Question, MessageButtons::YesNo}) != Answer::Yes)
+    return;
+  const BatchSettings b = CurrentBatch();
+  QString problem;
+  if (!SavePreset(name, PendingRunSettings(), b.max_pixels, b.max_rate, problem))
+    dialogs_.Message(this, {QStringLiteral("プリセット「") + name +
+                                QStringLiteral("」を保存できませんでした。\n") + problem,
+                            MessageIcon::Exclamation, MessageButtons::Ok});
+}
+
+void BatchSettingsWindow::DeletePresetAsked(const QString& name) {
+  if (dialogs_.Message(
+          this, {QStringLiteral("プリセット「") + name + QStringLiteral("」を削除しますか？"),
+                 MessageIcon::Question, MessageButtons::YesNo}) != Answer::Yes)
+    return;
+  if (!DeletePreset(name))
+    dialogs_.Message(
+        this, {QStringLiteral("プリセット「") + name + QStringLiteral("」を削除できませんでした。"),
+               MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 }  // namespace kelmarin

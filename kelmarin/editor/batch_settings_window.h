@@ -37,7 +37,8 @@ class BatchSettingsWindow : public QWidget {
   // HScroll1 (first value), Label2, Text2 and HScroll2 (height), Text3 (the
   // margin swatch) and Command3 "変更(&C)", Combo2 (resize mode), Combo3
   // (format), Command2 (the options button), DispJPEGoQt, Combo4 (naming
-  // rule), Text4 (added text), Text5 (start number), Command1 (start).
+  // rule), Text4 (added text), Text5 (start number), Command1 (start),
+  // PresetButton (the presets' menu PresetMenu).
   BatchSettingsWindow(SettingsStore& store, ProgramSettings& program, const Folders& folders,
                       Dialogs& dialogs, QWidget* parent = nullptr);
   ~BatchSettingsWindow() override;
@@ -76,6 +77,12 @@ class BatchSettingsWindow : public QWidget {
   // The start button: the destination, then on_start with the run's settings.
   void Start();
 
+  // The presets' menu: load one into the form, save the form as one (its
+  // name asked for), or delete one (after a question).
+  void ShowPresetMenu();
+  // Fills the form from preset name, as opening it fills it from the store.
+  bool LoadPreset(const QString& name);
+
   // Hands the prepared run on (the caller runs it over the run list).
   void set_on_start(std::function<void(const RunSettings&)> f) { on_start_ = std::move(f); }
   // The first entry of the run list (the folder of a multi-size run without
@@ -106,6 +113,8 @@ class BatchSettingsWindow : public QWidget {
   void AddedTextEdited(const QString& text);
   bool CheckStartNumber(bool with_message);
   void ShowModeMenu(QPoint at);
+  void SavePresetAs();
+  void DeletePresetAsked(const QString& name);
   void ShowStatus(Status status) const;
   // The batch settings with the values the controls hold.
   BatchSettings CurrentBatch() const;
@@ -145,6 +154,7 @@ class BatchSettingsWindow : public QWidget {
   QLabel *naming_label_, *added_label_, *start_label_;
   QLineEdit *added_, *start_;
   QPushButton* start_button_;
+  QPushButton* preset_button_;
 };
 
 }  // namespace kelmarin

@@ -13,11 +13,14 @@
 #include "batch/batch_run.h"
 #include "batch/custom_filters.h"
 #include "batch/debug_log.h"
+#include "batch/done_outputs.h"
 #include "batch/folders.h"
 #include "batch/form_texts.h"
 #include "batch/multi_size.h"
 #include "batch/paths.h"
 #include "batch/prefetch.h"
+#include "batch/presets.h"
+#include "batch/run_fingerprint.h"
 #include "batch/run_report.h"
 #include "batch/run_settings.h"
 #include "batch/settings.h"
@@ -26,6 +29,7 @@
 #include "batch/startup.h"
 #include "common/picture_types.h"
 #include "common/plugin_table.h"
+#include "metadata_pass.h"
 #include "options.h"
 #include "output_place.h"
 #include "terminal_host.h"
@@ -103,6 +107,11 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     std::fputs(UsageText(SizeTablePath(WithSeparator(data))).toUtf8().constData(), stdout);
     return kExitDone;
   }
+  if (o.list_presets) {
+    for (const QString& name : ListPresets())
+      std::fputs((TerminalText(name) + u'\n').toUtf8().constData(), stdout);
+    if (o.inputs.isEmpty() && o.files_from.isEmpty() && o.save_preset.isEmpty()) return kExitDone;
+  }
   // A path whose bytes are not UTF-8 cannot be given to the library as it is.
   for (const auto& [option, value] : {std::pair{"--settings", std::optional(o.settings_file)},
                                       {"--out", o.out},
@@ -111,7 +120,9 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
                                       {"--report", std::optional(o.report_file)},
                                       {"--files-from", std::optional(o.files_from)},
                                       {"--name-text", o.name_text},
-                                      {"--same-folder", o.same_folder}})
+                                      {"--same-folder", o.same_folder},
+                                      {"--preset", std::optional(o.preset)},
+                                      {"--save-preset", std::optional(o.save_preset)}})
     if (value && undecodable.contains(*value))
       return Fail(QString::fromLatin1(option) + QStringLiteral(": not valid UTF-8: ") + *value);
   if (o.sizes_file && o.rule != kMultiSizeRule)
@@ -131,7 +142,15 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     const QString problem = SettingsFileProblem(o.settings_file);
     if (!problem.isEmpty()) return Fail(QStringLiteral("--settings: ") + problem);
   }
-  SettingsStore store(o.settings_file.isEmpty() ? SettingsStore::DefaultPath() : o.settings_file);
+  QString settings_path =
+      o.settings_file.isEmpty() ? SettingsStore::DefaultPath() : o.settings_file;
+  if (!o.preset.isEmpty()) {
+    settings_path = PresetPath(o.preset);
+    if (!QFileInfo(settings_path).isFile())
+      return Fail(QStringLiteral("--preset: no preset named ") + o.preset +
+                  QStringLiteral(" (--list-presets names them)"));
+  }
+  SettingsStore store(settings_path);
   if (!store.error().isEmpty())
     return Fail(QStringLiteral("the settings file ") + store.path() + u' ' + store.error());
   const StartUpState startup = LoadSettingsAtStartUp(store, SystemFolderLookup());
@@ -174,6 +193,10 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     s.jpeg.size_limit_exact = o.exact_size;
   }
   if (o.exif) s.jpeg.keep_exif = *o.exif;
+  if (o.metadata) {
+    s.photo.metadata = *o.metadata;
+    s.jpeg.keep_exif = *o.metadata != kMetadataStrip;
+  }
   if (o.last_number) s.last_number = *o.last_number;
   if (o.auto_orient) s.photo.auto_orient = *o.auto_orient;
   if (o.icc) {
@@ -192,6 +215,12 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
       if (!problem.isEmpty()) return Fail(QStringLiteral("--sizes: ") + problem);
     }
     s.sizes = LoadSizeTable(o.sizes_file.value_or(SizeTablePath(s.data_folder)));
+  }
+  if (!o.save_preset.isEmpty()) {
+    QString problem;
+    if (!SavePreset(o.save_preset, s, batch.max_pixels, batch.max_rate, problem))
+      return Fail(QStringLiteral("--save-preset: ") + problem);
+    if (o.inputs.isEmpty() && o.files_from.isEmpty()) return kExitDone;
   }
   SetMaxPixels(o.max_pixels.value_or(program.max_megapixels));
   // The plug-ins of the program folder read what the library does not, as
@@ -249,8 +278,24 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   // that is killed still tells which pictures were done.
   OutputStream report_stream;
   bool report_ok = true;
+  // Lines of pictures passed over as done wait in memory for the next
+  // other line, the summary, or a piece's worth: a re-run of a large tree
+  // is not one write each. A kill loses at most those, and with them only
+  // the re-run's knowledge that their pictures are done.
+  QByteArray waiting;
+  auto write_waiting = [&] {
+    if (!waiting.isEmpty()) report_ok = report_stream.Write(waiting) && report_ok;
+    waiting.clear();
+  };
   auto report_line = [&](const QByteArray& line) {
-    if (report_place) report_ok = report_stream.Write(line + '\n') && report_ok;
+    if (!report_place) return;
+    write_waiting();
+    report_ok = report_stream.Write(line + '\n') && report_ok;
+  };
+  auto report_done_line = [&](const QByteArray& line) {
+    if (!report_place) return;
+    waiting += line + '\n';
+    if (waiting.size() >= (1 << 16)) write_waiting();
   };
   auto start_report = [&] {
     if (!report_place) return;
@@ -309,10 +354,43 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     return kExitNoDestination;
   }
 
+  // Every report line carries what a later --skip-done compares: the
+  // source as it was before the run and the settings' fingerprint.
+  const QByteArray fingerprint = RunFingerprint(s, pictures.size());
+  QHash<QString, SourceStamp> stamps;
+  stamps.reserve(pictures.size());
+  for (const QString& picture : pictures) stamps.insert(picture, StampOf(picture));
+  DoneOutputs done;
+  if (o.skip_done) {
+    QString problem;
+    if (!done.Read(o.report_file, problem)) return Fail(QStringLiteral("--skip-done: ") + problem);
+  }
+  const size_t outputs_each = OutputTargets(s).size();
+  int64_t done_count = 0;
   std::vector<RunEntry> entries;
-  for (qsizetype i = 0; i < pictures.size(); ++i)
+  entries.reserve(size_t(pictures.size()));
+  for (qsizetype i = 0; i < pictures.size(); ++i) {
     entries.push_back({pictures[i], 0, 0, o.recursive ? gathered.sub_folders[i] : QString()});
+    if (done.size() > 0) {
+      entries.back().done =
+          done.Find(pictures[i], stamps.value(pictures[i]), fingerprint, outputs_each);
+      done_count += !entries.back().done.empty();
+    }
+  }
 
+  if (o.metadata_only) {
+    start_report();
+    const MetadataPassResult pass = RunMetadataPass(
+        s, entries, [&](const OutputRecord& record) { report_line(ReportLine(record)); });
+    for (const QString& message : pass.messages) Err(QStringLiteral("kelbatch: ") + message);
+    Err(QString::number(pass.saved) + QStringLiteral("個の画像が保存されました。"));
+    RunResult summary;
+    summary.completed = true;
+    summary.saved = pass.saved;
+    summary.problems = pass.problems;
+    const bool report_whole = end_report(summary);
+    return pass.problems > 0 || !all_given || !report_whole ? kExitSomeNotDone : kExitDone;
+  }
   const bool interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   TerminalHost host(interactive, !o.quiet && isatty(STDERR_FILENO));
   InstallInterruptHandler();
@@ -328,7 +406,17 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     // The workers stop with the run: at an interrupt and while an abort waits.
     prefetch->set_stop_check([&run] { return InterruptPending() || run.cancel_flag() == 1; });
   }
-  run.set_on_record([&](const OutputRecord& record) { report_line(ReportLine(record)); });
+  run.set_on_record([&](const OutputRecord& record) {
+    OutputRecord stamped = record;
+    if (const auto it = stamps.constFind(record.source); it != stamps.cend() && it->mtime_ns >= 0) {
+      stamped.source_mtime_ns = it->mtime_ns;
+      stamped.settings = fingerprint;
+    }
+    if (record.status == OutputRecord::Status::Done)
+      report_done_line(ReportLine(stamped));
+    else
+      report_line(ReportLine(stamped));
+  });
   start_report();
   const RunResult result = run.Run(entries);
   prefetch.reset();
@@ -338,6 +426,9 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   // The log file keeps the names as they are; the terminal gets them escaped.
   if (!o.quiet) std::fputs(TerminalText(result.log).toUtf8().constData(), stdout);
   Err(result.summary);
+  if (done_count > 0)
+    Err(QStringLiteral("kelbatch: %1 pictures skipped (done) as the earlier report says")
+            .arg(done_count));
   int status = !result.completed                     ? kExitStopped
                : (result.problems > 0 || !all_given) ? kExitSomeNotDone
                                                      : kExitDone;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch/paths.h"
+#include "batch/presets.h"
 
 namespace kelmarin {
 namespace {
@@ -30,6 +31,7 @@ const std::map<QString, int> kSmall = {{"ask", 0},  {"enlarge", 1}, {"margins", 
 const std::map<QString, int> kExists = {
     {"ask", 0}, {"rename", 1}, {"skip", 2}, {"overwrite", 3}, {"defer", 4}};
 const std::map<QString, int> kError = {{"ask", 0}, {"skip", 1}, {"defer", 2}};
+const std::map<QString, int> kMetadata = {{"keep", 0}, {"private", 1}, {"strip", 2}};
 
 const QStringList kPictureSuffixes = {"bmp", "jpg", "jpeg", "png", "gif"};
 
@@ -79,9 +81,14 @@ FolderListing ListFolder(const QString& folder, bool want_folders,
     const QString path = prefix + QString::fromUtf8(name);
     const bool picture_name = IsPictureName(QString::fromUtf8(name), plugin_suffixes);
     if (!picture_name && !want_folders) continue;
-    struct stat st;
-    const bool is_dir =
-        ::stat((QFile::encodeName(prefix) + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The entry's own type saves a look-up for each file of a large tree;
+    // links, and file systems that do not tell, are looked up.
+    bool is_dir = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      is_dir =
+          ::stat((QFile::encodeName(prefix) + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
     if (!picture_name && !is_dir) continue;
     if (!IsValidUtf8(name)) {
       odd_text << path;
@@ -151,6 +158,16 @@ QString UsageText(const QString& size_table) {
              "                        --same-folder=NAME; one that cannot be read is\n"
              "                        named and passed over (report status unreadable)\n"
              "  --format jpeg|bmp     output format (default jpeg)\n"
+             "  --preset NAME         read the run settings from the preset NAME instead\n"
+             "                        of the store (%2NAME.ini)\n"
+             "  --save-preset NAME    keep the settings of this command line (the store\n"
+             "                        or --settings or --preset, with every option\n"
+             "                        given) as the preset NAME, replacing one of that\n"
+             "                        name; without pictures nothing else is done.\n"
+             "                        Not kept: the destination, --format, --start,\n"
+             "                        --last-number and rule 12. NAME is one file name:\n"
+             "                        no / or \\, no leading dot, no control characters\n"
+             "  --list-presets        print the names of the presets, one a line\n"
              "\n"
              "Size:\n"
              "  --rule N              size rule 0..12:\n"
@@ -178,6 +195,20 @@ QString UsageText(const QString& size_table) {
              "                        and in the log, and the exit status is 1\n"
              "  --exact-size          make every file exactly --max-size bytes\n"
              "  --exif, --no-exif     carry the source's Exif block over, or not\n"
+             "  --metadata keep|private|strip\n"
+             "                        keep: as --exif; private: as --exif without the GPS\n"
+             "                        tags, camera and lens serial numbers, owner and\n"
+             "                        artist names, maker notes and the embedded XMP\n"
+             "                        packet (the date, camera model and exposure stay);\n"
+             "                        strip: as --no-exif, no Exif block at all\n"
+             "                        (MetadataPolicy, default keep). The colour profile\n"
+             "                        and the orientation applied to the pixels stay\n"
+             "  --metadata-only       write copies of JPEG pictures with only their\n"
+             "                        metadata changed by --metadata, the compressed\n"
+             "                        pixels as they are (no size rule, no new quality);\n"
+             "                        names and folders as a run's. Other files are\n"
+             "                        reported as failed; under strip a picture whose\n"
+             "                        orientation tag stands it upright keeps that tag\n"
              "\n"
              "Names:\n"
              "  --name-rule N         0 text before the name, 1 text after it,\n"
@@ -241,6 +272,14 @@ QString UsageText(const QString& size_table) {
              "                        \"source\" and its exact bytes in \"source_base64\".\n"
              "                        Lines are written as each picture ends; a file\n"
              "                        deleted at a stop gets a second line, \"deleted\"\n"
+             "  --skip-done           read the report FILE of --report as an earlier run\n"
+             "                        left it, and pass over every picture it saved whose\n"
+             "                        source (path, size, modification time) and output\n"
+             "                        settings are unchanged and whose outputs are still\n"
+             "                        there with the sizes recorded: the log and the new\n"
+             "                        report say \"skipped (done)\" and the numbers of\n"
+             "                        numbered names stay theirs. A run over an unchanged\n"
+             "                        tree writes nothing but the report\n"
              "\n"
              "Other:\n"
              "  --max-pixels N        largest picture to load, in megapixels (1..10000;\n"
@@ -280,7 +319,7 @@ QString UsageText(const QString& size_table) {
              "  2   the run was stopped\n"
              "  64  a usage error: nothing was done\n"
              "  73  the destination folder cannot be made: nothing was done\n")
-      .arg(size_table);
+      .arg(size_table, PresetFolder());
 }
 
 std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error) {
@@ -404,6 +443,10 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       if (!take(o.on_small, choice(kSmall))) return std::nullopt;
     } else if (arg == QStringLiteral("--on-exists")) {
       if (!take(o.on_exists, choice(kExists))) return std::nullopt;
+    } else if (arg == QStringLiteral("--metadata")) {
+      if (!take(o.metadata, choice(kMetadata))) return std::nullopt;
+    } else if (arg == QStringLiteral("--metadata-only")) {
+      o.metadata_only = true;
     } else if (arg == QStringLiteral("--on-error")) {
       if (!take(o.on_error, choice(kError))) return std::nullopt;
     } else if (arg == QStringLiteral("--log")) {
@@ -414,6 +457,18 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       o.quiet = true;
     else if (arg == QStringLiteral("--recursive") || arg == QStringLiteral("-r"))
       o.recursive = true;
+    else if (arg == QStringLiteral("--skip-done"))
+      o.skip_done = true;
+    else if (arg == QStringLiteral("--preset") || arg == QStringLiteral("--save-preset")) {
+      QString& name = arg == QStringLiteral("--preset") ? o.preset : o.save_preset;
+      if (!take(name, next())) return std::nullopt;
+      // The name becomes part of a path: it must stay one file name.
+      if (const QString problem = PresetNameProblem(name); !problem.isEmpty()) {
+        error = arg + QStringLiteral(": ") + problem;
+        return std::nullopt;
+      }
+    } else if (arg == QStringLiteral("--list-presets"))
+      o.list_presets = true;
     else if (arg == QStringLiteral("--")) {
       o.inputs += args.mid(i + 1);
       break;
@@ -428,8 +483,20 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
     error = QStringLiteral("--out and --same-folder exclude each other");
     return std::nullopt;
   }
+  if (o.metadata && o.exif) {
+    error = QStringLiteral("--metadata and --exif or --no-exif exclude each other");
+    return std::nullopt;
+  }
+  if (o.metadata_only && !o.metadata) {
+    error = QStringLiteral("--metadata-only needs --metadata keep|private|strip");
+    return std::nullopt;
+  }
   if (o.exact_size && !o.max_size) {
     error = QStringLiteral("--exact-size needs --max-size");
+    return std::nullopt;
+  }
+  if (o.skip_done && (o.report_file.isEmpty() || o.report_file == QStringLiteral("-"))) {
+    error = QStringLiteral("--skip-done reads and rewrites the report file of --report FILE");
     return std::nullopt;
   }
   if (o.null_separated && o.files_from.isEmpty()) {
@@ -440,7 +507,12 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
     error = QStringLiteral("--last-number is below --start");
     return std::nullopt;
   }
-  if (!o.help && o.inputs.isEmpty() && o.files_from.isEmpty()) {
+  if (!o.preset.isEmpty() && !o.settings_file.isEmpty()) {
+    error = QStringLiteral("--preset and --settings exclude each other");
+    return std::nullopt;
+  }
+  if (!o.help && !o.list_presets && o.save_preset.isEmpty() && o.inputs.isEmpty() &&
+      o.files_from.isEmpty()) {
     error = QStringLiteral("no pictures given");
     return std::nullopt;
   }

@@ -17,6 +17,8 @@ struct BatchOptions {
   std::optional<int> max_pixels;  // megapixels
   bool exact_size = false;
   std::optional<bool> exif;
+  std::optional<int> metadata;  // MetadataPolicy
+  bool metadata_only = false;   // JPEG copies with the policy's metadata, pixels untouched
   std::optional<bool> bmp;  // --format
   std::optional<QString> out;
   std::optional<QString> same_folder;  // set: same folder; the text names a new subfolder
@@ -32,6 +34,10 @@ struct BatchOptions {
   int jobs = 0;  // 0: as many as the machine has cores, at most two
   bool quiet = false;
   bool recursive = false;  // folders with their sub-folders, the tree recreated under --out
+  bool skip_done = false;
+  QString preset;             // read the run settings from this preset instead of the store
+  QString save_preset;        // keep this command line's settings as a preset
+  bool list_presets = false;  // pass over what the earlier report of --report says is done
   bool help = false;
   QStringList inputs;
 };

@@ -158,7 +158,7 @@ TEST_F(BatchRunTest, AnAnimatedGifIsShrunkAsOneStillAndSaysSo) {
   EXPECT_EQ(r.problems, 0);
   ASSERT_EQ(r.records.size(), 3u);
   EXPECT_EQ(r.records[0].frames, 3);
-  EXPECT_EQ(r.records[0].codes, std::vector<int>{22});
+  EXPECT_EQ(r.records[0].codes, std::vector<int>{23});
   EXPECT_EQ(r.records[1].frames, 0);
   EXPECT_EQ(r.records[2].frames, 0);
   EXPECT_EQ(Probe(out.file("t_anim.jpg")).width, 64);

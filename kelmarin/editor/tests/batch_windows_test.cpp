@@ -8,9 +8,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -649,6 +651,85 @@ TEST_F(BatchSettingsTest, AMultiSizeRunWithoutADestinationDialog) {
   EXPECT_TRUE(started[0].same_folder);
   EXPECT_EQ(started[0].save_folder_name, u"Trip_s");
   EXPECT_EQ(started[0].rule, 12);
+}
+
+// The presets' menu saves the form under a name asked for, fills it again
+// from the preset, asks before replacing or deleting one, and refuses names
+// that would leave the presets' folder.
+TEST_F(BatchSettingsTest, PresetMenuSavesLoadsAndDeletes) {
+  QTemporaryDir config;
+  const QByteArray old_config = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QString folder = config.filePath(QStringLiteral("KESTRIN/presets"));
+  BatchSettingsWindow w(store_, program_, folders_, dialogs_);
+  w.Open();
+  w.show();
+  auto* rules = Find<QComboBox>(w, "Combo1");
+  auto* naming = Find<QComboBox>(w, "Combo4");
+  auto* added = Find<QLineEdit>(w, "Text4");
+  auto fill = [&](int rule, const QString& value, int name_rule, const QString& text) {
+    rules->setCurrentIndex(rule);
+    Q_EMIT rules->activated(rule);
+    Find<QLineEdit>(w, "Text1")->setText(value);
+    naming->setCurrentIndex(name_rule);
+    Q_EMIT naming->activated(name_rule);
+    added->setText(text);
+    Q_EMIT added->textEdited(text);
+  };
+  fill(3, QStringLiteral("640"), 1, QStringLiteral("_p"));
+  const RunSettings saved = w.PendingRunSettings();
+  dialogs_.QueueMenuItem(QStringLiteral("名前を付けて保存(&A)..."));
+  dialogs_.QueueInput(QStringLiteral("旅行 & 家族"));
+  Button(w, "PresetButton")->click();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("旅行 & 家族.ini")});
+
+  for (const QString& bad : {QStringLiteral("../x"), QStringLiteral(".x"), QStringLiteral("a/b"),
+                             QStringLiteral("a\tb"), QStringLiteral("  ")}) {
+    dialogs_.QueueMenuItem(QStringLiteral("名前を付けて保存(&A)..."));
+    dialogs_.QueueInput(bad);
+    Button(w, "PresetButton")->click();
+    ASSERT_FALSE(dialogs_.messages().empty());
+    EXPECT_EQ(dialogs_.messages().back().icon, MessageIcon::Exclamation) << bad.toStdString();
+  }
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("旅行 & 家族.ini")});
+  EXPECT_FALSE(QFileInfo::exists(config.filePath(QStringLiteral("KESTRIN/x.ini"))));
+
+  // Another form, then the preset fills it back.
+  fill(0, QStringLiteral("50"), 0, QStringLiteral("s_"));
+  dialogs_.QueueMenuItem(QStringLiteral("旅行 && 家族"));  // the load menu comes first
+  Button(w, "PresetButton")->click();
+  EXPECT_EQ(rules->currentIndex(), 3);
+  EXPECT_EQ(Find<QLineEdit>(w, "Text1")->text(), u"640");
+  EXPECT_EQ(naming->currentIndex(), 1);
+  EXPECT_EQ(added->text(), u"_p");
+  const RunSettings loaded = w.PendingRunSettings();
+  EXPECT_EQ(loaded.rule, saved.rule);
+  EXPECT_EQ(loaded.value1, saved.value1);
+  EXPECT_EQ(loaded.added_text, saved.added_text);
+  EXPECT_EQ(loaded.jpeg, saved.jpeg);
+
+  // Saving under the same name asks first; No keeps the preset.
+  fill(1, QStringLiteral("300"), 0, QStringLiteral("x_"));
+  const QByteArray before = Digest(QDir(folder).filePath(QStringLiteral("旅行 & 家族.ini")));
+  dialogs_.QueueMenuItem(QStringLiteral("名前を付けて保存(&A)..."));
+  dialogs_.QueueInput(QStringLiteral("旅行 & 家族"));
+  dialogs_.QueueAnswer(Answer::No);
+  Button(w, "PresetButton")->click();
+  EXPECT_EQ(dialogs_.messages().back().buttons, MessageButtons::YesNo);
+  EXPECT_EQ(Digest(QDir(folder).filePath(QStringLiteral("旅行 & 家族.ini"))), before);
+
+  // Deleting, from the other submenu, after a Yes.
+  dialogs_.QueueMenu([](QMenu& menu) -> QAction* {
+    for (QAction* a : menu.actions())
+      if (a->menu() && a->text() == u"削除(&D)") return a->menu()->actions().value(0);
+    return nullptr;
+  });
+  dialogs_.QueueAnswer(Answer::Yes);
+  Button(w, "PresetButton")->click();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(dialogs_.unexpected(), 0);
+  EXPECT_EQ(dialogs_.left_over(), 0);
+  qputenv("XDG_CONFIG_HOME", old_config);
 }
 
 // ----- Pictures -----

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <csignal>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,13 +14,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
 
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <exiv2/exiv2.hpp>
 
 #include "batch/dib_image.h"
 #include "batch/jpeg_output.h"
@@ -86,6 +90,17 @@ class Command : public ::testing::Test {
   }
 
   QStringList OutFiles() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
+
+  // Root reads every folder: a test of an unreadable one then runs the
+  // command as "nobody", through this wrapper, with its folders open to it.
+  // Nothing when that cannot be done.
+  std::optional<QStringList> UnprivilegedWrapper() {
+    if (::getuid() != 0) return QStringList{};
+    if (QStandardPaths::findExecutable("setpriv").isEmpty()) return std::nullopt;
+    for (const QTemporaryDir* dir : {&home, &src, &out})
+      if (::chmod(QFile::encodeName(dir->path()).constData(), 0777) != 0) return std::nullopt;
+    return QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
 };
 
 TEST_F(Command, ShrinksAFolderAndPrintsTheLog) {
@@ -948,19 +963,14 @@ TEST_F(Command, UnreadableFolderIsReportedAndPassedOver) {
   Picture("a.jpg", 120, 90);
   Picture("locked/x.jpg", 120, 90);
   Picture("open/y.jpg", 120, 90);
-  QStringList wrapper;
-  if (::getuid() == 0) {
-    if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "no setpriv";
-    wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    for (const QTemporaryDir* dir : {&home, &src, &out})
-      ASSERT_EQ(::chmod(QFile::encodeName(dir->path()).constData(), 0777), 0);
-  }
+  const std::optional<QStringList> wrapper = UnprivilegedWrapper();
+  if (!wrapper) GTEST_SKIP() << "no setpriv";
   const QByteArray locked = QFile::encodeName(src.filePath("locked"));
   ASSERT_EQ(::chmod(locked.constData(), 0), 0);
   const QString report = home.filePath("report.json");
   Outcome r = Run({"--recursive", "--out", out.path(), "--rule", "1", "--value", "50", "--quiet",
                    "--report", report, src.path()},
-                  wrapper);
+                  *wrapper);
   ::chmod(locked.constData(), 0755);
   EXPECT_EQ(r.status, 1) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("cannot read the folder, passed over: " + src.filePath("locked")))
@@ -986,6 +996,318 @@ TEST_F(Command, LinkInTheDestinationTreeLeadsNoOutputOut) {
   EXPECT_EQ(r.status, 1) << r.err.toStdString();
   EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
   EXPECT_TRUE(QFileInfo::exists(out.filePath("t_a.jpg")));
+}
+
+// Each file below a folder with its size and modification time: equal
+// listings mean nothing was written.
+QStringList FilesWithTimes(const QString& folder) {
+  QStringList files;
+  for (const QString& name : TreeFiles(folder)) {
+    struct stat st;
+    EXPECT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st), 0);
+    files << QString("%1 %2 %3.%4")
+                 .arg(name)
+                 .arg(qint64(st.st_size))
+                 .arg(qint64(st.st_mtim.tv_sec))
+                 .arg(qint64(st.st_mtim.tv_nsec));
+  }
+  return files;
+}
+
+// The statuses of the report's pictures by source, relative to from.
+QStringList SourceStatuses(const QByteArray& report, const QString& from) {
+  QStringList statuses;
+  for (const QJsonObject& line : JsonLines(report))
+    if (line["type"].toString() == "picture")
+      statuses << QDir(from).relativeFilePath(line["source"].toString()) + " " +
+                      line["status"].toString();
+  return statuses;
+}
+
+// A re-run with --skip-done over a tree (nested folders, one name in two of
+// them, a link back up, a non-picture, and once a folder it cannot read)
+// writes nothing and reports every picture "skipped (done)"; a touched source
+// is done again alone, keeping the other pictures' numbers; another quality
+// does them all again.
+TEST_F(Command, SkipDoneRedoesOnlyWhatChanged) {
+  ASSERT_TRUE(QDir(src.path()).mkpath("Sub/deep"));
+  Picture("a.jpg", 120, 90);
+  Picture("b.bmp", 90, 120);
+  Picture("Sub/a.jpg", 160, 80);
+  Picture("Sub/deep/c.jpg", 100, 100);
+  WriteFile(src, "Sub/notes.txt", "not a picture");
+  ASSERT_TRUE(QFile::link(src.path(), src.filePath("Sub/deep/loop")));
+  const QStringList pictures{"a.jpg", "b.bmp", "Sub/a.jpg", "Sub/deep/c.jpg"};
+  auto with = [&](const QStringList& statuses) {
+    QStringList lines;
+    for (qsizetype i = 0; i < pictures.size(); ++i) lines << pictures[i] + " " + statuses[i];
+    return lines;
+  };
+  const QString report = home.filePath("report.json");
+  for (const bool unreadable : {false, true}) {
+    SCOPED_TRACE(unreadable ? "with a folder it cannot read" : "every folder readable");
+    QStringList wrapper;
+    QByteArray locked;
+    if (unreadable) {
+      const std::optional<QStringList> unprivileged = UnprivilegedWrapper();
+      if (!unprivileged) GTEST_SKIP() << "no setpriv";
+      wrapper = *unprivileged;
+      ASSERT_TRUE(QDir(src.path()).mkdir("locked"));
+      Picture("locked/x.jpg", 120, 90);
+      locked = QFile::encodeName(src.filePath("locked"));
+      ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    }
+    const int status = unreadable ? 1 : 0;  // the folder passed over is a problem of every run
+    for (const QString& name : QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      ASSERT_TRUE(QDir(out.filePath(name)).removeRecursively());
+    QFile::remove(report);
+    auto run = [&](const QString& quality) {
+      return Run({"--recursive", "--out", out.path(), "--rule", "1", "--value", "50", "--quiet",
+                  "--name-rule", "3", "--quality", quality, "--on-exists", "overwrite",
+                  "--skip-done", "--report", report, src.path()},
+                 wrapper);
+    };
+    Outcome r = run("80");
+    EXPECT_EQ(r.status, status) << r.err.toStdString();
+    const QStringList made = TreeFiles(out.path());
+    EXPECT_EQ(made.size(), 4) << made.join(' ').toStdString();
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()).filter(" saved"),
+              with({"saved", "saved", "saved", "saved"}));
+
+    QStringList before = FilesWithTimes(out.path());
+    r = run("80");
+    EXPECT_EQ(r.status, status) << r.err.toStdString();
+    EXPECT_EQ(FilesWithTimes(out.path()), before);
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()).filter(" skipped (done)"),
+              with({"skipped (done)", "skipped (done)", "skipped (done)", "skipped (done)"}));
+    EXPECT_TRUE(r.err.contains("4 pictures skipped (done)")) << r.err.toStdString();
+    EXPECT_EQ(JsonLines(ReadAll(report)).back()["saved"].toInt(), 0);
+
+    // A later time on one source, its bytes unchanged: that one alone is
+    // made again, under the number it had.
+    QFile touched(src.filePath("Sub/a.jpg"));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                    QFileDevice::FileModificationTime));
+    touched.close();
+    before = FilesWithTimes(out.path());
+    r = run("80");
+    EXPECT_EQ(r.status, status) << r.err.toStdString();
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()).filter(QRegularExpression(" s")),
+              with({"skipped (done)", "skipped (done)", "saved", "skipped (done)"}));
+    EXPECT_EQ(TreeFiles(out.path()), made);
+    const QStringList after = FilesWithTimes(out.path());
+    QStringList changed;
+    for (qsizetype i = 0; i < after.size(); ++i)
+      if (after[i] != before.value(i)) changed << after[i].section(' ', 0, 0);
+    EXPECT_EQ(changed, QStringList{"Sub/t_2.jpg"});
+
+    r = run("70");
+    EXPECT_EQ(r.status, status) << r.err.toStdString();
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()).filter(QRegularExpression(" s")),
+              with({"saved", "saved", "saved", "saved"}));
+    EXPECT_EQ(TreeFiles(out.path()), made);
+    if (unreadable) ::chmod(locked.constData(), 0755);
+  }
+}
+
+// A preset saved from a command line gives, used again with nothing else,
+// the same bytes; its name never leads out of the presets' folder.
+TEST_F(Command, PresetSavedFromACommandLineGivesTheSameFiles) {
+  Picture("a.jpg", 400, 300);
+  Picture("b.png", 120, 90);  // below the target: the margins of the preset
+  QTemporaryDir again;
+  Outcome r =
+      Run({"--save-preset",    "web small", "--rule",      "5",        "--value",    "200",
+           "--value2",         "150",       "--quality",   "61",       "--mode",     "1",
+           "--name-rule",      "1",         "--name-text", "_w",       "--on-small", "margins",
+           "--no-auto-orient", "--to-srgb", "--out",       out.path(), "--quiet",    src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), (QStringList{"a_w.jpg", "b_w.jpg"}));
+  r = Run({"--preset", "web small", "--out", again.path(), "--quiet", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  for (const QString& name : OutFiles())
+    EXPECT_EQ(ReadAll(again.filePath(name)), ReadAll(out.filePath(name))) << name.toStdString();
+  EXPECT_EQ(QDir(again.path()).entryList(QDir::Files, QDir::Name), OutFiles());
+  EXPECT_TRUE(QFileInfo(home.filePath(".config/KESTRIN/presets/web small.ini")).isFile());
+
+  // Saving alone needs no pictures; the list names each preset once.
+  r = Run({"--save-preset", "Archive", "--quality", "95"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  r = Run({"--list-presets"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, "Archive\nweb small\n");
+
+  for (const QString& name :
+       {QString("../escape"), QString("a/b"), QString("a\\b"), QString(".hidden"), QString(".."),
+        QString("tab\there"), QString("bell\x07"), QString()}) {
+    for (const char* option : {"--save-preset", "--preset"}) {
+      r = Run({option, name, "--out", out.path(), src.path()});
+      EXPECT_EQ(r.status, 64) << option << ' ' << name.toStdString();
+    }
+  }
+  EXPECT_EQ(QDir(home.filePath(".config/KESTRIN/presets")).entryList(QDir::Files, QDir::Name),
+            (QStringList{"Archive.ini", "web small.ini"}));
+  EXPECT_FALSE(QFileInfo::exists(home.filePath(".config/KESTRIN/escape.ini")));
+  r = Run({"--preset", "missing", "--out", out.path(), src.path()});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_TRUE(r.err.contains("no preset named missing")) << r.err.toStdString();
+}
+
+// The markers of a JPEG file's header, up to the scan: "APP1 Exif", "APP1
+// XMP", "APP2 ICC" and the like, one for each segment.
+QStringList HeaderSegments(const QByteArray& file) {
+  QStringList segments;
+  qsizetype at = 2;
+  while (at + 4 <= file.size() && uint8_t(file[at]) == 0xFF) {
+    const int marker = uint8_t(file[at + 1]);
+    if (marker == 0xDA) break;
+    const int length = uint8_t(file[at + 2]) << 8 | uint8_t(file[at + 3]);
+    const QByteArray payload = file.mid(at + 4, length - 2);
+    if (marker == 0xE1)
+      segments << (payload.startsWith("Exif") ? "APP1 Exif" : "APP1 XMP");
+    else if (marker == 0xE2 && payload.startsWith("ICC_PROFILE"))
+      segments << "APP2 ICC";
+    at += 2 + length;
+  }
+  return segments;
+}
+
+// The keys exiv2's own reader finds in a file, Exif and XMP together.
+QStringList MetadataKeys(const QString& path) {
+  QStringList keys;
+  auto image = Exiv2::ImageFactory::open(path.toStdString());
+  image->readMetadata();
+  for (const Exiv2::Exifdatum& d : image->exifData()) keys << QString::fromStdString(d.key());
+  for (const Exiv2::Xmpdatum& d : image->xmpData()) keys << QString::fromStdString(d.key());
+  return keys;
+}
+
+// Writes into a JPEG file, as exiv2 does, everything that tells where, who
+// and which camera, beside the date, model and exposure, and a profile.
+void TagPhotograph(const QString& path) {
+  auto image = Exiv2::ImageFactory::open(path.toStdString());
+  image->readMetadata();
+  Exiv2::ExifData& exif = image->exifData();
+  exif["Exif.Image.Make"] = "Kestrel";
+  exif["Exif.Image.Model"] = "K-7 Mark II";
+  exif["Exif.Image.Artist"] = "Aiko Artist";
+  exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:20:30";
+  exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+  exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+  exif["Exif.Photo.CameraOwnerName"] = "Owen Owner";
+  exif["Exif.Photo.BodySerialNumber"] = "BODY-1234";
+  exif["Exif.Photo.LensSerialNumber"] = "LENS-5678";
+  exif["Exif.GPSInfo.GPSVersionID"] = "2 3 0 0";
+  exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+  Exiv2::URationalValue latitude;
+  latitude.read("35/1 40/1 30/1");
+  exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude"), &latitude);
+  Exiv2::DataValue maker_note(Exiv2::undefined);
+  maker_note.read("65 66 67 68 0 1 2 3");
+  exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &maker_note);
+  image->xmpData()["Xmp.exif.GPSLatitude"] = "35,40.5N";
+  image->xmpData()["Xmp.dc.creator"] = "Aiko Artist";
+  std::vector<uint8_t> profile = plugins::testing::WideGamutProfile();
+  EXPECT_FALSE(profile.empty());
+  Exiv2::DataBuf icc(profile.data(), long(profile.size()));
+  image->setIccProfile(icc, true);
+  image->writeMetadata();
+}
+
+// A photograph with everything that tells where, who and which camera, as
+// exiv2 writes it: "private" takes those away and leaves the date, the model
+// and the exposure; "strip" leaves no Exif block; the profile stays.
+TEST_F(Command, MetadataPolicyKeepsWhatItPromises) {
+  Picture("a.jpg", 400, 300);
+  TagPhotograph(src.filePath("a.jpg"));
+  const QStringList source = MetadataKeys(src.filePath("a.jpg"));
+  const QStringList private_keys{"Exif.GPSInfo.GPSLatitude",    "Exif.Photo.BodySerialNumber",
+                                 "Exif.Photo.LensSerialNumber", "Exif.Photo.CameraOwnerName",
+                                 "Exif.Image.Artist",           "Exif.Photo.MakerNote"};
+  for (const QString& key : private_keys) ASSERT_TRUE(source.contains(key)) << key.toStdString();
+
+  const struct {
+    const char* policy;
+    QStringList segments;
+    bool private_kept;
+  } cases[] = {
+      {"keep", {"APP1 Exif", "APP2 ICC"}, true},
+      {"private", {"APP1 Exif", "APP2 ICC"}, false},
+      {"strip", {"APP2 ICC"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.policy);
+    const QString folder = out.filePath(c.policy);
+    Outcome r = Run({"--metadata", c.policy, "--out", folder, "--rule", "1", "--value", "200",
+                     "--quiet", src.filePath("a.jpg")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString output = QDir(folder).filePath("t_a.jpg");
+    EXPECT_EQ(HeaderSegments(ReadAll(output)), c.segments);
+    const QStringList keys = MetadataKeys(output);
+    for (const QString& key : keys) {
+      if (c.private_kept) break;
+      EXPECT_FALSE(key.contains("GPS") || key.contains("Serial") || key.contains("Owner") ||
+                   key.contains("Artist") || key.contains("creator") || key.contains("MakerNote"))
+          << key.toStdString();
+    }
+    for (const QString& key : private_keys)
+      EXPECT_EQ(keys.contains(key), c.private_kept) << key.toStdString();
+    const bool has_exif = c.segments.contains("APP1 Exif");
+    for (const char* kept : {"Exif.Photo.DateTimeOriginal", "Exif.Image.Model",
+                             "Exif.Photo.ExposureTime", "Exif.Photo.FNumber"})
+      EXPECT_EQ(keys.contains(kept), has_exif) << kept;
+  }
+  Outcome r = Run({"--metadata", "private", "--exif", "--out", out.path(), src.path()});
+  EXPECT_EQ(r.status, 64);
+  r = Run({"--metadata", "secret", "--out", out.path(), src.path()});
+  EXPECT_EQ(r.status, 64);
+}
+
+// Everything after the header: the compressed pixels.
+QByteArray ScanData(const QByteArray& file) {
+  for (qsizetype at = 2; at + 4 <= file.size();) {
+    if (uint8_t(file[at]) != 0xFF) return {};
+    if (uint8_t(file[at + 1]) == 0xDA) return file.mid(at);
+    at += 2 + (uint8_t(file[at + 2]) << 8 | uint8_t(file[at + 3]));
+  }
+  return {};
+}
+
+// --metadata-only writes copies whose compressed pixels are the source's own,
+// with the metadata the policy leaves; other files fail and say so.
+TEST_F(Command, MetadataOnlyRewritesCopiesWithoutReencoding) {
+  Picture("a.jpg", 400, 300);
+  Picture("b.png", 40, 30);
+  TagPhotograph(src.filePath("a.jpg"));
+  const QByteArray source = ReadAll(src.filePath("a.jpg"));
+  ASSERT_FALSE(ScanData(source).isEmpty());
+  for (const char* policy : {"private", "strip"}) {
+    SCOPED_TRACE(policy);
+    const QString folder = out.filePath(policy);
+    const QString report = home.filePath(QString(policy) + ".json");
+    Outcome r = Run({"--metadata-only", "--metadata", policy, "--out", folder, "--quiet",
+                     "--report", report, src.path()});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();  // the PNG
+    EXPECT_TRUE(r.err.contains("b.png: not a JPEG")) << r.err.toStdString();
+    EXPECT_EQ(SourceStatuses(ReadAll(report), src.path()),
+              (QStringList{"a.jpg saved", "b.png failed"}));
+    const QByteArray copy = ReadAll(QDir(folder).filePath("t_a.jpg"));
+    EXPECT_EQ(ScanData(copy), ScanData(source));
+    const QStringList keys = MetadataKeys(QDir(folder).filePath("t_a.jpg"));
+    for (const QString& key : keys)
+      EXPECT_FALSE(key.contains("GPS") || key.contains("Serial") || key.contains("Owner") ||
+                   key.contains("Artist") || key.contains("creator"))
+          << key.toStdString();
+    const bool strip = QByteArray(policy) == "strip";
+    EXPECT_EQ(keys.contains("Exif.Image.Model"), !strip);
+    EXPECT_EQ(keys.contains("Exif.Photo.DateTimeOriginal"), !strip);
+    const QStringList segments =
+        strip ? QStringList{"APP2 ICC"} : QStringList{"APP1 Exif", "APP2 ICC"};
+    EXPECT_EQ(HeaderSegments(copy), segments);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"t_a.jpg"});
+  }
+  EXPECT_EQ(Run({"--metadata-only", "--out", out.path(), src.path()}).status, 64);
 }
 
 }  // namespace
