@@ -29,6 +29,7 @@
 #include "batch/startup.h"
 #include "common/picture_types.h"
 #include "common/plugin_table.h"
+#include "folder_watch.h"
 #include "metadata_pass.h"
 #include "options.h"
 #include "output_place.h"
@@ -262,6 +263,23 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     if (!real.isEmpty()) tree.skip_folders << real;
   }
   if (o.same_folder) tree.skip_name = *o.same_folder;
+  // The watch starts before the folders are listed, so that a picture that
+  // arrives meanwhile is listed or noticed, never missed.
+  std::unique_ptr<FolderWatch> watch;
+  if (o.watch) {
+    WatchRules rules{o.recursive, tree.skip_folders, tree.skip_name, plugin_suffixes};
+    // The destination may be made only later, inside a watched folder.
+    if (o.out) rules.skip_folders << QDir::cleanPath(QFileInfo(*o.out).absoluteFilePath());
+    watch = std::make_unique<FolderWatch>(rules);
+    int watched = 0;
+    for (const QString& input : inputs) {
+      if (!QFileInfo(input).isDir()) continue;
+      QString problem;
+      if (!watch->Add(input, problem)) return Fail(QStringLiteral("--watch: ") + problem);
+      ++watched;
+    }
+    if (watched == 0) return Fail(QStringLiteral("--watch needs a folder to watch"));
+  }
   const GatheredPictures gathered = GatherPictures(inputs, tree);
   const QStringList& pictures = gathered.paths;
   not_processed << gathered.undecodable;
@@ -305,11 +323,12 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     for (const QString& f : gathered.unreadable) report_line(InputLine(f.toUtf8(), "unreadable"));
   };
   // False when the report could not be written whole.
+  int64_t pictures_seen = pictures.size();
   auto end_report = [&](const RunResult& result) {
     if (!report_place) return true;
     const ReportSummary summary{
         result.completed,
-        int64_t(pictures.size()),
+        pictures_seen,
         result.saved,
         result.problems,
         int64_t(gathered.missing.size() + not_processed_bytes.size() + gathered.unreadable.size()),
@@ -319,7 +338,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     Err(QStringLiteral("kelbatch: cannot write the report ") + o.report_file);
     return false;
   };
-  if (pictures.isEmpty()) {
+  if (pictures.isEmpty() && !watch) {
     Err(QStringLiteral("kelbatch: no pictures to shrink"));
     RunResult nothing;
     nothing.completed = true;
@@ -336,7 +355,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
                   ForbiddenCharsLine());
     s.same_folder = true;
     s.save_folder_name = *o.same_folder;
-  } else if (s.rule == kMultiSizeRule && s.sizes.omit_destination == 1) {
+  } else if (s.rule == kMultiSizeRule && s.sizes.omit_destination == 1 && !pictures.isEmpty()) {
     // The size table names the folder after the first picture's folder.
     const QString last = LastFolderName(FolderPart(pictures.first()));
     s.same_folder = true;
@@ -406,7 +425,7 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     // The workers stop with the run: at an interrupt and while an abort waits.
     prefetch->set_stop_check([&run] { return InterruptPending() || run.cancel_flag() == 1; });
   }
-  run.set_on_record([&](const OutputRecord& record) {
+  auto on_record = [&](const OutputRecord& record) {
     OutputRecord stamped = record;
     if (const auto it = stamps.constFind(record.source); it != stamps.cend() && it->mtime_ns >= 0) {
       stamped.source_mtime_ns = it->mtime_ns;
@@ -416,9 +435,12 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
       report_done_line(ReportLine(stamped));
     else
       report_line(ReportLine(stamped));
-  });
+  };
+  run.set_on_record(on_record);
   start_report();
-  const RunResult result = run.Run(entries);
+  RunResult result;
+  result.completed = true;
+  if (!entries.empty()) result = run.Run(entries);
   prefetch.reset();
   RememberAfterRun(store, result);
   host.Finish();
@@ -426,6 +448,52 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   // The log file keeps the names as they are; the terminal gets them escaped.
   if (!o.quiet) std::fputs(TerminalText(result.log).toUtf8().constData(), stdout);
   Err(result.summary);
+  if (watch && result.completed) {
+    // What was shrunk, by its size and time: a notice of a picture that has
+    // not changed since (a close without a write) shrinks nothing again.
+    QHash<QString, SourceStamp> taken = stamps;
+    QSet<QString> written(result.created_files.cbegin(), result.created_files.cend());
+    SettleTracker tracker;
+    QElapsedTimer since;
+    since.start();
+    Err(QStringLiteral("kelbatch: watching for new pictures; Ctrl+C stops"));
+    while (!InterruptPending()) {
+      const int64_t due = tracker.NextDue(since.elapsed());
+      const int wait = int(due < 0 ? 500 : std::min<int64_t>(due + 1, 500));
+      if (!watch->Wait(wait, tracker, since.elapsed())) {
+        Err(QStringLiteral("kelbatch: the folders can no longer be watched"));
+        break;
+      }
+      std::vector<RunEntry> more;
+      for (const QString& path : tracker.TakeSettled(since.elapsed())) {
+        const SourceStamp now = StampOf(path);
+        if (written.contains(path) || now.mtime_ns < 0) continue;
+        const auto before = taken.constFind(path);
+        if (before != taken.cend() && before->bytes == now.bytes &&
+            before->mtime_ns == now.mtime_ns)
+          continue;
+        taken.insert(path, now);
+        stamps.insert(path, now);
+        more.push_back({path, 0, 0, o.recursive ? watch->SubFolderOf(path) : QString()});
+      }
+      if (more.empty()) continue;
+      pictures_seen += int64_t(more.size());
+      BatchRun again(s, host);
+      host.set_run(&again);
+      again.set_on_record(on_record);
+      const RunResult r = again.Run(more);
+      host.Finish();
+      RememberAfterRun(store, r);
+      for (const QString& f : r.created_files) written.insert(f);
+      if (!o.quiet) std::fputs(TerminalText(r.log).toUtf8().constData(), stdout);
+      Err(r.summary);
+      result.saved += r.saved;
+      result.problems += r.problems;
+      result.log += r.log;
+      result.completed = r.completed;
+      if (!r.completed) break;
+    }
+  }
   if (done_count > 0)
     Err(QStringLiteral("kelbatch: %1 pictures skipped (done) as the earlier report says")
             .arg(done_count));

@@ -280,6 +280,11 @@ QString UsageText(const QString& size_table) {
              "                        report say \"skipped (done)\" and the numbers of\n"
              "                        numbered names stay theirs. A run over an unchanged\n"
              "                        tree writes nothing but the report\n"
+             "  --watch               after the run, keep watching the folders given (with\n"
+             "                        -r their sub-folders too) and shrink each picture\n"
+             "                        that arrives or is replaced, once its writer has\n"
+             "                        closed it, until Ctrl+C or SIGTERM; the report gets\n"
+             "                        a line as each picture ends and the summary at the end\n"
              "\n"
              "Other:\n"
              "  --max-pixels N        largest picture to load, in megapixels (1..10000;\n"
@@ -459,6 +464,8 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       o.recursive = true;
     else if (arg == QStringLiteral("--skip-done"))
       o.skip_done = true;
+    else if (arg == QStringLiteral("--watch"))
+      o.watch = true;
     else if (arg == QStringLiteral("--preset") || arg == QStringLiteral("--save-preset")) {
       QString& name = arg == QStringLiteral("--preset") ? o.preset : o.save_preset;
       if (!take(name, next())) return std::nullopt;
@@ -497,6 +504,10 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
   }
   if (o.skip_done && (o.report_file.isEmpty() || o.report_file == QStringLiteral("-"))) {
     error = QStringLiteral("--skip-done reads and rewrites the report file of --report FILE");
+    return std::nullopt;
+  }
+  if (o.watch && o.metadata_only) {
+    error = QStringLiteral("--watch shrinks pictures; --metadata-only makes no new pictures");
     return std::nullopt;
   }
   if (o.null_separated && o.files_from.isEmpty()) {

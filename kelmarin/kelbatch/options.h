@@ -19,7 +19,7 @@ struct BatchOptions {
   std::optional<bool> exif;
   std::optional<int> metadata;  // MetadataPolicy
   bool metadata_only = false;   // JPEG copies with the policy's metadata, pixels untouched
-  std::optional<bool> bmp;  // --format
+  std::optional<bool> bmp;      // --format
   std::optional<QString> out;
   std::optional<QString> same_folder;  // set: same folder; the text names a new subfolder
   std::optional<QString> name_text;
@@ -35,6 +35,7 @@ struct BatchOptions {
   bool quiet = false;
   bool recursive = false;  // folders with their sub-folders, the tree recreated under --out
   bool skip_done = false;
+  bool watch = false;         // after the run, new and replaced pictures of the folders given
   QString preset;             // read the run settings from this preset instead of the store
   QString save_preset;        // keep this command line's settings as a preset
   bool list_presets = false;  // pass over what the earlier report of --report says is done

@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 #include <optional>
 
@@ -810,6 +811,75 @@ TEST_F(Command, TerminationStopsTheRunAndTheReportTellsWhatWasDone) {
     EXPECT_TRUE(QString::fromUtf8(ReadAll(log)).contains("(!)連続縮小処理を中断しました。"))
         << signal;
   }
+}
+
+// --watch: the pictures there are shrunk first, then each new one once,
+// also one written slowly, in its sub-folder's place in the tree; a close
+// without a change shrinks nothing again. SIGTERM ends it with the report
+// whole.
+TEST_F(Command, WatchShrinksEachArrivingPictureOnceAndStopsWithTheReportWhole) {
+  Picture("first.jpg", 400, 300);
+  Picture("model.jpg", 600, 400);
+  const QByteArray model = ReadAll(src.filePath("model.jpg"));
+  ASSERT_TRUE(QFile::rename(src.filePath("model.jpg"), home.filePath("model.jpg")));
+  ASSERT_TRUE(QDir(src.path()).mkpath("later"));
+  const QString report = home.filePath("r.jsonl");
+  QProcess p;
+  StartKelbatch(p, home.path(),
+                {"--watch", "-r", "--out", out.path(), "--rule", "1", "--value", "200", "--quiet",
+                 "--report", report, src.path()});
+  ASSERT_TRUE(p.waitForStarted());
+  QByteArray err;
+  for (int i = 0; i < 600 && !err.contains("watching"); ++i) {
+    p.waitForReadyRead(50);
+    err += p.readAllStandardError();
+  }
+  ASSERT_TRUE(err.contains("watching")) << err.constData();
+  auto exists = [&](const QString& name) { return QFileInfo::exists(out.filePath(name)); };
+  EXPECT_TRUE(exists("t_first.jpg"));
+
+  // Written in two parts with a pause longer than the settling time.
+  {
+    QFile slow(src.filePath("later/slow.jpg"));
+    ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+    slow.write(model.left(model.size() / 2));
+    slow.flush();
+    QThread::msleep(1200);
+    EXPECT_FALSE(exists("later/t_slow.jpg")) << "taken while still being written";
+    slow.write(model.mid(model.size() / 2));
+  }
+  ASSERT_TRUE(QFile::copy(home.filePath("model.jpg"), src.filePath("quick.jpg")));
+  for (int i = 0; i < 400 && !(exists("later/t_slow.jpg") && exists("t_quick.jpg")); ++i)
+    QThread::msleep(50);
+  EXPECT_TRUE(exists("later/t_slow.jpg"));
+  EXPECT_TRUE(exists("t_quick.jpg"));
+  // Opened for writing and closed unchanged: nothing new.
+  QFile(src.filePath("quick.jpg")).open(QIODevice::Append);
+  QThread::msleep(1000);
+
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+  EXPECT_EQ(OutSize(out, "later/t_slow.jpg"), QSize(200, 133));
+  const QList<QJsonObject> lines = JsonLines(ReadAll(report));
+  QStringList saved;
+  for (const QJsonObject& line : lines)
+    if (line["status"].toString() == "saved")
+      saved << QFileInfo(line["source"].toString()).fileName();
+  saved.sort();
+  EXPECT_EQ(saved.join(u','), "first.jpg,quick.jpg,slow.jpg");
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.back()["type"].toString(), "summary");
+  EXPECT_EQ(lines.back()["status"].toString(), "completed");
+  EXPECT_EQ(lines.back()["saved"].toInt(), 3);
+}
+
+TEST_F(Command, WatchNeedsAFolder) {
+  Picture("a.jpg", 40, 30);
+  const Outcome r = Run({"--watch", "--out", out.path(), src.filePath("a.jpg")});
+  EXPECT_EQ(r.status, 64);  // a usage error
+  EXPECT_TRUE(r.err.contains("--watch needs a folder")) << r.err.toStdString();
 }
 
 }  // namespace
