@@ -19,7 +19,7 @@ struct BatchOptions {
   std::optional<bool> exif;
   std::optional<int> metadata;  // MetadataPolicy
   bool metadata_only = false;   // JPEG copies with the policy's metadata, pixels untouched
-  std::optional<bool> bmp;  // --format
+  std::optional<bool> bmp;      // --format
   std::optional<QString> out;
   std::optional<QString> same_folder;  // set: same folder; the text names a new subfolder
   std::optional<QString> name_text;
