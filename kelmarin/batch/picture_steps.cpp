@@ -39,10 +39,10 @@ bool SourceMayStandIn(const RunSettings& s, const SourceFacts& facts, const RunE
   const bool converted = s.photo.to_srgb && SpaceOf(facts.icc) == ProfileSpace::Rgb;
   const bool over_limit =
       s.jpeg.size_limit_on && (s.jpeg.size_limit_exact || facts.bytes > s.jpeg.size_limit);
-  // A copy carries the source's Exif block (GPS position and all) and
-  // profile: only for a run that keeps them.
+  // A copy carries the source's Exif block (GPS position and all), its XMP
+  // packet and profile: only for a run that keeps them.
   const bool drops_exif =
-      facts.carries_exif && (!s.jpeg.keep_exif || s.photo.metadata != kMetadataKeep);
+      (facts.carries_exif && !s.jpeg.keep_exif) || s.photo.metadata != kMetadataKeep;
   const bool drops_icc = facts.carries_icc && (!s.photo.keep_profile || s.photo.to_srgb);
   return entry.rotation == 0 && !corrected && !converted && s.jpeg.grayscale != 1 && !over_limit &&
          !drops_exif && !drops_icc;

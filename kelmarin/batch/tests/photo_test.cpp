@@ -1049,6 +1049,9 @@ TEST_F(Photos, SourceNeverStandsInForAPictureThatChanges) {
       {"exact size",
        [](RunSettings& s, RunEntry&) { s.jpeg.size_limit_on = s.jpeg.size_limit_exact = true; }},
       {"SkipLarger off", [](RunSettings& s, RunEntry&) { s.photo.skip_larger = false; }},
+      // A copy would carry whatever the source's header holds.
+      {"private metadata", [](RunSettings& s, RunEntry&) { s.photo.metadata = kMetadataPrivate; }},
+      {"no metadata", [](RunSettings& s, RunEntry&) { s.photo.metadata = kMetadataStrip; }},
   };
   for (const Case& c : cases) {
     RunSettings saved = settings;
