@@ -142,7 +142,9 @@ QString UsageText(const QString& size_table) {
              "                        over, so are --out and sub-folders named NAME of\n"
              "                        --same-folder=NAME; one that cannot be read is\n"
              "                        named and passed over (report status unreadable)\n"
-             "  --format jpeg|bmp     output format (default jpeg)\n"
+             "  --format jpeg|bmp|webp\n"
+             "                        output format (default jpeg); WebP takes the JPEG\n"
+             "                        quality, size limit, Exif block and profile\n"
              "\n"
              "Size:\n"
              "  --rule N              size rule 0..12:\n"
@@ -170,6 +172,14 @@ QString UsageText(const QString& size_table) {
              "                        and in the log, and the exit status is 1\n"
              "  --exact-size          make every file exactly --max-size bytes\n"
              "  --exif, --no-exif     carry the source's Exif block over, or not\n"
+             "\n"
+             "WebP:\n"
+             "  --webp-lossless, --no-webp-lossless\n"
+             "                        lossless WebP (WebPLossless, default off): exact\n"
+             "                        pixels, no quality to search, so --max-size is only\n"
+             "                        checked and reported; lossy WebP searches the\n"
+             "                        quality as JPEG does, --exact-size counting as a\n"
+             "                        limit (a WebP file cannot be padded to any size)\n"
              "\n"
              "Names:\n"
              "  --name-rule N         0 text before the name, 1 text after it,\n"
@@ -344,6 +354,9 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       o.exif = true;
     else if (arg == QStringLiteral("--no-exif"))
       o.exif = false;
+    else if (arg == QStringLiteral("--webp-lossless") ||
+             arg == QStringLiteral("--no-webp-lossless"))
+      o.webp_lossless = arg == QStringLiteral("--webp-lossless");
     else if (arg == QStringLiteral("--auto-orient") || arg == QStringLiteral("--no-auto-orient"))
       o.auto_orient = arg == QStringLiteral("--auto-orient");
     else if (arg == QStringLiteral("--keep-icc"))
@@ -377,11 +390,16 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
     } else if (arg == QStringLiteral("--format")) {
       auto v = next();
       if (!v) return std::nullopt;
-      if (*v != QStringLiteral("jpeg") && *v != QStringLiteral("bmp")) {
-        error = QStringLiteral("--format: jpeg or bmp");
+      if (*v == QStringLiteral("jpeg"))
+        o.format = OutputFormat::Jpeg;
+      else if (*v == QStringLiteral("bmp"))
+        o.format = OutputFormat::Bmp;
+      else if (*v == QStringLiteral("webp"))
+        o.format = OutputFormat::Webp;
+      else {
+        error = QStringLiteral("--format: jpeg, bmp or webp");
         return std::nullopt;
       }
-      o.bmp = *v == QStringLiteral("bmp");
     } else if (arg == QStringLiteral("--out")) {
       if (!take(o.out, next())) return std::nullopt;
     } else if (arg == QStringLiteral("--same-folder"))
