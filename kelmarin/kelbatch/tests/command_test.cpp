@@ -17,8 +17,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
+#include <map>
 
 #include <tiffio.h>
+#include <webp/decode.h>
 #include <webp/encode.h>
 
 #include "batch/dib_image.h"
@@ -113,19 +115,27 @@ void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
             qint64(bytes.size()));
 }
 
-TEST_F(Command, MixedFolderGoesToJpegThroughLoadersAndPlugIns) {
-  // Each picture has its own size, so no output can pass for another's.
-  // The plug-in formats are made with each library's own encoder; the
-  // plug-ins lie beside kelbatch.
-  const struct {
-    const char* name;
-    int width, height;
-  } pictures[] = {
-      {"a.jpg", 400, 300},  {"p.png", 400, 200},  {"w.webp", 300, 400}, {"t.tiff", 200, 400},
-      {"h.heic", 400, 240}, {"v.avif", 240, 400}, {"x.jxl", 400, 320},
-  };
-  for (const auto& p : pictures) {
-    SCOPED_TRACE(p.name);
+// A folder of every format the loaders and plug-ins read. Each picture has
+// its own size, so no output can pass for another's. The plug-in formats are
+// made with each library's own encoder; the plug-ins lie beside kelbatch.
+struct MixedPicture {
+  const char* name;
+  int width, height;
+};
+constexpr MixedPicture kMixedPictures[] = {
+    {"a.jpg", 400, 300},  {"p.png", 400, 200},  {"w.webp", 300, 400}, {"t.tiff", 200, 400},
+    {"h.heic", 400, 240}, {"v.avif", 240, 400}, {"x.jxl", 400, 320},
+};
+
+class MixedFolder : public Command {
+ protected:
+  void SetUp() override {
+    for (const MixedPicture& p : kMixedPictures) {
+      SCOPED_TRACE(p.name);
+      ASSERT_NO_FATAL_FAILURE(Make(p));
+    }
+  }
+  void Make(const MixedPicture& p) {
     const QString path = src.filePath(p.name);
     const QString name = p.name;
     plugins::testing::Pixels rgb{p.width, p.height, 3, {}};
@@ -161,25 +171,89 @@ TEST_F(Command, MixedFolderGoesToJpegThroughLoadersAndPlugIns) {
       WriteFile(path, file);
     }
   }
+  static QStringList OutputNames(const char* extension) {
+    QStringList names;
+    for (const MixedPicture& p : kMixedPictures)
+      names << "t_" + QFileInfo(p.name).completeBaseName() + extension;
+    names.sort();
+    return names;
+  }
+  QString Output(const MixedPicture& p, const char* extension) const {
+    return QDir(out.path()).filePath("t_" + QFileInfo(p.name).completeBaseName() + extension);
+  }
+};
 
+TEST_F(MixedFolder, GoesToJpegThroughLoadersAndPlugIns) {
   Outcome r = Run({"--out", out.path(), "--rule", "3", "--value", "200", src.path()});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
-  QStringList expected_names;
-  for (const auto& p : pictures)
-    expected_names << "t_" + QFileInfo(p.name).completeBaseName() + ".jpg";
-  expected_names.sort();
-  EXPECT_EQ(OutFiles(), expected_names);
-  for (const auto& p : pictures) {
+  EXPECT_EQ(OutFiles(), OutputNames(".jpg"));
+  for (const MixedPicture& p : kMixedPictures) {
     SCOPED_TRACE(p.name);
     DibImage image;
-    const QString output = "t_" + QFileInfo(p.name).completeBaseName() + ".jpg";
-    ASSERT_EQ(LoadPicFile(QDir(out.path()).filePath(output).toUtf8().constData(), 0,
-                          image.header_slot(), image.pixels_slot(), 0),
+    ASSERT_EQ(LoadPicFile(Output(p, ".jpg").toUtf8().constData(), 0, image.header_slot(),
+                          image.pixels_slot(), 0),
               -1);
     // The longer side becomes 200; every size here halves exactly.
     EXPECT_EQ(image.width(), p.width / 2);
     EXPECT_EQ(image.height(), p.height / 2);
   }
+}
+
+// The same folder to WebP under a size limit below what the asked quality
+// gives: every output at its size, decoded by libwebp, and at or under the limit.
+TEST_F(MixedFolder, GoesToWebpUnderASizeLimit) {
+  const QStringList common = {"--out", out.path(), "--rule", "3",         "--value",
+                              "200",   "--format", "webp",   "--quality", "95"};
+  Outcome free = Run(common + QStringList{src.path()});
+  ASSERT_EQ(free.status, 0) << free.err.toStdString();
+  // The limit lies below the larger outputs, which must then be searched
+  // down, and above the smaller ones, which stay at the quality asked.
+  std::map<QString, qint64> free_size;
+  qint64 largest = 0;
+  for (const MixedPicture& p : kMixedPictures) {
+    free_size[QFileInfo(p.name).fileName()] = QFileInfo(Output(p, ".webp")).size();
+    largest = std::max(largest, QFileInfo(Output(p, ".webp")).size());
+  }
+  for (const QString& name : OutFiles()) QFile::remove(QDir(out.path()).filePath(name));
+  const qint64 limit = largest * 3 / 4;
+  ASSERT_GT(limit, 1000);
+
+  const QString report = home.filePath("report.jsonl");
+  Outcome r = Run(
+      common + QStringList{"--max-size", QString::number(limit), "--report", report, src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), OutputNames(".webp"));
+  for (const MixedPicture& p : kMixedPictures) {
+    SCOPED_TRACE(p.name);
+    const QString file = Output(p, ".webp");
+    EXPECT_LE(QFileInfo(file).size(), limit);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    int width = 0, height = 0;
+    uint8_t* rgb = WebPDecodeRGB(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                 size_t(bytes.size()), &width, &height);
+    ASSERT_TRUE(rgb);
+    WebPFree(rgb);
+    EXPECT_EQ(width, p.width / 2);
+    EXPECT_EQ(height, p.height / 2);
+  }
+  QFile lines(report);
+  ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+  int outputs = 0, searched = 0;
+  for (const QByteArray& line : lines.readAll().split('\n')) {
+    const QJsonObject o = QJsonDocument::fromJson(line).object();
+    if (o.value("status").toString() != "saved") continue;
+    ++outputs;
+    const bool over = free_size[QFileInfo(o.value("source").toString()).fileName()] > limit;
+    searched += over;
+    if (over)
+      EXPECT_LT(o.value("quality").toInt(), 95) << line.toStdString();
+    else
+      EXPECT_EQ(o.value("quality").toInt(), 95) << line.toStdString();
+  }
+  EXPECT_EQ(outputs, int(std::size(kMixedPictures)));
+  EXPECT_GT(searched, 0);
 }
 
 TEST_F(Command, ExistingNameWithoutTerminalGetsANumberedName) {
