@@ -52,11 +52,13 @@ inline heif_error AppendTo(heif_context*, const void* data, size_t size, void* f
 // A HEIF file (x265 for HEVC, AOM for AV1) of RGB or RGBA pixels; lossless
 // with full 4:4:4 chroma, which leaves only the colour conversion's
 // rounding, or libheif's default lossy quality. The orientation is stored as
-// the file's rotation and mirroring, the profile as a "prof" colour box.
-// Empty when libheif cannot encode.
+// the file's rotation and mirroring, the profile as a "prof" colour box, an
+// Exif block (the TIFF structure) as the picture's Exif item. Empty when
+// libheif cannot encode.
 inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pixels& p,
                                        bool lossless,
-                                       heif_orientation orientation = heif_orientation_normal) {
+                                       heif_orientation orientation = heif_orientation_normal,
+                                       const std::vector<uint8_t>& exif = {}) {
   std::vector<uint8_t> file;
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
@@ -80,10 +82,15 @@ inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pix
     if (!p.icc.empty()) heif_image_set_raw_color_profile(image, "prof", p.icc.data(), p.icc.size());
     options->image_orientation = orientation;
     heif_writer writer{1, detail::AppendTo};
-    if (heif_context_encode_image(context, image, encoder, options, nullptr).code !=
+    heif_image_handle* handle = nullptr;
+    if (heif_context_encode_image(context, image, encoder, options, &handle).code !=
             heif_error_Ok ||
+        (!exif.empty() &&
+         heif_context_add_exif_metadata(context, handle, exif.data(), int(exif.size())).code !=
+             heif_error_Ok) ||
         heif_context_write(context, &writer, &file).code != heif_error_Ok)
       file.clear();
+    if (handle) heif_image_handle_release(handle);
   }
   heif_encoding_options_free(options);
   heif_image_release(image);

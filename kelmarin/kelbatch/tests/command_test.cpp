@@ -24,8 +24,12 @@
 #include <webp/encode.h>
 
 #include "batch/dib_image.h"
+#include "batch/exif.h"
+#include "batch/exif_tags.h"
 #include "batch/jpeg_output.h"
+#include "batch/webp_output.h"
 #include "library_encoders.h"
+#include "plugin_host.h"
 #include "terminal_host.h"
 #include "test_paths.h"
 #include "zanto.hpp"
@@ -291,6 +295,87 @@ TEST_F(Command, SmallPictureWithoutTerminalIsSkipped) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(OutFiles().isEmpty());
   EXPECT_TRUE(r.err.contains("保存しない（スキップ）"));
+}
+
+// Camera photographs read by plug-ins, each stored on its side with Exif
+// orientation 6 and a colour profile: a HEIC whose own rotation libheif
+// applies (the Exif tag must not turn it again) and a WebP that only the tag
+// turns. Both come out upright as JPEG, with the profile and an Exif block
+// that says 1.
+TEST_F(Command, PlugInPhotosComeOutUprightWithTheirProfile) {
+  constexpr int kW = 64, kH = 48;  // upright
+  struct Rgb {
+    uint8_t r, g, b;
+  };
+  auto upright = [&](int x, int y) -> Rgb {
+    const bool right = x >= kW / 2, bottom = y >= kH / 2;
+    return bottom ? (right ? Rgb{230, 230, 230} : Rgb{30, 30, 220})
+                  : (right ? Rgb{30, 200, 30} : Rgb{220, 30, 30});
+  };
+  // The stored rows, kH wide and kW high: shown turned a quarter clockwise.
+  plugins::testing::Pixels stored{kH, kW, 3, {}};
+  stored.bytes.resize(size_t(kW) * kH * 3);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgb c = upright(x, y);
+      uint8_t* p = &stored.bytes[(size_t(kW - 1 - x) * kH + size_t(y)) * 3];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b;
+    }
+  stored.icc = plugins::testing::WideGamutProfile();
+  ASSERT_FALSE(stored.icc.empty());
+  const std::vector<uint8_t> tiff = plugins::testing::TiffWithOrientation(6);
+
+  WriteFile(src.filePath("h.heic"),
+            plugins::testing::EncodeHeif(heif_compression_HEVC, stored, true,
+                                         heif_orientation_rotate_90_cw, tiff));
+  DibImage rows;
+  int32_t stride = 0;
+  ASSERT_EQ(CreateFullColorBitmap(rows.header_slot(), rows.pixels_slot(), kH, kW, &stride, nullptr),
+            -1);
+  for (int y = 0; y < kW; ++y)
+    for (int x = 0; x < kH; ++x) {
+      const uint8_t* in = &stored.bytes[(size_t(y) * kH + size_t(x)) * 3];
+      uint8_t* bgr = rows.pixels() + size_t(kW - 1 - y) * size_t(stride) + 3 * size_t(x);
+      bgr[0] = in[2], bgr[1] = in[1], bgr[2] = in[0];
+    }
+  const QByteArray profile(reinterpret_cast<const char*>(stored.icc.data()),
+                           qsizetype(stored.icc.size()));
+  const QByteArray webp =
+      EncodeWebp(rows, 100, true,
+                 QByteArray("Exif\0\0", 6) +
+                     QByteArray(reinterpret_cast<const char*>(tiff.data()), qsizetype(tiff.size())),
+                 profile);
+  ASSERT_FALSE(webp.isEmpty());
+  WriteFile(src.filePath("w.webp"), std::vector<uint8_t>(webp.begin(), webp.end()));
+
+  Outcome r = Run({"--out", out.path(), "--rule", "0", "--value", "100", "--quality", "95",
+                   "--auto-orient", "--exif", "--keep-icc", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), (QStringList{"t_h.jpg", "t_w.jpg"}));
+  for (const QString name : {"t_h.jpg", "t_w.jpg"}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString file = QDir(out.path()).filePath(name);
+    DibImage image;
+    ASSERT_EQ(
+        LoadPicFile(file.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0), -1);
+    ASSERT_EQ(image.width(), kW);
+    ASSERT_EQ(image.height(), kH);
+    for (const auto& [x, y] : {std::pair{8, 8}, {56, 8}, {8, 40}, {56, 40}}) {
+      const uint8_t* bgr = image.pixels() + size_t(kH - 1 - y) * size_t(image.stride()) + 3 * x;
+      const Rgb want = upright(x, y);
+      EXPECT_NEAR(bgr[2], want.r, 12) << x << "," << y;
+      EXPECT_NEAR(bgr[1], want.g, 12) << x << "," << y;
+      EXPECT_NEAR(bgr[0], want.b, 12) << x << "," << y;
+    }
+    void* block = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(GetICCProfile(file.toUtf8().constData(), 0, &block, &length), -1);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(block), length), profile);
+    BlockFree(block);
+    const QByteArray exif = ReadExifBlock(file);
+    EXPECT_TRUE(exif.startsWith(QByteArray("Exif\0\0", 6)));
+    EXPECT_EQ(ExifOrientation(exif), 1);
+  }
 }
 
 TEST_F(Command, RunLengthBmpGoesThroughTheSystemLoader) {
