@@ -101,10 +101,13 @@ inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pix
 
 // A lossless JPEG XL file, a bare codestream or in its container; the
 // orientation is stored in the header, the colours as sRGB or by the given
-// profile. Empty when libjxl refuses.
+// profile; an Exif block (the TIFF structure) goes into an "Exif" box of
+// the container, Brotli-compressed ("brob") when asked. Empty when libjxl
+// refuses.
 inline std::vector<uint8_t> EncodeJxl(const Pixels& p,
                                       JxlOrientation orientation = JXL_ORIENT_IDENTITY,
-                                      bool container = false) {
+                                      bool container = false, const std::vector<uint8_t>& exif = {},
+                                      bool compress_exif = false) {
   JxlEncoder* encoder = JxlEncoderCreate(nullptr);
   JxlBasicInfo basic;
   JxlEncoderInitBasicInfo(&basic);
@@ -122,7 +125,14 @@ inline std::vector<uint8_t> EncodeJxl(const Pixels& p,
   const JxlPixelFormat format{static_cast<uint32_t>(p.channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN,
                               0};
   std::vector<uint8_t> file;
-  if (JxlEncoderUseContainer(encoder, container) == JXL_ENC_SUCCESS &&
+  // The box starts with its own offset to the TIFF header: none here.
+  std::vector<uint8_t> box = {0, 0, 0, 0};
+  box.insert(box.end(), exif.begin(), exif.end());
+  const bool boxed = exif.empty() || (JxlEncoderUseBoxes(encoder) == JXL_ENC_SUCCESS &&
+                                      JxlEncoderAddBox(encoder, "Exif", box.data(), box.size(),
+                                                       compress_exif) == JXL_ENC_SUCCESS);
+  if (!exif.empty()) JxlEncoderCloseBoxes(encoder);
+  if (boxed && JxlEncoderUseContainer(encoder, container || !exif.empty()) == JXL_ENC_SUCCESS &&
       JxlEncoderSetBasicInfo(encoder, &basic) == JXL_ENC_SUCCESS &&
       (p.icc.empty()
            ? JxlEncoderSetColorEncoding(encoder, &colour)
