@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include <tiffio.h>
 #include <webp/decode.h>
@@ -203,6 +204,53 @@ TEST_F(MixedFolder, GoesToJpegThroughLoadersAndPlugIns) {
   }
 }
 
+// The plug-in of a picture's format, beside kelbatch, hosted alone; none
+// for the library's own formats.
+std::unique_ptr<plugins::testing::HostedPlugIn> PlugInFor(const QString& name) {
+  static const std::pair<const char*, const char*> kModules[] = {{".webp", "webp.spi"},
+                                                                 {".tiff", "tiff.spi"},
+                                                                 {".heic", "heif.spi"},
+                                                                 {".avif", "heif.spi"},
+                                                                 {".jxl", "jxl.spi"}};
+  for (const auto& [suffix, module] : kModules)
+    if (name.endsWith(suffix))
+      return std::make_unique<plugins::testing::HostedPlugIn>(
+          (QFileInfo(KELBATCH_PATH).dir().filePath(module)).toUtf8().constData());
+  return nullptr;
+}
+
+// The list's tip and thumbnails for every format: the size text and an
+// 80-pixel thumbnail of the picture.
+TEST_F(MixedFolder, PictureInformationOfEveryFormat) {
+  for (const MixedPicture& p : kMixedPictures) {
+    SCOPED_TRACE(p.name);
+    const auto plugin = PlugInFor(p.name);
+    if (plugin) ASSERT_GT(plugin->types(), 0);
+    const QString path = src.filePath(p.name);
+    const QString size = QString::fromLatin1(p.name).endsWith(".jpg")
+                             ? QStringLiteral("(%1x%2)").arg(p.width).arg(p.height)
+                             : QStringLiteral("(%1x%2x24)").arg(p.width).arg(p.height);
+    EXPECT_EQ(PictureSizeText(path), size);
+    EXPECT_EQ(PictureSizeText(path, true), size);  // none carries an orientation
+    const DibImage thumbnail = MakeThumbnail(path, {}, true);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_NEAR(thumbnail.width(), 80, 1);
+    EXPECT_NEAR(thumbnail.height(), 80, 1);
+    // The picture fills the longer side; the frame around the shorter one is white.
+    const bool wide = p.width > p.height;
+    const int32_t inner =
+        int32_t(std::lround(80.0 * std::min(p.width, p.height) / std::max(p.width, p.height)));
+    auto at = [&](int32_t x, int32_t y) {
+      return thumbnail.pixels() + size_t(thumbnail.height() - 1 - y) * thumbnail.stride() + 3 * x;
+    };
+    const uint8_t* edge = wide ? at(40, 0) : at(0, 40);
+    EXPECT_EQ(edge[0] & edge[1] & edge[2], 255);
+    const uint8_t* middle = at(40, 40);
+    const uint8_t* last = wide ? at(40, (80 + inner) / 2 - 2) : at((80 + inner) / 2 - 2, 40);
+    EXPECT_NE(middle[0] & middle[1] & middle[2] & last[0] & last[1] & last[2], 255);
+  }
+}
+
 // The same folder to WebP under a size limit below what the asked quality
 // gives: every output at its size, decoded by libwebp, and at or under the limit.
 TEST_F(MixedFolder, GoesToWebpUnderASizeLimit) {
@@ -376,6 +424,34 @@ TEST_F(Command, PlugInPhotosComeOutUprightWithTheirProfile) {
     EXPECT_TRUE(exif.startsWith(QByteArray("Exif\0\0", 6)));
     EXPECT_EQ(ExifOrientation(exif), 1);
   }
+}
+
+// The tip's size text stands the WebP photograph upright by its Exif tag,
+// and leaves the HEIC one, which libheif already turned, as it comes.
+TEST_F(Command, PlugInPhotosSizeTextStandsUpright) {
+  plugins::testing::Pixels stored{48, 64, 3, std::vector<uint8_t>(48 * 64 * 3, 90)};
+  const std::vector<uint8_t> tiff = plugins::testing::TiffWithOrientation(6);
+  const QString heic = src.filePath("h.heic"), webp = src.filePath("w.webp");
+  WriteFile(heic, plugins::testing::EncodeHeif(heif_compression_HEVC, stored, false,
+                                               heif_orientation_rotate_90_cw, tiff));
+  DibImage rows;
+  int32_t stride = 0;
+  ASSERT_EQ(CreateFullColorBitmap(rows.header_slot(), rows.pixels_slot(), 48, 64, &stride, nullptr),
+            -1);
+  const QByteArray file =
+      EncodeWebp(rows, 80, false,
+                 QByteArray(reinterpret_cast<const char*>(tiff.data()), qsizetype(tiff.size())));
+  WriteFile(webp, std::vector<uint8_t>(file.begin(), file.end()));
+  {
+    const auto plugin = PlugInFor(webp);
+    EXPECT_EQ(PictureSizeText(webp), "(48x64x24)");
+    EXPECT_EQ(PictureSizeText(webp, true), "(64x48x24)");
+    const DibImage thumbnail = MakeThumbnail(webp, {}, true);
+    ASSERT_TRUE(thumbnail);
+  }
+  const auto plugin = PlugInFor(heic);
+  EXPECT_EQ(PictureSizeText(heic), "(64x48x24)");
+  EXPECT_EQ(PictureSizeText(heic, true), "(64x48x24)");
 }
 
 TEST_F(Command, RunLengthBmpGoesThroughTheSystemLoader) {

@@ -104,6 +104,11 @@ ZANTO_API int32_t GetICCProfile(const void* path, int32_t path_mode, void** out_
 ZANTO_API int32_t GetPlugInExif(const void* path, int32_t path_mode, void** out_block,
                                 int32_t* out_length);
 
+/* The orientation tag (1..8) of IFD0 in the block GetPlugInExif gives; 1
+ * when there is none, its value lies outside 1..8 or the block cannot be
+ * read. */
+ZANTO_API int32_t GetPlugInOrientation(const void* path, int32_t path_mode);
+
 /* ---- PNG and GIF ------------------------------------------------------------ */
 
 /* Decodes the PNG data that starts at byte `offset` of the file as an opaque
