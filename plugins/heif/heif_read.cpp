@@ -138,7 +138,6 @@ int32_t DecodeHeif(const uint8_t* data, size_t size, int64_t max_pixels, void** 
   Block head(40), rows(stride * static_cast<size_t>(height));
   if (!head.p || !rows.p) return kNoMemory;
   WriteHeader24(head.bytes(), width, height);
-  std::memset(rows.bytes(), 0, stride * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(source_stride);
     uint8_t* out = rows.bytes() + static_cast<size_t>(height - 1 - y) * stride;
