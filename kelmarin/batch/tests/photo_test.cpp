@@ -1075,7 +1075,9 @@ TEST_F(Photos, FailedWebpOutputLeavesNothing) {
     EXPECT_EQ(r.problems, 1);
     const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, existing ? QStringList{"t_strip.webp"} : QStringList{});
-    if (existing) EXPECT_EQ(ReadAll(out.file("t_strip.webp")), "good");
+    if (existing) {
+      EXPECT_EQ(ReadAll(out.file("t_strip.webp")), "good");
+    }
   }
 }
 

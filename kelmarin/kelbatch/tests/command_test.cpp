@@ -225,7 +225,9 @@ TEST_F(MixedFolder, PictureInformationOfEveryFormat) {
   for (const MixedPicture& p : kMixedPictures) {
     SCOPED_TRACE(p.name);
     const auto plugin = PlugInFor(p.name);
-    if (plugin) ASSERT_GT(plugin->types(), 0);
+    if (plugin) {
+      ASSERT_GT(plugin->types(), 0);
+    }
     const QString path = src.filePath(p.name);
     const QString size = QString::fromLatin1(p.name).endsWith(".jpg")
                              ? QStringLiteral("(%1x%2)").arg(p.width).arg(p.height)
@@ -299,10 +301,11 @@ TEST_F(MixedFolder, GoesToWebpUnderASizeLimit) {
     ++outputs;
     const bool over = free_size[QFileInfo(o.value("source").toString()).fileName()] > limit;
     searched += over;
-    if (over)
+    if (over) {
       EXPECT_LT(o.value("quality").toInt(), 95) << line.toStdString();
-    else
+    } else {
       EXPECT_EQ(o.value("quality").toInt(), 95) << line.toStdString();
+    }
   }
   EXPECT_EQ(outputs, int(std::size(kMixedPictures)));
   EXPECT_GT(searched, 0);
