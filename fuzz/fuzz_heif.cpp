@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plugins::heif::DecodeHeif(data, size, int64_t{1} << 22, &info, &bits);
   std::vector<uint8_t> profile;
   plugins::heif::ReadHeifProfile(data, size, profile);
+  std::vector<uint8_t> exif;
+  plugins::heif::ReadHeifExif(data, size, exif);
   BlockFree(info);
   BlockFree(bits);
   return 0;

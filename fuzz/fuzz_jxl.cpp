@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plugins::jxl::DecodeJxl(data, size, int64_t{1} << 22, &info, &bits);
   std::vector<uint8_t> profile;
   plugins::jxl::ReadJxlProfile(data, size, profile);
+  std::vector<uint8_t> exif;
+  plugins::jxl::ReadJxlExif(data, size, exif);
   BlockFree(info);
   BlockFree(bits);
   return 0;

@@ -120,7 +120,7 @@ std::optional<MultiSizeChoices> LoadChoices(const QString& path, const MultiSize
   auto line = [&](int number) { return Line(lines, number - 1); };
   MultiSizeChoices c;
   c.mode = IntIn(line(2), 0, 32737, 1);
-  c.format = IntIn(line(3), 0, 1, 1);
+  c.format = IntIn(line(3), 0, 2, 1);
   c.subfolder = Bool(line(4), false);
   c.open_folder = line(5).value_or(fallback.open_folder);
   c.fixed_folder = line(6).value_or(fallback.fixed_folder);
@@ -141,6 +141,8 @@ std::optional<MultiSizeChoices> LoadChoices(const QString& path, const MultiSize
   j.size_limit_in_kb = Bool(line(20), true);
   j.keep_exif = Bool(line(21), false);
   j.comment = fallback.jpeg.comment;
+  // Files written before WebP end above this line: lossy.
+  c.webp_lossless = Bool(line(22), false);
   return c;
 }
 
@@ -187,6 +189,7 @@ bool SaveMultiSizeSettings(const QString& data_folder, const MultiSizeSettings& 
       QString::number(j.size_limit),
       Flag(j.size_limit_in_kb),
       Flag(j.keep_exif),
+      Flag(c.webp_lossless),
   };
   const bool table = SaveSizeTable(SizeTableFile(data_folder), s.table);
   const bool choices = WriteWhole(ChoicesFile(data_folder), lines.join(u'\n') + u'\n');

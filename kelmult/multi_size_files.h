@@ -15,8 +15,9 @@ namespace kelmarin {
 
 // What "sub1.dat" keeps.
 struct MultiSizeChoices {
-  int mode = 1;            // index of the resize mode list
-  int format = 1;          // 0 BMP, 1 JPEG
+  int mode = 1;    // index of the resize mode list
+  int format = 1;  // 0 BMP, 1 JPEG, 2 WebP
+  bool webp_lossless = false;
   bool subfolder = false;  // false: the fixed folder; true: a folder inside the source's
   QString open_folder;     // the folder last opened
   QString fixed_folder;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "batch/custom_filters.h"
 #include "batch/form_texts.h"
@@ -223,7 +224,9 @@ QGroupBox* MultiSizeWindow::BuildFormatFrame() {
   format_frame_ = Control(new QGroupBox(QStringLiteral("4)保存ファイルの指定")), "Frame4");
   KeepPlaceWhenHidden(format_frame_);
   formats_ = Control(new QComboBox, "Combo2");
-  formats_->addItems({QStringLiteral("BMP"), QStringLiteral("JPEG")});
+  // In the order of the stored numbers.
+  formats_->addItems({QStringLiteral("BMP"), QStringLiteral("JPEG"), QStringLiteral("WebP")});
+  lossless_ = Control(new QCheckBox(QStringLiteral("ロスレス(&L)")), "LosslessCheck");
   jpeg_button_ = Button(QStringLiteral("JPEG設定(&J)"), "Command2");
   quality_ = Control(new QLabel, "DispJPEGoQt");
   quality_->setAlignment(Qt::AlignCenter);
@@ -235,8 +238,10 @@ QGroupBox* MultiSizeWindow::BuildFormatFrame() {
   grid->addWidget(formats_, 0, 1);
   grid->addWidget(jpeg_button_, 1, 0, 1, 2);
   grid->addWidget(quality_, 1, 2);
+  grid->addWidget(lossless_, 0, 2);
   grid->setColumnStretch(3, 1);
   connect(formats_, &QComboBox::currentIndexChanged, this, &MultiSizeWindow::UpdateFormat);
+  connect(lossless_, &QCheckBox::toggled, this, &MultiSizeWindow::UpdateFormat);
   connect(jpeg_button_, &QPushButton::clicked, this, &MultiSizeWindow::OpenJpegOptions);
   return format_frame_;
 }
@@ -322,7 +327,8 @@ void MultiSizeWindow::Show(const MultiSizeSettings& s) {
 
   const MultiSizeChoices& c = s.choices;
   modes_->setCurrentIndex(ValidModeIndex(c.mode, modes_->count()));
-  formats_->setCurrentIndex(c.format == 0 ? 0 : 1);
+  formats_->setCurrentIndex(std::clamp(c.format, 0, 2));
+  lossless_->setChecked(c.webp_lossless);
   jpeg_ = c.jpeg;
   open_folder_ = c.open_folder;
   fixed_folder_ = c.fixed_folder;
@@ -353,7 +359,8 @@ MultiSizeSettings MultiSizeWindow::ShownSettings() const {
   }
   MultiSizeChoices& c = s.choices;
   c.mode = modes_->currentIndex() < 0 ? 1 : modes_->currentIndex();
-  c.format = formats_->currentIndex() == 0 ? 0 : 1;
+  c.format = std::clamp(formats_->currentIndex(), 0, 2);
+  c.webp_lossless = lossless_->isChecked();
   c.subfolder = subfolder_option_->isChecked();
   c.open_folder = open_folder_;
   c.fixed_folder = c.subfolder ? fixed_folder_ : destination_box_->text();
@@ -363,8 +370,11 @@ MultiSizeSettings MultiSizeWindow::ShownSettings() const {
 }
 
 void MultiSizeWindow::UpdateFormat() {
-  const bool jpeg = formats_->currentIndex() == 1;
-  jpeg_button_->setEnabled(jpeg);
+  // WebP takes the JPEG options; lossless, it has no quality.
+  const bool webp = formats_->currentIndex() == 2;
+  const bool jpeg = formats_->currentIndex() == 1 || (webp && !lossless_->isChecked());
+  jpeg_button_->setEnabled(formats_->currentIndex() != 0);
+  lossless_->setEnabled(webp);
   quality_->setEnabled(jpeg);
   quality_->setText(QualityLabel(jpeg_));
   // A colour sample behind the text, grey for grey-scale output.

@@ -50,7 +50,8 @@ class MultiSizeWindow : public QWidget {
   //    Option2 "後(&R)"; Check9 (omit the destination) and Text4 (the
   //    folder text);
   //  Frame3: Combo1 (resize mode);
-  //  Frame4: Combo2 (format), Command2 "JPEG設定(&J)", DispJPEGoQt (quality);
+  //  Frame4: Combo2 (format), LosslessCheck (lossless WebP), Command2
+  //  "JPEG設定(&J)", DispJPEGoQt (quality);
   //  Frame5: Option3 (fixed folder), Option4 (subfolder), Label10 and
   //    Text5 (the folder or the subfolder name), Command3 "参照(&B)";
   //  StartButton "縮小開始", ExitButton "終了(&E)".
@@ -140,6 +141,7 @@ class MultiSizeWindow : public QWidget {
   QComboBox* modes_ = nullptr;
   QComboBox* formats_ = nullptr;
   QPushButton* jpeg_button_ = nullptr;
+  QCheckBox* lossless_ = nullptr;
   QLabel* quality_ = nullptr;
   QRadioButton *fixed_option_ = nullptr, *subfolder_option_ = nullptr;
   QLabel* destination_label_ = nullptr;

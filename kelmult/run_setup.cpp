@@ -5,7 +5,9 @@
 namespace kelmarin {
 
 OutputFormat FormatOf(int format_index) {
-  return format_index == 0 ? OutputFormat::Bmp : OutputFormat::Jpeg;
+  return format_index == 0   ? OutputFormat::Bmp
+         : format_index == 2 ? OutputFormat::Webp
+                             : OutputFormat::Jpeg;
 }
 
 RunSettings MultiSizeRunSettings(const SettingsStore& store, const ProgramSettings& program,
@@ -16,6 +18,7 @@ RunSettings MultiSizeRunSettings(const SettingsStore& store, const ProgramSettin
   s.format = FormatOf(c.format);
   s.margin = {program.background_red, program.background_green, program.background_blue};
   s.jpeg = c.jpeg;
+  s.webp_lossless = c.webp_lossless;
   s.small_policy = program.small_picture_policy;
   s.exists_policy = program.overwrite_policy;
   s.error_policy = program.error_policy;

@@ -14,7 +14,7 @@ namespace kelmarin {
 RunSettings MultiSizeRunSettings(const SettingsStore& store, const ProgramSettings& program,
                                  const MultiSizeChoices& choices, const QString& data_folder);
 
-// The format list's index (0 BMP, 1 JPEG) as the engine's format.
+// The format list's index (0 BMP, 1 JPEG, 2 WebP) as the engine's format.
 OutputFormat FormatOf(int format_index);
 
 }  // namespace kelmarin

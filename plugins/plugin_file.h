@@ -162,6 +162,57 @@ int32_t ProfileOf(const char* name, int32_t offset, uint32_t flag, size_t max_fi
   });
 }
 
+// GetExifBlock over an Exif reader: read_exif(data, size, tiff) gives kDone
+// with the TIFF structure, empty when the file carries none. The same shape
+// as the profile's entry.
+template <typename ReadExif>
+int32_t ExifOf(const char* name, int32_t offset, uint32_t flag, size_t max_file_bytes, void** block,
+               int32_t* length, ReadExif read_exif) {
+  return ProfileOf(name, offset, flag, max_file_bytes, block, length, read_exif);
+}
+
+// The TIFF structure of an Exif payload that starts with its own offset to
+// it, four bytes big-endian (a HEIF Exif item, a JPEG XL Exif box); empty
+// when the offset leads outside the payload or to no TIFF header.
+inline std::vector<uint8_t> TiffAfterOffset(const uint8_t* p, size_t n) {
+  if (n < 4) return {};
+  const uint32_t skip = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  if (skip > n - 4 || n - 4 - skip < 8) return {};
+  const uint8_t* tiff = p + 4 + skip;
+  const bool intel = tiff[0] == 'I' && tiff[1] == 'I' && tiff[2] == 42 && tiff[3] == 0;
+  const bool motorola = tiff[0] == 'M' && tiff[1] == 'M' && tiff[2] == 0 && tiff[3] == 42;
+  if (!intel && !motorola) return {};
+  return std::vector<uint8_t>(tiff, p + n);
+}
+
+// Sets the orientation tag of IFD0 to 1 in place, for a library that has
+// already turned the pixels by its own transforms: the block then describes
+// the pixels as decoded, and nobody turns them again. A block without the
+// tag, or too damaged to find it, is left as it is.
+inline void MarkUpright(std::vector<uint8_t>& tiff) {
+  const size_t n = tiff.size();
+  if (n < 8) return;
+  const bool big = tiff[0] == 'M';
+  auto u16 = [&](size_t at) -> uint32_t {
+    return big ? uint32_t(tiff[at]) << 8 | tiff[at + 1] : uint32_t(tiff[at + 1]) << 8 | tiff[at];
+  };
+  auto u32 = [&](size_t at) -> uint32_t {
+    return big ? u16(at) << 16 | u16(at + 2) : u16(at + 2) << 16 | u16(at);
+  };
+  const size_t ifd = u32(4);
+  if (ifd + 2 > n) return;
+  const size_t count = u16(ifd);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    if (entry + 12 > n) return;
+    // A SHORT with one value, held in the entry itself.
+    if (u16(entry) != 0x0112 || u16(entry + 2) != 3 || u32(entry + 4) != 1) continue;
+    tiff[entry + 8] = big ? 0 : 1;
+    tiff[entry + 9] = big ? 1 : 0;
+    return;
+  }
+}
+
 }  // namespace plugins
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))

@@ -579,7 +579,7 @@ BatchRun::Flow BatchRun::Save(const RunEntry& entry, const QString& folder, cons
 }
 
 void BatchRun::CheckSizeLimit(const RunEntry& entry, const QString& target, int64_t size) {
-  if (s_.format != OutputFormat::Jpeg || !s_.jpeg.size_limit_on || size <= s_.jpeg.size_limit)
+  if (s_.format == OutputFormat::Bmp || !s_.jpeg.size_limit_on || size <= s_.jpeg.size_limit)
     return;
   log_.AboveSizeLimit(entry.path, FileNamePart(target), size);
   host_.Notice(AboveSizeLimitText(target, size));

@@ -94,7 +94,8 @@ struct RunSettings {
   Rgb margin;
   bool fixed_dpi = false;
   int32_t dpi_x = 72, dpi_y = 72;
-  JpegSettings jpeg;
+  JpegSettings jpeg;  // WebP outputs take its quality, size limit and Exif switch too
+  bool webp_lossless = false;
   bool same_folder = false;
   QString save_folder_name;  // new folder inside each source folder; empty for none
   QString fixed_folder;      // with a trailing separator

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -95,6 +96,16 @@ QByteArray ReadExifBlock(const QString& path) {
   return block;
 }
 
+QByteArray ReadPlugInExif(const QString& path) {
+  if (!IsRegularFile(path)) return {};
+  void* block = nullptr;
+  int32_t length = 0;
+  if (GetPlugInExif(path.toUtf8().constData(), 0, &block, &length) != zanto::kDone) return {};
+  QByteArray exif(static_cast<const char*>(block), length);
+  BlockFree(block);
+  return exif;
+}
+
 QString PictureSizeText(const QString& path, bool upright) {
   const QString ext = path.right(4).toUpper();
   QFile file;
@@ -131,7 +142,12 @@ QString PictureSizeText(const QString& path, bool upright) {
   const QByteArray native = path.toUtf8();
   if (GetPicXYD(native.constData(), 0, size, date, comment, &length) != 0) return kUnknownSize;
   // "( wxhxd )" from the library; the tip shows it without the inner spaces.
-  return QString::fromUtf8(size).remove(u' ');
+  const QString text = QString::fromUtf8(size).remove(u' ');
+  int w = 0, h = 0, depth = 0;
+  if (upright && std::sscanf(size, "( %dx%dx%d )", &w, &h, &depth) == 3 &&
+      ExifOrientation(ReadPlugInExif(path)) >= 5)
+    return QStringLiteral("(%1x%2x%3)").arg(h).arg(w).arg(depth);
+  return text;
 }
 
 namespace {

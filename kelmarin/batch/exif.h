@@ -26,6 +26,11 @@ bool HasExif(const QString& path);
 // cannot be read whole.
 QByteArray ReadExifBlock(const QString& path);
 
+// The Exif block, in the same form, that the plug-in reading the file
+// reports (WebP, HEIF, JPEG XL); its orientation holds for the pixels the
+// plug-in decodes. Empty when there is none.
+QByteArray ReadPlugInExif(const QString& path);
+
 // "(w x h x bits)" of a BMP, "(w x h)" of a JPEG, "( --- x --- x -- )" when it
 // cannot be read. Other files are asked of the plug-in host. upright gives a
 // JPEG's sides as it stands by its Exif orientation ("AutoOrient").

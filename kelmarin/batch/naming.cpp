@@ -7,7 +7,15 @@
 namespace kelmarin {
 
 QString FormatExtension(OutputFormat format) {
-  return format == OutputFormat::Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+  switch (format) {
+    case OutputFormat::Bmp:
+      return QStringLiteral(".bmp");
+    case OutputFormat::Webp:
+      return QStringLiteral(".webp");
+    case OutputFormat::Jpeg:
+      break;
+  }
+  return QStringLiteral(".jpg");
 }
 
 QString OutputName(const QString& source_file_name, OutputFormat format, NamingState& n,

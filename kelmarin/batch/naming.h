@@ -7,9 +7,9 @@
 
 namespace kelmarin {
 
-enum class OutputFormat { Jpeg = 0, Bmp = 1 };
+enum class OutputFormat { Jpeg = 0, Bmp = 1, Webp = 2 };
 
-QString FormatExtension(OutputFormat format);  // ".jpg" or ".bmp"
+QString FormatExtension(OutputFormat format);  // ".jpg", ".bmp" or ".webp"
 
 // The naming of a run: rule R_MkName, the added text and the numbers.
 struct NamingState {

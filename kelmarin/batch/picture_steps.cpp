@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "exif.h"
@@ -17,16 +18,18 @@
 #include "paths.h"
 #include "platform/file.h"
 #include "platform/place.h"
+#include "webp_output.h"
 #include "zanto.hpp"
 
 namespace kelmarin {
 
 FactsWanted WantedFacts(const RunSettings& s) {
   const bool jpeg = s.format == OutputFormat::Jpeg;
+  const bool carries_blocks = s.format != OutputFormat::Bmp;
   FactsWanted w;
   w.orientation = s.photo.auto_orient;
-  w.exif = jpeg && s.jpeg.keep_exif && s.photo.metadata != kMetadataStrip;
-  w.icc = s.photo.to_srgb || (jpeg && s.photo.keep_profile);
+  w.exif = carries_blocks && s.jpeg.keep_exif && s.photo.metadata != kMetadataStrip;
+  w.icc = s.photo.to_srgb || (carries_blocks && s.photo.keep_profile);
   w.stand_in = jpeg && s.photo.skip_larger;
   return w;
 }
@@ -174,12 +177,45 @@ bool PictureSteps::Encode(const RunEntry& entry, const SourceFacts& facts,
 
 namespace {
 
-// The source's profile when the JPEG output keeps it and can carry it: an RGB
-// profile in a colour file, a grey one in a grey file.
+// The source's profile when the output keeps it and can carry it: an RGB
+// profile in a colour file, a grey one in a grey JPEG file (WebP has none).
 QByteArray KeptProfile(const RunSettings& s, const SourceFacts& facts) {
   if (!s.photo.keep_profile || s.photo.to_srgb || facts.icc.isEmpty()) return {};
-  const ProfileSpace fits = s.jpeg.grayscale == 1 ? ProfileSpace::Grey : ProfileSpace::Rgb;
+  const bool grey = s.format == OutputFormat::Jpeg && s.jpeg.grayscale == 1;
+  const ProfileSpace fits = grey ? ProfileSpace::Grey : ProfileSpace::Rgb;
   return SpaceOf(facts.icc) == fits ? facts.icc : QByteArray();
+}
+
+// The WebP output: the size search probes in memory (no scratch files), and
+// the file at the quality found is the one probed there. A lossless file has
+// no quality to trade for size: it is written as it comes, and the run
+// reports it when it lies above the limit.
+bool EncodeWebpTo(const RunSettings& s, const QString& target, const DibImage& image,
+                  const QByteArray& exif, const QByteArray& icc,
+                  const std::function<void()>& on_probe_failure, EncodeOutcome& outcome) {
+  std::map<int32_t, QByteArray> encoded;
+  auto encode_at = [&](int32_t q) -> const QByteArray& {
+    auto it = encoded.find(q);
+    if (it == encoded.end())
+      it = encoded.emplace(q, EncodeWebp(image, q, s.webp_lossless, exif, icc)).first;
+    return it->second;
+  };
+  bool probe_failed = false;
+  // The exact size cannot be padded to in a RIFF file of even chunks: it
+  // counts as a limit.
+  const SizeSearch search =
+      TargetSizeSearch(s.jpeg.quality, s.jpeg.size_limit_on && !s.webp_lossless, s.jpeg.size_limit,
+                       false, [&](int32_t q) -> int64_t {
+                         const int64_t size = encode_at(q).size();
+                         if (size == 0 && !probe_failed) {
+                           probe_failed = true;
+                           on_probe_failure();
+                         }
+                         return size;
+                       });
+  if (!WriteWholeFile(target, encode_at(search.quality))) return false;
+  outcome.quality = search.quality;
+  return true;
 }
 
 }  // namespace
@@ -193,14 +229,17 @@ bool EncodeTo(const RunSettings& s, const RunEntry& entry, const SourceFacts& fa
   if (s.format == OutputFormat::Bmp)
     return SaveBMP(path.constData(), image.header(), image.pixels()) == zanto::kDone;
 
-  // Scratch files live only in a folder the run made for itself.
-  if (work_folder.isEmpty()) return false;
   QByteArray exif;
   if (s.jpeg.keep_exif && s.photo.metadata != kMetadataStrip && !facts.exif.isEmpty())
     exif = ExifForOutput(facts.exif, {image.width(), image.height(), notes.turned, notes.converted,
                                       !s.photo.auto_orient && !notes.turned, notes.reshaped,
                                       s.photo.metadata == kMetadataPrivate});
   const QByteArray icc = KeptProfile(s, facts);
+  if (s.format == OutputFormat::Webp)
+    return EncodeWebpTo(s, target, image, exif, icc, on_probe_failure, outcome);
+
+  // Scratch files live only in a folder the run made for itself.
+  if (work_folder.isEmpty()) return false;
   const JpegRecord record = BuildOptionsRecord(s.jpeg);
   bool probe_failed = false;
   const SizeSearch search = TargetSizeSearch(

@@ -36,6 +36,7 @@ RunSettings RunSettingsFrom(const SettingsStore& store, const BatchSettings& bat
   s.dpi_x = batch.dpi_x;
   s.dpi_y = batch.dpi_y;
   s.jpeg = batch.jpeg;
+  s.webp_lossless = batch.webp_lossless;
   s.small_policy = program.small_picture_policy;
   s.exists_policy = program.overwrite_policy;
   s.error_policy = program.error_policy;

@@ -279,6 +279,7 @@ BatchSettings LoadReg_Ren(const SettingsStore& store, const QString& fn_prefix,
   b.subfolder_name = LoadText(store, u"SFS-Name");
   b.use_configured_jpeg = LoadBool(store, u"fJPEGoSet");
   b.jpeg = LoadJpegSettings(store, b.use_configured_jpeg ? QString() : QStringLiteral("2"));
+  b.webp_lossless = LoadBool(store, u"WebPLossless");
   Dbg().End(QStringLiteral("LoadReg_Ren"));
   return b;
 }
@@ -308,6 +309,7 @@ void SaveReg_Ren(SettingsStore& store, const BatchSettings& b) {
             b.same_folder_subfolder ? QStringLiteral("1") : QStringLiteral("0"));
   WriteText(store, QStringLiteral("SFS-Name"), b.subfolder_name);
   SaveJpegSettings(store, b.jpeg, QStringLiteral("2"));
+  WriteBool(store, QStringLiteral("WebPLossless"), b.webp_lossless);
 }
 
 void LoadStartupKeys(const SettingsStore& store, ProgramSettings& s) {

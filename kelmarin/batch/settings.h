@@ -110,6 +110,7 @@ struct BatchSettings {
   QString subfolder_name = QStringLiteral("resize");
   bool use_configured_jpeg = true;
   JpegSettings jpeg;  // the set chosen by fJPEGoSet
+  bool webp_lossless = false;
 };
 
 // LoadReg_Ren. fn_prefix and ren_prefix_mode are the program-wide FnPreFix and

@@ -110,6 +110,7 @@ constexpr SettingKey kKeys[] = {
     Key(u"JPEGSz", F::kInteger, 65536, 1),
     Key(u"fJPEGSzKB", F::kBoolean, 1),
     Key(u"fExif", F::kBoolean, 0),
+    Key(u"WebPLossless", F::kBoolean, 0),  // WebP outputs lossless
     // The batch form's sliders. MaxPixel outside its range reads as 1024,
     // not as its default (ReadMaxPixel).
     Key(u"MaxPixel", F::kInteger, 1600, 100, 3500),

@@ -32,8 +32,9 @@ SourceFacts ReadSourceFacts(const QString& path, const FactsWanted& wanted) {
   f.bytes = info.exists() ? info.size() : -1;
   const bool jpeg_name = HasJpegName(path);
   // One read of the block serves both the orientation and the output's copy.
-  if ((wanted.orientation || wanted.exif || wanted.stand_in) && jpeg_name) {
-    const QByteArray block = ReadExifBlock(path);
+  // A plug-in's block holds for the pixels it decodes, as a JPEG file's does.
+  if (wanted.orientation || wanted.exif || wanted.stand_in) {
+    const QByteArray block = jpeg_name ? ReadExifBlock(path) : ReadPlugInExif(path);
     if (block.startsWith(QByteArray("Exif\0\0", 6))) {
       if (wanted.orientation) f.orientation = ExifOrientation(block);
       if (wanted.exif) f.exif = block;
@@ -51,7 +52,7 @@ SourceFacts ReadSourceFacts(const QString& path, const FactsWanted& wanted) {
 }
 
 int FileOrientation(const QString& path) {
-  return HasJpegName(path) ? ExifOrientation(ReadExifBlock(path)) : 1;
+  return ExifOrientation(HasJpegName(path) ? ReadExifBlock(path) : ReadPlugInExif(path));
 }
 
 }  // namespace kelmarin

@@ -36,8 +36,8 @@ struct FactsWanted {
 
 SourceFacts ReadSourceFacts(const QString& path, const FactsWanted& wanted);
 
-// The Exif orientation of a JPEG file (by its name, as the loader goes), 1
-// for any other file or when it has none.
+// The Exif orientation of a JPEG file (by its name, as the loader goes) or
+// of a file a plug-in reads; 1 when it has none.
 int FileOrientation(const QString& path);
 
 }  // namespace kelmarin

@@ -1,5 +1,6 @@
 #include "batch_settings_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -161,7 +162,10 @@ void BatchSettingsWindow::Build() {
   auto* fgrid = new QGridLayout(format_frame);
   formats_ = new QComboBox;
   formats_->setObjectName(QStringLiteral("Combo3"));
-  formats_->addItems({QStringLiteral("JPEG"), QStringLiteral("BMP")});
+  // In the order of the engine's formats.
+  formats_->addItems({QStringLiteral("JPEG"), QStringLiteral("BMP"), QStringLiteral("WebP")});
+  lossless_ = new QCheckBox(QStringLiteral("ロスレス(&L)"));
+  lossless_->setObjectName(QStringLiteral("LosslessCheck"));
   options_button_ = new QPushButton(QStringLiteral("JPEG設定(&J)"));
   options_button_->setObjectName(QStringLiteral("Command2"));
   options_button_->setAutoDefault(false);
@@ -175,7 +179,8 @@ void BatchSettingsWindow::Build() {
   fgrid->addWidget(Caption(QStringLiteral("形式(&F)"), formats_, "Label7"), 0, 0);
   fgrid->addWidget(formats_, 0, 1);
   fgrid->addWidget(options_button_, 1, 0, 1, 2);
-  fgrid->addWidget(quality_, 0, 2, 2, 1);
+  fgrid->addWidget(lossless_, 2, 0, 1, 2);
+  fgrid->addWidget(quality_, 0, 2, 3, 1);
   fgrid->setColumnStretch(1, 1);
   column->addWidget(format_frame);
 
@@ -220,9 +225,10 @@ void BatchSettingsWindow::Build() {
   connect(modes_, &QWidget::customContextMenuRequested, this,
           [this](QPoint at) { ShowModeMenu(modes_->mapToGlobal(at)); });
   connect(formats_, &QComboBox::activated, this, [this](int index) {
-    format_ = index == 1 ? OutputFormat::Bmp : OutputFormat::Jpeg;
+    format_ = index == 1 ? OutputFormat::Bmp : index == 2 ? OutputFormat::Webp : OutputFormat::Jpeg;
     ShowFormat();
   });
+  connect(lossless_, &QCheckBox::toggled, this, [this] { ShowQuality(); });
   connect(options_button_, &QPushButton::clicked, this, &BatchSettingsWindow::OpenOptions);
   connect(naming_, &QComboBox::activated, this, [this] { ShowNaming(); });
   connect(added_, &QLineEdit::textEdited, this, &BatchSettingsWindow::AddedTextEdited);
@@ -242,6 +248,7 @@ void BatchSettingsWindow::Open(std::optional<int> editor_mode) {
   rules_->setCurrentIndex(rule_);
   format_ = OutputFormat::Jpeg;
   formats_->setCurrentIndex(0);
+  lossless_->setChecked(batch_.webp_lossless);
   naming_->setCurrentIndex(std::clamp(batch_.naming_rule, 0, 3));
   added_text_ = batch_.added_text;
   added_->setText(added_text_);
@@ -316,15 +323,19 @@ void BatchSettingsWindow::ShowNaming() {
 }
 
 void BatchSettingsWindow::ShowFormat() {
-  const bool jpeg = format_ == OutputFormat::Jpeg;
-  formats_->setCurrentIndex(jpeg ? 0 : 1);
-  options_button_->setText(jpeg ? QStringLiteral("JPEG設定(&J)") : QStringLiteral("BMP設定(&J)"));
+  formats_->setCurrentIndex(int(format_));
+  options_button_->setText(format_ == OutputFormat::Bmp    ? QStringLiteral("BMP設定(&J)")
+                           : format_ == OutputFormat::Webp ? QStringLiteral("WebP設定(&J)")
+                                                           : QStringLiteral("JPEG設定(&J)"));
+  lossless_->setEnabled(format_ == OutputFormat::Webp);
   ShowQuality();
 }
 
 void BatchSettingsWindow::ShowQuality() {
   quality_->setText(QualityLabel(jpeg_));
-  const bool jpeg = format_ == OutputFormat::Jpeg;
+  // WebP takes the JPEG quality, unless it is lossless.
+  const bool jpeg =
+      format_ == OutputFormat::Jpeg || (format_ == OutputFormat::Webp && !lossless_->isChecked());
   // A colour sample behind the text, grey for grey-scale output.
   const QString sample = jpeg_.grayscale != 0
                              ? QStringLiteral("stop:0 #f4f4f4, stop:1 #a8a8a8")
@@ -351,7 +362,8 @@ void BatchSettingsWindow::OpenColour() {
 }
 
 void BatchSettingsWindow::OpenOptions() {
-  if (format_ == OutputFormat::Jpeg) {
+  // WebP outputs take their quality, size limit and Exif switch from the JPEG options.
+  if (format_ != OutputFormat::Bmp) {
     JpegOptionsDialog dialog({jpeg_, resolution_}, dialogs_, window());
     if (dialogs_.RunDialog(dialog, nullptr) != QDialog::Accepted) return;
     jpeg_ = dialog.options().jpeg;
@@ -423,6 +435,7 @@ BatchSettings BatchSettingsWindow::CurrentBatch() const {
   b.dpi_y = resolution_.dpi_y;
   b.resize_mode = mode();
   b.jpeg = jpeg_;
+  b.webp_lossless = lossless_->isChecked();
   // The same-folder dialog keeps its answers in the store as it is confirmed.
   b.same_folder_subfolder =
       ReadText(store_, QStringLiteral("SFS-Create"), QStringLiteral("0")).trimmed() == u"1";

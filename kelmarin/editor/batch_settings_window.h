@@ -15,6 +15,7 @@
 #include "status_line.h"
 #include "widgets/batch_resolution_dialog.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,9 +37,9 @@ class BatchSettingsWindow : public QWidget {
   // outlive the window. Controls: Combo1 (size rule), Label1, Text1 and
   // HScroll1 (first value), Label2, Text2 and HScroll2 (height), Text3 (the
   // margin swatch) and Command3 "変更(&C)", Combo2 (resize mode), Combo3
-  // (format), Command2 (the options button), DispJPEGoQt, Combo4 (naming
-  // rule), Text4 (added text), Text5 (start number), Command1 (start),
-  // PresetButton (the presets' menu PresetMenu).
+  // (format), LosslessCheck (lossless WebP), Command2 (the options button),
+  // DispJPEGoQt, Combo4 (naming rule), Text4 (added text), Text5 (start
+  // number), Command1 (start), PresetButton (the presets' menu PresetMenu).
   BatchSettingsWindow(SettingsStore& store, ProgramSettings& program, const Folders& folders,
                       Dialogs& dialogs, QWidget* parent = nullptr);
   ~BatchSettingsWindow() override;
@@ -150,6 +151,7 @@ class BatchSettingsWindow : public QWidget {
   QLabel* swatch_;
   QPushButton* colour_button_;
   QPushButton* options_button_;
+  QCheckBox* lossless_;
   QLabel* quality_;
   QLabel *naming_label_, *added_label_, *start_label_;
   QLineEdit *added_, *start_;

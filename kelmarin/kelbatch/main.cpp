@@ -173,7 +173,8 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
     return Fail(QStringLiteral("--mode: 0 to %1 (the resize modes are: %2)")
                     .arg(modes.size() - 1)
                     .arg(modes.join(QStringLiteral(", "))));
-  if (o.bmp) s.format = *o.bmp ? OutputFormat::Bmp : OutputFormat::Jpeg;
+  if (o.format) s.format = *o.format;
+  if (o.webp_lossless) s.webp_lossless = *o.webp_lossless;
   if (o.name_rule) s.naming_rule = *o.name_rule;
   if (o.name_text) s.added_text = *o.name_text;
   if (!Chk_FileName(s.added_text)) {

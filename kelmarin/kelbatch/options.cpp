@@ -157,7 +157,9 @@ QString UsageText(const QString& size_table) {
              "                        over, so are --out and sub-folders named NAME of\n"
              "                        --same-folder=NAME; one that cannot be read is\n"
              "                        named and passed over (report status unreadable)\n"
-             "  --format jpeg|bmp     output format (default jpeg)\n"
+             "  --format jpeg|bmp|webp\n"
+             "                        output format (default jpeg); WebP takes the JPEG\n"
+             "                        quality, size limit, Exif block and profile\n"
              "  --preset NAME         read the run settings from the preset NAME instead\n"
              "                        of the store (%2NAME.ini)\n"
              "  --save-preset NAME    keep the settings of this command line (the store\n"
@@ -209,6 +211,14 @@ QString UsageText(const QString& size_table) {
              "                        names and folders as a run's. Other files are\n"
              "                        reported as failed; under strip a picture whose\n"
              "                        orientation tag stands it upright keeps that tag\n"
+             "\n"
+             "WebP:\n"
+             "  --webp-lossless, --no-webp-lossless\n"
+             "                        lossless WebP (WebPLossless, default off): exact\n"
+             "                        pixels, no quality to search, so --max-size is only\n"
+             "                        checked and reported; lossy WebP searches the\n"
+             "                        quality as JPEG does, --exact-size counting as a\n"
+             "                        limit (a WebP file cannot be padded to any size)\n"
              "\n"
              "Names:\n"
              "  --name-rule N         0 text before the name, 1 text after it,\n"
@@ -399,6 +409,9 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
       o.exif = true;
     else if (arg == QStringLiteral("--no-exif"))
       o.exif = false;
+    else if (arg == QStringLiteral("--webp-lossless") ||
+             arg == QStringLiteral("--no-webp-lossless"))
+      o.webp_lossless = arg == QStringLiteral("--webp-lossless");
     else if (arg == QStringLiteral("--auto-orient") || arg == QStringLiteral("--no-auto-orient"))
       o.auto_orient = arg == QStringLiteral("--auto-orient");
     else if (arg == QStringLiteral("--keep-icc"))
@@ -432,11 +445,16 @@ std::optional<BatchOptions> ParseOptions(const QStringList& args, QString& error
     } else if (arg == QStringLiteral("--format")) {
       auto v = next();
       if (!v) return std::nullopt;
-      if (*v != QStringLiteral("jpeg") && *v != QStringLiteral("bmp")) {
-        error = QStringLiteral("--format: jpeg or bmp");
+      if (*v == QStringLiteral("jpeg"))
+        o.format = OutputFormat::Jpeg;
+      else if (*v == QStringLiteral("bmp"))
+        o.format = OutputFormat::Bmp;
+      else if (*v == QStringLiteral("webp"))
+        o.format = OutputFormat::Webp;
+      else {
+        error = QStringLiteral("--format: jpeg, bmp or webp");
         return std::nullopt;
       }
-      o.bmp = *v == QStringLiteral("bmp");
     } else if (arg == QStringLiteral("--out")) {
       if (!take(o.out, next())) return std::nullopt;
     } else if (arg == QStringLiteral("--same-folder"))

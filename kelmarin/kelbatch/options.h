@@ -7,6 +7,8 @@
 #include <climits>
 #include <optional>
 
+#include "batch/naming.h"
+
 namespace kelmarin {
 
 struct BatchOptions {
@@ -19,7 +21,8 @@ struct BatchOptions {
   std::optional<bool> exif;
   std::optional<int> metadata;  // MetadataPolicy
   bool metadata_only = false;   // JPEG copies with the policy's metadata, pixels untouched
-  std::optional<bool> bmp;      // --format
+  std::optional<OutputFormat> format;
+  std::optional<bool> webp_lossless;
   std::optional<QString> out;
   std::optional<QString> same_folder;  // set: same folder; the text names a new subfolder
   std::optional<QString> name_text;

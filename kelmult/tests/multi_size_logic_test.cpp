@@ -53,7 +53,8 @@ TEST_F(SettingsFiles, WhatIsSavedComesBackWhole) {
     s.table.rows[size_t(i)] = {i % 2 == 0, 100 + i, 32737 - i, QStringLiteral("_%1x").arg(i)};
   MultiSizeChoices& c = s.choices;
   c.mode = 4;
-  c.format = 0;
+  c.format = 2;
+  c.webp_lossless = true;
   c.subfolder = true;
   c.open_folder = QStringLiteral("/写真/");
   c.fixed_folder = QStringLiteral("/out/");
@@ -127,7 +128,7 @@ TEST_F(SettingsFiles, ForeignMissingOrOddFilesGiveTheDefaults) {
 TEST_F(SettingsFiles, ChoicesOutOfRangeFallBackLineByLine) {
   const QStringList lines = {"MultiSizeSaveData v1.1(sub)",
                              "32738",    // mode
-                             "2",        // format
+                             "3",        // format
                              "yes",      // destination choice
                              "/open/",   // folder last opened
                              "/fixed/",  // fixed folder
@@ -230,7 +231,7 @@ TEST_F(SettingsFiles, GarbageInEveryFileReadsWithoutHarm) {
     EXPECT_GE(s.choices.jpeg.quality, 1);
     EXPECT_LE(s.choices.jpeg.quality, 100);
     EXPECT_GE(s.choices.jpeg.size_limit, 500);
-    EXPECT_TRUE(s.choices.format == 0 || s.choices.format == 1);
+    EXPECT_TRUE(s.choices.format >= 0 && s.choices.format <= 2);
   }
 }
 

@@ -221,6 +221,47 @@ TEST_F(MultiSizeScenario, FourSizesOfAPhotographAsTheBatchCommandWritesThem) {
   EXPECT_EQ(w->path(), photo);
 }
 
+// Lossless WebP sizes: the switch beside the format, and the same bytes as
+// the batch command writes with the same table.
+TEST_F(MultiSizeScenario, LosslessWebpSizesAsTheBatchCommandWritesThem) {
+  const QString photo = Path("pics/p.jpg");
+  WritePhoto(photo, 300, 200);
+  auto w = Start({photo});
+  Row(*w, 1, true, 160, 107, "a_");
+  Row(*w, 2, true, 200, 133, "b_");
+  for (int i = 3; i <= 8; ++i) Find<QCheckBox>(*w, "Check" + QString::number(i))->setChecked(false);
+  Click(*w, "Option1");
+  Find<QComboBox>(*w, "Combo1")->setCurrentIndex(3);
+  Find<QLineEdit>(*w, "Text5")->setText(Path("out/"));
+  auto* lossless = Find<QCheckBox>(*w, "LosslessCheck");
+  EXPECT_FALSE(lossless->isEnabled());
+  Find<QComboBox>(*w, "Combo2")->setCurrentIndex(2);
+  EXPECT_TRUE(lossless->isEnabled());
+  EXPECT_TRUE(Find<QLabel>(*w, "DispJPEGoQt")->isEnabled());
+  lossless->setChecked(true);
+  EXPECT_FALSE(Find<QLabel>(*w, "DispJPEGoQt")->isEnabled());
+  script_.QueueAnswer(Answer::Ok);
+  Click(*w, "StartButton");
+  EXPECT_EQ(LastMessage(), "《マルチサイズ縮小処理完了》\r\n2個の画像が保存されました。");
+
+  QProcess batch;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", Path("cfg"));
+  env.insert("XDG_DATA_HOME", Path("data"));
+  batch.setProcessEnvironment(env);
+  batch.start(KELBATCH_PATH,
+              {"--rule", "12", "--sizes", SizeTableFile(Data()), "--out", Path("batch"), "--mode",
+               "3", "--format", "webp", "--webp-lossless", "--quiet", photo});
+  ASSERT_TRUE(batch.waitForFinished(60000));
+  EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+  for (const char* name : {"a_p.webp", "b_p.webp"}) {
+    SCOPED_TRACE(name);
+    const QByteArray ours = Bytes(Path("out/") + name);
+    EXPECT_EQ(ours.mid(8, 8), "WEBPVP8L");  // lossless
+    EXPECT_TRUE(ours == Bytes(Path("batch/") + name));
+  }
+}
+
 TEST_F(MultiSizeScenario, ASmallSourceSkipsTheSizesItCannotFillAndStaysOpen) {
   const QString photo = Path("pics/small.jpg");
   WritePhoto(photo, 300, 200);

@@ -55,10 +55,14 @@ Fn OptionalEntry(zanto_spi_is_supported is_supported, const char* name) {
 
 }  // namespace
 
-int32_t PlugInProfile(const std::string& name, std::vector<uint8_t>& out) {
+namespace {
+
+// A block the accepting plug-in reports through the optional entry of that
+// name, which has the shape of GetColourProfile.
+int32_t PlugInBlock(const std::string& name, const char* entry_name, std::vector<uint8_t>& out) {
   PlugIn plugin;
   if (!FindPlugIn(name, plugin)) return kNoProfile;
-  auto entry = OptionalEntry<zanto_spi_get_colour_profile>(plugin.is_supported, "GetColourProfile");
+  auto entry = OptionalEntry<zanto_spi_get_colour_profile>(plugin.is_supported, entry_name);
   if (!entry) return kNoProfile;
   for (int32_t offset : {0, 128}) {
     void* block = nullptr;
@@ -71,6 +75,16 @@ int32_t PlugInProfile(const std::string& name, std::vector<uint8_t>& out) {
     return usable ? kProfileFound : kNoProfile;
   }
   return kNoProfile;
+}
+
+}  // namespace
+
+int32_t PlugInProfile(const std::string& name, std::vector<uint8_t>& out) {
+  return PlugInBlock(name, "GetColourProfile", out);
+}
+
+int32_t PlugInExif(const std::string& name, std::vector<uint8_t>& out) {
+  return PlugInBlock(name, "GetExifBlock", out);
 }
 
 bool FindPlugIn(const std::string& name, PlugIn& found) {

@@ -27,4 +27,7 @@ bool FindPlugIn(const std::string& name, PlugIn& found);
 // the file, it has no such entry, or it reports none).
 int32_t PlugInProfile(const std::string& name, std::vector<uint8_t>& out);
 
+// The same for the Exif block of the optional GetExifBlock entry.
+int32_t PlugInExif(const std::string& name, std::vector<uint8_t>& out);
+
 }  // namespace zanto::codecs

@@ -37,3 +37,9 @@ PLUGIN_EXPORT int32_t GetColourProfile(const char* name, int32_t offset, uint32_
   return plugins::ProfileOf(name, offset, flag, kMaxFileBytes, profile, length,
                             plugins::heif::ReadHeifProfile);
 }
+
+PLUGIN_EXPORT int32_t GetExifBlock(const char* name, int32_t offset, uint32_t flag, void** block,
+                                   int32_t* length) {
+  return plugins::ExifOf(name, offset, flag, kMaxFileBytes, block, length,
+                         plugins::heif::ReadHeifExif);
+}

@@ -86,6 +86,24 @@ int32_t ReadHeifProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& 
   return CodeOf(e);
 }
 
+int32_t ReadHeifExif(const uint8_t* data, size_t size, std::vector<uint8_t>& tiff) {
+  if (size < 12 || !IsHeif(data)) return kUnknownFormat;
+  Context context;
+  Handle handle;
+  if (const int32_t r = OpenPrimary(data, size, context, handle); r != kDone) return r;
+  tiff.clear();
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), "Exif", &id, 1) < 1)
+    return kDone;
+  std::vector<uint8_t> item(heif_image_handle_get_metadata_size(handle.get(), id));
+  if (item.empty()) return kDone;
+  const heif_error e = heif_image_handle_get_metadata(handle.get(), id, item.data());
+  if (e.code != heif_error_Ok) return CodeOf(e);
+  tiff = TiffAfterOffset(item.data(), item.size());
+  MarkUpright(tiff);
+  return kDone;
+}
+
 int32_t DecodeHeif(const uint8_t* data, size_t size, int64_t max_pixels, void** info, void** bits) {
   if (!info || !bits) return kInternalError;
   if (size < 12 || !IsHeif(data)) return kUnknownFormat;
@@ -120,7 +138,6 @@ int32_t DecodeHeif(const uint8_t* data, size_t size, int64_t max_pixels, void** 
   Block head(40), rows(stride * static_cast<size_t>(height));
   if (!head.p || !rows.p) return kNoMemory;
   WriteHeader24(head.bytes(), width, height);
-  std::memset(rows.bytes(), 0, stride * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(source_stride);
     uint8_t* out = rows.bytes() + static_cast<size_t>(height - 1 - y) * stride;

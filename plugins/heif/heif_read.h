@@ -21,6 +21,13 @@ int32_t ReadHeifSize(const uint8_t* data, size_t size, int32_t& width, int32_t& 
 // kDone or a failure code.
 int32_t ReadHeifProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile);
 
+// The Exif block of the primary picture (its TIFF structure), with the
+// orientation tag set to 1: libheif turns and mirrors the pixels by the
+// file's own transforms, which a camera keeps in step with the tag, so the
+// tag must not turn them again. Empty when it has none; kDone or a failure
+// code.
+int32_t ReadHeifExif(const uint8_t* data, size_t size, std::vector<uint8_t>& tiff);
+
 // Decodes the primary picture, its rotation, mirroring and crop applied as
 // libheif applies them, into a 40-byte header block (*info) and bottom-up
 // BGR rows padded to four bytes (*bits), both made with BlockAlloc for the

@@ -120,6 +120,57 @@ int32_t ReadJxlProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& p
   }
 }
 
+int32_t ReadJxlExif(const uint8_t* data, size_t size, std::vector<uint8_t>& tiff) {
+  if (size < 12 || !IsJxl(data)) return kUnknownFormat;
+  tiff.clear();
+  Decoder decoder = Open(data, size, JXL_DEC_BOX);
+  if (!decoder) return kNoMemory;
+  // Without Brotli a compressed box stays compressed, and its type says so.
+  JxlDecoderSetDecompressBoxes(decoder.get(), JXL_TRUE);
+  // Far beyond any camera's block; a larger box is taken for damage.
+  constexpr size_t kMaxBox = size_t{16} << 20;
+  std::vector<uint8_t> box;
+  bool reading = false;
+  auto take = [&] {
+    box.resize(box.size() - JxlDecoderReleaseBoxBuffer(decoder.get()));
+    tiff = TiffAfterOffset(box.data(), box.size());
+    MarkUpright(tiff);
+    return kDone;
+  };
+  for (;;) {
+    switch (JxlDecoderProcessInput(decoder.get())) {
+      case JXL_DEC_BOX: {
+        if (reading) return take();  // the box before this one is whole
+        JxlBoxType type;
+        if (JxlDecoderGetBoxType(decoder.get(), type, JXL_TRUE) != JXL_DEC_SUCCESS)
+          return kBrokenData;
+        if (std::memcmp(type, "Exif", 4) != 0) break;
+        reading = true;
+        box.resize(4096);
+        if (JxlDecoderSetBoxBuffer(decoder.get(), box.data(), box.size()) != JXL_DEC_SUCCESS)
+          return kBrokenData;
+        break;
+      }
+      case JXL_DEC_BOX_NEED_MORE_OUTPUT: {
+        const size_t used = box.size() - JxlDecoderReleaseBoxBuffer(decoder.get());
+        if (box.size() >= kMaxBox) return kBrokenData;
+        box.resize(box.size() * 2);
+        if (JxlDecoderSetBoxBuffer(decoder.get(), box.data() + used, box.size() - used) !=
+            JXL_DEC_SUCCESS)
+          return kBrokenData;
+        break;
+      }
+      case JXL_DEC_SUCCESS:
+        return reading ? take() : kDone;
+      case JXL_DEC_ERROR:
+      case JXL_DEC_NEED_MORE_INPUT:
+        return kBrokenData;
+      default:
+        break;
+    }
+  }
+}
+
 int32_t DecodeJxl(const uint8_t* data, size_t size, int64_t max_pixels, void** info, void** bits) {
   if (!info || !bits) return kInternalError;
   if (size < 12 || !IsJxl(data)) return kUnknownFormat;

@@ -18,6 +18,12 @@ int32_t ReadJxlSize(const uint8_t* data, size_t size, int32_t& width, int32_t& h
 // JPEG XL's own encoding (sRGB and its kin) instead; kDone or a failure code.
 int32_t ReadJxlProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile);
 
+// The TIFF structure of the file's "Exif" box (Brotli-compressed or not),
+// with the orientation tag set to 1: libjxl turns the pixels by the
+// codestream's own orientation, which the Exif tag only repeats. Empty when
+// it has none (a bare codestream never has); kDone or a failure code.
+int32_t ReadJxlExif(const uint8_t* data, size_t size, std::vector<uint8_t>& tiff);
+
 // Decodes the first frame, its orientation applied as libjxl applies it,
 // into a 40-byte header block (*info) and bottom-up BGR rows padded to four
 // bytes (*bits), both made with BlockAlloc for the caller to release. Alpha

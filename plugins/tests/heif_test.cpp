@@ -225,6 +225,59 @@ TEST(HeifPlugIn, CarriesItsColourProfileToTheHost) {
   }
 }
 
+// libheif turns the pixels by the file's own rotation, which a camera keeps in
+// step with the Exif orientation: the block comes to the host saying 1, the
+// rest of it as it was, so the picture is not turned twice.
+TEST(HeifPlugIn, CarriesItsExifBlockToTheHostMarkedUpright) {
+  HostedPlugIn plugin(HEIF_PLUGIN);
+  const struct {
+    const char* name;
+    heif_compression_format format;
+    heif_orientation orientation;
+    Bytes exif;
+    Bytes expected;
+  } cases[] = {
+      {"camera.heic", heif_compression_HEVC, heif_orientation_rotate_90_cw,
+       testing::TiffWithOrientation(6), testing::App1Payload(testing::TiffWithOrientation(1))},
+      {"camera.avif", heif_compression_AV1, heif_orientation_rotate_270_cw,
+       testing::TiffWithOrientation(8, true),
+       testing::App1Payload(testing::TiffWithOrientation(1, true))},
+      {"plain.heic", heif_compression_HEVC, heif_orientation_normal, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture picture{c.name, c.format, 6, 4, false};
+    const Bytes file =
+        testing::EncodeHeif(c.format, {6, 4, 3, Pattern(picture)}, false, c.orientation, c.exif);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(testing::HostExif(plugin.Write(file, c.name)), c.expected);
+  }
+}
+
+// The shared Exif glue: the payload's own offset, checked, and the
+// orientation found in either byte order and nowhere else.
+TEST(ExifGlue, FindsTheTiffStructureAndMarksItUpright) {
+  const Bytes tiff = testing::TiffWithOrientation(6, true);
+  Bytes item = {0, 0, 0, 2, 'x', 'y'};
+  item.insert(item.end(), tiff.begin(), tiff.end());
+  EXPECT_EQ(TiffAfterOffset(item.data(), item.size()), tiff);
+  for (const Bytes& bad : {Bytes{0, 0, 0, 9, 'I', 'I', 42, 0}, Bytes{0, 0, 0}, Bytes{0, 0, 0, 0},
+                           Bytes{0xFF, 0xFF, 0xFF, 0xFF, 'I', 'I', 42, 0, 8, 0, 0, 0}})
+    EXPECT_TRUE(TiffAfterOffset(bad.data(), bad.size()).empty());
+  for (bool big : {false, true}) {
+    Bytes block = testing::TiffWithOrientation(3, big);
+    MarkUpright(block);
+    EXPECT_EQ(block, testing::TiffWithOrientation(1, big)) << big;
+  }
+  // Cut anywhere, the block is searched without reading past its end.
+  const Bytes whole = testing::TiffWithOrientation(6);
+  for (size_t n = 0; n < whole.size(); ++n) {
+    Bytes cut(whole.begin(), whole.begin() + n);
+    MarkUpright(cut);
+    EXPECT_EQ(cut.size(), n);
+  }
+}
+
 TEST(DecodeHeif, GivesItsFailureCodeBeforeDecoding) {
   const Picture small{"small", heif_compression_AV1, 8, 8, false};
   const Bytes file = Encode(small, Pattern(small));

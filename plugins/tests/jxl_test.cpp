@@ -199,6 +199,40 @@ TEST(JxlPlugIn, CarriesItsColourProfileToTheHost) {
   }
 }
 
+// libjxl turns the pixels by the codestream's orientation, which the Exif
+// box only repeats: the block comes to the host saying 1, the rest as it was,
+// from a plain box and from a Brotli-compressed one. A cut file gives no
+// block cut short.
+TEST(JxlPlugIn, CarriesItsExifBlockToTheHostMarkedUpright) {
+  HostedPlugIn plugin(JXL_PLUGIN);
+  const Picture picture{"camera.jxl", 6, 4, 3, JXL_ORIENT_ROTATE_90_CW, true};
+  const struct {
+    const char* name;
+    Bytes exif;
+    bool compressed;
+    Bytes expected;
+  } cases[] = {
+      {"camera.jxl", testing::TiffWithOrientation(6), false,
+       testing::App1Payload(testing::TiffWithOrientation(1))},
+      {"compressed.jxl", testing::TiffWithOrientation(6, true), true,
+       testing::App1Payload(testing::TiffWithOrientation(1, true))},
+      {"plain.jxl", {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = testing::EncodeJxl({6, 4, 3, Pattern(picture)}, JXL_ORIENT_ROTATE_90_CW,
+                                          true, c.exif, c.compressed);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(testing::HostExif(plugin.Write(file, c.name)), c.expected);
+    if (c.exif.empty()) continue;
+    std::vector<uint8_t> tiff;
+    for (size_t n : {file.size() / 3, file.size() / 2})
+      EXPECT_TRUE(ReadJxlExif(file.data(), n, tiff) != kDone ||
+                  testing::App1Payload(tiff) == c.expected)
+          << n;
+  }
+}
+
 TEST(DecodeJxl, GivesItsFailureCodeBeforeDecoding) {
   const Picture small{"small", 8, 8, 3};
   const Bytes file = Encode(small, Pattern(small));

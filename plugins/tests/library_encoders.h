@@ -52,11 +52,13 @@ inline heif_error AppendTo(heif_context*, const void* data, size_t size, void* f
 // A HEIF file (x265 for HEVC, AOM for AV1) of RGB or RGBA pixels; lossless
 // with full 4:4:4 chroma, which leaves only the colour conversion's
 // rounding, or libheif's default lossy quality. The orientation is stored as
-// the file's rotation and mirroring, the profile as a "prof" colour box.
-// Empty when libheif cannot encode.
+// the file's rotation and mirroring, the profile as a "prof" colour box, an
+// Exif block (the TIFF structure) as the picture's Exif item. Empty when
+// libheif cannot encode.
 inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pixels& p,
                                        bool lossless,
-                                       heif_orientation orientation = heif_orientation_normal) {
+                                       heif_orientation orientation = heif_orientation_normal,
+                                       const std::vector<uint8_t>& exif = {}) {
   std::vector<uint8_t> file;
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
@@ -80,10 +82,15 @@ inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pix
     if (!p.icc.empty()) heif_image_set_raw_color_profile(image, "prof", p.icc.data(), p.icc.size());
     options->image_orientation = orientation;
     heif_writer writer{1, detail::AppendTo};
-    if (heif_context_encode_image(context, image, encoder, options, nullptr).code !=
+    heif_image_handle* handle = nullptr;
+    if (heif_context_encode_image(context, image, encoder, options, &handle).code !=
             heif_error_Ok ||
+        (!exif.empty() &&
+         heif_context_add_exif_metadata(context, handle, exif.data(), int(exif.size())).code !=
+             heif_error_Ok) ||
         heif_context_write(context, &writer, &file).code != heif_error_Ok)
       file.clear();
+    if (handle) heif_image_handle_release(handle);
   }
   heif_encoding_options_free(options);
   heif_image_release(image);
@@ -94,10 +101,13 @@ inline std::vector<uint8_t> EncodeHeif(heif_compression_format format, const Pix
 
 // A lossless JPEG XL file, a bare codestream or in its container; the
 // orientation is stored in the header, the colours as sRGB or by the given
-// profile. Empty when libjxl refuses.
+// profile; an Exif block (the TIFF structure) goes into an "Exif" box of
+// the container, Brotli-compressed ("brob") when asked. Empty when libjxl
+// refuses.
 inline std::vector<uint8_t> EncodeJxl(const Pixels& p,
                                       JxlOrientation orientation = JXL_ORIENT_IDENTITY,
-                                      bool container = false) {
+                                      bool container = false, const std::vector<uint8_t>& exif = {},
+                                      bool compress_exif = false) {
   JxlEncoder* encoder = JxlEncoderCreate(nullptr);
   JxlBasicInfo basic;
   JxlEncoderInitBasicInfo(&basic);
@@ -115,7 +125,14 @@ inline std::vector<uint8_t> EncodeJxl(const Pixels& p,
   const JxlPixelFormat format{static_cast<uint32_t>(p.channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN,
                               0};
   std::vector<uint8_t> file;
-  if (JxlEncoderUseContainer(encoder, container) == JXL_ENC_SUCCESS &&
+  // The box starts with its own offset to the TIFF header: none here.
+  std::vector<uint8_t> box = {0, 0, 0, 0};
+  box.insert(box.end(), exif.begin(), exif.end());
+  const bool boxed = exif.empty() || (JxlEncoderUseBoxes(encoder) == JXL_ENC_SUCCESS &&
+                                      JxlEncoderAddBox(encoder, "Exif", box.data(), box.size(),
+                                                       compress_exif) == JXL_ENC_SUCCESS);
+  if (!exif.empty()) JxlEncoderCloseBoxes(encoder);
+  if (boxed && JxlEncoderUseContainer(encoder, container || !exif.empty()) == JXL_ENC_SUCCESS &&
       JxlEncoderSetBasicInfo(encoder, &basic) == JXL_ENC_SUCCESS &&
       (p.icc.empty()
            ? JxlEncoderSetColorEncoding(encoder, &colour)

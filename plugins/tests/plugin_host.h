@@ -55,6 +55,56 @@ class HostedPlugIn {
   std::vector<std::string> paths_;
 };
 
+// A TIFF structure with one tag in IFD0, the orientation, and a second
+// entry after it (a software name) that must come through untouched.
+inline Bytes TiffWithOrientation(uint16_t orientation, bool big_endian = false) {
+  Bytes t;
+  auto u16 = [&](uint32_t v) {
+    if (big_endian) t.push_back(uint8_t(v >> 8));
+    t.push_back(uint8_t(v));
+    if (!big_endian) t.push_back(uint8_t(v >> 8));
+  };
+  auto u32 = [&](uint32_t v) {
+    if (big_endian)
+      u16(v >> 16), u16(v & 0xFFFF);
+    else
+      u16(v & 0xFFFF), u16(v >> 16);
+  };
+  t.insert(t.end(), big_endian ? "MM" : "II", (big_endian ? "MM" : "II") + 2);
+  u16(42);
+  u32(8);
+  u16(2);
+  u16(0x0112);
+  u16(3);
+  u32(1);
+  u16(orientation);
+  u16(0);
+  u16(0x0131);
+  u16(2);
+  u32(4);
+  for (char c : {'k', 's', 't', '\0'}) t.push_back(uint8_t(c));
+  u32(0);
+  return t;
+}
+
+// The Exif block the host reports for path through the accepting plug-in;
+// empty when it reports none.
+inline Bytes HostExif(const std::string& path) {
+  void* block = nullptr;
+  int32_t length = 0;
+  if (GetPlugInExif(path.c_str(), 0, &block, &length) != -1) return {};
+  Bytes exif(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+  BlockFree(block);
+  return exif;
+}
+
+// The Exif block with the "Exif\0\0" of a JPEG APP1 payload before tiff.
+inline Bytes App1Payload(const Bytes& tiff) {
+  Bytes block = {'E', 'x', 'i', 'f', 0, 0};
+  block.insert(block.end(), tiff.begin(), tiff.end());
+  return block;
+}
+
 // Top-down BGR rows of width × height turned into the host's bottom-up rows
 // padded to four bytes.
 inline Bytes HostRows(const uint8_t* bgr, int width, int height) {

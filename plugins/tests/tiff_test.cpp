@@ -22,7 +22,9 @@ struct Layout {
   int width, height;
   int samples;  // 1 grey, 3 RGB, 4 RGB with unassociated alpha
   uint16_t compression;
-  int tile;  // 0: one strip a row
+  int tile;  // 0: strips
+  int strip_rows = 1;
+  uint16_t orientation = ORIENTATION_TOPLEFT;
 };
 
 // Top-down pixels with every sample varying.
@@ -46,13 +48,14 @@ Bytes Encode(const Layout& l, const Bytes& pixels) {
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, l.orientation);
   if (l.samples == 4) {
     const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
   }
   const size_t pixel_row = static_cast<size_t>(l.width) * l.samples;
   if (l.tile == 0) {
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.strip_rows);
     for (int y = 0; y < l.height; ++y)
       TIFFWriteScanline(tif, const_cast<uint8_t*>(&pixels[y * pixel_row]), y, 0);
   } else {
@@ -102,6 +105,10 @@ TEST(TiffPlugIn, DecodesToTheLibrarysOwnPixels) {
       {"rgb_deflate_tiled", 40, 20, 3, COMPRESSION_ADOBE_DEFLATE, 16},
       {"grey", 7, 4, 1, COMPRESSION_PACKBITS, 0},
       {"rgb_alpha", 6, 5, 4, COMPRESSION_NONE, 0},
+      // Strips of four rows and a short last one, read whole.
+      {"rgb_deflate_strips", 17, 11, 3, COMPRESSION_ADOBE_DEFLATE, 0, 4},
+      {"rgb_one_strip", 9, 7, 3, COMPRESSION_LZW, 0, 100},
+      {"rgb_bottom_up", 8, 5, 3, COMPRESSION_NONE, 0, 2, ORIENTATION_BOTLEFT},
   };
   for (const Layout& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,8 +116,10 @@ TEST(TiffPlugIn, DecodesToTheLibrarysOwnPixels) {
     const std::string path = plugin.Write(Encode(c, pixels), std::string(c.name) + ".tif");
     const Bytes expected = LibraryRows(path, c.width, c.height);
     if (c.samples != 4) {
-      // Lossless: the bottom row's first pixel is the top input row's, in BGR.
-      const uint8_t* first = &pixels[(c.height - 1) * c.width * c.samples];
+      // Lossless: the bottom row's first pixel is that of the last row
+      // written, in BGR (of the first row written when the rows go up).
+      const int bottom = c.orientation == ORIENTATION_BOTLEFT ? 0 : c.height - 1;
+      const uint8_t* first = &pixels[bottom * c.width * c.samples];
       EXPECT_EQ(expected[0], first[c.samples == 3 ? 2 : 0]);
       EXPECT_EQ(expected[2], first[0]);
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "plugin_host.h"
 #include "test_paths.h"
@@ -121,6 +123,77 @@ TEST(WebpPlugIn, OtherRiffFilesAreNotTaken) {
   void* header = nullptr;
   void* rows = nullptr;
   EXPECT_EQ(GetSPIPicture(0, plugin.Write(riff_wave, "sound.wav").c_str(), 0, &header, &rows), 0);
+}
+
+// file with an EXIF chunk of payload, put in by libwebp's own muxer.
+Bytes WithExifChunk(const Bytes& file, const Bytes& payload) {
+  WebPData whole{file.data(), file.size()}, chunk{payload.data(), payload.size()}, out{};
+  WebPMux* mux = WebPMuxCreate(&whole, 1);
+  Bytes made;
+  if (mux && WebPMuxSetChunk(mux, "EXIF", &chunk, 1) == WEBP_MUX_OK &&
+      WebPMuxAssemble(mux, &out) == WEBP_MUX_OK)
+    made.assign(out.bytes, out.bytes + out.size);
+  WebPDataClear(&out);
+  WebPMuxDelete(mux);
+  return made;
+}
+
+// libwebp never turns a picture, so the EXIF chunk comes to the host as it
+// is, its orientation with it, whether or not the writer put "Exif\0\0" first.
+TEST(WebpPlugIn, CarriesItsExifBlockToTheHost) {
+  HostedPlugIn plugin(WEBP_PLUGIN);
+  const Bytes plain = Encode(Pattern(12, 8, 3, 5), 12, 8, 3, true);
+  const Bytes six = testing::TiffWithOrientation(6);
+  const Bytes three_big = testing::TiffWithOrientation(3, true);
+  const struct {
+    const char* name;
+    Bytes file;
+    Bytes expected;
+  } cases[] = {
+      {"tiff_chunk.webp", WithExifChunk(plain, six), testing::App1Payload(six)},
+      {"app1_chunk.webp", WithExifChunk(plain, testing::App1Payload(three_big)),
+       testing::App1Payload(three_big)},
+      {"no_chunk.webp", plain, {}},
+      {"not_tiff_chunk.webp", WithExifChunk(plain, Bytes{'j', 'u', 'n', 'k', 0, 1, 2, 3, 4}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.file.empty());
+    EXPECT_EQ(testing::HostExif(plugin.Write(c.file, c.name)), c.expected);
+  }
+  // A cut file gives a failure code, not a block cut short.
+  const Bytes whole = WithExifChunk(plain, six);
+  std::vector<uint8_t> tiff;
+  for (size_t n : {size_t{0}, size_t{15}, size_t{20}, whole.size() / 2, whole.size() - 1})
+    EXPECT_NE(ReadWebpExif(whole.data(), n, tiff), kDone) << n;
+}
+
+TEST(WebpPlugIn, CarriesItsColourProfileToTheHost) {
+  HostedPlugIn plugin(WEBP_PLUGIN);
+  const Bytes plain = Encode(Pattern(12, 8, 3, 6), 12, 8, 3, false);
+  Bytes profile(600);
+  for (size_t i = 0; i < profile.size(); ++i) profile[i] = uint8_t(i * 13);
+  WebPData whole{plain.data(), plain.size()}, chunk{profile.data(), profile.size()}, out{};
+  WebPMux* mux = WebPMuxCreate(&whole, 1);
+  ASSERT_TRUE(mux);
+  ASSERT_EQ(WebPMuxSetChunk(mux, "ICCP", &chunk, 1), WEBP_MUX_OK);
+  ASSERT_EQ(WebPMuxAssemble(mux, &out), WEBP_MUX_OK);
+  const Bytes profiled(out.bytes, out.bytes + out.size);
+  WebPDataClear(&out);
+  WebPMuxDelete(mux);
+  for (const auto& [name, file, expected] :
+       {std::tuple{"profiled.webp", profiled, profile}, {"plain.webp", plain, Bytes{}}}) {
+    SCOPED_TRACE(name);
+    void* block = nullptr;
+    int32_t length = 0;
+    const int32_t code = GetICCProfile(plugin.Write(file, name).c_str(), 0, &block, &length);
+    EXPECT_EQ(code, expected.empty() ? 0 : -1);
+    if (code == -1) {
+      EXPECT_EQ(Bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length),
+                expected);
+      BlockFree(block);
+    }
+  }
 }
 
 TEST(DecodeWebp, GivesItsFailureCodeBeforeAllocating) {

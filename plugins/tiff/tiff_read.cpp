@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -75,6 +76,62 @@ int32_t Size(TIFF* tif, int32_t& width, int32_t& height) {
   return kDone;
 }
 
+// The common layout of a photograph: 8-bit RGB samples in one plane, in
+// strips, rows from the top, nothing in the colours to work out.
+bool PlainRgb(TIFF* tif) {
+  uint16_t bits = 0, samples = 0, planar = 0, format = 0, orientation = 0, photometric = 0;
+  return TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits) && bits == 8 &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples) && samples == 3 &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar) &&
+         planar == PLANARCONFIG_CONTIG &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format) && format == SAMPLEFORMAT_UINT &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation) &&
+         orientation == ORIENTATION_TOPLEFT &&
+         TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_RGB &&
+         !TIFFIsTiled(tif);
+}
+
+// Such a file strip by strip straight into the host's rows: the same pixels
+// as libtiff's RGBA reading gives, without its raster of four bytes a pixel
+// beside the picture. Whole strips, as that reading takes them too, let
+// libtiff decode each in one go (a Deflate strip by libdeflate, which cannot
+// stop within a strip).
+int32_t DecodePlainRgb(TIFF* tif, const Source& source, int32_t width, int32_t height, void** info,
+                       void** bits) {
+  const tmsize_t line_size = TIFFScanlineSize(tif);
+  uint32_t strip_rows = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &strip_rows);
+  strip_rows = std::min(strip_rows, static_cast<uint32_t>(height));
+  const tmsize_t strip_size = TIFFStripSize(tif);
+  if (line_size < tmsize_t{width} * 3 || strip_rows < 1 ||
+      strip_size < tmsize_t{line_size} * strip_rows)
+    return kBrokenData;
+  std::vector<uint8_t> strip(static_cast<size_t>(strip_size));
+  const size_t stride = static_cast<size_t>(RowBytes(width));
+  Block head(40), rows(stride * static_cast<size_t>(height));
+  if (!head.p || !rows.p) return kNoMemory;
+  WriteHeader24(head.bytes(), width, height);
+  const auto h = static_cast<uint32_t>(height);
+  for (uint32_t first = 0, number = 0; first < h; first += strip_rows, ++number) {
+    const uint32_t count = std::min(strip_rows, h - first);
+    const tmsize_t wanted = line_size * count;
+    if (TIFFReadEncodedStrip(tif, number, strip.data(), wanted) < wanted || source.failed)
+      return kBrokenData;
+    for (uint32_t r = 0; r < count; ++r) {
+      const uint8_t* in = strip.data() + static_cast<size_t>(r) * static_cast<size_t>(line_size);
+      uint8_t* out = rows.bytes() + static_cast<size_t>(h - 1 - first - r) * stride;
+      for (int32_t x = 0; x < width; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+    }
+  }
+  *info = head.release();
+  *bits = rows.release();
+  return kDone;
+}
+
 }  // namespace
 
 bool IsTiff(const uint8_t* d) {
@@ -105,6 +162,8 @@ int32_t DecodeTiff(const uint8_t* data, size_t size, int64_t max_pixels, void** 
     return kNoMemory;
   char why[1024] = {};
   if (!TIFFRGBAImageOK(tif.get(), why)) return kUnknownFormat;
+
+  if (PlainRgb(tif.get())) return DecodePlainRgb(tif.get(), source, width, height, info, bits);
 
   std::vector<uint32_t> raster(static_cast<size_t>(width) * static_cast<size_t>(height));
   // Bottom-left origin gives the host's bottom-up row order.

@@ -27,3 +27,15 @@ PLUGIN_EXPORT int32_t GetPicture(const char* name, int32_t offset, uint32_t flag
   return plugins::PictureOf(name, offset, flag, kMaxFileBytes, info, bits, progress, user,
                             plugins::webp::DecodeWebp);
 }
+
+PLUGIN_EXPORT int32_t GetColourProfile(const char* name, int32_t offset, uint32_t flag,
+                                       void** profile, int32_t* length) {
+  return plugins::ProfileOf(name, offset, flag, kMaxFileBytes, profile, length,
+                            plugins::webp::ReadWebpProfile);
+}
+
+PLUGIN_EXPORT int32_t GetExifBlock(const char* name, int32_t offset, uint32_t flag, void** block,
+                                   int32_t* length) {
+  return plugins::ExifOf(name, offset, flag, kMaxFileBytes, block, length,
+                         plugins::webp::ReadWebpExif);
+}

@@ -1,6 +1,7 @@
 #include "webp_read.h"
 
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <cstring>
 
@@ -12,6 +13,38 @@ bool IsWebp(const uint8_t* d) {
   if (std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WEBP", 4) != 0) return false;
   return std::memcmp(d + 12, "VP8 ", 4) == 0 || std::memcmp(d + 12, "VP8L", 4) == 0 ||
          std::memcmp(d + 12, "VP8X", 4) == 0;
+}
+
+namespace {
+
+// The payload of the file's first chunk of that kind, empty when it has none.
+int32_t ReadChunk(const uint8_t* data, size_t size, const char* fourcc,
+                  std::vector<uint8_t>& payload) {
+  if (size < 16 || !IsWebp(data)) return kUnknownFormat;
+  payload.clear();
+  const WebPData whole{data, size};
+  WebPDemuxer* demux = WebPDemux(&whole);
+  if (!demux) return kBrokenData;
+  WebPChunkIterator chunk;
+  if (WebPDemuxGetChunk(demux, fourcc, 1, &chunk)) {
+    payload.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
+  WebPDemuxDelete(demux);
+  return kDone;
+}
+
+}  // namespace
+
+int32_t ReadWebpProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile) {
+  return ReadChunk(data, size, "ICCP", profile);
+}
+
+int32_t ReadWebpExif(const uint8_t* data, size_t size, std::vector<uint8_t>& tiff) {
+  const int32_t r = ReadChunk(data, size, "EXIF", tiff);
+  if (tiff.size() >= 6 && std::memcmp(tiff.data(), "Exif\0\0", 6) == 0)
+    tiff.erase(tiff.begin(), tiff.begin() + 6);
+  return r;
 }
 
 int32_t ReadWebpSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plugins::webp {
 
@@ -12,6 +13,16 @@ bool IsWebp(const uint8_t* first16);
 
 // The canvas size from the headers; kDone or a failure code.
 int32_t ReadWebpSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
+
+// The colour profile of the file's ICCP chunk, empty when it has none; kDone
+// or a failure code.
+int32_t ReadWebpProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile);
+
+// The TIFF structure of the file's EXIF chunk (a leading "Exif\0\0", which
+// some writers put there, taken off); libwebp does not turn pictures, so its
+// orientation holds as it is. Empty when it has none; kDone or a failure
+// code.
+int32_t ReadWebpExif(const uint8_t* data, size_t size, std::vector<uint8_t>& tiff);
 
 // Decodes the whole file into a 40-byte header block (*info) and bottom-up
 // BGR rows padded to four bytes (*bits), both made with BlockAlloc for the

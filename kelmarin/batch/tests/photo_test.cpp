@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <sys/stat.h>
+#include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <QDir>
 #include <QFile>
@@ -914,6 +916,169 @@ TEST_F(Profiles, PngProfileGoesIntoTheJpegOutput) {
   RunResult r = Run({{png, 0, 0}});
   ASSERT_EQ(r.saved, 1);
   EXPECT_EQ(ProfileOf(out.file("t_wide.jpg")), profile);
+}
+
+// ---- WebP outputs.
+
+// A WebP file decoded by libwebp itself, as a DIB; empty when it does not decode.
+DibImage DecodeWebpFile(const QString& path) {
+  const QByteArray bytes = ReadAll(path);
+  int w = 0, h = 0;
+  uint8_t* rgb = WebPDecodeRGB(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                               size_t(bytes.size()), &w, &h);
+  if (!rgb) return {};
+  DibImage image = NewPicture(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = rgb + (size_t(y) * size_t(w) + size_t(x)) * 3;
+      Set(image, x, y, {p[0], p[1], p[2]});
+    }
+  WebPFree(rgb);
+  return image;
+}
+
+// A chunk of a WebP file as libwebp's demuxer finds it; empty when missing.
+QByteArray WebpChunk(const QString& path, const char* fourcc) {
+  const QByteArray bytes = ReadAll(path);
+  const WebPData data{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
+  WebPDemuxer* demux = WebPDemux(&data);
+  if (!demux) return {};
+  QByteArray chunk;
+  WebPChunkIterator it;
+  if (WebPDemuxGetChunk(demux, fourcc, 1, &it)) {
+    chunk = QByteArray(reinterpret_cast<const char*>(it.chunk.bytes), qsizetype(it.chunk.size));
+    WebPDemuxReleaseChunkIterator(&it);
+  }
+  WebPDemuxDelete(demux);
+  return chunk;
+}
+
+int LargestDifference(const DibImage& a, const DibImage& b) {
+  int worst = 0;
+  for (int32_t y = 0; y < a.height(); ++y)
+    for (int32_t x = 0; x < a.width(); ++x) {
+      const Rgb8 p = At(a, x, y), q = At(b, x, y);
+      worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  return worst;
+}
+
+// The WebP output holds the picture the BMP output of the same run holds:
+// lossless to the byte, lossy close.
+TEST_F(Photos, WebpOutputHoldsThePictureOfTheRun) {
+  const QString source = src.file("p.bmp");
+  ASSERT_EQ(
+      SaveBMP(source.toUtf8().constData(), Photo(90, 61, 5).header(), Photo(90, 61, 5).pixels()),
+      -1);
+  settings.format = OutputFormat::Bmp;
+  ASSERT_EQ(Run({{source, 0, 0}}).saved, 1);
+  const DibImage reference = Decode(out.file("t_p.bmp"));
+  ASSERT_EQ(reference.width(), 45);
+  ASSERT_EQ(reference.height(), 30);
+  settings.format = OutputFormat::Webp;
+  for (const auto& [lossless, tolerance] : {std::pair{true, 0}, {false, 40}}) {
+    SCOPED_TRACE(lossless ? "lossless" : "lossy");
+    settings.webp_lossless = lossless;
+    settings.jpeg.quality = 90;
+    const RunResult r = Run({{source, 0, 0}});
+    ASSERT_EQ(r.saved, 1);
+    ASSERT_EQ(r.created_files, QStringList{out.file("t_p.webp")});
+    const DibImage made = DecodeWebpFile(out.file("t_p.webp"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made.width(), reference.width());
+    EXPECT_EQ(made.height(), reference.height());
+    EXPECT_LE(LargestDifference(made, reference), tolerance);
+    EXPECT_TRUE(QFile::remove(out.file("t_p.webp")));
+  }
+}
+
+// The kept Exif block says what the output is, its orientation with it, and
+// the profile comes over byte for byte, each in its RIFF chunk.
+TEST_F(Photos, WebpOutputKeepsTheExifBlockAndTheProfile) {
+  const QByteArray profile = WideGamutProfile();
+  const QString plain = OrientedSource(src, 6);
+  const QString source = src.file("wide6.jpg");
+  WriteAll(source, WithProfile(ReadAll(plain), profile));
+  settings.format = OutputFormat::Webp;
+  settings.jpeg.keep_exif = true;
+  for (bool auto_orient : {true, false}) {
+    SCOPED_TRACE(auto_orient ? "stood upright" : "as stored");
+    settings.photo.auto_orient = auto_orient;
+    ASSERT_EQ(Run({{source, 0, 0}}).saved, 1);
+    const QString file = out.file("t_wide6.webp");
+    const DibImage made = DecodeWebpFile(file);
+    ASSERT_TRUE(made);
+    const QByteArray tiff = WebpChunk(file, "EXIF");
+    ASSERT_TRUE(tiff.startsWith("II") || tiff.startsWith("MM"));
+    const QByteArray block = QByteArray("Exif\0\0", 6) + tiff;
+    EXPECT_EQ(Tag(block, 0, 0x0112), auto_orient ? 1u : 6u);
+    EXPECT_EQ(Tag(block, 1, 0xA002), uint32_t(made.width()));
+    EXPECT_EQ(Tag(block, 1, 0xA003), uint32_t(made.height()));
+    EXPECT_EQ(made.width(), auto_orient ? kUprightW / 2 : kUprightH / 2);
+    EXPECT_EQ(WebpChunk(file, "ICCP"), profile);
+    QFile::remove(file);
+  }
+  // Neither kept: a plain file without the extended header.
+  settings.jpeg.keep_exif = false;
+  settings.photo.keep_profile = false;
+  ASSERT_EQ(Run({{source, 0, 0}}).saved, 1);
+  const QByteArray bare = ReadAll(out.file("t_wide6.webp"));
+  EXPECT_EQ(bare.mid(12, 4), "VP8 ");
+}
+
+// The size search works on WebP as on JPEG: every output at or below the
+// limit, at a lower quality than asked; the exact size counts as a limit.
+TEST_F(Photos, WebpOutputKeepsToTheSizeLimit) {
+  const QString source = src.file("grain.jpg");
+  ASSERT_GT(SaveJpegFile(source, Photo(400, 300, 9, 60), 95), 0);
+  settings.format = OutputFormat::Webp;
+  settings.value1 = 100;
+  settings.jpeg.quality = 95;
+  ASSERT_EQ(Run({{source, 0, 0}}).saved, 1);
+  const int64_t free_size = QFileInfo(out.file("t_grain.webp")).size();
+  ASSERT_GT(free_size, 4000);
+  QFile::remove(out.file("t_grain.webp"));
+  settings.jpeg.size_limit_on = true;
+  for (const bool exact : {false, true})
+    for (const int64_t limit : {free_size / 2, free_size / 4}) {
+      SCOPED_TRACE(::testing::Message() << "limit " << limit << (exact ? " exact" : ""));
+      settings.jpeg.size_limit = int32_t(limit);
+      settings.jpeg.size_limit_exact = exact;
+      const RunResult r = Run({{source, 0, 0}});
+      ASSERT_EQ(r.saved, 1);
+      EXPECT_EQ(r.problems, 0);
+      const QString file = out.file("t_grain.webp");
+      EXPECT_LE(QFileInfo(file).size(), limit);
+      EXPECT_GT(QFileInfo(file).size(), limit / 3);  // not given up at the lowest quality
+      ASSERT_EQ(r.records.size(), 1u);
+      EXPECT_LT(r.records[0].quality, 95);
+      EXPECT_TRUE(DecodeWebpFile(file));
+      QFile::remove(file);
+    }
+}
+
+// A WebP file that cannot be made (wider than the format allows) leaves no
+// file behind and the file it would have replaced as it was.
+TEST_F(Photos, FailedWebpOutputLeavesNothing) {
+  const QString source = src.file("strip.bmp");
+  ASSERT_TRUE(WriteBmp(source, 200, 2));
+  settings.format = OutputFormat::Webp;
+  settings.rule = 1;
+  settings.value1 = 20000;  // 20000 x 200: beyond WebP's 16383
+  settings.small_policy = kSmallEnlarge;
+  settings.exists_policy = kExistsOverwrite;
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "over a file" : "new");
+    if (existing) WriteAll(out.file("t_strip.webp"), "good");
+    const RunResult r = Run({{source, 0, 0}});
+    EXPECT_EQ(r.saved, 0);
+    EXPECT_EQ(r.problems, 1);
+    const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, existing ? QStringList{"t_strip.webp"} : QStringList{});
+    if (existing) {
+      EXPECT_EQ(ReadAll(out.file("t_strip.webp")), "good");
+    }
+  }
 }
 
 // ---- File times.

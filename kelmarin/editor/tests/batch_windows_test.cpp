@@ -499,6 +499,35 @@ TEST_F(BatchSettingsTest, FormatOptionsAndTheQualityLabel) {
   EXPECT_TRUE(s.fixed_dpi);
   EXPECT_EQ(s.dpi_x, 200);
   EXPECT_EQ(s.dpi_y, 200);
+
+  // WebP: the JPEG options give its quality; the lossless switch greys the
+  // quality out and is remembered with the form.
+  auto* lossless = Find<QCheckBox>(w, "LosslessCheck");
+  EXPECT_FALSE(lossless->isEnabled());
+  formats->setCurrentIndex(2);
+  Q_EMIT formats->activated(2);
+  EXPECT_EQ(options->text(), u"WebP設定(&J)");
+  EXPECT_TRUE(lossless->isEnabled());
+  EXPECT_TRUE(quality->styleSheet().contains(QStringLiteral("#000000")));
+  {
+    dialogs_.AnswerEveryDialog([](QDialog& d) {
+      EXPECT_EQ(d.objectName(), u"JPG_OptionForm");
+      d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("70"));
+      Button(d, "OKButton")->click();
+    });
+    options->click();
+  }
+  lossless->setChecked(true);
+  EXPECT_TRUE(quality->styleSheet().contains(QStringLiteral("#808080")));
+  const RunSettings webp = w.PendingRunSettings();
+  EXPECT_EQ(webp.format, OutputFormat::Webp);
+  EXPECT_EQ(webp.jpeg.quality, 70);
+  EXPECT_TRUE(webp.webp_lossless);
+  w.Close();
+  EXPECT_EQ(ReadText(store_, QStringLiteral("WebPLossless"), {}), u"True");
+  w.Open();
+  EXPECT_TRUE(Find<QCheckBox>(w, "LosslessCheck")->isChecked());
+  EXPECT_EQ(w.PendingRunSettings().format, OutputFormat::Jpeg);  // the form opens at JPEG
 }
 
 TEST_F(BatchSettingsTest, TheMultiSizeRuleComesOnlyWithItsTable) {

@@ -20,15 +20,22 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include <tiffio.h>
+#include <webp/decode.h>
 #include <webp/encode.h>
 #include <exiv2/exiv2.hpp>
 
 #include "batch/dib_image.h"
+#include "batch/exif.h"
+#include "batch/exif_tags.h"
 #include "batch/jpeg_output.h"
+#include "batch/webp_output.h"
 #include "library_encoders.h"
+#include "plugin_host.h"
 #include "terminal_host.h"
 #include "test_paths.h"
 #include "zanto.hpp"
@@ -129,19 +136,27 @@ void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
             qint64(bytes.size()));
 }
 
-TEST_F(Command, MixedFolderGoesToJpegThroughLoadersAndPlugIns) {
-  // Each picture has its own size, so no output can pass for another's.
-  // The plug-in formats are made with each library's own encoder; the
-  // plug-ins lie beside kelbatch.
-  const struct {
-    const char* name;
-    int width, height;
-  } pictures[] = {
-      {"a.jpg", 400, 300},  {"p.png", 400, 200},  {"w.webp", 300, 400}, {"t.tiff", 200, 400},
-      {"h.heic", 400, 240}, {"v.avif", 240, 400}, {"x.jxl", 400, 320},
-  };
-  for (const auto& p : pictures) {
-    SCOPED_TRACE(p.name);
+// A folder of every format the loaders and plug-ins read. Each picture has
+// its own size, so no output can pass for another's. The plug-in formats are
+// made with each library's own encoder; the plug-ins lie beside kelbatch.
+struct MixedPicture {
+  const char* name;
+  int width, height;
+};
+constexpr MixedPicture kMixedPictures[] = {
+    {"a.jpg", 400, 300},  {"p.png", 400, 200},  {"w.webp", 300, 400}, {"t.tiff", 200, 400},
+    {"h.heic", 400, 240}, {"v.avif", 240, 400}, {"x.jxl", 400, 320},
+};
+
+class MixedFolder : public Command {
+ protected:
+  void SetUp() override {
+    for (const MixedPicture& p : kMixedPictures) {
+      SCOPED_TRACE(p.name);
+      ASSERT_NO_FATAL_FAILURE(Make(p));
+    }
+  }
+  void Make(const MixedPicture& p) {
     const QString path = src.filePath(p.name);
     const QString name = p.name;
     plugins::testing::Pixels rgb{p.width, p.height, 3, {}};
@@ -177,25 +192,139 @@ TEST_F(Command, MixedFolderGoesToJpegThroughLoadersAndPlugIns) {
       WriteFile(path, file);
     }
   }
+  static QStringList OutputNames(const char* extension) {
+    QStringList names;
+    for (const MixedPicture& p : kMixedPictures)
+      names << "t_" + QFileInfo(p.name).completeBaseName() + extension;
+    names.sort();
+    return names;
+  }
+  QString Output(const MixedPicture& p, const char* extension) const {
+    return QDir(out.path()).filePath("t_" + QFileInfo(p.name).completeBaseName() + extension);
+  }
+};
 
+TEST_F(MixedFolder, GoesToJpegThroughLoadersAndPlugIns) {
   Outcome r = Run({"--out", out.path(), "--rule", "3", "--value", "200", src.path()});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
-  QStringList expected_names;
-  for (const auto& p : pictures)
-    expected_names << "t_" + QFileInfo(p.name).completeBaseName() + ".jpg";
-  expected_names.sort();
-  EXPECT_EQ(OutFiles(), expected_names);
-  for (const auto& p : pictures) {
+  EXPECT_EQ(OutFiles(), OutputNames(".jpg"));
+  for (const MixedPicture& p : kMixedPictures) {
     SCOPED_TRACE(p.name);
     DibImage image;
-    const QString output = "t_" + QFileInfo(p.name).completeBaseName() + ".jpg";
-    ASSERT_EQ(LoadPicFile(QDir(out.path()).filePath(output).toUtf8().constData(), 0,
-                          image.header_slot(), image.pixels_slot(), 0),
+    ASSERT_EQ(LoadPicFile(Output(p, ".jpg").toUtf8().constData(), 0, image.header_slot(),
+                          image.pixels_slot(), 0),
               -1);
     // The longer side becomes 200; every size here halves exactly.
     EXPECT_EQ(image.width(), p.width / 2);
     EXPECT_EQ(image.height(), p.height / 2);
   }
+}
+
+// The plug-in of a picture's format, beside kelbatch, hosted alone; none
+// for the library's own formats.
+std::unique_ptr<plugins::testing::HostedPlugIn> PlugInFor(const QString& name) {
+  static const std::pair<const char*, const char*> kModules[] = {{".webp", "webp.spi"},
+                                                                 {".tiff", "tiff.spi"},
+                                                                 {".heic", "heif.spi"},
+                                                                 {".avif", "heif.spi"},
+                                                                 {".jxl", "jxl.spi"}};
+  for (const auto& [suffix, module] : kModules)
+    if (name.endsWith(suffix))
+      return std::make_unique<plugins::testing::HostedPlugIn>(
+          (QFileInfo(KELBATCH_PATH).dir().filePath(module)).toUtf8().constData());
+  return nullptr;
+}
+
+// The list's tip and thumbnails for every format: the size text and an
+// 80-pixel thumbnail of the picture.
+TEST_F(MixedFolder, PictureInformationOfEveryFormat) {
+  for (const MixedPicture& p : kMixedPictures) {
+    SCOPED_TRACE(p.name);
+    const auto plugin = PlugInFor(p.name);
+    if (plugin) {
+      ASSERT_GT(plugin->types(), 0);
+    }
+    const QString path = src.filePath(p.name);
+    const QString size = QString::fromLatin1(p.name).endsWith(".jpg")
+                             ? QStringLiteral("(%1x%2)").arg(p.width).arg(p.height)
+                             : QStringLiteral("(%1x%2x24)").arg(p.width).arg(p.height);
+    EXPECT_EQ(PictureSizeText(path), size);
+    EXPECT_EQ(PictureSizeText(path, true), size);  // none carries an orientation
+    const DibImage thumbnail = MakeThumbnail(path, {}, true);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_NEAR(thumbnail.width(), 80, 1);
+    EXPECT_NEAR(thumbnail.height(), 80, 1);
+    // The picture fills the longer side; the frame around the shorter one is white.
+    const bool wide = p.width > p.height;
+    const int32_t inner =
+        int32_t(std::lround(80.0 * std::min(p.width, p.height) / std::max(p.width, p.height)));
+    auto at = [&](int32_t x, int32_t y) {
+      return thumbnail.pixels() + size_t(thumbnail.height() - 1 - y) * thumbnail.stride() + 3 * x;
+    };
+    const uint8_t* edge = wide ? at(40, 0) : at(0, 40);
+    EXPECT_EQ(edge[0] & edge[1] & edge[2], 255);
+    const uint8_t* middle = at(40, 40);
+    const uint8_t* last = wide ? at(40, (80 + inner) / 2 - 2) : at((80 + inner) / 2 - 2, 40);
+    EXPECT_NE(middle[0] & middle[1] & middle[2] & last[0] & last[1] & last[2], 255);
+  }
+}
+
+// The same folder to WebP under a size limit below what the asked quality
+// gives: every output at its size, decoded by libwebp, and at or under the limit.
+TEST_F(MixedFolder, GoesToWebpUnderASizeLimit) {
+  const QStringList common = {"--out", out.path(), "--rule", "3",         "--value",
+                              "200",   "--format", "webp",   "--quality", "95"};
+  Outcome free = Run(common + QStringList{src.path()});
+  ASSERT_EQ(free.status, 0) << free.err.toStdString();
+  // The limit lies below the larger outputs, which must then be searched
+  // down, and above the smaller ones, which stay at the quality asked.
+  std::map<QString, qint64> free_size;
+  qint64 largest = 0;
+  for (const MixedPicture& p : kMixedPictures) {
+    free_size[QFileInfo(p.name).fileName()] = QFileInfo(Output(p, ".webp")).size();
+    largest = std::max(largest, QFileInfo(Output(p, ".webp")).size());
+  }
+  for (const QString& name : OutFiles()) QFile::remove(QDir(out.path()).filePath(name));
+  const qint64 limit = largest * 3 / 4;
+  ASSERT_GT(limit, 1000);
+
+  const QString report = home.filePath("report.jsonl");
+  Outcome r = Run(
+      common + QStringList{"--max-size", QString::number(limit), "--report", report, src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), OutputNames(".webp"));
+  for (const MixedPicture& p : kMixedPictures) {
+    SCOPED_TRACE(p.name);
+    const QString file = Output(p, ".webp");
+    EXPECT_LE(QFileInfo(file).size(), limit);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    int width = 0, height = 0;
+    uint8_t* rgb = WebPDecodeRGB(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                 size_t(bytes.size()), &width, &height);
+    ASSERT_TRUE(rgb);
+    WebPFree(rgb);
+    EXPECT_EQ(width, p.width / 2);
+    EXPECT_EQ(height, p.height / 2);
+  }
+  QFile lines(report);
+  ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+  int outputs = 0, searched = 0;
+  for (const QByteArray& line : lines.readAll().split('\n')) {
+    const QJsonObject o = QJsonDocument::fromJson(line).object();
+    if (o.value("status").toString() != "saved") continue;
+    ++outputs;
+    const bool over = free_size[QFileInfo(o.value("source").toString()).fileName()] > limit;
+    searched += over;
+    if (over) {
+      EXPECT_LT(o.value("quality").toInt(), 95) << line.toStdString();
+    } else {
+      EXPECT_EQ(o.value("quality").toInt(), 95) << line.toStdString();
+    }
+  }
+  EXPECT_EQ(outputs, int(std::size(kMixedPictures)));
+  EXPECT_GT(searched, 0);
 }
 
 TEST_F(Command, ExistingNameWithoutTerminalGetsANumberedName) {
@@ -233,6 +362,115 @@ TEST_F(Command, SmallPictureWithoutTerminalIsSkipped) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(OutFiles().isEmpty());
   EXPECT_TRUE(r.err.contains("保存しない（スキップ）"));
+}
+
+// Camera photographs read by plug-ins, each stored on its side with Exif
+// orientation 6 and a colour profile: a HEIC whose own rotation libheif
+// applies (the Exif tag must not turn it again) and a WebP that only the tag
+// turns. Both come out upright as JPEG, with the profile and an Exif block
+// that says 1.
+TEST_F(Command, PlugInPhotosComeOutUprightWithTheirProfile) {
+  constexpr int kW = 64, kH = 48;  // upright
+  struct Rgb {
+    uint8_t r, g, b;
+  };
+  auto upright = [&](int x, int y) -> Rgb {
+    const bool right = x >= kW / 2, bottom = y >= kH / 2;
+    return bottom ? (right ? Rgb{230, 230, 230} : Rgb{30, 30, 220})
+                  : (right ? Rgb{30, 200, 30} : Rgb{220, 30, 30});
+  };
+  // The stored rows, kH wide and kW high: shown turned a quarter clockwise.
+  plugins::testing::Pixels stored{kH, kW, 3, {}};
+  stored.bytes.resize(size_t(kW) * kH * 3);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgb c = upright(x, y);
+      uint8_t* p = &stored.bytes[(size_t(kW - 1 - x) * kH + size_t(y)) * 3];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b;
+    }
+  stored.icc = plugins::testing::WideGamutProfile();
+  ASSERT_FALSE(stored.icc.empty());
+  const std::vector<uint8_t> tiff = plugins::testing::TiffWithOrientation(6);
+
+  WriteFile(src.filePath("h.heic"),
+            plugins::testing::EncodeHeif(heif_compression_HEVC, stored, true,
+                                         heif_orientation_rotate_90_cw, tiff));
+  DibImage rows;
+  int32_t stride = 0;
+  ASSERT_EQ(CreateFullColorBitmap(rows.header_slot(), rows.pixels_slot(), kH, kW, &stride, nullptr),
+            -1);
+  for (int y = 0; y < kW; ++y)
+    for (int x = 0; x < kH; ++x) {
+      const uint8_t* in = &stored.bytes[(size_t(y) * kH + size_t(x)) * 3];
+      uint8_t* bgr = rows.pixels() + size_t(kW - 1 - y) * size_t(stride) + 3 * size_t(x);
+      bgr[0] = in[2], bgr[1] = in[1], bgr[2] = in[0];
+    }
+  const QByteArray profile(reinterpret_cast<const char*>(stored.icc.data()),
+                           qsizetype(stored.icc.size()));
+  const QByteArray webp =
+      EncodeWebp(rows, 100, true,
+                 QByteArray("Exif\0\0", 6) +
+                     QByteArray(reinterpret_cast<const char*>(tiff.data()), qsizetype(tiff.size())),
+                 profile);
+  ASSERT_FALSE(webp.isEmpty());
+  WriteFile(src.filePath("w.webp"), std::vector<uint8_t>(webp.begin(), webp.end()));
+
+  Outcome r = Run({"--out", out.path(), "--rule", "0", "--value", "100", "--quality", "95",
+                   "--auto-orient", "--exif", "--keep-icc", src.path()});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(OutFiles(), (QStringList{"t_h.jpg", "t_w.jpg"}));
+  for (const QString name : {"t_h.jpg", "t_w.jpg"}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString file = QDir(out.path()).filePath(name);
+    DibImage image;
+    ASSERT_EQ(
+        LoadPicFile(file.toUtf8().constData(), 0, image.header_slot(), image.pixels_slot(), 0), -1);
+    ASSERT_EQ(image.width(), kW);
+    ASSERT_EQ(image.height(), kH);
+    for (const auto& [x, y] : {std::pair{8, 8}, {56, 8}, {8, 40}, {56, 40}}) {
+      const uint8_t* bgr = image.pixels() + size_t(kH - 1 - y) * size_t(image.stride()) + 3 * x;
+      const Rgb want = upright(x, y);
+      EXPECT_NEAR(bgr[2], want.r, 12) << x << "," << y;
+      EXPECT_NEAR(bgr[1], want.g, 12) << x << "," << y;
+      EXPECT_NEAR(bgr[0], want.b, 12) << x << "," << y;
+    }
+    void* block = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(GetICCProfile(file.toUtf8().constData(), 0, &block, &length), -1);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(block), length), profile);
+    BlockFree(block);
+    const QByteArray exif = ReadExifBlock(file);
+    EXPECT_TRUE(exif.startsWith(QByteArray("Exif\0\0", 6)));
+    EXPECT_EQ(ExifOrientation(exif), 1);
+  }
+}
+
+// The tip's size text stands the WebP photograph upright by its Exif tag,
+// and leaves the HEIC one, which libheif already turned, as it comes.
+TEST_F(Command, PlugInPhotosSizeTextStandsUpright) {
+  plugins::testing::Pixels stored{48, 64, 3, std::vector<uint8_t>(48 * 64 * 3, 90)};
+  const std::vector<uint8_t> tiff = plugins::testing::TiffWithOrientation(6);
+  const QString heic = src.filePath("h.heic"), webp = src.filePath("w.webp");
+  WriteFile(heic, plugins::testing::EncodeHeif(heif_compression_HEVC, stored, false,
+                                               heif_orientation_rotate_90_cw, tiff));
+  DibImage rows;
+  int32_t stride = 0;
+  ASSERT_EQ(CreateFullColorBitmap(rows.header_slot(), rows.pixels_slot(), 48, 64, &stride, nullptr),
+            -1);
+  const QByteArray file =
+      EncodeWebp(rows, 80, false,
+                 QByteArray(reinterpret_cast<const char*>(tiff.data()), qsizetype(tiff.size())));
+  WriteFile(webp, std::vector<uint8_t>(file.begin(), file.end()));
+  {
+    const auto plugin = PlugInFor(webp);
+    EXPECT_EQ(PictureSizeText(webp), "(48x64x24)");
+    EXPECT_EQ(PictureSizeText(webp, true), "(64x48x24)");
+    const DibImage thumbnail = MakeThumbnail(webp, {}, true);
+    ASSERT_TRUE(thumbnail);
+  }
+  const auto plugin = PlugInFor(heic);
+  EXPECT_EQ(PictureSizeText(heic), "(64x48x24)");
+  EXPECT_EQ(PictureSizeText(heic, true), "(64x48x24)");
 }
 
 TEST_F(Command, RunLengthBmpGoesThroughTheSystemLoader) {

@@ -52,6 +52,7 @@ TEST(Options, EveryOptionLandsInItsField) {
                   "100000",
                   "--exact-size",
                   "--no-exif",
+                  "--webp-lossless",
                   "--same-folder=small",
                   "--name-rule",
                   "3",
@@ -83,11 +84,12 @@ TEST(Options, EveryOptionLandsInItsField) {
   EXPECT_EQ(o->value, 640);
   EXPECT_EQ(o->value2, 480);
   EXPECT_EQ(o->mode, 4);
-  EXPECT_EQ(o->bmp, true);
+  EXPECT_EQ(o->format, OutputFormat::Bmp);
   EXPECT_EQ(o->quality, 70);
   EXPECT_EQ(o->max_size, 100000);
   EXPECT_TRUE(o->exact_size);
   EXPECT_EQ(o->exif, false);
+  EXPECT_EQ(o->webp_lossless, true);
   EXPECT_EQ(o->same_folder, "small");
   EXPECT_EQ(o->name_rule, 3);
   EXPECT_EQ(o->name_text, "web_");
@@ -107,6 +109,15 @@ TEST(Options, EveryOptionLandsInItsField) {
   EXPECT_EQ(plain->same_folder, "");  // a bare --same-folder takes no value
   EXPECT_EQ(plain->inputs, QStringList{"x.jpg"});
   EXPECT_FALSE(plain->recursive);
+  EXPECT_FALSE(plain->format);
+  for (const auto& [name, format] : {std::pair{"jpeg", OutputFormat::Jpeg},
+                                     {"bmp", OutputFormat::Bmp},
+                                     {"webp", OutputFormat::Webp}}) {
+    auto chosen = Parse({"--format", name, "--no-webp-lossless", "x.jpg"});
+    ASSERT_TRUE(chosen) << name;
+    EXPECT_EQ(chosen->format, format) << name;
+    EXPECT_EQ(chosen->webp_lossless, false);
+  }
 }
 
 TEST(Options, Refusals) {

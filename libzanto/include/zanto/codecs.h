@@ -91,6 +91,24 @@ ZANTO_API int32_t SaveJPEGWithICC(const char* path, const char* temp_path, const
 ZANTO_API int32_t GetICCProfile(const void* path, int32_t path_mode, void** out_block,
                                 int32_t* out_length);
 
+/* The Exif block of a picture file read by a plug-in: what the plug-in that
+ * accepts it (as GetSPIPicture finds it) reports through its optional
+ * GetExifBlock entry, asked at offset 0 and then 128, given in the form of a
+ * JPEG APP1 payload: "Exif\0\0" and the TIFF structure (a plug-in may
+ * report either form). The block describes the pixels the plug-in decodes:
+ * a plug-in whose library already turns the picture reports orientation 1.
+ * Returns -1 with *out_block a new block of *out_length bytes that the caller
+ * releases with BlockFree; 0 when there is none (no plug-in accepts the file,
+ * it has no such entry or reports nothing, the block is no TIFF structure or
+ * above 16 MiB); 1 cannot open. The out-arguments are written only on -1. */
+ZANTO_API int32_t GetPlugInExif(const void* path, int32_t path_mode, void** out_block,
+                                int32_t* out_length);
+
+/* The orientation tag (1..8) of IFD0 in the block GetPlugInExif gives; 1
+ * when there is none, its value lies outside 1..8 or the block cannot be
+ * read. */
+ZANTO_API int32_t GetPlugInOrientation(const void* path, int32_t path_mode);
+
 /* ---- PNG and GIF ------------------------------------------------------------ */
 
 /* Decodes the PNG data that starts at byte `offset` of the file as an opaque
@@ -220,6 +238,12 @@ typedef int32_t (*zanto_spi_get_picture_info)(const char* buffer, int32_t offset
  * none or it cannot be read (and then stores nothing). */
 typedef int32_t (*zanto_spi_get_colour_profile)(const char* buffer, int32_t offset, uint32_t flag,
                                                 void** profile, int32_t* length);
+
+/* The optional entry "GetExifBlock", of the same shape: the file's Exif block
+ * (the TIFF structure, with or without the "Exif\0\0" of a JPEG APP1 payload)
+ * in *block, its length in *length; the orientation tag as it holds for the
+ * pixels GetPicture gives. */
+typedef zanto_spi_get_colour_profile zanto_spi_get_exif_block;
 
 /* Loads the plug-in at path and checks that it is an import filter. Stores
  * its module handle and entry points through the out-arguments (the preview

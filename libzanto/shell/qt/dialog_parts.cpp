@@ -39,7 +39,19 @@ QImage Upright(QImage image, QImageIOHandler::Transformations t) {
 }
 
 QImageIOHandler::Transformations TurnOf(const QString& path, bool upright) {
-  return upright ? QImageReader(path).transformation() : QImageIOHandler::TransformationNone;
+  using T = QImageIOHandler;
+  if (!upright) return T::TransformationNone;
+  // The plug-ins' pictures (WebP, HEIF, JPEG XL) by the orientation their
+  // plug-in reports; the others by the toolkit's reading of the file.
+  static constexpr T::Transformation kByOrientation[] = {
+      T::TransformationNone,     T::TransformationNone,
+      T::TransformationMirror,   T::TransformationRotate180,
+      T::TransformationFlip,     T::TransformationFlipAndRotate90,
+      T::TransformationRotate90, T::TransformationMirrorAndRotate90,
+      T::TransformationRotate270};
+  const int32_t o = GetPlugInOrientation(path.toUtf8().constData(), 0);
+  if (o != 1) return kByOrientation[o];
+  return QImageReader(path).transformation();
 }
 
 // "( 640x480x24 )" with the two sides exchanged.

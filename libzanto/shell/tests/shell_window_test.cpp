@@ -20,8 +20,12 @@
 #include <QUrl>
 #include <functional>
 
+#include <webp/encode.h>
+#include <webp/mux.h>
+
 #include "dialog_scenes.h"
 #include "platform/block.h"
+#include "test_paths.h"
 #include "zanto.h"
 
 namespace {
@@ -215,6 +219,64 @@ TEST_F(ShellWindows, PreviewsStandPhotographsUprightWhenAsked) {
         << info.toStdString();
     EXPECT_EQ(thumb, upright ? QSize(120, 160) : QSize(160, 120));
   }
+}
+
+// A WebP of 64 x 48 stored pixels whose EXIF chunk says orientation 6: the
+// plug-in reports the tag, and an upright preview stands the picture on its
+// side as for a JPEG photograph.
+QByteArray TurnedWebp() {
+  std::vector<uint8_t> rgb(64 * 48 * 3, 120);
+  uint8_t* encoded = nullptr;
+  const size_t size = WebPEncodeLosslessRGB(rgb.data(), 64, 48, 64 * 3, &encoded);
+  const uint8_t tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3,
+                          0,   1,   0,  0, 0, 6, 0, 0, 0, 0, 0,    0,    0};
+  WebPData whole{encoded, size}, chunk{tiff, sizeof tiff}, out{};
+  WebPMux* mux = WebPMuxCreate(&whole, 1);
+  QByteArray file;
+  if (mux && WebPMuxSetChunk(mux, "EXIF", &chunk, 1) == WEBP_MUX_OK &&
+      WebPMuxAssemble(mux, &out) == WEBP_MUX_OK)
+    file = QByteArray(reinterpret_cast<const char*>(out.bytes), qsizetype(out.size));
+  WebPDataClear(&out);
+  WebPMuxDelete(mux);
+  WebPFree(encoded);
+  return file;
+}
+
+TEST_F(ShellWindows, PreviewsStandPlugInPhotographsUprightWhenAsked) {
+  void* module = nullptr;
+  void* entries[5] = {};
+  char name[256] = {};
+  ASSERT_GT(LoadSusiePlugIn(WEBP_PLUGIN, &module, name, &entries[0], &entries[1], &entries[2],
+                            &entries[3], &entries[4]),
+            0);
+  ASSERT_EQ(SetAdrTable(1, &entries[1], &entries[2], &entries[3], &entries[4]), -1);
+  const QString photo = dir_.filePath(QStringLiteral("turned.webp"));
+  {
+    QFile f(photo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray bytes = TurnedWebp();
+    ASSERT_FALSE(bytes.isEmpty());
+    f.write(bytes);
+  }
+  for (const bool upright : {true, false}) {
+    QString info;
+    QSize thumb;
+    ASSERT_EQ(SetPreviewUpright(upright ? 1 : 0), -1);
+    WhenDialogShows([&](QFileDialog& d) {
+      auto* text = d.findChild<QPlainTextEdit*>(QStringLiteral("InfoText"));
+      QWidget* thumbnail = d.findChild<QWidget*>(QStringLiteral("Thumbnail"));
+      ASSERT_TRUE(text && thumbnail);
+      Q_EMIT d.currentChanged(photo);
+      info = text->toPlainText();
+      thumb = thumbnail->property("shown").toSize();
+      d.reject();
+    });
+    Open(0, 0, 1);
+    EXPECT_TRUE(info.contains(upright ? QStringLiteral("48x64") : QStringLiteral("64x48")))
+        << info.toStdString();
+    EXPECT_EQ(thumb, upright ? QSize(120, 160) : QSize(160, 120));
+  }
+  SetAdrTable(0, nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(ShellWindows, DirDialogButtons) {
