@@ -283,6 +283,8 @@ int32_t RunBandDecode(BandJob& job) {
   resolution.biXPelsPerMeter = PelsPerMeter(cinfo->density_unit, cinfo->X_density);
   resolution.biYPelsPerMeter = PelsPerMeter(cinfo->density_unit, cinfo->Y_density);
   if (!StartBand(job, resolution)) return kNoMemory;
+
+  jpeg_start_decompress(cinfo);
   if (cmyk) {
     job.cmyk_row.resize(static_cast<size_t>(width) * 4);
     JSAMPROW row = job.cmyk_row.data();
