@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "dib_image.h"
+#include "zanto.hpp"
 
 class QFile;
 
@@ -46,6 +47,13 @@ struct ShrinkLoad {
 // as LoadPicture when no fit is asked for.
 int32_t LoadPictureFor(const QString& path, const ShrinkLoad& how,
                        const SystemLoader& system_loader, DibImage& out);
+
+// The picture of the JPEG file at path decoded a band of rows at a time
+// straight into the shrink kind with args (LoadPicFileShrunk), so it is never
+// held whole. Returns -1 with the canvas in out, or the library's code: the
+// caller then loads the picture whole, which gives the failure's own code.
+int32_t ShrinkWhileDecoding(const QString& path, zanto::Resampler kind, const zanto::Resample& args,
+                            DibImage& out);
 
 // Stands a loaded picture upright by an Exif orientation (1 to 8; 1 leaves it
 // alone). A turn that cannot be made leaves the picture as it was and answers
