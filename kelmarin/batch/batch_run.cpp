@@ -261,7 +261,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
         int32_t decoded = zanto::kDone;
         const ShrinkWhileLoading loading = [&](zanto::Resampler kind, const zanto::Resample& args,
                                                DibImage& canvas) {
-          decoded = ShrinkWhileDecoding(entry.path, kind, args, canvas);
+          decoded = ShrinkWhileDecoding(entry.path, kind, args, shrink_fit_, canvas);
           return decoded == zanto::kDone;
         };
         if (!Resize(entry, from_source, source, working, output.notes,
@@ -476,6 +476,7 @@ bool BatchRun::PlanShrinkWhileDecoding(const RunEntry& entry) {
   facts_.width = stored.first;
   facts_.height = stored.second;
   source_reduced_ = false;
+  shrink_fit_ = FastLoadFit(s_, entry, stored.first, stored.second);
   return true;
 }
 

@@ -369,9 +369,10 @@ class BatchRun {
   std::function<void(const OutputRecord&)> on_record_;
   SourceFacts facts_;  // of the picture being worked on
   std::shared_ptr<SpareBlocks> spares_ = std::make_shared<SpareBlocks>();
-  bool source_reduced_ = false;         // the decoder reduced the picture ("FastJpegLoad")
-  bool shrink_while_decoding_ = false;  // the entry's picture is never held whole
-  bool whole_picture_only_ = false;     // the entry is being redone on the whole picture
+  bool source_reduced_ = false;             // the decoder reduced the picture ("FastJpegLoad")
+  bool shrink_while_decoding_ = false;      // the entry's picture is never held whole
+  bool whole_picture_only_ = false;         // the entry is being redone on the whole picture
+  std::pair<int32_t, int32_t> shrink_fit_;  // "FastJpegLoad"'s fit of the picture
   Current current_;
   std::vector<OutputRecord> records_;
 };

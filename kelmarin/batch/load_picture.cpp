@@ -69,7 +69,7 @@ int32_t LoadPictureFor(const QString& path, const ShrinkLoad& how,
 }
 
 int32_t ShrinkWhileDecoding(const QString& path, zanto::Resampler kind, const zanto::Resample& a,
-                            DibImage& out) {
+                            std::pair<int32_t, int32_t> fit, DibImage& out) {
   if (kind == zanto::Resampler::kBilinear) return 4002;
   if (!IsRegularFile(path)) return kNotARegularFile;
   const QByteArray native = path.toUtf8();
@@ -88,7 +88,9 @@ int32_t ShrinkWhileDecoding(const QString& path, zanto::Resampler kind, const za
       a.background_blue,
       a.progress,
       a.stages,
-      a.start};
+      a.start,
+      fit.first,
+      fit.second};
   DibImage canvas;
   const int32_t code = LoadPicFileShrunk(native.constData(), 0, &request, canvas.header_slot(),
                                          canvas.pixels_slot());

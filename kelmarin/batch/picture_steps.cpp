@@ -95,11 +95,8 @@ std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& en
 
 bool MayShrinkWhileDecoding(const RunSettings& s, const RunEntry& entry, const SourceFacts& facts,
                             int32_t width, int32_t height) {
-  // A turn before the shrink needs the whole picture; the reduced decode of
-  // "FastJpegLoad" keeps its own path.
-  if (!s.shrink_while_decoding || facts.orientation != 1 || s.photo.FastJpegLoad ||
-      !HasJpegName(entry.path))
-    return false;
+  // A turn before the shrink needs the whole picture.
+  if (!s.shrink_while_decoding || facts.orientation != 1 || !HasJpegName(entry.path)) return false;
   return ShrinkOnlyFit(s, entry, width, height).first > 0;
 }
 

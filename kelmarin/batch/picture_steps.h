@@ -49,7 +49,8 @@ std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& en
 // Whether the run's picture of the file at entry.path, stored width x height,
 // may go from the decoder straight into its shrink, never held whole: one
 // output that the picture shrinks to on both sides without a question, no
-// Exif turn before the shrink, no "FastJpegLoad".
+// Exif turn before the shrink. With "FastJpegLoad" a picture that the decoder
+// reduces keeps the reduced load (ShrinkWhileDecoding leaves it alone).
 bool MayShrinkWhileDecoding(const RunSettings& s, const RunEntry& entry, const SourceFacts& facts,
                             int32_t width, int32_t height);
 

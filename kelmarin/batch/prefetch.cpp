@@ -131,16 +131,19 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
   }
   // A picture that may go from the decoder straight into its shrink is not
   // loaded here; the shrink decodes it.
-  std::pair<int32_t, int32_t> stored{0, 0};
-  if (!settings_.photo.FastJpegLoad) stored = JpegFrameSize(entry.path);
+  const std::pair<int32_t, int32_t> stored =
+      settings_.photo.FastJpegLoad ? full : JpegFrameSize(entry.path);
   const bool while_decoding =
       MayShrinkWhileDecoding(settings_, entry, facts, stored.first, stored.second);
+  const std::pair<int32_t, int32_t> fit =
+      while_decoding ? FastLoadFit(settings_, entry, stored.first, stored.second)
+                     : std::pair<int32_t, int32_t>{0, 0};
   // Failures, the system's own loader and a turn that cannot be made stay with the run.
   if (!while_decoding && (LoadPictureFor(entry.path, how, {}, source) != zanto::kDone ||
                           !OrientPicture(source, facts.orientation, spares_.get())))
     return prepared;
-  const bool reduced =
-      how.fit_width > 0 && (source.width() != full.first || source.height() != full.second);
+  const bool reduced = !while_decoding && how.fit_width > 0 &&
+                       (source.width() != full.first || source.height() != full.second);
   facts.width = prepared->source_width = while_decoding ? stored.first
                                          : reduced      ? full.first
                                                         : source.width();
@@ -149,7 +152,7 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
                                                           : source.height();
   const ShrinkWhileLoading loading = [&](zanto::Resampler kind, const zanto::Resample& args,
                                          DibImage& canvas) {
-    return ShrinkWhileDecoding(entry.path, kind, args, canvas) == zanto::kDone;
+    return ShrinkWhileDecoding(entry.path, kind, args, fit, canvas) == zanto::kDone;
   };
   const bool may_stand_in = SourceMayStandIn(settings_, facts, entry);
 

@@ -30,7 +30,8 @@ int32_t LoadJpegFile(const void* path, int32_t path_mode, void** out_header, voi
 // (the arguments of DoZantoM1a / DoZantoM2b without the source blocks) with
 // bands of rows, so the whole picture is never held. The same codes as
 // DecodeJpeg, the limits checked before the band is made; kJpegOtherSize when
-// the picture is not src_w × src_h. The canvas comes out only when the whole
+// the picture is not src_w × src_h, kJpegReduced (nothing decoded) when the
+// fit (as JpegRequest's) would have the decoder reduce it. The canvas comes out only when the whole
 // file has decoded as DecodeJpeg would have.
 struct BandShrink {
   BandKind kind = BandKind::kAreaAverage;
@@ -38,8 +39,10 @@ struct BandShrink {
   int32_t offset_x = 0, offset_y = 0, bg_red = 0, bg_green = 0, bg_blue = 0;
   zanto_surface* progress = nullptr;
   int32_t stages = 0, start = 0;
+  int32_t fit_width = 0, fit_height = 0;
 };
 inline constexpr int32_t kJpegOtherSize = 6;
+inline constexpr int32_t kJpegReduced = 7;
 int32_t DecodeJpegShrunk(ByteSource& source, const BandShrink& shrink, const DecodeLimits& limits,
                          OwnedImage& out);
 int32_t LoadJpegFileShrunk(const void* path, int32_t path_mode, int32_t offset,

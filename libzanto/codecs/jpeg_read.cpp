@@ -22,6 +22,7 @@ enum LoadCode : int32_t {
   kNoMemory = 2,
   kUnsupportedColour = 3,
   kOtherSize = kJpegOtherSize,
+  kReduced = kJpegReduced,
 };
 
 // A real encoder writes a dozen scans at most; thousands of tiny ones are a
@@ -276,6 +277,8 @@ int32_t RunBandDecode(BandJob& job) {
   if (jpeg_has_multiple_scans(cinfo) &&
       !WithinLimits(cinfo->image_width, cinfo->image_height, job.limits))
     return kNoMemory;
+  if (FitDenominator(width, height, job.shrink.fit_width, job.shrink.fit_height) > 1)
+    return kReduced;
   if (static_cast<int64_t>(width) != job.shrink.src_w ||
       static_cast<int64_t>(height) != job.shrink.src_h)
     return kOtherSize;

@@ -91,10 +91,13 @@ extern "C" int32_t LoadPicFileShrunk(const void* path, int32_t path_mode,
     shrink.progress = r.progress;
     shrink.stages = r.stages;
     shrink.start = r.start;
+    shrink.fit_width = r.fit_width;
+    shrink.fit_height = r.fit_height;
     // The two attempts of LoadPicFile, with its codes; a picture of another
-    // size at the start of the file is that picture, not a failure to retry.
+    // size or one to reduce at the start of the file is that picture, not a
+    // failure to retry.
     const int32_t first = LoadJpegFileShrunk(path, path_mode, 0, shrink, out_header, out_pixels);
-    if (first == -1 || first == kJpegOtherSize) return first;
+    if (first == -1 || first == kJpegOtherSize || first == kJpegReduced) return first;
     const int32_t code = LoadJpegFileShrunk(path, path_mode, 128, shrink, out_header, out_pixels);
     return code == -1 ? -1 : code + 100;
   });

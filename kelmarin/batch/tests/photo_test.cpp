@@ -688,6 +688,10 @@ TEST_F(Photos, ShrinkingWhileDecodingMakesTheWholePicturesOutputs) {
   const QString bmp = src.file(QStringLiteral("b.bmp"));
   ASSERT_TRUE(WriteBmp(bmp, 180, 120, 9));
   entries.push_back({bmp, 0, 0});
+  // Large enough for "FastJpegLoad" to reduce it under the smaller sizes.
+  const QString big = src.file(QStringLiteral("big.jpg"));
+  ASSERT_GT(SaveJpegFile(big, Photo(960, 640, 8), 90), 0);
+  entries.push_back({big, 0, 0});
 
   CustomFilterRecord medium = CustomFilterRecord::Defaults(), high = medium;
   medium.f[CustomFilterRecord::kFamily] = 0;
@@ -728,6 +732,7 @@ TEST_F(Photos, ShrinkingWhileDecodingMakesTheWholePicturesOutputs) {
       settings.value2 = r.v2;
       settings.mode = m.mode;
       settings.resize_modes = {};
+      settings.photo.FastJpegLoad = k % 3 == 2;
       if (m.custom) {
         settings.resize_modes.modes = RunModeList(ResizeModeSnapshot{});
         settings.resize_modes.modes.insert(kBuiltInModes, QStringLiteral("mine"));
@@ -743,7 +748,8 @@ TEST_F(Photos, ShrinkingWhileDecodingMakesTheWholePicturesOutputs) {
           settings.format = format;
           SCOPED_TRACE(::testing::Message()
                        << "rule " << r.rule << " mode " << m.mode << (m.custom ? " custom" : "")
-                       << " format " << int(format) << " workers " << workers);
+                       << (settings.photo.FastJpegLoad ? " fast" : "") << " format " << int(format)
+                       << " workers " << workers);
           RunResult whole_result, band_result;
           const auto whole = outputs(false, workers, whole_result);
           const QStringList whole_asked = host.asked;
@@ -782,8 +788,8 @@ TEST_F(Photos, ShrinkWhileDecodingOnlyWhereNothingNeedsTheWholePicture) {
   settings.value2 = 400;
   EXPECT_FALSE(MayShrinkWhileDecoding(settings, jpeg, upright, 400, 300));
   settings.rule = 3;
-  settings.photo.FastJpegLoad = true;
-  EXPECT_FALSE(MayShrinkWhileDecoding(settings, jpeg, upright, 400, 300));
+  settings.photo.FastJpegLoad = true;  // the decoder's reduction is the library's to see
+  EXPECT_TRUE(MayShrinkWhileDecoding(settings, jpeg, upright, 400, 300));
   settings.photo.FastJpegLoad = false;
   settings.shrink_while_decoding = false;
   EXPECT_FALSE(MayShrinkWhileDecoding(settings, jpeg, upright, 400, 300));

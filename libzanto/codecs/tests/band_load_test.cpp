@@ -27,7 +27,8 @@ const Kind kKinds[] = {{ZANTO_BAND_AREA_AVERAGE, DoZantoM1a}, {ZANTO_BAND_EXACT_
 // Scaled sizes and placements relative to a w × h picture.
 std::vector<zanto_shrink_request> Requests(int32_t kind, int32_t w, int32_t h) {
   auto at = [&](int32_t sw, int32_t sh, int32_t cw, int32_t ch, int32_t ox, int32_t oy) {
-    return zanto_shrink_request{kind, w, h, sw, sh, cw, ch, ox, oy, 250, 120, 5, nullptr, 0, 0};
+    return zanto_shrink_request{kind, w,   h, sw,      sh, cw, ch, ox, oy,
+                                250,  120, 5, nullptr, 0,  0,  0,  0};
   };
   return {
       at(w / 2, h / 2, w / 2, h / 2, 0, 0),
@@ -118,6 +119,29 @@ TEST(BandLoad, AnotherSizeOrAnotherFormatIsLeftToTheWholeLoad) {
   EXPECT_EQ(Shrunk(DataPath("im_bits24.bmp"), r).code, 4001);
   r.kind = 2;  // the bilinear enlargement takes no bands
   EXPECT_EQ(Shrunk(DataPath("yuv420.jpg"), r).code, 4002);
+}
+
+// A fit that has the decoder reduce the picture leaves it to the reduced
+// load, untouched; one that reduces nothing changes nothing.
+TEST(BandLoad, AFitThatReducesIsLeftToTheReducedLoad) {
+  const std::string path = DataPath("yuv420.jpg");  // 67 x 45: 1/2 for a fit of 17 x 11
+  zanto_shrink_request r = Requests(ZANTO_BAND_EXACT_AREA, 67, 45)[1];
+  r.fit_width = 17;
+  r.fit_height = 11;
+  const Result reduced = Shrunk(path, r);
+  EXPECT_EQ(reduced.code, 7);
+  EXPECT_EQ(reduced.pixels, nullptr);
+
+  r.fit_height = 12;  // 34 x 23 would not be twice that
+  const Loaded whole = LoadPicture(path);
+  ASSERT_EQ(whole.code, -1);
+  void* header = nullptr;
+  void* pixels = nullptr;
+  ASSERT_EQ(DoZantoM2b(whole.image.header(), whole.image.pixels(), &header, &pixels, 67, 45,
+                       r.scaled_w, r.scaled_h, r.canvas_w, r.canvas_h, r.offset_x, r.offset_y,
+                       r.bg_red, r.bg_green, r.bg_blue, nullptr, 0, 0),
+            -1);
+  ExpectCanvas(Shrunk(path, r), TestImage::Adopt(header, pixels));
 }
 
 // A picture above the pixel limit is refused before a band or a canvas is

@@ -173,6 +173,9 @@ typedef struct zanto_shrink_request {
   int32_t bg_red, bg_green, bg_blue;
   zanto_surface* progress;
   int32_t stages, start;
+  /* As zanto_load_request's (both 0: none): a picture that the decoder would
+   * reduce for them is not decoded here. */
+  int32_t fit_width, fit_height;
 } zanto_shrink_request;
 
 /* A JPEG file decoded a band of rows at a time straight into a shrink, so
@@ -180,9 +183,10 @@ typedef struct zanto_shrink_request {
  * LoadPicFile followed by the shrink gives. The codes are LoadPicFile's for a
  * JPEG file (a truncated or corrupt file fails as there; a picture above the
  * pixel limit is refused before any band is made), and also: 6 (106 from the
- * attempt at byte 128) when the picture is not src_w x src_h, 4001 when the
- * file is no JPEG file by its name, 4002 for a request without a shrink. The
- * caller loads the picture whole for those. */
+ * attempt at byte 128) when the picture is not src_w x src_h, 7 when the fit
+ * asks for a reduced decode, 4001 when the file is no JPEG file by its name,
+ * 4002 for a request without a shrink. The caller loads the picture whole
+ * (or reduced) for those. */
 ZANTO_API int32_t LoadPicFileShrunk(const void* path, int32_t path_mode,
                                     const zanto_shrink_request* request, void** out_header,
                                     void** out_pixels);
