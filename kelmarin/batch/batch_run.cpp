@@ -198,6 +198,7 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
               QStringLiteral(" >> ") + *folder);
   host_.StepLabel(entry.path + QStringLiteral("を読込み中…"));
 
+  shrink_while_decoding_ = false;
   const std::vector<OutputTarget> targets = OutputTargets(s_);
   if (prepared && (!prepared->usable || prepared->outputs.size() != targets.size()))
     prepared = nullptr;
@@ -209,8 +210,10 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
   } else {
     facts_ = ReadSourceFacts(entry.path, WantedFacts(s_));
     current_.record.source_bytes = facts_.bytes;
-    if (const int32_t loaded = Load(entry, source); loaded != zanto::kDone)
-      return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
+    shrink_while_decoding_ = !whole_picture_only_ && PlanShrinkWhileDecoding(entry);
+    if (!shrink_while_decoding_)
+      if (const int32_t loaded = Load(entry, source); loaded != zanto::kDone)
+        return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
   }
   const int32_t source_w = facts_.width, source_h = facts_.height;
   const bool may_stand_in = SourceMayStandIn(s_, facts_, entry);
@@ -252,13 +255,30 @@ BatchRun::Flow BatchRun::ProcessEntry(const RunEntry& entry, const PreparedEntry
         current_.worker_seconds = ready->seconds;
         if (ready->preview) host_.Preview(*ready->preview);
       } else {
-        if (!source)
+        if (!source && !shrink_while_decoding_)
           if (const int32_t loaded = Load(entry, source); loaded != zanto::kDone)
             return DecideFailure(entry, LogCode::LoadFailed, entry.path, loaded);
         Sizes from_source = sizes;
         if (source_reduced_) FromDecodedSize(source, from_source);
-        if (!Resize(entry, from_source, source, working, output.notes))
+        int32_t decoded = zanto::kDone;
+        const ShrinkWhileLoading loading = [&](zanto::Resampler kind, const zanto::Resample& args,
+                                               DibImage& canvas) {
+          decoded = ShrinkWhileDecoding(entry.path, kind, args, shrink_fit_, canvas);
+          return decoded == zanto::kDone;
+        };
+        if (!Resize(entry, from_source, source, working, output.notes,
+                    shrink_while_decoding_ ? &loading : nullptr)) {
+          if (decoded != zanto::kDone) {
+            // Nothing is logged yet: the entry is done again on the whole
+            // picture, whose load gives a failure its own code.
+            current_.open = false;
+            whole_picture_only_ = true;
+            const Flow flow = ProcessEntry(entry, nullptr);
+            whole_picture_only_ = false;
+            return flow;
+          }
           return DecideFailure(entry, LogCode::ResizeFailed, entry.path);
+        }
         host_.Preview(working);
         output.image = &working;
         output.width = working.width();
@@ -469,11 +489,21 @@ int32_t BatchRun::Load(const RunEntry& entry, DibImage& out) {
   return code;
 }
 
+bool BatchRun::PlanShrinkWhileDecoding(const RunEntry& entry) {
+  const std::pair<int32_t, int32_t> stored = JpegFrameSize(entry.path);
+  if (!MayShrinkWhileDecoding(s_, entry, facts_, stored.first, stored.second)) return false;
+  facts_.width = stored.first;
+  facts_.height = stored.second;
+  source_reduced_ = false;
+  shrink_fit_ = FastLoadFit(s_, entry, stored.first, stored.second);
+  return true;
+}
+
 bool BatchRun::Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
-                      DibImage& out, PictureNotes& notes) {
+                      DibImage& out, PictureNotes& notes, const ShrinkWhileLoading* loading) {
   // The mode is remembered as the resize panel remembers it, whether or not the resize works.
   if (steps_->RemembersMode()) resized_with_listed_mode_ = true;
-  if (!steps_->MakePicture(entry, sizes, source, facts_, out, notes)) return false;
+  if (!steps_->MakePicture(entry, sizes, source, facts_, out, notes, loading)) return false;
   if (notes.rotation_failed) host_.Notice(QStringLiteral("切り出しに失敗"));
   return true;
 }

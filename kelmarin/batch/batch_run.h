@@ -109,6 +109,10 @@ struct RunSettings {
   QString data_folder;  // where the run's work folder is made
   ResizeModeSnapshot resize_modes;
   PhotoSettings photo;
+  // JPEG pictures go from the decoder straight into their shrink where they
+  // may; off, every picture is loaded whole first. Never stored: the outputs
+  // are the same either way.
+  bool shrink_while_decoding = true;
 };
 
 // Answers of the questions a run asks.
@@ -330,8 +334,11 @@ class BatchRun {
   // LoadPicture's result; the picture stood upright by facts_.orientation,
   // its size (the file's, when the decoder reduced it) in facts_.
   int32_t Load(const RunEntry& entry, DibImage& out);
+  // Whether the entry's picture goes from the decoder straight into its
+  // shrink; the facts then take the file's stored size.
+  bool PlanShrinkWhileDecoding(const RunEntry& entry);
   bool Resize(const RunEntry& entry, const Sizes& sizes, const DibImage& source, DibImage& out,
-              PictureNotes& notes);
+              PictureNotes& notes, const ShrinkWhileLoading* loading = nullptr);
   // Saves one output; Stop when the run must end.
   Flow Save(const RunEntry& entry, const QString& folder, const QString& name, const Output& output,
             bool multi_size);
@@ -372,7 +379,10 @@ class BatchRun {
   std::function<void(const OutputRecord&)> on_record_;
   SourceFacts facts_;  // of the picture being worked on
   std::shared_ptr<SpareBlocks> spares_ = std::make_shared<SpareBlocks>();
-  bool source_reduced_ = false;  // the decoder reduced the picture ("FastJpegLoad")
+  bool source_reduced_ = false;             // the decoder reduced the picture ("FastJpegLoad")
+  bool shrink_while_decoding_ = false;      // the entry's picture is never held whole
+  bool whole_picture_only_ = false;         // the entry is being redone on the whole picture
+  std::pair<int32_t, int32_t> shrink_fit_;  // "FastJpegLoad"'s fit of the picture
   Current current_;
   std::vector<OutputRecord> records_;
 };

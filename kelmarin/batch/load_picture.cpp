@@ -65,6 +65,36 @@ int32_t LoadPictureFor(const QString& path, const ShrinkLoad& how,
   return code;
 }
 
+int32_t ShrinkWhileDecoding(const QString& path, zanto::Resampler kind, const zanto::Resample& a,
+                            std::pair<int32_t, int32_t> fit, DibImage& out) {
+  if (kind == zanto::Resampler::kBilinear) return 4002;
+  if (!IsRegularFile(path)) return kNotARegularFile;
+  const QByteArray native = path.toUtf8();
+  const zanto_shrink_request request{
+      kind == zanto::Resampler::kAreaAverage ? ZANTO_BAND_AREA_AVERAGE : ZANTO_BAND_EXACT_AREA,
+      a.source_width,
+      a.source_height,
+      a.scaled_width,
+      a.scaled_height,
+      a.canvas_width,
+      a.canvas_height,
+      a.offset_x,
+      a.offset_y,
+      a.background_red,
+      a.background_green,
+      a.background_blue,
+      a.progress,
+      a.stages,
+      a.start,
+      fit.first,
+      fit.second};
+  DibImage canvas;
+  const int32_t code = LoadPicFileShrunk(native.constData(), 0, &request, canvas.header_slot(),
+                                         canvas.pixels_slot());
+  if (code == zanto::kDone) out = std::move(canvas);
+  return code;
+}
+
 bool OrientPicture(DibImage& picture, int orientation, SpareBlocks* spares) {
   if (orientation == 1 || !picture) return true;
   DibImage upright;

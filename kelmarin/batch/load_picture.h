@@ -5,8 +5,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "dib_image.h"
+#include "zanto.hpp"
 
 class QFile;
 
@@ -48,6 +50,15 @@ struct ShrinkLoad {
 // as LoadPicture when no fit is asked for.
 int32_t LoadPictureFor(const QString& path, const ShrinkLoad& how,
                        const SystemLoader& system_loader, DibImage& out);
+
+// The picture of the JPEG file at path decoded a band of rows at a time
+// straight into the shrink kind with args (LoadPicFileShrunk), so it is never
+// held whole; fit as ShrinkLoad's ("FastJpegLoad": a picture the decoder would
+// reduce is left alone). Returns -1 with the canvas in out, or the library's
+// code: the caller then loads the picture as before, which gives a failure
+// its own code.
+int32_t ShrinkWhileDecoding(const QString& path, zanto::Resampler kind, const zanto::Resample& args,
+                            std::pair<int32_t, int32_t> fit, DibImage& out);
 
 // Stands a loaded picture upright by an Exif orientation (1 to 8; 1 leaves it
 // alone). A turn that cannot be made leaves the picture as it was and answers

@@ -65,9 +65,13 @@ bool WithinSizeRule(const OutputTarget& target, int32_t width, int32_t height) {
          sizes.canvas_w == sizes.scaled_w && sizes.canvas_h == sizes.scaled_h;
 }
 
-std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& entry, int32_t width,
-                                        int32_t height) {
-  if (!s.photo.FastJpegLoad || width <= 0 || height <= 0) return {0, 0};
+namespace {
+
+// The size (upright) of the run's one output of a width x height picture
+// when the picture only shrinks to it without a question; {0, 0} otherwise.
+std::pair<int32_t, int32_t> ShrinkOnlyFit(const RunSettings& s, const RunEntry& entry,
+                                          int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return {0, 0};
   const std::vector<OutputTarget> targets = OutputTargets(s);
   if (targets.size() != 1) return {0, 0};
   bool small = false;
@@ -83,6 +87,21 @@ std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& en
   if (sizes.scaled_w >= sizes.source_w || sizes.scaled_h >= sizes.source_h) return {0, 0};
   // The sizes stand before the rotation mark's turn, as the loaded picture does.
   return {sizes.scaled_w, sizes.scaled_h};
+}
+
+}  // namespace
+
+std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& entry, int32_t width,
+                                        int32_t height) {
+  if (!s.photo.FastJpegLoad) return {0, 0};
+  return ShrinkOnlyFit(s, entry, width, height);
+}
+
+bool MayShrinkWhileDecoding(const RunSettings& s, const RunEntry& entry, const SourceFacts& facts,
+                            int32_t width, int32_t height) {
+  // A turn before the shrink needs the whole picture.
+  if (!s.shrink_while_decoding || facts.orientation != 1 || !HasJpegName(entry.path)) return false;
+  return ShrinkOnlyFit(s, entry, width, height).first > 0;
 }
 
 std::pair<int32_t, int32_t> JpegFrameSize(const QString& path) {
@@ -145,11 +164,12 @@ bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeMode
 PictureSteps::PictureSteps(const RunSettings& s) : s_(s), modes_(RunModeList(s.resize_modes)) {}
 
 bool PictureSteps::MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
-                               const SourceFacts& facts, DibImage& out, PictureNotes& notes) {
+                               const SourceFacts& facts, DibImage& out, PictureNotes& notes,
+                               const ShrinkWhileLoading* loading) {
   ResizeModeContext context{
-      nullptr,   &slots_,
-      &kernel_,  s_.margin,
-      progress_, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr};
+      nullptr,   &slots_,   &kernel_,
+      s_.margin, progress_, s_.resize_modes.named_filter ? &*s_.resize_modes.named_filter : nullptr,
+      loading};
   notes = {};
   std::function<void(DibImage&)> to_srgb;
   if (s_.photo.to_srgb && !facts.icc.isEmpty())

@@ -46,6 +46,14 @@ bool ResizeAndCorrect(const RunSettings& s, const QStringList& modes, ResizeMode
 std::pair<int32_t, int32_t> FastLoadFit(const RunSettings& s, const RunEntry& entry, int32_t width,
                                         int32_t height);
 
+// Whether the run's picture of the file at entry.path, stored width x height,
+// may go from the decoder straight into its shrink, never held whole: one
+// output that the picture shrinks to on both sides without a question, no
+// Exif turn before the shrink. With "FastJpegLoad" a picture that the decoder
+// reduces keeps the reduced load (ShrinkWhileDecoding leaves it alone).
+bool MayShrinkWhileDecoding(const RunSettings& s, const RunEntry& entry, const SourceFacts& facts,
+                            int32_t width, int32_t height);
+
 // The stored size of a JPEG file's picture from its frame header; {0, 0}
 // when it cannot be read.
 std::pair<int32_t, int32_t> JpegFrameSize(const QString& path);
@@ -74,8 +82,11 @@ class PictureSteps {
   // ResizeAndCorrect with the run's mode and, with "ToSRGB", the conversion
   // from the source's profile; then the fixed resolution when asked. source
   // stands upright by facts.orientation already.
+  // With loading, the picture comes straight from the decoder and source is
+  // not read.
   bool MakePicture(const RunEntry& entry, const Sizes& sizes, const DibImage& source,
-                   const SourceFacts& facts, DibImage& out, PictureNotes& notes);
+                   const SourceFacts& facts, DibImage& out, PictureNotes& notes,
+                   const ShrinkWhileLoading* loading = nullptr);
   // EncodeTo with the run's settings.
   bool Encode(const RunEntry& entry, const SourceFacts& facts, const PictureNotes& notes,
               const QString& target, const DibImage& image, const QString& work_folder,

@@ -129,14 +129,31 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
         FastLoadFit(settings_, entry, full.first, full.second);
     how.orientation = facts.orientation;
   }
+  // A picture that may go from the decoder straight into its shrink is not
+  // loaded here; the shrink decodes it.
+  const std::pair<int32_t, int32_t> stored =
+      settings_.photo.FastJpegLoad ? full : JpegFrameSize(entry.path);
+  const bool while_decoding =
+      MayShrinkWhileDecoding(settings_, entry, facts, stored.first, stored.second);
+  const std::pair<int32_t, int32_t> fit =
+      while_decoding ? FastLoadFit(settings_, entry, stored.first, stored.second)
+                     : std::pair<int32_t, int32_t>{0, 0};
   // Failures, the system's own loader and a turn that cannot be made stay with the run.
-  if (LoadPictureFor(entry.path, how, {}, source) != zanto::kDone ||
-      !OrientPicture(source, facts.orientation, spares_.get()))
+  if (!while_decoding && (LoadPictureFor(entry.path, how, {}, source) != zanto::kDone ||
+                          !OrientPicture(source, facts.orientation, spares_.get())))
     return prepared;
-  const bool reduced =
-      how.fit_width > 0 && (source.width() != full.first || source.height() != full.second);
-  facts.width = prepared->source_width = reduced ? full.first : source.width();
-  facts.height = prepared->source_height = reduced ? full.second : source.height();
+  const bool reduced = !while_decoding && how.fit_width > 0 &&
+                       (source.width() != full.first || source.height() != full.second);
+  facts.width = prepared->source_width = while_decoding ? stored.first
+                                         : reduced      ? full.first
+                                                        : source.width();
+  facts.height = prepared->source_height = while_decoding ? stored.second
+                                           : reduced      ? full.second
+                                                          : source.height();
+  const ShrinkWhileLoading loading = [&](zanto::Resampler kind, const zanto::Resample& args,
+                                         DibImage& canvas) {
+    return ShrinkWhileDecoding(entry.path, kind, args, fit, canvas) == zanto::kDone;
+  };
   const bool may_stand_in = SourceMayStandIn(settings_, facts, entry);
 
   PictureSteps steps(settings_);
@@ -162,7 +179,8 @@ std::shared_ptr<PreparedEntry> Prefetcher::Prepare(size_t index, const QString& 
     PictureNotes notes;
     Sizes from_source = out.sizes;
     if (reduced) FromDecodedSize(source, from_source);
-    if (!steps.MakePicture(entry, from_source, source, facts, working, notes) ||
+    if (!steps.MakePicture(entry, from_source, source, facts, working, notes,
+                           while_decoding ? &loading : nullptr) ||
         notes.rotation_failed)
       return prepared;
     // The decoded picture is the largest thing a worker holds: let it go

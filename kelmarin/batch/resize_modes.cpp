@@ -73,8 +73,9 @@ int ApplyResizeMode(ResizeModeContext& c, int mode, const QStringList& modes, Si
 
   ResizeProgress progress{c.progress, filtered};
   DibImage resized;
-  const bool ok = high_quality ? HighQualityResize(source, s, c.margin, progress, resized)
-                               : MediumQualityResize(source, s, c.margin, progress, resized);
+  const bool ok = high_quality
+                      ? HighQualityResize(source, s, c.margin, progress, resized, c.loading)
+                      : MediumQualityResize(source, s, c.margin, progress, resized, c.loading);
   if (!ok) return kModeResizeFailed;
   if (!filtered) {
     out = std::move(resized);

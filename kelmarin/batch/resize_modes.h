@@ -24,6 +24,8 @@ struct ResizeModeContext {
   zanto_surface* progress = nullptr;  // the operation progress window, when shown
   // Without a store: the stored filter of a named mode, read before the run.
   const CustomFilterRecord* named_filter = nullptr;
+  // The picture straight from the decoder instead of a source picture.
+  const ShrinkWhileLoading* loading = nullptr;
 };
 
 // Resizes source by mode (an index of modes, the resize mode list) to the

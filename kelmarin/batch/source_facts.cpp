@@ -10,12 +10,13 @@
 #include "load_picture.h"
 
 namespace kelmarin {
-namespace {
 
 bool HasJpegName(const QString& path) {
   const QString tail = path.right(5).toLower();
   return tail.endsWith(QStringLiteral(".jpg")) || tail == QStringLiteral(".jpeg");
 }
+
+namespace {
 
 bool StartsLikeJpeg(const QString& path) {
   QFile file;

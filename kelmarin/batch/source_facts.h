@@ -34,6 +34,9 @@ struct FactsWanted {
   bool stand_in = false;
 };
 
+// Whether path ends in ".jpg" or ".jpeg", in any case.
+bool HasJpegName(const QString& path);
+
 SourceFacts ReadSourceFacts(const QString& path, const FactsWanted& wanted);
 
 // The Exif orientation of a JPEG file (by its name, as the loader goes) or

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "core/band_resample.h"
 #include "core/dib.h"
 
 namespace zanto::codecs {
@@ -24,6 +25,28 @@ int32_t DecodeJpeg(ByteSource& source, const JpegRequest& request, const DecodeL
 // LoadJPEG with a request.
 int32_t LoadJpegFile(const void* path, int32_t path_mode, void** out_header, void** out_pixels,
                      int32_t offset, const JpegRequest& request);
+
+// A JPEG picture decoded straight into the area-average or exact-area shrink
+// (the arguments of DoZantoM1a / DoZantoM2b without the source blocks) with
+// bands of rows, so the whole picture is never held. The same codes as
+// DecodeJpeg, the limits checked before the band is made; kJpegOtherSize when
+// the picture is not src_w × src_h, kJpegReduced (nothing decoded) when the
+// fit (as JpegRequest's) would have the decoder reduce it. The canvas comes out only when the whole
+// file has decoded as DecodeJpeg would have.
+struct BandShrink {
+  BandKind kind = BandKind::kAreaAverage;
+  int32_t src_w = 0, src_h = 0, scaled_w = 0, scaled_h = 0, canvas_w = 0, canvas_h = 0;
+  int32_t offset_x = 0, offset_y = 0, bg_red = 0, bg_green = 0, bg_blue = 0;
+  zanto_surface* progress = nullptr;
+  int32_t stages = 0, start = 0;
+  int32_t fit_width = 0, fit_height = 0;
+};
+inline constexpr int32_t kJpegOtherSize = 6;
+inline constexpr int32_t kJpegReduced = 7;
+int32_t DecodeJpegShrunk(ByteSource& source, const BandShrink& shrink, const DecodeLimits& limits,
+                         OwnedImage& out);
+int32_t LoadJpegFileShrunk(const void* path, int32_t path_mode, int32_t offset,
+                           const BandShrink& shrink, void** out_header, void** out_pixels);
 
 // The reduction of a width × height JPEG picture for a fit_width ×
 // fit_height result: the largest of 8, 4 and 2 whose reduced picture (sides

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "core/band_resample.h"
 #include "core/boundary.h"
 #include "decoders.h"
 #include "jpeg_error.h"
@@ -20,6 +21,8 @@ enum LoadCode : int32_t {
   kDecoderError = 1,
   kNoMemory = 2,
   kUnsupportedColour = 3,
+  kOtherSize = kJpegOtherSize,
+  kReduced = kJpegReduced,
 };
 
 // A real encoder writes a dozen scans at most; thousands of tiny ones are a
@@ -43,6 +46,18 @@ struct ReadJob {
   JpegRequest request;
   DecodeLimits limits;
   OwnedImage image;
+};
+
+// The decode of a picture straight into a band-fed shrink.
+struct BandJob {
+  jpeg_decompress_struct cinfo{};
+  JpegError error;
+  Source source{};
+  jpeg_progress_mgr progress{};
+  BandShrink shrink;
+  DecodeLimits limits;
+  BandResampler resampler;
+  std::vector<uint8_t> cmyk_row;
 };
 
 void InitSource(j_decompress_ptr cinfo) {
@@ -204,6 +219,102 @@ int32_t RunDecode(ReadJob& job) {
   return kLoaded;
 }
 
+// The band's first steps, kept out of the frame that the codec jumps to: they
+// may throw when memory runs out.
+bool StartBand(BandJob& job, const BitmapInfoHeader& resolution) {
+  try {
+    const BandShrink& b = job.shrink;
+    return job.resampler.Start(b.kind, &resolution, b.src_w, b.src_h, b.scaled_w, b.scaled_h,
+                               b.canvas_w, b.canvas_h, b.offset_x, b.offset_y, b.bg_red, b.bg_green,
+                               b.bg_blue, b.progress, b.stages, b.start);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CommitBand(BandJob& job, int64_t rows) {
+  try {
+    job.resampler.Commit(rows);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The only frame that the codec's error exit jumps to in a band decode; the
+// same checks and codes as RunDecode, the rows going to the shrink.
+int32_t RunBandDecode(BandJob& job) {
+  j_decompress_ptr cinfo = &job.cinfo;
+  if (setjmp(job.error.jump)) return kDecoderError;
+
+  jpeg_create_decompress(cinfo);
+  cinfo->src = &job.source.manager;
+  cinfo->progress = &job.progress;
+  jpeg_read_header(cinfo, TRUE);
+
+  bool cmyk = false;
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      cinfo->out_color_space = JCS_EXT_BGR;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      cmyk = true;
+      break;
+    default:
+      return kUnsupportedColour;
+  }
+  jpeg_calc_output_dimensions(cinfo);
+  if (cinfo->output_components != (cmyk ? 4 : 3)) return kUnsupportedColour;
+
+  const JDIMENSION width = cinfo->output_width;
+  const JDIMENSION height = cinfo->output_height;
+  // The whole picture's limits, before any band is made.
+  if (!WithinLimits(width, height, job.limits)) return kNoMemory;
+  if (jpeg_has_multiple_scans(cinfo) &&
+      !WithinLimits(cinfo->image_width, cinfo->image_height, job.limits))
+    return kNoMemory;
+  if (FitDenominator(width, height, job.shrink.fit_width, job.shrink.fit_height) > 1)
+    return kReduced;
+  if (static_cast<int64_t>(width) != job.shrink.src_w ||
+      static_cast<int64_t>(height) != job.shrink.src_h)
+    return kOtherSize;
+  BitmapInfoHeader resolution{};
+  resolution.biXPelsPerMeter = PelsPerMeter(cinfo->density_unit, cinfo->X_density);
+  resolution.biYPelsPerMeter = PelsPerMeter(cinfo->density_unit, cinfo->Y_density);
+  if (!StartBand(job, resolution)) return kNoMemory;
+
+  jpeg_start_decompress(cinfo);
+  if (cmyk) {
+    job.cmyk_row.resize(static_cast<size_t>(width) * 4);
+    JSAMPROW row = job.cmyk_row.data();
+    while (cinfo->output_scanline < height) {
+      int64_t room = 0;
+      uint8_t* to = job.resampler.Room(&room);
+      if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return kDecoderError;
+      CmykRowToBgr(row, to, width);
+      if (!CommitBand(job, 1)) return kNoMemory;
+    }
+  } else {
+    // Rows straight into the band, several per call as the decoder likes.
+    JSAMPROW rows[16];
+    while (cinfo->output_scanline < height) {
+      int64_t room = 0;
+      uint8_t* to = job.resampler.Room(&room);
+      const JDIMENSION count = static_cast<JDIMENSION>(std::min<int64_t>(16, room));
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = to + i * job.resampler.stride();
+      const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, count);
+      if (got == 0) return kDecoderError;
+      if (!CommitBand(job, got)) return kNoMemory;
+    }
+  }
+  jpeg_finish_decompress(cinfo);
+  return kLoaded;
+}
+
 void SetUpSource(Source& source, ByteSource& bytes) {
   source.bytes = &bytes;
   source.manager.init_source = InitSource;
@@ -262,6 +373,35 @@ int32_t DecodeJpeg(ByteSource& source, const JpegRequest& request, const DecodeL
   const int32_t code = RunDecode(*job);
   jpeg_destroy_decompress(&job->cinfo);
   if (code == kLoaded) out = std::move(job->image);
+  return code;
+}
+
+int32_t DecodeJpegShrunk(ByteSource& source, const BandShrink& shrink, const DecodeLimits& limits,
+                         OwnedImage& out) {
+  std::unique_ptr<BandJob> job(new (std::nothrow) BandJob);
+  if (!job) return kNoMemory;
+  job->cinfo.err = InitJpegError(job->error);
+  SetUpSource(job->source, source);
+  job->progress.progress_monitor = LimitScans;
+  job->shrink = shrink;
+  job->limits = limits;
+
+  const int32_t code = RunBandDecode(*job);
+  jpeg_destroy_decompress(&job->cinfo);
+  // The canvas is whole only once the decoder has finished without an error.
+  if (code == kLoaded && !job->resampler.Finish(out)) return kNoMemory;
+  return code;
+}
+
+int32_t LoadJpegFileShrunk(const void* path, int32_t path_mode, int32_t offset,
+                           const BandShrink& shrink, void** out_header, void** out_pixels) {
+  if (!out_header || !out_pixels) return kCannotOpen;
+  platform::ReadFile file(platform::NativePath(path, path_mode));
+  if (!file.ok() || offset < 0) return kCannotOpen;
+  ByteSource source(file, static_cast<uint64_t>(offset));
+  OwnedImage image;
+  const int32_t code = DecodeJpegShrunk(source, shrink, DecodeLimits{}, image);
+  if (code == kLoaded) image.HandOver(out_header, out_pixels);
   return code;
 }
 

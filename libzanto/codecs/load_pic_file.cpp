@@ -63,3 +63,42 @@ extern "C" int32_t LoadPicFileFor(const void* path, int32_t path_mode, void** ou
     return code == -1 ? -1 : code + 100;
   });
 }
+
+extern "C" int32_t LoadPicFileShrunk(const void* path, int32_t path_mode,
+                                     const zanto_shrink_request* request, void** out_header,
+                                     void** out_pixels) {
+  return zanto::Guarded<int32_t>(2, [&]() -> int32_t {
+    using namespace zanto::codecs;
+    if (!request ||
+        (request->kind != ZANTO_BAND_AREA_AVERAGE && request->kind != ZANTO_BAND_EXACT_AREA))
+      return 4002;
+    if (ClassifyPath(path, path_mode) != PictureClass::kJpeg) return 4001;
+    const zanto_shrink_request& r = *request;
+    BandShrink shrink;
+    shrink.kind = r.kind == ZANTO_BAND_AREA_AVERAGE ? zanto::BandKind::kAreaAverage
+                                                    : zanto::BandKind::kExactArea;
+    shrink.src_w = r.src_w;
+    shrink.src_h = r.src_h;
+    shrink.scaled_w = r.scaled_w;
+    shrink.scaled_h = r.scaled_h;
+    shrink.canvas_w = r.canvas_w;
+    shrink.canvas_h = r.canvas_h;
+    shrink.offset_x = r.offset_x;
+    shrink.offset_y = r.offset_y;
+    shrink.bg_red = r.bg_red;
+    shrink.bg_green = r.bg_green;
+    shrink.bg_blue = r.bg_blue;
+    shrink.progress = r.progress;
+    shrink.stages = r.stages;
+    shrink.start = r.start;
+    shrink.fit_width = r.fit_width;
+    shrink.fit_height = r.fit_height;
+    // The two attempts of LoadPicFile, with its codes; a picture of another
+    // size or one to reduce at the start of the file is that picture, not a
+    // failure to retry.
+    const int32_t first = LoadJpegFileShrunk(path, path_mode, 0, shrink, out_header, out_pixels);
+    if (first == -1 || first == kJpegOtherSize || first == kJpegReduced) return first;
+    const int32_t code = LoadJpegFileShrunk(path, path_mode, 128, shrink, out_header, out_pixels);
+    return code == -1 ? -1 : code + 100;
+  });
+}

@@ -148,8 +148,7 @@ void AverageRow(const Placement& p, const ColumnTable& t, int64_t y, int64_t hei
   const int64_t row_end = std::clamp<int64_t>(y + height, 0, p.src_h);
   const int64_t rows_outside = height - (row_end - row_begin);
   const size_t n = static_cast<size_t>(t.span_end - t.span_begin) * 3;
-  sum_rows(p.src + row_begin * p.src_stride + t.span_begin * 3, p.src_stride, row_end - row_begin,
-           n, acc.data());
+  sum_rows(p.Row(row_begin) + t.span_begin * 3, p.src_stride, row_end - row_begin, n, acc.data());
   if (rows_outside > 0) {
     for (size_t k = 0; k < n; k += 3)
       for (int ch = 0; ch < 3; ++ch) acc[k + ch] += static_cast<Acc>(rows_outside * bg[ch]);
@@ -172,26 +171,72 @@ void AverageRow(const Placement& p, const ColumnTable& t, int64_t y, int64_t hei
   }
 }
 
+// The rows of cells: cell row i is heights[i] source rows high from firsts[i].
 template <typename Acc>
-void ShrinkRows(const Placement& p, const Region& r, const ColumnTable& columns, OwnedImage& canvas,
-                zanto_surface* progress, int32_t stages, int32_t start) {
-  const double ry = static_cast<double>(p.src_h) / static_cast<double>(p.scaled_h);
-  const int64_t stride = DibStride(p.canvas_w);
-  std::vector<Acc> acc(static_cast<size_t>(columns.span_end - columns.span_begin + 1) * 3);
-  std::vector<RoundedMean> means;
-  const RowSummer<Acc> sum_rows = __builtin_cpu_supports("avx2") ? SumRowsAvx2<Acc> : SumRows<Acc>;
-  int64_t y = FirstCell(p.offset_y, ry);
-  for (int64_t i = r.row_begin; i < r.row_end; ++i) {
-    const int64_t h = CellExtent(i + p.offset_y, ry);
-    AverageRow(p, columns, y, h, sum_rows, acc, means,
-               canvas.pixels() + i * stride + r.col_begin * 3);
-    y += h;
-    PaintProgress(progress, stages, start, static_cast<int32_t>(i),
-                  static_cast<int32_t>(p.canvas_h));
+class AreaRows final : public CanvasRows {
+ public:
+  AreaRows(const Placement& p, const Region& r)
+      : columns_(BuildColumns(p, r)),
+        row_begin_(r.row_begin),
+        acc_(static_cast<size_t>(columns_.span_end - columns_.span_begin + 1) * 3),
+        sum_rows_(__builtin_cpu_supports("avx2") ? SumRowsAvx2<Acc> : SumRows<Acc>) {
+    const double ry = static_cast<double>(p.src_h) / static_cast<double>(p.scaled_h);
+    int64_t y = FirstCell(p.offset_y, ry);
+    for (int64_t i = r.row_begin; i < r.row_end; ++i) {
+      const int64_t h = CellExtent(i + p.offset_y, ry);
+      firsts_.push_back(y);
+      heights_.push_back(h);
+      y += h;
+    }
+    src_h_ = p.src_h;
   }
-}
+
+  RowSpan Needs(int64_t row) const override {
+    const size_t k = static_cast<size_t>(row - row_begin_);
+    if (heights_[k] == 0) return {src_h_, src_h_};  // reads nothing
+    return {std::clamp<int64_t>(firsts_[k], 0, src_h_),
+            std::clamp<int64_t>(firsts_[k] + heights_[k], 0, src_h_)};
+  }
+
+  void Make(const Placement& p, int64_t row, uint8_t* out) override {
+    const size_t k = static_cast<size_t>(row - row_begin_);
+    AverageRow(p, columns_, firsts_[k], heights_[k], sum_rows_, acc_, means_, out);
+  }
+
+ private:
+  ColumnTable columns_;
+  int64_t row_begin_;
+  int64_t src_h_ = 0;
+  std::vector<int64_t> firsts_, heights_;
+  std::vector<Acc> acc_;
+  std::vector<RoundedMean> means_;
+  RowSummer<Acc> sum_rows_;
+};
 
 }  // namespace
+
+Region AreaAverageRegion(const Placement& p) {
+  // The computed block is scaled_w × scaled_h from its first placed pixel, so
+  // a cut picture computes as many columns as an uncut one; those past the
+  // source come out as background.
+  Region r;
+  r.row_begin = FirstPlaced(p.offset_y);
+  r.row_end = r.row_begin + p.scaled_h;
+  r.col_begin = FirstPlaced(p.offset_x);
+  r.col_end = r.col_begin + p.scaled_w;
+  return r;
+}
+
+std::unique_ptr<CanvasRows> AreaAverageRows(const Placement& p, const Region& r) {
+  // A cell is at most ceil(ratio) rows high; the column sums take the
+  // narrowest type that holds 255 times that many rows (16 bits for ratios up
+  // to 255 doubles the bytes summed per instruction).
+  const double most_rows = static_cast<double>(p.src_h) / static_cast<double>(p.scaled_h) + 2;
+  if (255.0 * most_rows <= 65535.0) return std::make_unique<AreaRows<uint16_t>>(p, r);
+  if (255.0 * most_rows <= 4294967295.0) return std::make_unique<AreaRows<uint32_t>>(p, r);
+  return std::make_unique<AreaRows<uint64_t>>(p, r);
+}
+
 }  // namespace zanto
 
 // Degenerate arguments return 0: missing blocks, a source block smaller than
@@ -206,31 +251,10 @@ extern "C" int32_t DoZantoM1a(const void* src_header, const void* src_pixels, vo
   using namespace zanto;
   return ResampleOntoCanvas(
       src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w, scaled_h, canvas_w,
-      canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue,
-      [](const Placement& p) {
-        // The computed block is scaled_w × scaled_h from its first placed
-        // pixel, so a cut picture computes as many columns as an uncut one;
-        // those past the source come out as background.
-        Region r;
-        r.row_begin = FirstPlaced(p.offset_y);
-        r.row_end = r.row_begin + p.scaled_h;
-        r.col_begin = FirstPlaced(p.offset_x);
-        r.col_end = r.col_begin + p.scaled_w;
-        return r;
-      },
+      canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue, AreaAverageRegion,
       [&](const Placement& p, const Region& r, OwnedImage& canvas) {
         // Rows are walked (and reported) even when the canvas shows none of
         // their columns.
-        const ColumnTable columns = BuildColumns(p, r);
-        // A cell is at most ceil(ratio) rows high; the column sums take the
-        // narrowest type that holds 255 times that many rows (16 bits for
-        // ratios up to 255 doubles the bytes summed per instruction).
-        const double most_rows = static_cast<double>(p.src_h) / static_cast<double>(p.scaled_h) + 2;
-        if (255.0 * most_rows <= 65535.0)
-          ShrinkRows<uint16_t>(p, r, columns, canvas, progress, stages, start);
-        else if (255.0 * most_rows <= 4294967295.0)
-          ShrinkRows<uint32_t>(p, r, columns, canvas, progress, stages, start);
-        else
-          ShrinkRows<uint64_t>(p, r, columns, canvas, progress, stages, start);
+        MakeAllRows(p, r, *AreaAverageRows(p, r), canvas, progress, stages, start);
       });
 }

@@ -56,7 +56,7 @@ Footprint FootprintOf(int64_t k, Axis a) {
 template <typename Acc>
 void WeighRows(const Placement& p, Axis rows, const Footprint& f, int64_t begin, size_t n,
                Acc* acc) {
-  const uint8_t* first = p.src + f.first * p.src_stride + begin * 3;
+  const uint8_t* first = p.Row(f.first) + begin * 3;
   const Acc first_weight = static_cast<Acc>(f.first_weight);
   if (f.first == f.last) {
     for (size_t k = 0; k < n; ++k) acc[k] = static_cast<Acc>(first_weight * first[k]);
@@ -64,7 +64,7 @@ void WeighRows(const Placement& p, Axis rows, const Footprint& f, int64_t begin,
   }
   // The whole rows between take one multiplication in all.
   SumRows(first + p.src_stride, p.src_stride, f.last - f.first - 1, n, acc);
-  const uint8_t* last = p.src + f.last * p.src_stride + begin * 3;
+  const uint8_t* last = p.Row(f.last) + begin * 3;
   const Acc whole = static_cast<Acc>(rows.d);
   const Acc last_weight = static_cast<Acc>(f.last_weight);
   for (size_t k = 0; k < n; ++k)
@@ -146,59 +146,75 @@ void WeighColumns(const ColumnTaps<Sum>& t, const Acc* acc, const RoundedMean& m
 }
 
 template <typename Acc, typename Sum>
-void ShrinkRows(const Placement& p, const Region& r, Axis columns, Axis rows, OwnedImage& canvas,
-                zanto_surface* progress, int32_t stages, int32_t start) {
-  const ColumnTaps<Sum> t = BuildTaps<Sum>(p, r, columns);
-  const size_t n = static_cast<size_t>(t.span_end - t.span_begin) * 3;
-  // Taps past a footprint read the zeros after the span.
-  std::vector<Acc> acc(n + t.taps * 3);
-  // Shrinks by up to 4 (three to five taps) unroll fully.
-  auto weigh_columns = t.taps == 3   ? WeighColumns<3, Acc, Sum>
-                       : t.taps == 4 ? WeighColumns<4, Acc, Sum>
-                       : t.taps == 5 ? WeighColumns<5, Acc, Sum>
-                                     : WeighColumns<0, Acc, Sum>;
+class ExactRows final : public CanvasRows {
+ public:
+  ExactRows(const Placement& p, const Region& r, Axis columns, Axis rows)
+      : rows_(rows),
+        offset_y_(p.offset_y),
+        taps_(BuildTaps<Sum>(p, r, columns)),
+        n_(static_cast<size_t>(taps_.span_end - taps_.span_begin) * 3),
+        // Taps past a footprint read the zeros after the span.
+        acc_(n_ + taps_.taps * 3),
+        // Shrinks by up to 4 (three to five taps) unroll fully.
+        weigh_columns_(taps_.taps == 3   ? WeighColumns<3, Acc, Sum>
+                       : taps_.taps == 4 ? WeighColumns<4, Acc, Sum>
+                       : taps_.taps == 5 ? WeighColumns<5, Acc, Sum>
+                                         : WeighColumns<0, Acc, Sum>),
+        weigh_rows_(PickRowWeigher<Acc>()),
+        mean_(static_cast<uint64_t>(columns.s * rows.s)) {}
 
-  const RowWeigher<Acc> weigh_rows = PickRowWeigher<Acc>();
-
-  const RoundedMean mean(static_cast<uint64_t>(columns.s * rows.s));
-  const int64_t stride = DibStride(p.canvas_w);
-  for (int64_t i = r.row_begin; i < r.row_end; ++i) {
-    if (n > 0) {
-      weigh_rows(p, rows, FootprintOf(i - p.offset_y, rows), t.span_begin, n, acc.data());
-      weigh_columns(t, acc.data(), mean, canvas.pixels() + i * stride + r.col_begin * 3);
-    }
-    PaintProgress(progress, stages, start, static_cast<int32_t>(i),
-                  static_cast<int32_t>(p.canvas_h));
+  RowSpan Needs(int64_t row) const override {
+    if (n_ == 0) return {INT64_MAX, INT64_MAX};  // reads nothing
+    const Footprint f = FootprintOf(row - offset_y_, rows_);
+    return {f.first, int64_t{f.last} + 1};
   }
+
+  void Make(const Placement& p, int64_t row, uint8_t* out) override {
+    if (n_ == 0) return;
+    weigh_rows_(p, rows_, FootprintOf(row - offset_y_, rows_), taps_.span_begin, n_, acc_.data());
+    weigh_columns_(taps_, acc_.data(), mean_, out);
+  }
+
+ private:
+  Axis rows_;
+  int64_t offset_y_;
+  ColumnTaps<Sum> taps_;
+  size_t n_;
+  std::vector<Acc> acc_;
+  void (*weigh_columns_)(const ColumnTaps<Sum>&, const Acc*, const RoundedMean&, uint8_t*);
+  RowWeigher<Acc> weigh_rows_;
+  RoundedMean mean_;
+};
+
+}  // namespace
+
+Region ExactAreaRegion(const Placement& p) {
+  // The computed block ends where the scaled picture ends.
+  Region r;
+  r.row_begin = FirstPlaced(p.offset_y);
+  r.row_end = p.offset_y + p.scaled_h;
+  r.col_begin = FirstPlaced(p.offset_x);
+  r.col_end = p.offset_x + p.scaled_w;
+  return r;
 }
 
-// Runs the shrink with the narrowest integers that hold its sums: a weighted
-// row holds up to 255 × rows.s, a pixel's sum 255 × rows.s × columns.s.
-void ShrinkWithFittingTypes(const Placement& p, const Region& r, OwnedImage& canvas,
-                            zanto_surface* progress, int32_t stages, int32_t start) {
+// The narrowest integers that hold the sums: a weighted row holds up to
+// 255 × rows.s, a pixel's sum 255 × rows.s × columns.s.
+std::unique_ptr<CanvasRows> ExactAreaRows(const Placement& p, const Region& r) {
   const Axis columns = Reduced(p.src_w, p.scaled_w);
   const Axis rows = Reduced(p.src_h, p.scaled_h);
   const uint64_t row_most = 255 * static_cast<uint64_t>(rows.s);
   const bool narrow_sum = row_most * static_cast<uint64_t>(columns.s) <= UINT32_MAX;
-  auto run = [&](auto acc, auto sum) {
-    ShrinkRows<decltype(acc), decltype(sum)>(p, r, columns, rows, canvas, progress, stages, start);
+  auto make = [&](auto acc, auto sum) -> std::unique_ptr<CanvasRows> {
+    return std::make_unique<ExactRows<decltype(acc), decltype(sum)>>(p, r, columns, rows);
   };
-  if (row_most <= UINT16_MAX) {
-    if (narrow_sum)
-      run(uint16_t{}, uint32_t{});
-    else
-      run(uint16_t{}, uint64_t{});
-  } else if (row_most <= UINT32_MAX) {
-    if (narrow_sum)
-      run(uint32_t{}, uint32_t{});
-    else
-      run(uint32_t{}, uint64_t{});
-  } else {
-    run(uint64_t{}, uint64_t{});
-  }
+  if (row_most <= UINT16_MAX)
+    return narrow_sum ? make(uint16_t{}, uint32_t{}) : make(uint16_t{}, uint64_t{});
+  if (row_most <= UINT32_MAX)
+    return narrow_sum ? make(uint32_t{}, uint32_t{}) : make(uint32_t{}, uint64_t{});
+  return make(uint64_t{}, uint64_t{});
 }
 
-}  // namespace
 }  // namespace zanto
 
 // Degenerate arguments return 0: missing blocks, a source block smaller than
@@ -213,17 +229,8 @@ extern "C" int32_t DoZantoM2b(const void* src_header, const void* src_pixels, vo
   using namespace zanto;
   return ResampleOntoCanvas(
       src_header, src_pixels, out_header, out_pixels, src_w, src_h, scaled_w, scaled_h, canvas_w,
-      canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue,
-      [](const Placement& p) {
-        // The computed block ends where the scaled picture ends.
-        Region r;
-        r.row_begin = FirstPlaced(p.offset_y);
-        r.row_end = p.offset_y + p.scaled_h;
-        r.col_begin = FirstPlaced(p.offset_x);
-        r.col_end = p.offset_x + p.scaled_w;
-        return r;
-      },
+      canvas_h, offset_x, offset_y, bg_red, bg_green, bg_blue, ExactAreaRegion,
       [&](const Placement& p, const Region& r, OwnedImage& canvas) {
-        ShrinkWithFittingTypes(p, r, canvas, progress, stages, start);
+        MakeAllRows(p, r, *ExactAreaRows(p, r), canvas, progress, stages, start);
       });
 }

@@ -5,6 +5,7 @@ set(ZANTO_RESAMPLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/area_average.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exact_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bilinear.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/band_resample.cpp
 )
 target_sources(zanto_objects PRIVATE ${ZANTO_RESAMPLE_SOURCES})
 # The row loops need the vectoriser's full cost model, which -O2 leaves out;
@@ -24,6 +25,7 @@ if(KESTRIN_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/tests/resample/placement_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/resample/sums_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/resample/facade_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/resample/band_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/resample/resample_test_util.cpp
   )
   target_include_directories(zanto_resample_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/resample)

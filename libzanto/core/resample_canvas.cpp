@@ -57,4 +57,14 @@ bool MakeCanvas(const Placement& p, const Region& computed, const void* src_head
   return true;
 }
 
+void MakeAllRows(const Placement& p, const Region& r, CanvasRows& rows, OwnedImage& canvas,
+                 zanto_surface* progress, int32_t stages, int32_t start) {
+  const int64_t stride = DibStride(p.canvas_w);
+  for (int64_t i = r.row_begin; i < r.row_end; ++i) {
+    rows.Make(p, i, canvas.pixels() + i * stride + r.col_begin * 3);
+    PaintProgress(progress, stages, start, static_cast<int32_t>(i),
+                  static_cast<int32_t>(p.canvas_h));
+  }
+}
+
 }  // namespace zanto

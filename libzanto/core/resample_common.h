@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "core/boundary.h"
@@ -16,11 +17,16 @@ namespace zanto {
 struct Placement {
   const uint8_t* src = nullptr;
   int64_t src_stride = 0;
+  // The source row that src points at. A whole picture starts at row 0; a
+  // band of rows held top-down has its top row here and a negative stride.
+  int64_t src_row0 = 0;
   int64_t src_w = 0, src_h = 0;
   int64_t scaled_w = 0, scaled_h = 0;
   int64_t canvas_w = 0, canvas_h = 0;
   int64_t offset_x = 0, offset_y = 0;
   uint8_t background[3] = {};  // blue, green, red: the order of the stored bytes
+
+  const uint8_t* Row(int64_t y) const { return src + (y - src_row0) * src_stride; }
 };
 
 // The canvas rows [row_begin, row_end) and columns [col_begin, col_end) that
@@ -127,6 +133,33 @@ class RoundedMean {
   uint64_t multiplier_;  // 0 when the product could overflow
   Divider divide_;
 };
+
+// The source rows [first, end) that one canvas row reads, cut to the source.
+struct RowSpan {
+  int64_t first = 0, end = 0;
+};
+
+// A shrink that computes its canvas one row at a time, so that the source can
+// come in bands: each canvas row reads only the rows Needs names, and the
+// spans never move up as the canvas rows go down.
+class CanvasRows {
+ public:
+  virtual ~CanvasRows() = default;
+  virtual RowSpan Needs(int64_t row) const = 0;
+  // Canvas row `row` into out (its first computed pixel) from p's rows.
+  virtual void Make(const Placement& p, int64_t row, uint8_t* out) = 0;
+};
+
+// The canvas rows of the area-average shrink (DoZantoM1a) and of the
+// exact-area shrink (DoZantoM2b), with the regions they compute.
+Region AreaAverageRegion(const Placement& p);
+std::unique_ptr<CanvasRows> AreaAverageRows(const Placement& p, const Region& r);
+Region ExactAreaRegion(const Placement& p);
+std::unique_ptr<CanvasRows> ExactAreaRows(const Placement& p, const Region& r);
+
+// Computes every row of the region bottom to top, with progress after each.
+void MakeAllRows(const Placement& p, const Region& r, CanvasRows& rows, OwnedImage& canvas,
+                 zanto_surface* progress, int32_t stages, int32_t start);
 
 // The body of every canvas resampler: checks and widens the arguments (one
 // check for all three), computes the region that region_of gives, cut to the

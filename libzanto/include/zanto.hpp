@@ -99,6 +99,43 @@ inline std::optional<Image> Resampled(Resampler kind, const Image& source, const
   return result;
 }
 
+// A shrink fed with its source in bands of rows, top row first, that ends
+// with the canvas Resampled would give (see StartBandResample). Only the
+// area-average and exact-area shrinks take bands; for any other kind, or
+// arguments the resampler refuses, the band is empty (false).
+class BandResample {
+ public:
+  BandResample(Resampler kind, const void* resolution_header, const Resample& a)
+      : band_(kind == Resampler::kBilinear
+                  ? nullptr
+                  : StartBandResample(kind == Resampler::kAreaAverage ? ZANTO_BAND_AREA_AVERAGE
+                                                                      : ZANTO_BAND_EXACT_AREA,
+                                      resolution_header, a.source_width, a.source_height,
+                                      a.scaled_width, a.scaled_height, a.canvas_width,
+                                      a.canvas_height, a.offset_x, a.offset_y, a.background_red,
+                                      a.background_green, a.background_blue, a.progress, a.stages,
+                                      a.start)) {}
+  BandResample(const BandResample&) = delete;
+  BandResample& operator=(const BandResample&) = delete;
+  ~BandResample() { FreeBandResample(band_); }
+  explicit operator bool() const { return band_ != nullptr; }
+
+  // The next count rows, topmost first, stride bytes apart.
+  bool Feed(const void* rows, int32_t count, int32_t stride) {
+    return FeedBandRows(band_, rows, count, stride) == kDone;
+  }
+  // The canvas once every row has come.
+  std::optional<Image> Finish() {
+    Image canvas;
+    if (FinishBandResample(band_, canvas.header_slot(), canvas.pixels_slot()) != kDone)
+      return std::nullopt;
+    return canvas;
+  }
+
+ private:
+  zanto_band_resample* band_;
+};
+
 // A picture file loaded as LoadPicFile does, or nullopt; `code` (when given)
 // gets LoadPicFile's answer either way.
 inline std::optional<Image> Loaded(const char* path, int32_t path_mode, int32_t preview,

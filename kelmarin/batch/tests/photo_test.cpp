@@ -668,6 +668,135 @@ TEST_F(Photos, FastLoadWithTwoWorkersMakesWhatOneJobMakes) {
     EXPECT_TRUE(ReadAll(out.file(name)) == bytes) << name.toStdString();
 }
 
+// ---- Shrinking while decoding.
+
+// The outputs and the log of a run with JPEG pictures decoded straight into
+// their shrink are those of the run that loads every picture whole.
+TEST_F(Photos, ShrinkingWhileDecodingMakesTheWholePicturesOutputs) {
+  std::vector<RunEntry> entries;
+  const struct { int32_t w, h; } sizes[] = {{331, 250}, {250, 331}, {203, 157}};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    const QString path = src.file(QStringLiteral("p%1.jpg").arg(i));
+    ASSERT_GT(SaveJpegFile(path, Photo(sizes[i].w, sizes[i].h, uint32_t(i + 3)), 90), 0);
+    entries.push_back({path, i == 1 ? 1 : 0, 0});  // a quarter-turn mark on one
+  }
+  const QString damaged = src.file(QStringLiteral("damaged.jpg"));
+  WriteAll(damaged, ReadAll(entries[0].path).left(40));  // cut inside the headers
+  entries.push_back({damaged, 0, 0});
+  const QString cut_short = src.file(QStringLiteral("cut_short.jpg"));
+  WriteAll(cut_short, ReadAll(entries[2].path).left(3000));  // loads with the decoder's grey
+  entries.push_back({cut_short, 0, 0});
+  entries.push_back({OrientedSource(src, 6), 0, 0});
+  const QString bmp = src.file(QStringLiteral("b.bmp"));
+  ASSERT_TRUE(WriteBmp(bmp, 180, 120, 9));
+  entries.push_back({bmp, 0, 0});
+  // Large enough for "FastJpegLoad" to reduce it under the smaller sizes.
+  const QString big = src.file(QStringLiteral("big.jpg"));
+  ASSERT_GT(SaveJpegFile(big, Photo(960, 640, 8), 90), 0);
+  entries.push_back({big, 0, 0});
+
+  CustomFilterRecord medium = CustomFilterRecord::Defaults(), high = medium;
+  medium.f[CustomFilterRecord::kFamily] = 0;
+  high.f[CustomFilterRecord::kFamily] = 1;
+  struct Rule {
+    int rule;
+    int32_t v1, v2;
+  };
+  // Percent, long side, fit with margins, a square cut, a cut to a size, forced.
+  const Rule rules[] = {{0, 37, 0}, {3, 97, 0},   {6, 120, 90},
+                        {9, 70, 0}, {10, 90, 40}, {7, 100, 60}};
+  struct Mode {
+    int mode;
+    const CustomFilterRecord* custom;
+  };
+  const Mode modes[] = {{0, nullptr},          {1, nullptr}, {2, nullptr},
+                        {3, nullptr},          {4, nullptr}, {kBuiltInModes, &medium},
+                        {kBuiltInModes, &high}};
+  settings.small_policy = kSmallEnlarge;
+  settings.margin = {10, 200, 30};
+
+  auto outputs = [&](bool while_decoding, int workers, RunResult& result) {
+    settings.shrink_while_decoding = while_decoding;
+    host.asked.clear();
+    result = Run(entries, workers);
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(out.path()).entryList(QDir::Files)) {
+      files[name] = ReadAll(out.file(name));
+      QFile::remove(out.file(name));
+    }
+    return files;
+  };
+  int k = 0;
+  for (const Rule& r : rules) {
+    for (const Mode& m : modes) {
+      settings.rule = r.rule;
+      settings.value1 = r.v1;
+      settings.value2 = r.v2;
+      settings.mode = m.mode;
+      settings.resize_modes = {};
+      settings.photo.FastJpegLoad = k % 3 == 2;
+      if (m.custom) {
+        settings.resize_modes.modes = RunModeList(ResizeModeSnapshot{});
+        settings.resize_modes.modes.insert(kBuiltInModes, QStringLiteral("mine"));
+        settings.resize_modes.named_filter = *m.custom;
+      }
+      // Formats and job counts take turns across the table; the first and
+      // the last cases run every combination.
+      const bool all = k == 0 || k + 1 == int(std::size(rules) * std::size(modes));
+      for (OutputFormat format : {OutputFormat::Bmp, OutputFormat::Jpeg}) {
+        for (int workers : {0, 2}) {
+          if (!all && (format == OutputFormat::Jpeg) != (k % 2 == 1)) continue;
+          if (!all && (workers == 2) != (k % 4 >= 2)) continue;
+          settings.format = format;
+          SCOPED_TRACE(::testing::Message()
+                       << "rule " << r.rule << " mode " << m.mode << (m.custom ? " custom" : "")
+                       << (settings.photo.FastJpegLoad ? " fast" : "") << " format " << int(format)
+                       << " workers " << workers);
+          RunResult whole_result, band_result;
+          const auto whole = outputs(false, workers, whole_result);
+          const QStringList whole_asked = host.asked;
+          const auto band = outputs(true, workers, band_result);
+          EXPECT_GE(whole.size(), entries.size() - 2);  // the damaged files make none
+          ASSERT_EQ(band.size(), whole.size());
+          for (const auto& [name, bytes] : whole)
+            EXPECT_TRUE(band.count(name) && band.at(name) == bytes) << name.toStdString();
+          EXPECT_EQ(host.asked, whole_asked);
+          EXPECT_EQ(band_result.log, whole_result.log);
+        }
+      }
+      ++k;
+    }
+  }
+}
+
+// Which pictures go from the decoder straight into their shrink.
+TEST_F(Photos, ShrinkWhileDecodingOnlyWhereNothingNeedsTheWholePicture) {
+  settings.rule = 3;
+  settings.value1 = 100;
+  SourceFacts upright;
+  upright.orientation = 1;
+  SourceFacts turned;
+  turned.orientation = 6;
+  const RunEntry jpeg{QStringLiteral("/x/a.JPG"), 0, 0};
+  EXPECT_TRUE(MayShrinkWhileDecoding(settings, jpeg, upright, 400, 300));
+  EXPECT_TRUE(MayShrinkWhileDecoding(settings, {QStringLiteral("/x/a.jpeg"), 1, 0}, upright, 400,
+                                     300));  // the mark turns the output
+  EXPECT_FALSE(MayShrinkWhileDecoding(settings, jpeg, turned, 400, 300));
+  EXPECT_FALSE(
+      MayShrinkWhileDecoding(settings, {QStringLiteral("/x/a.png"), 0, 0}, upright, 400, 300));
+  EXPECT_FALSE(MayShrinkWhileDecoding(settings, jpeg, upright, 100, 80)) << "kept or enlarged";
+  EXPECT_FALSE(MayShrinkWhileDecoding(settings, jpeg, upright, 0, 0)) << "no frame size";
+  settings.rule = 7;  // forced to 100 x 400: one side grows
+  settings.value2 = 400;
+  EXPECT_FALSE(MayShrinkWhileDecoding(settings, jpeg, upright, 400, 300));
+  settings.rule = 3;
+  settings.photo.FastJpegLoad = true;  // the decoder's reduction is the library's to see
+  EXPECT_TRUE(MayShrinkWhileDecoding(settings, jpeg, upright, 400, 300));
+  settings.photo.FastJpegLoad = false;
+  settings.shrink_while_decoding = false;
+  EXPECT_FALSE(MayShrinkWhileDecoding(settings, jpeg, upright, 400, 300));
+}
+
 TEST(LoadUprightPicture, TurnsOnlyWhenAsked) {
   TempFolder folder;
   const QString path = OrientedSource(folder, 6);

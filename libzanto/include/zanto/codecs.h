@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+#include "platform/surfaces.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -178,6 +180,34 @@ typedef struct zanto_load_request {
  * pixel block that comes back is released with BlockFree as any other. */
 ZANTO_API int32_t LoadPicFileFor(const void* path, int32_t path_mode, void** out_header,
                                  void** out_pixels, const zanto_load_request* request);
+
+/* The shrink that LoadPicFileShrunk makes while it decodes: kind as
+ * StartBandResample's (ZANTO_BAND_AREA_AVERAGE or ZANTO_BAND_EXACT_AREA), the
+ * other fields the arguments of DoZantoM1a / DoZantoM2b without the source
+ * blocks; src_w x src_h is the size the picture is expected to have. */
+typedef struct zanto_shrink_request {
+  int32_t kind;
+  int32_t src_w, src_h, scaled_w, scaled_h, canvas_w, canvas_h, offset_x, offset_y;
+  int32_t bg_red, bg_green, bg_blue;
+  zanto_surface* progress;
+  int32_t stages, start;
+  /* As zanto_load_request's (both 0: none): a picture that the decoder would
+   * reduce for them is not decoded here. */
+  int32_t fit_width, fit_height;
+} zanto_shrink_request;
+
+/* A JPEG file decoded a band of rows at a time straight into a shrink, so
+ * that the whole picture is never held: the canvas is byte for byte what
+ * LoadPicFile followed by the shrink gives. The codes are LoadPicFile's for a
+ * JPEG file (a truncated or corrupt file fails as there; a picture above the
+ * pixel limit is refused before any band is made), and also: 6 (106 from the
+ * attempt at byte 128) when the picture is not src_w x src_h, 7 when the fit
+ * asks for a reduced decode, 4001 when the file is no JPEG file by its name,
+ * 4002 for a request without a shrink. The caller loads the picture whole
+ * (or reduced) for those. */
+ZANTO_API int32_t LoadPicFileShrunk(const void* path, int32_t path_mode,
+                                    const zanto_shrink_request* request, void** out_header,
+                                    void** out_pixels);
 
 /* Describes a picture file without decoding it. Writes into caller buffers:
  * size_text (>= 64 bytes) "( WxHxD )"; date_text (>= 64 bytes) the local time

@@ -71,6 +71,48 @@ ZANTO_API int32_t DoKakuM2a(const void* src_header, const void* src_pixels, void
                             int32_t offset_y, int32_t bg_red, int32_t bg_green, int32_t bg_blue,
                             zanto_surface* progress, int32_t stages, int32_t start);
 
+/* ---- Shrinking a source fed in bands ------------------------------------------
+ *
+ * DoZantoM1a and DoZantoM2b with the source handed over in bands of rows as a
+ * decoder makes them, top row first, so that the whole source is never held.
+ * The canvas is the whole-picture call's byte for byte, and the progress
+ * target sees the same calls. The band keeps only the rows that the next
+ * canvas rows read. */
+
+typedef struct zanto_band_resample zanto_band_resample;
+
+/* The shrinks a band can feed. */
+enum { ZANTO_BAND_AREA_AVERAGE = 0 /* DoZantoM1a */, ZANTO_BAND_EXACT_AREA = 1 /* DoZantoM2b */ };
+
+/* Starts a band-fed shrink of kind with the whole-picture call's arguments;
+ * src_header is only read for the resolution the canvas gets (NULL: none).
+ * Returns NULL for an unknown kind, for the arguments the whole-picture call
+ * refuses (a source of src_w x src_h is assumed) and when memory runs out;
+ * else a band that FreeBandResample releases. */
+ZANTO_API zanto_band_resample* StartBandResample(int32_t kind, const void* src_header,
+                                                 int32_t src_w, int32_t src_h, int32_t scaled_w,
+                                                 int32_t scaled_h, int32_t canvas_w,
+                                                 int32_t canvas_h, int32_t offset_x,
+                                                 int32_t offset_y, int32_t bg_red, int32_t bg_green,
+                                                 int32_t bg_blue, zanto_surface* progress,
+                                                 int32_t stages, int32_t start);
+
+/* Hands over the next `count` source rows (BGR, src_w x 3 bytes each),
+ * topmost first, `stride` bytes apart in memory (negative: going back).
+ * Any count from 0 up, in any split. Returns -1; 0 for a NULL band or rows,
+ * or rows past the source's last. */
+ZANTO_API int32_t FeedBandRows(zanto_band_resample* band, const void* rows, int32_t count,
+                               int32_t stride);
+
+/* Once all src_h rows have come: the canvas, as the whole-picture call gives
+ * it; the caller releases both blocks with BlockFree. Returns -1; 0 before
+ * the last row or after the canvas was handed over. */
+ZANTO_API int32_t FinishBandResample(zanto_band_resample* band, void** out_header,
+                                     void** out_pixels);
+
+/* Releases a band, finished or not (NULL: nothing). */
+ZANTO_API void FreeBandResample(zanto_band_resample* band);
+
 #ifdef __cplusplus
 }
 #endif

@@ -63,6 +63,23 @@ TEST(Facade, ResampledIsEmptyWhereTheCCallFails) {
   EXPECT_FALSE(zanto::Resampled(zanto::Resampler::kExactArea, source, empty_canvas));
 }
 
+TEST(Facade, BandResampleFedRowByRowGivesWhatResampledGives) {
+  const zanto::Image source = Gradient(9, 7);
+  const zanto::Resample a{9, 7, 4, 3, 6, 5, 1, 2, 10, 20, 30};
+  for (zanto::Resampler kind : {zanto::Resampler::kAreaAverage, zanto::Resampler::kExactArea}) {
+    zanto::BandResample band(kind, source.header(), a);
+    ASSERT_TRUE(band);
+    for (int32_t y = a.source_height - 1; y >= 0; --y)
+      ASSERT_TRUE(band.Feed(source.pixels() + y * source.stride(), 1, source.stride()));
+    const std::optional<zanto::Image> got = band.Finish();
+    const std::optional<zanto::Image> expected = zanto::Resampled(kind, source, a);
+    ASSERT_TRUE(got && expected);
+    EXPECT_EQ(std::memcmp(got->header(), expected->header(), 40), 0);
+    EXPECT_EQ(Pixels(*got), Pixels(*expected));
+  }
+  EXPECT_FALSE(zanto::BandResample(zanto::Resampler::kBilinear, source.header(), a));
+}
+
 TEST(Facade, LoadedIsEmptyForAMissingFileAndPassesTheCodeOn) {
   const char* path = "/nonexistent-folder/picture.bmp";
   zanto::Image direct;
