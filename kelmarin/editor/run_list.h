@@ -19,7 +19,7 @@ struct ListedPicture {
   int excluded = 0;  // 1: left out of the run
   int rotation = 0;  // 0 none, 1 a quarter turn right, 2 a half turn, 3 a quarter turn left
   // The path the entry's thumbnail was made from; empty: none made.
-  QString thumbnail_path;
+  QString thumbnail_path{};
   bool operator==(const ListedPicture&) const = default;
 };
 
