@@ -139,6 +139,36 @@ void CmykRowToBgr(const JSAMPLE* in, uint8_t* out, JDIMENSION width) {
   }
 }
 
+// The decoder's output for the file's colours: the DIB's blue-green-red
+// order, which the decoder writes itself, or CMYK to be turned into it
+// (cmyk set). False for colours that cannot be read.
+bool ChooseOutputColours(j_decompress_ptr cinfo, bool& cmyk) {
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      cinfo->out_color_space = JCS_EXT_BGR;
+      cmyk = false;
+      return true;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      cmyk = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the decoded picture stays within the limits. A file of several
+// scans is decoded from the coefficients of the whole picture, however small
+// the scaled result: then the declared size counts too.
+bool DecodeWithinLimits(j_decompress_ptr cinfo, const DecodeLimits& limits) {
+  if (!WithinLimits(cinfo->output_width, cinfo->output_height, limits)) return false;
+  return !jpeg_has_multiple_scans(cinfo) ||
+         WithinLimits(cinfo->image_width, cinfo->image_height, limits);
+}
+
 // The only frame that the codec's error exit jumps to; its locals need no
 // clean-up, everything else is in the job.
 int32_t RunDecode(ReadJob& job) {
@@ -151,21 +181,7 @@ int32_t RunDecode(ReadJob& job) {
   jpeg_read_header(cinfo, TRUE);
 
   bool cmyk = false;
-  switch (cinfo->jpeg_color_space) {
-    case JCS_GRAYSCALE:
-    case JCS_YCbCr:
-    case JCS_RGB:
-      // The decoder writes the DIB's blue-green-red order itself.
-      cinfo->out_color_space = JCS_EXT_BGR;
-      break;
-    case JCS_CMYK:
-    case JCS_YCCK:
-      cinfo->out_color_space = JCS_CMYK;
-      cmyk = true;
-      break;
-    default:
-      return kUnsupportedColour;
-  }
+  if (!ChooseOutputColours(cinfo, cmyk)) return kUnsupportedColour;
   cinfo->scale_num = 1;
   const JpegRequest& r = job.request;
   cinfo->scale_denom =
@@ -177,12 +193,7 @@ int32_t RunDecode(ReadJob& job) {
 
   const JDIMENSION width = cinfo->output_width;
   const JDIMENSION height = cinfo->output_height;
-  if (!WithinLimits(width, height, job.limits)) return kNoMemory;
-  // A file of several scans is decoded from the coefficients of the whole
-  // picture, however small the scaled result: then the declared size counts.
-  if (jpeg_has_multiple_scans(cinfo) &&
-      !WithinLimits(cinfo->image_width, cinfo->image_height, job.limits))
-    return kNoMemory;
+  if (!DecodeWithinLimits(cinfo, job.limits)) return kNoMemory;
   void* no_spare = nullptr;
   if (!NewImageReusing(static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr,
                        r.spare ? *r.spare : no_spare, job.image))
@@ -253,30 +264,14 @@ int32_t RunBandDecode(BandJob& job) {
   jpeg_read_header(cinfo, TRUE);
 
   bool cmyk = false;
-  switch (cinfo->jpeg_color_space) {
-    case JCS_GRAYSCALE:
-    case JCS_YCbCr:
-    case JCS_RGB:
-      cinfo->out_color_space = JCS_EXT_BGR;
-      break;
-    case JCS_CMYK:
-    case JCS_YCCK:
-      cinfo->out_color_space = JCS_CMYK;
-      cmyk = true;
-      break;
-    default:
-      return kUnsupportedColour;
-  }
+  if (!ChooseOutputColours(cinfo, cmyk)) return kUnsupportedColour;
   jpeg_calc_output_dimensions(cinfo);
   if (cinfo->output_components != (cmyk ? 4 : 3)) return kUnsupportedColour;
 
   const JDIMENSION width = cinfo->output_width;
   const JDIMENSION height = cinfo->output_height;
   // The whole picture's limits, before any band is made.
-  if (!WithinLimits(width, height, job.limits)) return kNoMemory;
-  if (jpeg_has_multiple_scans(cinfo) &&
-      !WithinLimits(cinfo->image_width, cinfo->image_height, job.limits))
-    return kNoMemory;
+  if (!DecodeWithinLimits(cinfo, job.limits)) return kNoMemory;
   if (FitDenominator(width, height, job.shrink.fit_width, job.shrink.fit_height) > 1)
     return kReduced;
   if (static_cast<int64_t>(width) != job.shrink.src_w ||

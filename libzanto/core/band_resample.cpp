@@ -20,18 +20,8 @@ bool BandResampler::Start(BandKind kind, const void* header, int32_t src_w, int3
   // The whole-picture calls' checks, without a source block to measure.
   if (src_w < 1 || src_h < 1 || scaled_w < 1 || scaled_h < 1) return false;
   if (!FitsPixelLimit(src_w, 1)) return false;
-  p_ = {};
-  p_.src_w = src_w;
-  p_.src_h = src_h;
-  p_.scaled_w = scaled_w;
-  p_.scaled_h = scaled_h;
-  p_.canvas_w = canvas_w;
-  p_.canvas_h = canvas_h;
-  p_.offset_x = offset_x;
-  p_.offset_y = offset_y;
-  p_.background[0] = static_cast<uint8_t>(bg_blue);
-  p_.background[1] = static_cast<uint8_t>(bg_green);
-  p_.background[2] = static_cast<uint8_t>(bg_red);
+  p_ = PlacementOf(src_w, src_h, scaled_w, scaled_h, canvas_w, canvas_h, offset_x, offset_y, bg_red,
+                   bg_green, bg_blue);
   stride_ = DibStride(src_w);
   // The band's rows lie top-down: row y sits (top_ - y) strides in.
   p_.src_stride = -stride_;

@@ -14,8 +14,17 @@ bool ReadPlacement(const void* src_header, const void* src_pixels, void** out_he
   if (!SourceFits(src_header, src_w, src_h)) return false;
   // A scaled size of 0 has no ratio; a negative one no meaning.
   if (scaled_w < 1 || scaled_h < 1) return false;
+  p = PlacementOf(src_w, src_h, scaled_w, scaled_h, canvas_w, canvas_h, offset_x, offset_y, bg_red,
+                  bg_green, bg_blue);
   p.src = static_cast<const uint8_t*>(src_pixels);
   p.src_stride = DibStride(src_w);
+  return true;
+}
+
+Placement PlacementOf(int32_t src_w, int32_t src_h, int32_t scaled_w, int32_t scaled_h,
+                      int32_t canvas_w, int32_t canvas_h, int32_t offset_x, int32_t offset_y,
+                      int32_t bg_red, int32_t bg_green, int32_t bg_blue) {
+  Placement p;
   p.src_w = src_w;
   p.src_h = src_h;
   p.scaled_w = scaled_w;
@@ -27,7 +36,7 @@ bool ReadPlacement(const void* src_header, const void* src_pixels, void** out_he
   p.background[0] = static_cast<uint8_t>(bg_blue);
   p.background[1] = static_cast<uint8_t>(bg_green);
   p.background[2] = static_cast<uint8_t>(bg_red);
-  return true;
+  return p;
 }
 
 bool MakeCanvas(const Placement& p, const Region& computed, const void* src_header,

@@ -49,6 +49,12 @@ inline Region CutToCanvas(Region r, const Placement& p) {
 // leaves a margin; a negative one cuts the picture and leaves none.
 constexpr int64_t FirstPlaced(int64_t offset) { return offset >= 1 ? offset : 0; }
 
+// The sizes, offset and background of a resampler call, widened; no source
+// block yet.
+Placement PlacementOf(int32_t src_w, int32_t src_h, int32_t scaled_w, int32_t scaled_h,
+                      int32_t canvas_w, int32_t canvas_h, int32_t offset_x, int32_t offset_y,
+                      int32_t bg_red, int32_t bg_green, int32_t bg_blue);
+
 // Checks and widens the arguments. False for a missing block, a source block
 // smaller than src_w × src_h (or a size below 1) and a scaled size below 1;
 // the canvas size is checked when it is made.
