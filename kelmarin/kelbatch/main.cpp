@@ -450,9 +450,9 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
   if (!o.quiet) std::fputs(TerminalText(result.log).toUtf8().constData(), stdout);
   Err(result.summary);
   if (watch && result.completed) {
-    // What was shrunk, by its size and time: a notice of a picture that has
-    // not changed since (a close without a write) shrinks nothing again.
-    QHash<QString, SourceStamp> taken = stamps;
+    // The stamps say what was shrunk, by its size and time: a notice of a
+    // picture that has not changed since (a close without a write) shrinks
+    // nothing again.
     QSet<QString> written(result.created_files.cbegin(), result.created_files.cend());
     SettleTracker tracker;
     QElapsedTimer since;
@@ -469,11 +469,10 @@ int Main(const QStringList& args, const QSet<QString>& undecodable, RawArguments
       for (const QString& path : tracker.TakeSettled(since.elapsed())) {
         const SourceStamp now = StampOf(path);
         if (written.contains(path) || now.mtime_ns < 0) continue;
-        const auto before = taken.constFind(path);
-        if (before != taken.cend() && before->bytes == now.bytes &&
+        const auto before = stamps.constFind(path);
+        if (before != stamps.cend() && before->bytes == now.bytes &&
             before->mtime_ns == now.mtime_ns)
           continue;
-        taken.insert(path, now);
         stamps.insert(path, now);
         more.push_back({path, 0, 0, o.recursive ? watch->SubFolderOf(path) : QString()});
       }
