@@ -9,7 +9,7 @@ kelmult=$1 samples=$2 suppressions=$3
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-export XDG_RUNTIME_DIR="$home/run" LSAN_OPTIONS="suppressions=$suppressions"
+export XDG_RUNTIME_DIR="$home/run" LSAN_OPTIONS="suppressions=$suppressions:fast_unwind_on_malloc=0"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 "$samples" "$home/pictures" >/dev/null || exit 1

@@ -11,7 +11,7 @@ kelmarin=$1 samples=$2 suppressions=$3
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME QT_QPA_PLATFORM
-export HOME="$home" XDG_RUNTIME_DIR="$home/run" LSAN_OPTIONS="suppressions=$suppressions"
+export HOME="$home" XDG_RUNTIME_DIR="$home/run" LSAN_OPTIONS="suppressions=$suppressions:fast_unwind_on_malloc=0"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$samples" "$home/pictures" >/dev/null || exit 1
 picture=$(ls "$home"/pictures/*.jpg | head -n 1)
